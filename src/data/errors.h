@@ -1,0 +1,31 @@
+#pragma once
+// Failures are exceptions carrying a French message; screens catch them and show the
+// message through the dialog layer.
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+namespace parlo {
+
+class ParloError : public std::exception {
+public:
+    explicit ParloError(QString message)
+        : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    {
+    }
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// An error reported by the database server or the driver; the message is the server's.
+class DatabaseError : public ParloError {
+public:
+    using ParloError::ParloError;
+};
+
+} // namespace parlo

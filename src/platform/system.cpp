@@ -1,0 +1,69 @@
+#include "platform/system.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QtGlobal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace parlo::platform {
+
+QString systemDirectory()
+{
+    const QString overridden = qEnvironmentVariable("PARLO_SYSTEM_DIR");
+    if (!overridden.isEmpty())
+        return overridden;
+#ifdef Q_OS_WIN
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const UINT n = GetSystemDirectoryW(buffer, MAX_PATH);
+    if (n > 0 && n <= MAX_PATH)
+        return QString::fromWCharArray(buffer, int(n));
+    return QString();
+#else
+    return QStringLiteral("/etc");
+#endif
+}
+
+QString computerName()
+{
+#ifdef Q_OS_WIN
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    if (GetComputerNameW(buffer, &size))
+        return QString::fromWCharArray(buffer, int(size));
+    return QString();
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
+namespace {
+std::unique_ptr<SoundPlayer>& currentPlayer()
+{
+    static std::unique_ptr<SoundPlayer> player;
+    return player;
+}
+} // namespace
+
+SoundPlayer* soundPlayer() { return currentPlayer().get(); }
+
+std::unique_ptr<SoundPlayer> setSoundPlayer(std::unique_ptr<SoundPlayer> player)
+{
+    std::unique_ptr<SoundPlayer> previous = std::move(currentPlayer());
+    currentPlayer() = std::move(player);
+    return previous;
+}
+
+void playSoundFile(const QString& relativePath)
+{
+    const QFileInfo file(QDir::current(), relativePath);
+    if (!file.exists() || !file.isFile())
+        return;
+    if (SoundPlayer* player = soundPlayer())
+        player->play(file.absoluteFilePath());
+}
+
+} // namespace parlo::platform

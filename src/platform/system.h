@@ -1,0 +1,34 @@
+#pragma once
+// Operating-system services: the system directory that holds the connection settings,
+// the computer name, and sound playback.
+
+#include <QString>
+#include <memory>
+
+namespace parlo::platform {
+
+// The directory of the connection settings file: Windows' system directory on Windows,
+// /etc elsewhere. The environment variable PARLO_SYSTEM_DIR, when set and not empty,
+// names another directory (the demo and the tests use one of their own).
+QString systemDirectory();
+
+// The workstation's computer name, empty when it cannot be read.
+QString computerName();
+
+// Plays sound files. The program installs a player backed by the sound service; until
+// one is installed nothing is played. Tests install a recorder.
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Plays an existing file asynchronously; a new sound stops the one playing.
+    virtual void play(const QString& absoluteFilePath) = 0;
+};
+
+SoundPlayer* soundPlayer();
+std::unique_ptr<SoundPlayer> setSoundPlayer(std::unique_ptr<SoundPlayer> player);
+
+// Plays the file at relativePath (for example "son/succes.wav"), looked up relative
+// to the current directory, only when it exists.
+void playSoundFile(const QString& relativePath);
+
+} // namespace parlo::platform

@@ -1,0 +1,65 @@
+#include "platform/ui/messageboxdialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace parlo::platform {
+namespace {
+
+QString caption(const QString& fallback)
+{
+    const QString title = QApplication::applicationDisplayName();
+    return title.isEmpty() ? fallback : title;
+}
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+} // namespace
+
+void MessageBoxDialogs::information(const QString& text)
+{
+    QMessageBox::information(dialogParent(), caption(QStringLiteral("Information")), text);
+}
+
+void MessageBoxDialogs::warning(const QString& text)
+{
+    QMessageBox::warning(dialogParent(), caption(QStringLiteral("Avertissement")), text);
+}
+
+void MessageBoxDialogs::error(const QString& text)
+{
+    QMessageBox::critical(dialogParent(), caption(QStringLiteral("Erreur")), text);
+}
+
+DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons buttons)
+{
+    QMessageBox::StandardButtons set;
+    QMessageBox::StandardButton fallback = QMessageBox::No;
+    switch (buttons) {
+    case QuestionButtons::YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case QuestionButtons::YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        fallback = QMessageBox::Cancel;
+        break;
+    case QuestionButtons::OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        fallback = QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(QMessageBox::Question, caption(QStringLiteral("Confirmation")), text, set, dialogParent());
+    box.setEscapeButton(fallback);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return DialogButton::Yes;
+    case QMessageBox::Ok:
+        return DialogButton::Ok;
+    case QMessageBox::Cancel:
+        return DialogButton::Cancel;
+    default:
+        return DialogButton::No;
+    }
+}
+
+} // namespace parlo::platform

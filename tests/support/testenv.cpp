@@ -1,0 +1,150 @@
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace parlo::test {
+
+const DbServer& server()
+{
+    static const DbServer s = [] {
+        DbServer d;
+        d.host = qEnvironmentVariable("PARLO_TEST_DB_HOST", QStringLiteral("127.0.0.1"));
+        d.port = qEnvironmentVariableIntValue("PARLO_TEST_DB_PORT");
+        d.user = qEnvironmentVariable("PARLO_TEST_DB_USER");
+        d.password = qEnvironmentVariable("PARLO_TEST_DB_PASSWORD");
+        if (d.port == 0 || d.user.isEmpty())
+            throw std::runtime_error("PARLO_TEST_DB_PORT and PARLO_TEST_DB_USER are not set: run the tests with scripts/test");
+        return d;
+    }();
+    return s;
+}
+
+QString sourceDir()
+{
+    const QString fromEnv = qEnvironmentVariable("PARLO_SOURCE_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(PARLO_SOURCE_DIR) : fromEnv;
+}
+
+QString suiteName()
+{
+    const QString name = qEnvironmentVariable("PARLO_TEST_SUITE");
+    return name.isEmpty() ? QStringLiteral("adhoc") : name;
+}
+
+namespace {
+
+QString clientProgram()
+{
+    for (const QString& name : {QStringLiteral("mariadb"), QStringLiteral("mysql")}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    throw std::runtime_error("the mariadb client is not installed");
+}
+
+void runClient(const QString& database, const QByteArray& input, const QString& what)
+{
+    const DbServer& s = server();
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.password);
+    process.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
+                     QStringLiteral("--default-character-set=utf8mb4"),
+                     QStringLiteral("-h"), s.host, QStringLiteral("-P"), QString::number(s.port),
+                     QStringLiteral("-u"), s.user};
+    if (!database.isEmpty())
+        args << QStringLiteral("-D") << database;
+    process.start(clientProgram(), args);
+    if (!process.waitForStarted())
+        throw std::runtime_error("cannot start the mariadb client");
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        throw std::runtime_error(QStringLiteral("%1 failed: %2").arg(what, err).toStdString());
+    }
+}
+
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+} // namespace
+
+void runSql(const QString& database, const QString& sql)
+{
+    runClient(database, sql.toUtf8(), QStringLiteral("SQL"));
+}
+
+void runSqlFile(const QString& database, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("cannot read %1").arg(path).toStdString());
+    runClient(database, file.readAll(), path);
+}
+
+void recreateDatabase(const QString& name)
+{
+    runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS %1; CREATE DATABASE %1 CHARACTER SET utf8mb4;")
+                          .arg(quotedName(name)));
+}
+
+void dropDatabase(const QString& name)
+{
+    runSql(QString(), QStringLiteral("DROP DATABASE IF EXISTS %1;").arg(quotedName(name)));
+}
+
+void createCentralDatabase(const QString& name)
+{
+    recreateDatabase(name);
+    runSqlFile(name, sourceDir() + QStringLiteral("/db/central.sql"));
+}
+
+void createYearDatabase(const QString& name, bool seeded)
+{
+    recreateDatabase(name);
+    runSqlFile(name, sourceDir() + QStringLiteral("/db/year.sql"));
+    if (seeded)
+        runSqlFile(name, sourceDir() + QStringLiteral("/db/year_seed.sql"));
+}
+
+platform::DialogButton RecordingDialogs::question(const QString& text, platform::QuestionButtons)
+{
+    shown.append({platform::DialogKind::Question, text});
+    if (answers.empty())
+        return platform::DialogButton::Yes;
+    const platform::DialogButton answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QStringList RecordingDialogs::texts() const
+{
+    QStringList list;
+    for (const Entry& e : shown)
+        list.append(e.text);
+    return list;
+}
+
+ScopedDialogs::ScopedDialogs()
+{
+    auto recorder = std::make_unique<RecordingDialogs>();
+    m_recorder = recorder.get();
+    m_previous = platform::setDialogs(std::move(recorder));
+}
+
+ScopedDialogs::~ScopedDialogs() { platform::setDialogs(std::move(m_previous)); }
+
+} // namespace parlo::test

@@ -1,0 +1,81 @@
+#pragma once
+// Test harness: where the private MariaDB server is, databases of a suite's own, and
+// the recording dialog and sound layers.
+
+#include "platform/dialogs.h"
+#include "platform/system.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+namespace parlo::test {
+
+struct DbServer {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+};
+
+// Coordinates of the private server given by scripts/test (PARLO_TEST_DB_* variables).
+const DbServer& server();
+// The project's source directory (db/ scripts live there).
+QString sourceDir();
+// The suite's name (PARLO_TEST_SUITE), used to give each suite databases of its own.
+QString suiteName();
+
+// Runs SQL text or a file through the mariadb client, in the given database (may be empty).
+void runSql(const QString& database, const QString& sql);
+void runSqlFile(const QString& database, const QString& path);
+// Drops and creates a database.
+void recreateDatabase(const QString& name);
+// A central database with the installation's DDL (annee_scolaire), empty.
+void createCentralDatabase(const QString& name);
+// A year database with the installation's DDL and, when seeded, its seed rows
+// (parameter catalogue, message types, field masks).
+void createYearDatabase(const QString& name, bool seeded = true);
+// Drops a database if it exists.
+void dropDatabase(const QString& name);
+
+// Records every dialog and answers questions from a queue (Yes when the queue is empty).
+class RecordingDialogs final : public platform::DialogService {
+public:
+    struct Entry {
+        platform::DialogKind kind;
+        QString text;
+    };
+    QList<Entry> shown;
+    std::deque<platform::DialogButton> answers;
+
+    void information(const QString& text) override { shown.append({platform::DialogKind::Information, text}); }
+    void warning(const QString& text) override { shown.append({platform::DialogKind::Warning, text}); }
+    void error(const QString& text) override { shown.append({platform::DialogKind::Error, text}); }
+    platform::DialogButton question(const QString& text, platform::QuestionButtons buttons) override;
+
+    QStringList texts() const;
+    QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }
+    void clear() { shown.clear(); }
+};
+
+// Installs a RecordingDialogs for the lifetime of the object.
+class ScopedDialogs {
+public:
+    ScopedDialogs();
+    ~ScopedDialogs();
+    RecordingDialogs& operator*() { return *m_recorder; }
+    RecordingDialogs* operator->() { return m_recorder; }
+
+private:
+    RecordingDialogs* m_recorder;
+    std::unique_ptr<platform::DialogService> m_previous;
+};
+
+class RecordingSounds final : public platform::SoundPlayer {
+public:
+    QStringList played;
+    void play(const QString& absoluteFilePath) override { played.append(absoluteFilePath); }
+};
+
+} // namespace parlo::test
