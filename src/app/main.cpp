@@ -1,7 +1,31 @@
+// Starts the program: message boxes and sounds, the main window, the login form and the
+// data module; the login form's timer then runs the start-up sequence.
+
+#include "app/AccueilU.h"
+#include "app/Upassword.h"
+#include "app/menuwiring.h"
+#include "data/maindatamodule.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "platform/ui/messageboxdialogs.h"
+#include "platform/ui/soundeffectplayer.h"
+
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("parlo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    parlo::platform::setDialogs(std::make_unique<parlo::platform::MessageBoxDialogs>());
+    parlo::platform::setSoundPlayer(std::make_unique<parlo::platform::SoundEffectPlayer>());
+
+    parlo::TAccueil accueil;
+    parlo::TMainDataModule dataModule;
+    parlo::TPassword password(accueil, dataModule);
+    parlo::WireMainMenu(accueil);
+    accueil.show();
+    password.Timer1->start();
+    return app.exec();
 }

@@ -1,0 +1,302 @@
+#include "app/AccueilU.h"
+
+#include "app/Upassword.h"
+#include "data/JournalU.h"
+#include "data/sharedroutines.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace parlo {
+
+namespace {
+const char* const kDomaineAdministration = "Administration de la Base de donnees";
+}
+
+TAccueil::TAccueil(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Accueil"));
+    setWindowTitle(QStringLiteral("Accueil"));
+    setFixedSize(1000, 745);
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    setStyleSheet(QStringLiteral("QMainWindow { background-color: #F4F7FB; }"));
+
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(central);
+
+    auto makeBanner = [central](const char* name, const char* colour, int pixelSize) {
+        auto* label = new QLabel(central);
+        label->setObjectName(QLatin1String(name));
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setStyleHint(QFont::Serif);
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+        label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+        return label;
+    };
+    Label1 = makeBanner("Label1", "navy", 64);
+    Label2 = makeBanner("Label2", "blue", 48);
+    LabelNomLogiciel = makeBanner("LabelNomLogiciel", "navy", 64);
+    LabelNomLogiciel->setAlignment(Qt::AlignCenter);
+    LabelNomLogiciel->setText(QStringLiteral("KOLVAR PARLO"));
+
+    ImageSpashScreen = new QLabel(central);
+    ImageSpashScreen->setObjectName(QStringLiteral("ImageSpashScreen"));
+    ImageSpashScreen->setFixedSize(598, 348);
+    ImageSpashScreen->setAlignment(Qt::AlignCenter);
+    ImageSpashScreen->setStyleSheet(QStringLiteral(
+        "background-color: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1F4E8C, stop:1 #5FA3E0);"
+        "color: white; border-radius: 12px;"));
+    {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(28);
+        font.setBold(true);
+        ImageSpashScreen->setFont(font);
+    }
+    ImageSpashScreen->setText(QStringLiteral("Parlo\nSMS et WhatsApp pour l'établissement"));
+
+    ImageLogo = new QLabel(central);
+    ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
+    ImageLogo->hide();
+
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    setStatusBar(bar);
+    const int designWidths[4] = {700, 50, 50, 50};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(bar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setAlignment(Qt::AlignCenter);
+        panel->setFixedWidth(designWidths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        bar->addWidget(panel);
+        StatusPanels.append(panel);
+    }
+    StatusPanels[1]->setText(QStringLiteral("Date"));
+
+    buildMenus();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TAccueil::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(1000);
+    connect(Timer2, &QTimer::timeout, this, &TAccueil::Timer2Timer);
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(200);
+    Timer3->setSingleShot(true);
+    connect(Timer3, &QTimer::timeout, this, &TAccueil::Timer3Timer);
+    Timer1->start();
+    Timer2->start();
+    Timer3->start();
+
+    // Banners start at their re-entry points.
+    Label1->move(width(), 20);
+    Label2->move(130 - Label2->width(), 0);
+    Timer2Timer();
+}
+
+TAccueil::~TAccueil() = default;
+
+QAction* TAccueil::addItem(QMenu* menu, const QString& caption, const QString& objectName)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(objectName);
+    m_actions.insert(objectName, action);
+    connect(action, &QAction::triggered, this, [this, objectName] { runMenu(objectName); });
+    return action;
+}
+
+void TAccueil::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* fichier = bar->addMenu(QStringLiteral("&Fichier"));
+    fichier->setObjectName(QStringLiteral("MenuFichier"));
+    addItem(fichier, QStringLiteral("Type de SMS"), QStringLiteral("MenuFichierTypeSMS"))->setVisible(false);
+    addItem(fichier, QStringLiteral("Campagnes SMS"), QStringLiteral("GroupedeSMS1"));
+    addItem(fichier, QStringLiteral("Déconnexion"), QStringLiteral("Dconnexion1"));
+    addItem(fichier, QStringLiteral("&Quitter"), QStringLiteral("MenuFichierQuitter"));
+
+    QMenu* message = bar->addMenu(QStringLiteral("&Message"));
+    message->setObjectName(QStringLiteral("MenuMessage"));
+    addItem(message, QStringLiteral("&Nouveau"), QStringLiteral("MenuMessageNouveau"));
+    addItem(message, QStringLiteral("&Consulter"), QStringLiteral("MenuMessageConsulter"));
+    addItem(message, QStringLiteral("Consulter Messages Personnels"), QStringLiteral("ConsulterMessagesPersonnels1"));
+    addItem(message, QStringLiteral("Consulter votre solde"), QStringLiteral("Consultervotresolde1"));
+    QMenu* autres = message->addMenu(QStringLiteral("Autres actions"));
+    autres->setObjectName(QStringLiteral("Autresactions1"));
+    addItem(autres, QStringLiteral("Génerer les SMS pour les moyennes obteues à une évaluation"),
+            QStringLiteral("GenererlesSMSpourlesmoyennes1"));
+    addItem(message, QStringLiteral("Start service"), QStringLiteral("Startservice1"))->setEnabled(false);
+    addItem(message, QStringLiteral("Stop Service"), QStringLiteral("StopService1"))->setEnabled(false);
+    addItem(message, QStringLiteral("&Envoyer les SMS créés"), QStringLiteral("EnvoyerlesSMScrs1"));
+    addItem(message, QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("ConsulterltatsdesSMS1"));
+
+    QMenu* contacts = bar->addMenu(QStringLiteral("Gestion des Contacts"));
+    contacts->setObjectName(QStringLiteral("GestiondesContacts1"));
+    addItem(contacts, QStringLiteral("Groupes"), QStringLiteral("Groupes1"));
+    addItem(contacts, QStringLiteral("Contacts"), QStringLiteral("Contacts1"));
+    addItem(contacts, QStringLiteral("Importer les anciens contacts et groupes"),
+            QStringLiteral("Importerlesancienscontactsetgroupes1"));
+
+    QMenu* whatsapp = bar->addMenu(QStringLiteral("WhatsApp"));
+    whatsapp->setObjectName(QStringLiteral("WhatsApp1"));
+    addItem(whatsapp, QStringLiteral("Envoyer un message WhatsApp..."), QStringLiteral("EnvoyerunmessageWhatsApp1"));
+    addItem(whatsapp, QStringLiteral("Envoyer les messages WhatsApp en attente"),
+            QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"));
+    addItem(whatsapp, QStringLiteral("Consulter l'état des messages WhatsApp"),
+            QStringLiteral("ConsulterltatdesmessagesWhatsApp1"));
+    addItem(whatsapp, QStringLiteral("Solde WhatsApp"), QStringLiteral("SoldeWhatsApp1"));
+    addItem(whatsapp, QStringLiteral("Modèles WhatsApp..."), QStringLiteral("ModlesWhatsApp1"));
+
+    QMenu* parametres = bar->addMenu(QStringLiteral("Paramètres"));
+    parametres->setObjectName(QStringLiteral("Paramtres1"));
+    addItem(parametres, QStringLiteral("Modifier les paramètres"), QStringLiteral("Modifierlesparamtres1"));
+    addItem(parametres, QStringLiteral("Paramètres globaux de l'établissement"),
+            QStringLiteral("Paramtresglobauxdeltablissement1"));
+
+    QMenu* imprimer = bar->addMenu(QStringLiteral("&Imprimer"));
+    imprimer->setObjectName(QStringLiteral("MenuImprimer"));
+    addItem(imprimer, QStringLiteral("Statistiques"), QStringLiteral("Statistiques1"));
+    addItem(imprimer, QStringLiteral("Listing"), QStringLiteral("Listing1"));
+
+    QMenu* aide = bar->addMenu(QStringLiteral("&Aide"));
+    aide->setObjectName(QStringLiteral("MenuAide"));
+    addItem(aide, QStringLiteral("&Sommaire"), QStringLiteral("Sommaire1"));
+
+    m_handlers.insert(QStringLiteral("Dconnexion1"), [](TAccueil& w) { w.Dconnexion1Click(); });
+    m_handlers.insert(QStringLiteral("MenuFichierQuitter"), [](TAccueil& w) { w.MenuFichierQuitterClick(); });
+}
+
+QAction* TAccueil::action(const QString& objectName) const { return m_actions.value(objectName); }
+
+void TAccueil::setMenuHandler(const QString& objectName, MenuHandler handler)
+{
+    m_handlers.insert(objectName, std::move(handler));
+}
+
+void TAccueil::runMenu(const QString& objectName)
+{
+    const auto it = m_handlers.constFind(objectName);
+    if (it != m_handlers.constEnd() && *it)
+        (*it)(*this);
+}
+
+void TAccueil::Timer1Timer()
+{
+    if (Label1->x() > 130 - Label1->width())
+        Label1->move(Label1->x() - 15, Label1->y());
+    else
+        Label1->move(width(), Label1->y());
+
+    if (Label2->x() < width())
+        Label2->move(Label2->x() + 15, Label2->y());
+    else
+        Label2->move(130 - Label2->width(), Label2->y());
+}
+
+void TAccueil::Timer2Timer()
+{
+    StatusPanels[2]->setText(FrenchLongDate(QDate::currentDate()));
+    StatusPanels[3]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+QList<int> TAccueil::StatusPanelWidths(int outerWidth)
+{
+    // Integer division in C++ rounds towards zero, as the layout rule requires.
+    return {(outerWidth - 385) / 2 + 50, (outerWidth - 385) / 2 - 50, 265, 50};
+}
+
+void TAccueil::Timer3Timer()
+{
+    Timer3->stop();
+    const QList<int> widths = StatusPanelWidths(frameGeometry().width());
+    for (int i = 0; i < 4; ++i)
+        StatusPanels[i]->setFixedWidth(widths[i]);
+}
+
+void TAccueil::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const int barHeight = statusBar() ? statusBar()->height() : 0;
+    ImageSpashScreen->move((width() - ImageSpashScreen->width()) / 2,
+                           (height() - 2 * barHeight - ImageSpashScreen->height()) / 2);
+    LabelNomLogiciel->setGeometry(0, LabelNomLogiciel->y() > 0 ? LabelNomLogiciel->y() : 110, width(),
+                                  LabelNomLogiciel->sizeHint().height());
+    LabelNomLogiciel->setText(QStringLiteral("KOLVAR PARLO"));
+    const int bottom = centralWidget() ? centralWidget()->height() : height();
+    Label2->move(Label2->x(), bottom - Label2->sizeHint().height() - 4);
+}
+
+bool TAccueil::Deconnexion() const { return m_loginForm && m_loginForm->Deconnexion; }
+
+void TAccueil::Dconnexion1Click()
+{
+    if (!platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir vous déconnecter?")))
+        return;
+    TJournal::UpdateJournal(Login, QStringLiteral("[") + Login + QStringLiteral("] - Parlo - Déconnexion"),
+                            QStringLiteral("Déconnexion"), QLatin1String(kDomaineAdministration));
+    if (m_loginForm) {
+        m_loginForm->Deconnexion = true;
+        m_loginForm->ClearPassword();
+    }
+    hide();
+    if (m_loginForm)
+        m_loginForm->ShowForLogin();
+}
+
+void TAccueil::MenuFichierQuitterClick()
+{
+    const platform::DialogButton answer =
+        platform::dialogs().question(QStringLiteral("Êtes-vous sûr de vouloir fermer KOLVAR Parlo ?"));
+    if (answer == platform::DialogButton::No)
+        return;
+    CommonQuit();
+}
+
+void TAccueil::CommonQuit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    TJournal::UpdateJournal(Login, QStringLiteral("[") + Login + QStringLiteral("] - Parlo - Arrêt de l'application"),
+                            QStringLiteral("Arrêt"), QLatin1String(kDomaineAdministration));
+    platform::terminateApplication();
+}
+
+void TAccueil::closeEvent(QCloseEvent* event)
+{
+    if (m_quitting || platform::terminationRequested()) {
+        event->accept();
+        return;
+    }
+    if (!Deconnexion()) {
+        if (!platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir fermer KOLVAR Parlo?"))) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    Droits.clear();
+    if (!Deconnexion())
+        CommonQuit();
+}
+
+} // namespace parlo

@@ -1,0 +1,83 @@
+#pragma once
+// The main window: home of the logged-in state, establishment banners, clock, menu bar.
+
+#include "data/session.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+class QLabel;
+class QTimer;
+class QAction;
+class QMenu;
+
+namespace parlo {
+
+class TPassword;
+
+class TAccueil : public QMainWindow, public SessionState {
+    Q_OBJECT
+public:
+    explicit TAccueil(QWidget* parent = nullptr);
+    ~TAccueil() override;
+
+    // The login form shown by "Déconnexion".
+    void setLoginForm(TPassword* form) { m_loginForm = form; }
+    TPassword* loginForm() const { return m_loginForm; }
+
+    // Controls by their names.
+    QLabel* Label1 = nullptr;            // upper banner
+    QLabel* Label2 = nullptr;            // lower banner
+    QLabel* ImageSpashScreen = nullptr;
+    QLabel* LabelNomLogiciel = nullptr;
+    QLabel* ImageLogo = nullptr;         // establishment logo (hidden)
+    QList<QLabel*> StatusPanels;         // the four panels of the status bar
+    QTimer* Timer1 = nullptr;            // banner scrolling
+    QTimer* Timer2 = nullptr;            // clock
+    QTimer* Timer3 = nullptr;            // status-bar layout, once
+
+    // The application's base title, saved at the first login so every later login gives
+    // the same title.
+    QString BaseTitle;
+    QString ApplicationTitle;
+
+    // Menu actions by object name.
+    QAction* action(const QString& objectName) const;
+
+    // Timer handlers, callable directly.
+    void Timer1Timer();
+    void Timer2Timer();
+    void Timer3Timer();
+    // Status-bar panel widths for an outer window width, by the layout rule.
+    static QList<int> StatusPanelWidths(int outerWidth);
+
+    // Menu commands.
+    void Dconnexion1Click();
+    void MenuFichierQuitterClick();
+    // Writes the exit journal entry and ends the application.
+    void CommonQuit();
+
+    // Title-bar closing allowed after "Déconnexion" without confirmation.
+    bool Deconnexion() const;
+
+    // Runs a screen creation callback registered for a menu item (screens of other
+    // subsystems register themselves here).
+    using MenuHandler = std::function<void(TAccueil&)>;
+    void setMenuHandler(const QString& objectName, MenuHandler handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
+    void runMenu(const QString& objectName);
+
+    TPassword* m_loginForm = nullptr;
+    QMap<QString, QAction*> m_actions;
+    QMap<QString, MenuHandler> m_handlers;
+    bool m_quitting = false;
+};
+
+} // namespace parlo

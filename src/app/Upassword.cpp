@@ -1,0 +1,472 @@
+#include "app/Upassword.h"
+
+#include "app/AccueilU.h"
+#include "app/AssistantConfigU.h"
+#include "app/formutils.h"
+#include "data/JournalU.h"
+#include "data/UnitParametres.h"
+#include "data/cipher.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "platform/application.h"
+#include "platform/dialogs.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+namespace {
+const char* const kDomaineAdministration = "Administration de la Base de donnees";
+const char* const kConnexionIncorrecte =
+    "Impossible de se connecter au serveur de base de données.\r\nParamètres de connexion incorrectes.\r\n\r\n";
+} // namespace
+
+TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* parent)
+    : QDialog(parent)
+    , m_accueil(accueil)
+    , m_dm(dataModule)
+{
+    setObjectName(QStringLiteral("Password"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(350, 240);
+    setStyleSheet(QStringLiteral("QDialog#Password { background-color: #E8EEF6; border: 1px solid #1F4E8C; }"));
+
+    auto* title = new QLabel(QStringLiteral("Entrer votre identifiant..."), this);
+    title->setObjectName(QStringLiteral("Label1"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSize(titleFont.pointSize() + 2);
+    title->setFont(titleFont);
+
+    ComboBoxAnnees = new QComboBox(this);
+    ComboBoxAnnees->setObjectName(QStringLiteral("ComboBoxAnnees"));
+    ComboBoxAnnees->setEditable(false);
+    ComboBoxUtilisateurs = new QComboBox(this);
+    ComboBoxUtilisateurs->setObjectName(QStringLiteral("ComboBoxUtilisateurs"));
+    ComboBoxUtilisateurs->setEditable(true);
+    ComboBoxUtilisateurs->setInsertPolicy(QComboBox::NoInsert);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Edit2->setMaxLength(30);
+
+    auto* grid = new QGridLayout;
+    auto addRow = [&](int row, const QString& text, const char* name, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QLatin1String(name));
+        grid->addWidget(label, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    addRow(0, QStringLiteral("Année :"), "LabelAnnee", ComboBoxAnnees);
+    addRow(1, QStringLiteral("Login :"), "LabelLogin", ComboBoxUtilisateurs);
+    addRow(2, QStringLiteral("Mot de passe :"), "LabelMotDePasse", Edit2);
+
+    BitBtn1 = new QPushButton(QStringLiteral("&Valider"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn1->setAutoDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("&Annuler"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+    BitBtn3 = new QPushButton(QStringLiteral("&Quitter"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn3->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(grid);
+    layout->addStretch();
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TPassword::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TPassword::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TPassword::BitBtn3Click);
+    connect(ComboBoxAnnees, &QComboBox::activated, this, [this] { ComboBoxAnneesChange(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &TPassword::StartupSequence);
+
+    RunWizard = [](TPassword& form) {
+        TAssistantConfig wizard(form.m_accueil, form.m_dm, &form);
+        wizard.AnneeScolaireEdit->setText(GetCurrentSchoolYear());
+        wizard.GoToFirstPage();
+        wizard.exec();
+        if (wizard.QuitRequested)
+            form.Quit = true;
+        return wizard.OK;
+    };
+
+    m_accueil.setLoginForm(this);
+}
+
+TPassword::~TPassword()
+{
+    if (m_accueil.loginForm() == this)
+        m_accueil.setLoginForm(nullptr);
+}
+
+void TPassword::terminate()
+{
+    PeutFermer = true;
+    platform::terminateApplication();
+}
+
+void TPassword::StartupSequence()
+{
+    Timer1->stop();
+    Quit = false;
+
+    const QString configPath = GetConfigFilePath();
+    if (!QFileInfo::exists(configPath)) {
+        platform::dialogs().warning(QStringLiteral(
+            "Vous devez untilier KOLVAR Vault pour installer le serveur de base de données avant de poursuivre."));
+        PeutFermer = true;
+        close();
+        terminate();
+        return;
+    }
+
+    ConnectionSettings settings;
+    try {
+        const QString passphrase = ReadPassphraseFile(PassphraseFilePath(configPath));
+        settings = ReadConnectionSettings(configPath, passphrase);
+        TParametre::SetPassphrase(passphrase);
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        terminate();
+        return;
+    }
+    m_accueil.BaseDeDonneesSM = settings.name;
+    m_accueil.Serveur = settings.server;
+    m_accueil.Port = settings.port;
+    m_accueil.Utilisateur = settings.user;
+    m_accueil.MotDePasse = settings.password;
+
+    try {
+        m_dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        terminate();
+        return;
+    }
+
+    try {
+        const QSqlDatabase central = m_dm.TabulaSQLConnection();
+        const int annees = CountSchoolYears(central);
+        if (annees > 0) {
+            if (CountActiveSchoolYears(central) != 1) {
+                platform::dialogs().error(QStringLiteral(
+                    "Il y'a des incohérences au niveau de la base de données. Pour assurer un bon fonctionnement de "
+                    "votre application, vous devez contacter votre fournisseur"));
+                terminate();
+                return;
+            }
+            const SchoolYearRow active = ActiveSchoolYear(central);
+            m_accueil.AnneeActive = active.active;
+            m_accueil.Annee = active.code;
+            m_accueil.BaseDeDonnees = YearDatabaseName(m_accueil.Annee);
+        } else {
+            if (!RunWizard || !RunWizard(*this)) {
+                terminate();
+                return;
+            }
+        }
+        m_dm.CloseAllDataSet();
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        terminate();
+        return;
+    }
+
+    try {
+        m_dm.ConfigureYearConnection({m_accueil.Serveur, m_accueil.BaseDeDonnees, m_accueil.Utilisateur,
+                                      m_accueil.Port, m_accueil.MotDePasse});
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        terminate();
+        return;
+    }
+
+    if (Quit || platform::terminationRequested()) {
+        terminate();
+        return;
+    }
+
+    try {
+        InitData();
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        terminate();
+        return;
+    }
+    m_selectedYear = m_accueil.Annee;
+    m_accueil.hide();
+    ShowForLogin();
+}
+
+void TPassword::InitData()
+{
+    const QList<SchoolYearRow> years = ListSchoolYears(m_dm.TabulaSQLConnection());
+    {
+        const QSignalBlocker blocker(ComboBoxAnnees);
+        ComboBoxAnnees->clear();
+        for (const SchoolYearRow& row : years)
+            ComboBoxAnnees->addItem(row.code);
+        if (ComboBoxAnnees->count() > 0)
+            ComboBoxAnnees->setCurrentIndex(0);
+    }
+    if (ComboBoxUtilisateurs->count() > 0)
+        ComboBoxUtilisateurs->setCurrentIndex(0);
+    m_dm.CloseTabulaConnection();
+}
+
+void TPassword::ComboBoxAnneesChange()
+{
+    const QString picked = ComboBoxAnnees->currentText();
+    // When the switch fails the previous year stays selected, so the state fields and
+    // the year connection keep naming the same database.
+    auto restorePrevious = [this] {
+        const QSignalBlocker blocker(ComboBoxAnnees);
+        const int index = ComboBoxAnnees->findText(m_selectedYear);
+        if (index >= 0)
+            ComboBoxAnnees->setCurrentIndex(index);
+    };
+    QList<SchoolYearRow> rows;
+    try {
+        rows = FindSchoolYear(m_dm.TabulaSQLConnection(), picked);
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        restorePrevious();
+        return;
+    }
+    if (rows.size() != 1) {
+        m_dm.CloseAllDataSet();
+        restorePrevious();
+        return;
+    }
+    const QString database = YearDatabaseName(picked);
+    const QString failure = QStringLiteral(
+        "Impossible de se connecter au serveur de base de données.\r\nVeuillez vérifier les paramètres de connexion.");
+    if (!TestConnection(database, m_accueil.Utilisateur, m_accueil.MotDePasse, m_accueil.Port, m_accueil.Serveur)) {
+        platform::dialogs().error(failure);
+        restorePrevious();
+        return;
+    }
+    try {
+        m_dm.ConfigureYearConnection(
+            {m_accueil.Serveur, database, m_accueil.Utilisateur, m_accueil.Port, m_accueil.MotDePasse});
+    } catch (const ParloError&) {
+        platform::dialogs().error(failure);
+        restorePrevious();
+        // The year connection is left closed by a failed connect: point it back at the
+        // previous year's database.
+        try {
+            m_dm.ConfigureYearConnection({m_accueil.Serveur, m_accueil.BaseDeDonnees, m_accueil.Utilisateur,
+                                          m_accueil.Port, m_accueil.MotDePasse});
+        } catch (const ParloError&) {
+        }
+        return;
+    }
+    m_accueil.AnneeActive = rows.first().active;
+    m_accueil.Annee = rows.first().code;
+    m_accueil.BaseDeDonnees = database;
+    m_selectedYear = m_accueil.Annee;
+    m_dm.CloseAllDataSet();
+}
+
+void TPassword::ShowForLogin()
+{
+    show();
+    CenterForm(this);
+    raise();
+    activateWindow();
+    ComboBoxUtilisateurs->setFocus();
+}
+
+void TPassword::showEvent(QShowEvent* event)
+{
+    PeutFermer = false;
+    AttemptCount = 0;
+    QDialog::showEvent(event);
+}
+
+void TPassword::closeEvent(QCloseEvent* event)
+{
+    if (PeutFermer)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TPassword::reject()
+{
+    // Escape closes the form only when closing is allowed.
+    if (PeutFermer)
+        QDialog::reject();
+}
+
+void TPassword::ClearPassword() { Edit2->clear(); }
+
+void TPassword::BitBtn2Click()
+{
+    ComboBoxUtilisateurs->setEditText(QString());
+    Edit2->clear();
+    ComboBoxUtilisateurs->setFocus();
+}
+
+void TPassword::BitBtn3Click()
+{
+    if (platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir fermer le logiciel?")))
+        terminate();
+}
+
+void TPassword::BitBtn1Click()
+{
+    const QString login = ComboBoxUtilisateurs->currentText();
+    m_accueil.Login = login;
+    const QString domaine = QLatin1String(kDomaineAdministration);
+    const QString prefix = QStringLiteral("[") + login + QStringLiteral("] - Parlo - Tentative de connexion, ");
+
+    try {
+        const QSqlDatabase year = m_dm.YearSQLConnection();
+        SqlQuery q(year, QStringLiteral("SELECT nom, login, etat, is_enseignant FROM utilisateur "
+                                        "WHERE login = :login AND pass = sha1(:pass)"));
+        q.bind(QStringLiteral(":login"), login).bind(QStringLiteral(":pass"), Edit2->text()).exec();
+        const bool found = q.next();
+        const int n = ++AttemptCount;
+
+        if (!found) {
+            TJournal::UpdateJournal(login,
+                                    prefix + QStringLiteral("Essai ") + QString::number(n)
+                                        + QStringLiteral(". Login ou mot de passe incorrect."),
+                                    QStringLiteral("Connexion"), domaine);
+            PlayFailureSound();
+            if (n == 5) {
+                terminate();
+                return;
+            }
+            Edit2->clear();
+            Edit2->setFocus();
+            if (n == 3)
+                platform::dialogs().error(
+                    QStringLiteral("Nom d'utilisateur ou mot de passe incorrect...\r\nIl vous reste 2 essais..."));
+            else
+                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect..."));
+            return;
+        }
+
+        const QString nom = q.text(QStringLiteral("nom"));
+        const QString etat = q.text(QStringLiteral("etat"));
+        const QString isEnseignant = q.text(QStringLiteral("is_enseignant"));
+
+        if (etat == QLatin1String("0")) {
+            TJournal::UpdateJournal(login,
+                                    prefix + QStringLiteral("Essai ") + QString::number(n)
+                                        + QStringLiteral(". Compte désactivé."),
+                                    QStringLiteral("Connexion"), domaine);
+            PlayFailureSound();
+            if (n == 3) {
+                platform::dialogs().error(
+                    QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nIl vous reste 2 tentatives."));
+            } else if (n == 5) {
+                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
+                                          + QString::number(n) + QStringLiteral(" tentatives, l'application va se fermer"));
+                terminate();
+            } else {
+                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect."));
+            }
+            return;
+        }
+
+        const QString libelle = prefix + QStringLiteral("Nombre de tentatives : ") + QString::number(n)
+            + QStringLiteral(". Connexion réussie.");
+        if (isEnseignant == QLatin1String("1")) {
+            platform::dialogs().error(QStringLiteral(
+                "Vous n'avez pas le droit de vous connecter à KOLVAR Parlo avec un compte enseignant."));
+            terminate();
+            return;
+        }
+
+        Deconnexion = false;
+        TJournal::UpdateJournal(login, libelle, QStringLiteral("Connexion"), domaine);
+        m_accueil.Name = nom;
+
+        QString nomFr;
+        {
+            SqlQuery c(year, QStringLiteral("SELECT nom_fr FROM configuration"));
+            c.exec();
+            if (c.next())
+                nomFr = c.text(QStringLiteral("nom_fr"));
+        }
+
+        const QImage logo = TParametre::GetParamValueBlob(m_accueil.Annee, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
+        if (logo.isNull())
+            m_accueil.ImageLogo->clear();
+        else
+            m_accueil.ImageLogo->setPixmap(QPixmap::fromImage(logo));
+
+        if (m_accueil.BaseTitle.isEmpty()) {
+            m_accueil.BaseTitle = QCoreApplication::applicationName();
+            if (m_accueil.BaseTitle.isEmpty())
+                m_accueil.BaseTitle = QStringLiteral("parlo");
+        }
+        m_accueil.ApplicationTitle = m_accueil.BaseTitle + QStringLiteral(" - ") + nomFr;
+
+        const QString annee = m_accueil.Annee;
+        m_accueil.Label1->setText(nomFr + QStringLiteral(" -- ")
+                                  + TParametre::GetParamValueText(annee, QStringLiteral("KOLVAR_SCHOOL_NAME_EN"), QString()));
+        m_accueil.Label1->adjustSize();
+        m_accueil.Label2->setText(
+            TParametre::GetParamValueText(annee, QStringLiteral("KOLVAR_SCHOOL_DEVISE_FR"), QString())
+            + QStringLiteral(" -- ")
+            + TParametre::GetParamValueText(annee, QStringLiteral("KOLVAR_SCHOOL_DEVISE_EN"), QString()));
+        m_accueil.Label2->adjustSize();
+
+        QStringList droits;
+        {
+            SqlQuery d(year, QStringLiteral("SELECT droit FROM droits WHERE utilisateur = :utilisateur"));
+            d.bind(QStringLiteral(":utilisateur"), login).exec();
+            while (d.next())
+                droits.append(d.text(QStringLiteral("droit")));
+        }
+        m_accueil.Droits = droits;
+
+        if (!m_accueil.AnneeActive && !droits.contains(QStringLiteral("CONSULTER_LES_ARCHIVES"))) {
+            platform::dialogs().error(QStringLiteral("Vous n'êtes pas autorisé à vous connecter pour  l'année scolaire ")
+                                      + m_accueil.Annee);
+            Edit2->clear();
+            return;
+        }
+
+        m_dm.CloseAllDataSet();
+        m_accueil.setWindowTitle(m_accueil.ApplicationTitle);
+        PlayOpeningSound();
+        PeutFermer = true;
+        hide();
+        m_accueil.show();
+    } catch (const ParloError& e) {
+        // Database failures during a login attempt: the form stays open.
+        platform::dialogs().error(e.message());
+    }
+}
+
+} // namespace parlo

@@ -1,0 +1,36 @@
+#include "data/JournalU.h"
+
+#include "data/formats.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+
+namespace parlo {
+
+void TJournal::UpdateJournal(const QString& Login, const QString& LibelleOperation,
+                             const QString& Operation, const QString& Domaine)
+{
+    if (Login.isEmpty())
+        return;
+    try {
+        const QString machine = GetComputerNameStr() + QLatin1Char('-') + GetIP();
+        // Date and time come from two reads of the server clock.
+        const QString date = fmt::FormatDateTime(QStringLiteral("yyyy/mm/dd"), GetServerDateTime());
+        const QString heure = fmt::FormatDateTime(QStringLiteral("hh:nn"), GetServerDateTime());
+        SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+                   QStringLiteral("INSERT INTO journal (utilisateur,libelle,poste,operation,domaine,date,heure)\n"
+                                  "VALUES (:utilisateur, :libelle, :machine, :operation, :domaine, :date, :heure)"));
+        q.bind(QStringLiteral(":utilisateur"), Login)
+            .bind(QStringLiteral(":libelle"), LibelleOperation)
+            .bind(QStringLiteral(":machine"), machine)
+            .bind(QStringLiteral(":operation"), Operation)
+            .bind(QStringLiteral(":domaine"), Domaine)
+            .bind(QStringLiteral(":date"), date)
+            .bind(QStringLiteral(":heure"), heure)
+            .exec();
+    } catch (...) {
+        // A journal entry never disturbs the caller.
+    }
+}
+
+} // namespace parlo

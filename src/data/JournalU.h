@@ -1,0 +1,17 @@
+#pragma once
+// The operations journal: one row of table journal per login attempt, disconnection,
+// exit and change to shared data.
+
+#include <QString>
+
+namespace parlo {
+
+class TJournal {
+public:
+    // Writes one journal row on the year connection (joining the caller's open
+    // transaction). Writes nothing for an empty login; never raises.
+    static void UpdateJournal(const QString& Login, const QString& LibelleOperation,
+                              const QString& Operation, const QString& Domaine);
+};
+
+} // namespace parlo

@@ -1,0 +1,39 @@
+#pragma once
+// The connection settings file (config_kolvar.ini, section "database") and the
+// central database's list of school years.
+
+#include "data/maindatamodule.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace parlo {
+
+struct ConnectionSettings {
+    QString name;     // central database
+    QString server;
+    QString port;
+    QString user;
+    QString password;
+};
+
+// Reads and decrypts the five values of section "database"; a missing key reads as
+// the empty text.
+ConnectionSettings ReadConnectionSettings(const QString& filePath, const QString& passphrase);
+
+struct SchoolYearRow {
+    QString code;
+    bool active = false;
+};
+
+// Queries of annee_scolaire on the central connection.
+int CountSchoolYears(const QSqlDatabase& central);
+int CountActiveSchoolYears(const QSqlDatabase& central);
+// The active year's row (the first one when there are several).
+SchoolYearRow ActiveSchoolYear(const QSqlDatabase& central);
+// Every year, the active one first, the others in the server's order.
+QList<SchoolYearRow> ListSchoolYears(const QSqlDatabase& central);
+// The rows whose code equals the given text.
+QList<SchoolYearRow> FindSchoolYear(const QSqlDatabase& central, const QString& code);
+
+} // namespace parlo

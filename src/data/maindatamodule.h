@@ -1,0 +1,90 @@
+#pragma once
+// The data module: the two database connections of the process (the selected school
+// year's database and the central database) and the one transaction of the year
+// connection.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace parlo {
+
+// Connection parameters as read from the settings file.
+struct ConnectionParameters {
+    QString server;
+    QString database;
+    QString user;
+    QString port;
+    QString password;
+};
+
+class TMainDataModule {
+public:
+    TMainDataModule();
+    ~TMainDataModule();
+    TMainDataModule(const TMainDataModule&) = delete;
+    TMainDataModule& operator=(const TMainDataModule&) = delete;
+
+    // The data module in use by the process (the last one created and still alive).
+    static TMainDataModule& current();
+    static bool hasCurrent();
+
+    QSqlDatabase YearSQLConnection() const;
+    QSqlDatabase TabulaSQLConnection() const;
+
+    // Points a connection at a database and connects; raises DatabaseError with the
+    // server's message when the connection fails (the connection is then left closed).
+    void ConfigureYearConnection(const ConnectionParameters& parameters);
+    void ConfigureTabulaConnection(const ConnectionParameters& parameters);
+    // Name of the database the year connection points at.
+    QString YearDatabase() const;
+
+    // Begins a read-committed transaction on the year connection, rolling back one left open.
+    void StartTransaction();
+    void CommitTransaction();
+    // Rolls back the open transaction; does nothing when none is open.
+    void RollbackTransaction();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Query objects are scoped to the routine that runs them, so there is nothing left
+    // open to close; kept so callers read as the sequences they implement.
+    void CloseAllDataSet() {}
+    void CloseTabulaConnection() {}
+
+private:
+    QString m_yearName;
+    QString m_tabulaName;
+    bool m_inTransaction = false;
+    TMainDataModule* m_previous = nullptr;
+};
+
+// Applies the five connection parameters to a (closed) connection.
+void ApplyConnectionParameters(QSqlDatabase& db, const ConnectionParameters& parameters);
+
+// "bd_" followed by the year code with every "/" replaced by "_".
+QString YearDatabaseName(const QString& annee);
+// A table of a school year's database, qualified and quoted: `bd_2023_2024`.`parametres`.
+QString YearTable(const QString& annee, const QString& table);
+
+// The directory and the full path of the connection settings file.
+QString GetSystemDir();
+QString GetConfigFilePath();
+
+// Opens and closes a temporary connection; false on any error (nothing is shown).
+bool TestConnection(const QString& database, const QString& user, const QString& password,
+                    const QString& port, const QString& host);
+
+// RAII guard over the data module's transaction: rolls back unless committed.
+class TransactionGuard {
+public:
+    explicit TransactionGuard(TMainDataModule& dm);
+    ~TransactionGuard();
+    void commit();
+    TransactionGuard(const TransactionGuard&) = delete;
+    TransactionGuard& operator=(const TransactionGuard&) = delete;
+
+private:
+    TMainDataModule& m_dm;
+    bool m_done = false;
+};
+
+} // namespace parlo

@@ -1,0 +1,68 @@
+#include "data/sqlquery.h"
+
+#include <QSqlError>
+
+namespace parlo {
+
+SqlQuery::SqlQuery(const QSqlDatabase& db)
+    : m_query(db)
+{
+    m_query.setForwardOnly(true);
+}
+
+SqlQuery::SqlQuery(const QSqlDatabase& db, const QString& sql)
+    : SqlQuery(db)
+{
+    prepare(sql);
+}
+
+SqlQuery& SqlQuery::prepare(const QString& sql)
+{
+    m_sql = sql;
+    if (!m_query.prepare(sql))
+        fail();
+    return *this;
+}
+
+SqlQuery& SqlQuery::bind(const QString& placeholder, const QVariant& value)
+{
+    m_query.bindValue(placeholder, value);
+    return *this;
+}
+
+SqlQuery& SqlQuery::exec()
+{
+    if (!m_query.exec())
+        fail();
+    return *this;
+}
+
+void SqlQuery::fail() const
+{
+    const QSqlError error = m_query.lastError();
+    QString message = error.databaseText();
+    if (message.isEmpty())
+        message = error.driverText();
+    if (message.isEmpty())
+        message = error.text();
+    throw DatabaseError(message);
+}
+
+int ExecSql(const QSqlDatabase& db, const QString& sql,
+            std::initializer_list<std::pair<QString, QVariant>> binds)
+{
+    SqlQuery query(db, sql);
+    for (const auto& [name, value] : binds)
+        query.bind(name, value);
+    query.exec();
+    return query.numRowsAffected();
+}
+
+QString QuoteIdentifier(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + escaped + QLatin1Char('`');
+}
+
+} // namespace parlo

@@ -1,0 +1,45 @@
+#pragma once
+// A prepared statement that raises DatabaseError instead of returning false, so every
+// query routine reads as a straight line and nothing fails silently.
+
+#include "data/errors.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace parlo {
+
+class SqlQuery {
+public:
+    explicit SqlQuery(const QSqlDatabase& db);
+    SqlQuery(const QSqlDatabase& db, const QString& sql);
+
+    SqlQuery& prepare(const QString& sql);
+    SqlQuery& bind(const QString& placeholder, const QVariant& value);
+    SqlQuery& exec();
+
+    bool next() { return m_query.next(); }
+    QVariant value(const QString& column) const { return m_query.value(column); }
+    QVariant value(int index) const { return m_query.value(index); }
+    QString text(const QString& column) const { return m_query.value(column).toString(); }
+    int numRowsAffected() const { return m_query.numRowsAffected(); }
+    QVariant lastInsertId() const { return m_query.lastInsertId(); }
+    QSqlQuery& raw() { return m_query; }
+
+private:
+    [[noreturn]] void fail() const;
+    QSqlQuery m_query;
+    QString m_sql;
+};
+
+// Runs a statement without results (values bound from the pairs) and returns the
+// number of affected rows.
+int ExecSql(const QSqlDatabase& db, const QString& sql,
+            std::initializer_list<std::pair<QString, QVariant>> binds = {});
+
+// A database identifier (database or table name) quoted for MySQL.
+QString QuoteIdentifier(const QString& name);
+
+} // namespace parlo

@@ -1,0 +1,244 @@
+// Protected values: checked against vectors computed independently with the openssl
+// command-line tool, edge cases of the Base64 text, the passphrase file and the
+// parlo-settings tool.
+
+#include "data/cipher.h"
+#include "data/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+const QString passphraseA = QStringLiteral("Kx7#pQ2!mZ");
+const QString passphraseB = QStringLiteral("abcdefghij");
+
+QByteArray runOpenssl(const QStringList& args, const QByteArray& input)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), args);
+    EXPECT_TRUE(process.waitForStarted()) << "openssl introuvable";
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return process.readAllStandardOutput();
+}
+
+QByteArray utf16Le(const QString& text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf16LE);
+    return encoder.encode(text);
+}
+
+// key = SHA-1(UTF-16LE passphrase) + 4 zero bytes; IV = AES-192-ECB(zero block);
+// CFB-8 over the UTF-16LE plain bytes; Base64.
+QString opensslProtect(const QString& plain, const QString& passphrase)
+{
+    const QByteArray digest = runOpenssl({"dgst", "-sha1", "-binary"}, utf16Le(passphrase));
+    EXPECT_EQ(digest.size(), 20);
+    const QString keyHex = QString::fromLatin1(digest.toHex()) + "00000000";
+    const QByteArray iv = runOpenssl({"enc", "-aes-192-ecb", "-K", keyHex, "-nopad"}, QByteArray(16, '\0'));
+    EXPECT_EQ(iv.size(), 16);
+    const QByteArray data = runOpenssl(
+        {"enc", "-aes-192-cfb8", "-K", keyHex, "-iv", QString::fromLatin1(iv.toHex())}, utf16Le(plain));
+    return QString::fromLatin1(runOpenssl({"base64", "-A"}, data)).trimmed();
+}
+
+const QStringList sampleValues = {
+    QStringLiteral("kolvar"),     QStringLiteral("127.0.0.1"), QStringLiteral("3306"),
+    QStringLiteral("Noël à l'école"), QStringLiteral("€ŝ"),   QStringLiteral("x\U0001F600y"),
+};
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(Cipher, MatchesOpensslVectors)
+{
+    for (const QString& passphrase : {passphraseA, passphraseB}) {
+        for (const QString& value : sampleValues) {
+            const QString expected = opensslProtect(value, passphrase);
+            EXPECT_EQ(EncryptValue(value, passphrase), expected) << value.toStdString();
+            EXPECT_EQ(DecryptValue(expected, passphrase), value) << value.toStdString();
+        }
+    }
+    EXPECT_NE(EncryptValue("kolvar", passphraseA), EncryptValue("kolvar", passphraseB));
+}
+
+TEST(Cipher, LengthsAndPadding)
+{
+    EXPECT_EQ(EncryptValue(QString(), passphraseA), QString());
+    EXPECT_EQ(DecryptValue(QString(), passphraseA), QString());
+
+    const QString one = EncryptValue("A", passphraseA); // 2 bytes
+    EXPECT_EQ(one.size(), 4);
+    EXPECT_TRUE(one.endsWith("=") && !one.endsWith("=="));
+    const QString three = EncryptValue("abc", passphraseA); // 6 bytes
+    EXPECT_EQ(three.size(), 8);
+    EXPECT_FALSE(three.contains('='));
+    EXPECT_EQ(EncryptValue("abc", passphraseA), three); // stateless: same text every time
+
+    // Every padding shape ("=" in the fourth position, "==", none) reads back.
+    for (const char* text : {"A", "ab", "abc", "abcd", "abcde", "É", "Noël", "€", "ŝ", "\U0001F600"}) {
+        const QString value = QString::fromUtf8(text);
+        const QString protectedText = EncryptValue(value, passphraseA);
+        EXPECT_EQ(protectedText.size(), 4 * ((2 * value.size() + 2) / 3));
+        EXPECT_EQ(DecryptValue(protectedText, passphraseA), value) << value.toStdString();
+    }
+}
+
+TEST(Cipher, DecodingOnlyCompleteGroups)
+{
+    const QString three = EncryptValue("abc", passphraseA);
+    // Characters after the last complete group of four are ignored.
+    EXPECT_EQ(DecryptValue(three + "Q", passphraseA), "abc");
+    EXPECT_EQ(DecryptValue(three + "QUJ", passphraseA), "abc");
+    // The first group alone is 3 bytes: one code unit, the odd byte is dropped.
+    EXPECT_EQ(DecryptValue(three.left(4), passphraseA), "a");
+    EXPECT_EQ(DecryptValue(three.left(3), passphraseA), QString());
+    // Foreign text or another passphrase gives meaningless text, never an error.
+    EXPECT_NO_THROW(DecryptValue("!!!!\u00e9\u00e9*-_~", passphraseA));
+    EXPECT_NE(DecryptValue(three, passphraseB), "abc");
+}
+
+TEST(Cipher, PassphraseFile)
+{
+    EXPECT_EQ(PassphraseFilePath("/etc/parlo/config_kolvar.ini"), "/etc/parlo/config_kolvar.passphrase");
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("config_kolvar.passphrase");
+    writeFile(path, "Kx7#pQ2!mZ\r\nsecond line\n");
+    EXPECT_EQ(ReadPassphraseFile(path), passphraseA);
+    writeFile(path, "abcdefghij");
+    EXPECT_EQ(ReadPassphraseFile(path), passphraseB);
+
+    const struct {
+        QByteArray content;
+        bool create;
+        QString message;
+    } failures[] = {
+        {{}, false, "Le fichier de la phrase de protection des paramètres de connexion est introuvable : "},
+        {"\n", true, "Le fichier de la phrase de protection des paramètres de connexion est vide : "},
+        {{}, true, "Le fichier de la phrase de protection des paramètres de connexion est vide : "},
+    };
+    for (const auto& failure : failures) {
+        QFile::remove(path);
+        if (failure.create)
+            writeFile(path, failure.content);
+        try {
+            ReadPassphraseFile(path);
+            ADD_FAILURE() << "no error for " << failure.message.toStdString();
+        } catch (const ParloError& error) {
+            EXPECT_EQ(error.message(), failure.message + path);
+        }
+    }
+}
+
+namespace {
+
+struct ToolResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolResult runTool(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(PARLO_SETTINGS_TOOL), args);
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(ParloSettingsTool, EncryptDecryptAndWrite)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString passFile = dir.filePath("config_kolvar.passphrase");
+    writeFile(passFile, passphraseA.toUtf8() + "\n");
+
+    const QString value = QStringLiteral("Mot de passe é€");
+    const QString expected = opensslProtect(value, passphraseA);
+    const ToolResult encrypted = runTool({"encrypt", value, "--passphrase-file", passFile});
+    EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err.toStdString();
+    EXPECT_EQ(encrypted.out, expected + "\n");
+    const ToolResult decrypted = runTool({"decrypt", expected, "--passphrase-file=" + passFile});
+    EXPECT_EQ(decrypted.out, value + "\n");
+
+    // write: the passphrase file beside the settings file is the default.
+    const QMap<QString, QString> plain = {{"name", "kolvar"},
+                                          {"server", "db.école.local"},
+                                          {"port", "3306"},
+                                          {"user", "root"},
+                                          {"password", " p;a=s\"s é "}};
+    const QString target = dir.filePath("etc");
+    QDir().mkpath(target);
+    QFile::copy(passFile, target + "/config_kolvar.passphrase");
+    QStringList args = {"write", target};
+    for (auto it = plain.begin(); it != plain.end(); ++it)
+        args << "--" + it.key() << it.value();
+    const ToolResult written = runTool(args);
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_TRUE(written.out.isEmpty());
+
+    QSettings ini(target + "/config_kolvar.ini", QSettings::IniFormat);
+    EXPECT_EQ(ini.childGroups(), QStringList {"database"});
+    for (auto it = plain.begin(); it != plain.end(); ++it) {
+        const QString stored = ini.value("database/" + it.key()).toString();
+        EXPECT_EQ(stored, EncryptValue(it.value(), passphraseA)) << it.key().toStdString();
+        EXPECT_EQ(DecryptValue(stored, passphraseA), it.value()) << it.key().toStdString();
+    }
+}
+
+TEST(ParloSettingsTool, RefusesBadCommandLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString passFile = dir.filePath("pass.txt");
+    writeFile(passFile, passphraseA.toUtf8());
+    const QString missingPass = dir.filePath("absent.passphrase");
+
+    const struct {
+        QStringList args;
+        QString error;
+    } cases[] = {
+        {{}, "Commande manquante."},
+        {{"melange", "x"}, "Commande inconnue : melange"},
+        {{"encrypt", "x"}, "Option manquante : --passphrase-file"},
+        {{"encrypt", "--passphrase-file", passFile}, "Argument manquant pour la commande encrypt"},
+        {{"encrypt", "x", "--passphrase-file", missingPass},
+         "Le fichier de la phrase de protection des paramètres de connexion est introuvable : " + missingPass},
+        {{"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u"},
+         "Option manquante : --password"},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password", "p"},
+         "Le fichier de la phrase de protection des paramètres de connexion est introuvable : "
+             + dir.filePath("w/config_kolvar.passphrase")},
+        {{"decrypt", "x", "--passphrase-file", passFile, "--verbose", "1"},
+         "Option inconnue pour la commande decrypt : --verbose"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult result = runTool(c.args);
+        EXPECT_EQ(result.exitCode, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(result.err.startsWith(c.error)) << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("w/config_kolvar.ini")));
+}

@@ -1,0 +1,173 @@
+// parlo-settings: writes and reads the protected values of the connection settings file.
+//
+//   parlo-settings encrypt VALUE --passphrase-file FILE
+//   parlo-settings decrypt TEXT --passphrase-file FILE
+//   parlo-settings write DIR --name N --server S --port P --user U --password W
+//                            [--passphrase-file FILE]
+//
+// `write` creates or updates DIR/config_kolvar.ini, section "database"; its passphrase
+// file defaults to the one beside the settings file. Results go to standard output in
+// UTF-8, errors to standard error with exit code 1.
+
+#include "data/cipher.h"
+#include "data/errors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+#include <QSettings>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+using parlo::ParloError;
+
+const char* const usageText =
+    "Utilisation :\n"
+    "  parlo-settings encrypt VALEUR --passphrase-file FICHIER\n"
+    "  parlo-settings decrypt TEXTE --passphrase-file FICHIER\n"
+    "  parlo-settings write DOSSIER --name N --server S --port P --user U --password W"
+    " [--passphrase-file FICHIER]\n";
+
+void writeTo(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+struct CommandLine {
+    QString command;
+    QString argument;               // the one positional argument
+    QMap<QString, QString> options; // name without the leading "--" -> value
+};
+
+// Reads `command ARGUMENT --option value ...` (also `--option=value`; "--" ends the options).
+CommandLine parse(const QStringList& args, const QStringList& knownOptions)
+{
+    CommandLine line;
+    line.command = args.value(1);
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 2; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (optionsEnded || !arg.startsWith(QLatin1String("--"))) {
+            positional.append(arg);
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = arg.mid(2);
+        QString value;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = name.mid(equals + 1);
+            name.truncate(equals);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            throw ParloError(QStringLiteral("Valeur manquante pour l'option --%1").arg(name));
+        }
+        if (!knownOptions.contains(name))
+            throw ParloError(QStringLiteral("Option inconnue pour la commande %1 : --%2").arg(line.command, name));
+        line.options.insert(name, value);
+    }
+    if (positional.isEmpty())
+        throw ParloError(QStringLiteral("Argument manquant pour la commande %1").arg(line.command));
+    if (positional.size() > 1)
+        throw ParloError(QStringLiteral("Argument en trop : %1").arg(positional[1]));
+    line.argument = positional.first();
+    return line;
+}
+
+QString requiredOption(const CommandLine& line, const QString& name)
+{
+    if (!line.options.contains(name))
+        throw ParloError(QStringLiteral("Option manquante : --%1").arg(name));
+    return line.options.value(name);
+}
+
+int writeSettings(const CommandLine& line)
+{
+    static const QStringList keys = {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
+                                     QStringLiteral("user"), QStringLiteral("password")};
+    QMap<QString, QString> plain;
+    for (const QString& key : keys)
+        plain.insert(key, requiredOption(line, key));
+
+    const QDir dir(line.argument);
+    const QString path = dir.absoluteFilePath(QStringLiteral("config_kolvar.ini"));
+    const QString passphrase = parlo::ReadPassphraseFile(
+        line.options.value(QStringLiteral("passphrase-file"), parlo::PassphraseFilePath(path)));
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw ParloError(QStringLiteral("Impossible de créer le dossier %1").arg(line.argument));
+
+    QMap<QString, QString> stored;
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("database"));
+        for (const QString& key : keys) {
+            stored.insert(key, parlo::EncryptValue(plain.value(key), passphrase));
+            settings.setValue(key, stored.value(key));
+        }
+        settings.endGroup();
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            throw ParloError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+    }
+
+    // Read the file back as the program will, to be sure every value survives the INI syntax.
+    QSettings check(path, QSettings::IniFormat);
+    for (const QString& key : keys) {
+        const QString readBack = check.value(QStringLiteral("database/") + key).toString();
+        if (readBack != stored.value(key) || parlo::DecryptValue(readBack, passphrase) != plain.value(key))
+            throw ParloError(QStringLiteral("La valeur de la clé %1 relue dans %2 ne correspond pas à la valeur écrite")
+                                 .arg(key, path));
+    }
+    return 0;
+}
+
+int run(const QStringList& args)
+{
+    const QString command = args.value(1);
+    if (command == QLatin1String("encrypt") || command == QLatin1String("decrypt")) {
+        const CommandLine line = parse(args, {QStringLiteral("passphrase-file")});
+        const QString passphrase = parlo::ReadPassphraseFile(requiredOption(line, QStringLiteral("passphrase-file")));
+        const QString result = command == QLatin1String("encrypt") ? parlo::EncryptValue(line.argument, passphrase)
+                                                                   : parlo::DecryptValue(line.argument, passphrase);
+        writeTo(stdout, result + QLatin1Char('\n'));
+        return 0;
+    }
+    if (command == QLatin1String("write")) {
+        return writeSettings(parse(args, {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
+                                          QStringLiteral("user"), QStringLiteral("password"),
+                                          QStringLiteral("passphrase-file")}));
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        writeTo(stdout, QString::fromUtf8(usageText));
+        return 0;
+    }
+    if (command.isEmpty())
+        throw ParloError(QStringLiteral("Commande manquante.\n") + QString::fromUtf8(usageText));
+    throw ParloError(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(usageText));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const ParloError& error) {
+        QString message = error.message();
+        if (!message.endsWith(QLatin1Char('\n')))
+            message.append(QLatin1Char('\n'));
+        writeTo(stderr, message);
+        return 1;
+    }
+}
