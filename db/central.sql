@@ -5,7 +5,7 @@
 -- Dates are texts "yyyy/mm/dd", as the first-run wizard writes them.
 
 CREATE TABLE annee_scolaire (
-  code              VARCHAR(20)  NOT NULL,           -- "YYYY/YYYY"
+  code              VARCHAR(64)  NOT NULL,           -- "YYYY/YYYY"
   active            CHAR(1)      NOT NULL DEFAULT '0',
   date_debut        VARCHAR(10)  NULL,
   date_fin          VARCHAR(10)  NULL,

@@ -8,7 +8,9 @@
 --   * dates this program writes itself (journal) are texts "yyyy/mm/dd" and "hh:nn";
 --     the messaging tables use DATETIME columns;
 --   * school tables carry their natural primary keys without AUTO_INCREMENT: the school
---     application assigns the identifiers, this program never inserts there;
+--     application assigns the identifiers, this program never inserts there; their other
+--     columns accept NULL, as the reads are written to cope with missing values (a test
+--     that needs a damaged database, such as two rows for one key, drops the key);
 --   * tables this program inserts into without giving the identifier use AUTO_INCREMENT.
 
 -- ---------------------------------------------------------------------------------------
@@ -17,17 +19,17 @@
 
 CREATE TABLE langue (
   id      INT          NOT NULL,
-  code    VARCHAR(10)  NOT NULL,
-  libelle VARCHAR(100) NOT NULL,
+  code    VARCHAR(10)  NULL,
+  libelle VARCHAR(100) NULL,
   PRIMARY KEY (id),
   KEY idx_langue_code (code)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE section (
   id        INT          NOT NULL,
-  code      VARCHAR(20)  NOT NULL,
-  libelle   VARCHAR(100) NOT NULL,
-  id_langue INT          NOT NULL,
+  code      VARCHAR(20)  NULL,
+  libelle   VARCHAR(100) NULL,
+  id_langue INT          NULL,
   PRIMARY KEY (id),
   KEY idx_section_code (code),
   KEY idx_section_langue (id_langue)
@@ -35,13 +37,13 @@ CREATE TABLE section (
 
 CREATE TABLE examens (
   num INT          NOT NULL,
-  nom VARCHAR(100) NOT NULL,
+  nom VARCHAR(100) NULL,
   PRIMARY KEY (num)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE series (
   num INT          NOT NULL,
-  nom VARCHAR(100) NOT NULL,
+  nom VARCHAR(100) NULL,
   PRIMARY KEY (num),
   KEY idx_series_nom (nom)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -57,9 +59,9 @@ CREATE TABLE examens_series (
 -- ex_req_pro: '0' when no exam is needed to leave the level.
 CREATE TABLE niveau (
   code       VARCHAR(20)  NOT NULL,
-  nom        VARCHAR(100) NOT NULL,
-  ordre      INT          NOT NULL,
-  id_section INT          NOT NULL,
+  nom        VARCHAR(100) NULL,
+  ordre      INT          NULL,
+  id_section INT          NULL,
   examen     INT          NULL,
   ex_req_pro CHAR(1)      NULL DEFAULT '0',
   PRIMARY KEY (code),
@@ -70,7 +72,7 @@ CREATE TABLE niveau (
 
 CREATE TABLE salle (
   id          INT          NOT NULL,
-  nom         VARCHAR(100) NOT NULL,
+  nom         VARCHAR(100) NULL,
   description VARCHAR(255) NULL,
   capacite    INT          NULL,
   PRIMARY KEY (id)
@@ -78,13 +80,13 @@ CREATE TABLE salle (
 
 CREATE TABLE classe (
   code            VARCHAR(20)   NOT NULL,
-  lib             VARCHAR(100)  NOT NULL,
-  niv             VARCHAR(20)   NOT NULL,
+  lib             VARCHAR(100)  NULL,
+  niv             VARCHAR(20)   NULL,
   min_coefficient DECIMAL(6,2)  NULL,
   prof_titulaire  VARCHAR(20)   NULL,      -- personnel.mat of the class master
   effectif        INT           NULL,
   serie           INT           NULL,
-  id_langue       INT           NOT NULL,
+  id_langue       INT           NULL,
   id_salle        INT           NULL,
   PRIMARY KEY (code),
   KEY idx_classe_niv (niv),
@@ -97,8 +99,8 @@ CREATE TABLE classe (
 -- Lessons of a class: the room where each takes place.
 CREATE TABLE classe_lecon (
   id          INT          NOT NULL,
-  code_classe VARCHAR(20)  NOT NULL,
-  id_salle    INT          NOT NULL,
+  code_classe VARCHAR(20)  NULL,
+  id_salle    INT          NULL,
   matiere     VARCHAR(100) NULL,
   jour        VARCHAR(10)  NULL,
   heure_debut VARCHAR(5)   NULL,
@@ -110,8 +112,8 @@ CREATE TABLE classe_lecon (
 -- Subjects of a class; enseignant identifies the teacher of the subject.
 CREATE TABLE classe_matiere (
   id          INT          NOT NULL,
-  classe      VARCHAR(20)  NOT NULL,
-  matiere     VARCHAR(100) NOT NULL,
+  classe      VARCHAR(20)  NULL,
+  matiere     VARCHAR(100) NULL,
   coefficient DECIMAL(4,1) NULL,
   enseignant  VARCHAR(30)  NULL,
   PRIMARY KEY (id),
@@ -125,7 +127,7 @@ CREATE TABLE classe_matiere (
 
 CREATE TABLE personne (
   mat  VARCHAR(20)  NOT NULL,
-  nom  VARCHAR(100) NOT NULL,
+  nom  VARCHAR(100) NULL,
   pnom VARCHAR(150) NULL,
   nat  VARCHAR(50)  NULL,
   tel  VARCHAR(50)  NULL,       -- as typed by the school: may hold blanks, +237, letters
@@ -150,7 +152,7 @@ CREATE TABLE eleve (
   dnais          DATE          NULL,
   sexe           CHAR(1)       NULL,     -- 'M' or 'F'
   idclasse       VARCHAR(20)   NULL,
-  exclu          CHAR(1)       NOT NULL DEFAULT '0',
+  exclu          CHAR(1)       NULL DEFAULT '0',
   PRIMARY KEY (mat),
   KEY idx_eleve_classe (idclasse, exclu, en_regle),
   KEY idx_eleve_mat_nationnal (mat_nationnal)
@@ -158,16 +160,16 @@ CREATE TABLE eleve (
 
 CREATE TABLE grade (
   id                          INT          NOT NULL,
-  code                        VARCHAR(20)  NOT NULL,
-  intitule                    VARCHAR(100) NOT NULL,
+  code                        VARCHAR(20)  NULL,
+  intitule                    VARCHAR(100) NULL,
   volume_horaire_hebdomadaire INT          NULL,
   PRIMARY KEY (id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE fonction (
   id          INT          NOT NULL,
-  code        VARCHAR(20)  NOT NULL,
-  nom         VARCHAR(100) NOT NULL,
+  code        VARCHAR(20)  NULL,
+  nom         VARCHAR(100) NULL,
   description VARCHAR(255) NULL,
   PRIMARY KEY (id),
   KEY idx_fonction_code (code),
@@ -176,7 +178,7 @@ CREATE TABLE fonction (
 
 CREATE TABLE departement (
   num INT          NOT NULL,
-  nom VARCHAR(100) NOT NULL,
+  nom VARCHAR(100) NULL,
   PRIMARY KEY (num),
   KEY idx_departement_nom (nom)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -302,8 +304,8 @@ CREATE TABLE configuration (
 
 CREATE TABLE frais (
   id       INT           NOT NULL,
-  libelle  VARCHAR(100)  NOT NULL,
-  montant  DECIMAL(12,2) NOT NULL DEFAULT 0,
+  libelle  VARCHAR(100)  NULL,
+  montant  DECIMAL(12,2) NULL DEFAULT 0,
   priorite INT           NULL,
   PRIMARY KEY (id),
   KEY idx_frais_libelle (libelle)
@@ -312,10 +314,10 @@ CREATE TABLE frais (
 -- A fee applied to a level; etat 'V' in force, optionnel '0' compulsory.
 CREATE TABLE frais_niveau (
   id          INT         NOT NULL,
-  id_frais    INT         NOT NULL,
-  code_niveau VARCHAR(20) NOT NULL,
-  etat        CHAR(1)     NOT NULL DEFAULT 'V',
-  optionnel   CHAR(1)     NOT NULL DEFAULT '0',
+  id_frais    INT         NULL,
+  code_niveau VARCHAR(20) NULL,
+  etat        CHAR(1)     NULL DEFAULT 'V',
+  optionnel   CHAR(1)     NULL DEFAULT '0',
   PRIMARY KEY (id),
   KEY idx_frais_niveau_niveau (code_niveau, etat, id_frais),
   KEY idx_frais_niveau_frais (id_frais)
@@ -324,9 +326,9 @@ CREATE TABLE frais_niveau (
 -- An instalment of a fee with its standard amount and its deadline.
 CREATE TABLE tranche (
   id          INT           NOT NULL,
-  id_frais    INT           NOT NULL,
+  id_frais    INT           NULL,
   libelle     VARCHAR(100)  NULL,
-  montant     DECIMAL(12,2) NOT NULL DEFAULT 0,
+  montant     DECIMAL(12,2) NULL DEFAULT 0,
   date_limite DATE          NULL,
   PRIMARY KEY (id),
   KEY idx_tranche_frais (id_frais)
@@ -336,10 +338,10 @@ CREATE TABLE tranche (
 -- amount when a reduction applies); etat 'V' in force.
 CREATE TABLE tranche_eleve (
   id         INT           NOT NULL,
-  id_tranche INT           NOT NULL,
-  mat_eleve  VARCHAR(20)   NOT NULL,
-  montant    DECIMAL(12,2) NOT NULL DEFAULT 0,
-  etat       CHAR(1)       NOT NULL DEFAULT 'V',
+  id_tranche INT           NULL,
+  mat_eleve  VARCHAR(20)   NULL,
+  montant    DECIMAL(12,2) NULL DEFAULT 0,
+  etat       CHAR(1)       NULL DEFAULT 'V',
   PRIMARY KEY (id),
   KEY idx_tranche_eleve_eleve (mat_eleve, etat),
   KEY idx_tranche_eleve_tranche (id_tranche)
@@ -354,10 +356,10 @@ CREATE TABLE recu (
   solde                DECIMAL(12,2) NULL,
   reduction            DECIMAL(12,2) NULL,
   login_utilisateur    VARCHAR(30)   NULL,
-  mat_eleve            VARCHAR(20)   NOT NULL,
+  mat_eleve            VARCHAR(20)   NULL,
   `date`               DATE          NULL,
   heure                TIME          NULL,
-  etat                 CHAR(1)       NOT NULL DEFAULT 'V',
+  etat                 CHAR(1)       NULL DEFAULT 'V',
   numero_quitancier    VARCHAR(30)   NULL,
   PRIMARY KEY (numero),
   KEY idx_recu_eleve (mat_eleve, etat),
@@ -367,9 +369,9 @@ CREATE TABLE recu (
 -- A payment line: the part of a receipt paid against one student instalment.
 CREATE TABLE versement (
   id               INT           NOT NULL,
-  montant          DECIMAL(12,2) NOT NULL DEFAULT 0,
-  id_tranche_eleve INT           NOT NULL,
-  numero_recu      VARCHAR(30)   NOT NULL,
+  montant          DECIMAL(12,2) NULL DEFAULT 0,
+  id_tranche_eleve INT           NULL,
+  numero_recu      VARCHAR(30)   NULL,
   PRIMARY KEY (id),
   KEY idx_versement_tranche_eleve (id_tranche_eleve),
   KEY idx_versement_recu (numero_recu)
@@ -378,8 +380,8 @@ CREATE TABLE versement (
 -- The level fees a receipt covers.
 CREATE TABLE recu_frais (
   id              INT         NOT NULL,
-  numero_recu     VARCHAR(30) NOT NULL,
-  id_frais_niveau INT         NOT NULL,
+  numero_recu     VARCHAR(30) NULL,
+  id_frais_niveau INT         NULL,
   PRIMARY KEY (id),
   KEY idx_recu_frais_recu (numero_recu),
   KEY idx_recu_frais_frais_niveau (id_frais_niveau)
@@ -388,9 +390,9 @@ CREATE TABLE recu_frais (
 -- A reduction granted to a student (motif: why).
 CREATE TABLE reduction_frais (
   id        INT           NOT NULL,
-  mat_eleve VARCHAR(20)   NOT NULL,
+  mat_eleve VARCHAR(20)   NULL,
   id_frais  INT           NULL,
-  montant   DECIMAL(12,2) NOT NULL DEFAULT 0,
+  montant   DECIMAL(12,2) NULL DEFAULT 0,
   motif     VARCHAR(255)  NULL,
   PRIMARY KEY (id),
   KEY idx_reduction_frais_eleve (mat_eleve)
@@ -399,8 +401,8 @@ CREATE TABLE reduction_frais (
 -- The fees each user may handle.
 CREATE TABLE auth_frais (
   id                INT         NOT NULL,
-  id_frais          INT         NOT NULL,
-  login_utilisateur VARCHAR(30) NOT NULL,
+  id_frais          INT         NULL,
+  login_utilisateur VARCHAR(30) NULL,
   PRIMARY KEY (id),
   KEY idx_auth_frais_login (login_utilisateur, id_frais),
   KEY idx_auth_frais_frais (id_frais)
@@ -413,10 +415,10 @@ CREATE TABLE auth_frais (
 
 CREATE TABLE moyenne_seq (
   id         INT          NOT NULL AUTO_INCREMENT,
-  eleve      VARCHAR(20)  NOT NULL,
-  `sequence` INT          NOT NULL,
-  moyenne    DECIMAL(5,2) NOT NULL,
-  classe     CHAR(1)      NOT NULL DEFAULT '1',
+  eleve      VARCHAR(20)  NULL,
+  `sequence` INT          NULL,
+  moyenne    DECIMAL(5,2) NULL,
+  classe     CHAR(1)      NULL DEFAULT '1',
   PRIMARY KEY (id),
   KEY idx_moyenne_seq_eleve (eleve, `sequence`),
   KEY idx_moyenne_seq_sequence (`sequence`, moyenne)
@@ -424,10 +426,10 @@ CREATE TABLE moyenne_seq (
 
 CREATE TABLE moyenne_trim (
   id        INT          NOT NULL AUTO_INCREMENT,
-  eleve     VARCHAR(20)  NOT NULL,
-  trimestre INT          NOT NULL,
-  moyenne   DECIMAL(5,2) NOT NULL,
-  classe    CHAR(1)      NOT NULL DEFAULT '1',
+  eleve     VARCHAR(20)  NULL,
+  trimestre INT          NULL,
+  moyenne   DECIMAL(5,2) NULL,
+  classe    CHAR(1)      NULL DEFAULT '1',
   PRIMARY KEY (id),
   KEY idx_moyenne_trim_eleve (eleve, trimestre),
   KEY idx_moyenne_trim_trimestre (trimestre, moyenne)
@@ -435,9 +437,9 @@ CREATE TABLE moyenne_trim (
 
 CREATE TABLE moyenne_an (
   id      INT          NOT NULL AUTO_INCREMENT,
-  eleve   VARCHAR(20)  NOT NULL,
-  moyenne DECIMAL(5,2) NOT NULL,
-  classe  CHAR(1)      NOT NULL DEFAULT '1',
+  eleve   VARCHAR(20)  NULL,
+  moyenne DECIMAL(5,2) NULL,
+  classe  CHAR(1)      NULL DEFAULT '1',
   PRIMARY KEY (id),
   KEY idx_moyenne_an_eleve (eleve),
   KEY idx_moyenne_an_moyenne (moyenne)
@@ -446,8 +448,8 @@ CREATE TABLE moyenne_an (
 -- Evaluations configured for a class and a sequence, and the share of each.
 CREATE TABLE config_nb_devoir_seq (
   id         INT         NOT NULL,
-  classe     VARCHAR(20) NOT NULL,
-  `sequence` INT         NOT NULL,
+  classe     VARCHAR(20) NULL,
+  `sequence` INT         NULL,
   nb_devoir  INT         NULL,
   PRIMARY KEY (id),
   KEY idx_config_nb_devoir_seq_classe (classe, `sequence`)
@@ -455,8 +457,8 @@ CREATE TABLE config_nb_devoir_seq (
 
 CREATE TABLE proportion_devoirs (
   id         INT          NOT NULL,
-  intitule   VARCHAR(100) NOT NULL,
-  idconfig   INT          NOT NULL,
+  intitule   VARCHAR(100) NULL,
+  idconfig   INT          NULL,
   proportion DECIMAL(5,2) NULL,
   PRIMARY KEY (id),
   KEY idx_proportion_devoirs_config (idconfig)
@@ -464,10 +466,10 @@ CREATE TABLE proportion_devoirs (
 
 CREATE TABLE moyennes_evaluation (
   id              INT          NOT NULL AUTO_INCREMENT,
-  matricule_eleve VARCHAR(20)  NOT NULL,
-  `sequence`      VARCHAR(2)   NOT NULL,
-  evaluation      VARCHAR(100) NOT NULL,
-  moyenne         DECIMAL(5,2) NOT NULL,
+  matricule_eleve VARCHAR(20)  NULL,
+  `sequence`      VARCHAR(2)   NULL,
+  evaluation      VARCHAR(100) NULL,
+  moyenne         DECIMAL(5,2) NULL,
   PRIMARY KEY (id),
   KEY idx_moyennes_evaluation_eleve (matricule_eleve, `sequence`, evaluation),
   KEY idx_moyennes_evaluation_evaluation (`sequence`, evaluation)
