@@ -1,0 +1,107 @@
+#include "net/UnitHttpRequestUtils.h"
+
+#include "data/UnitParametres.h"
+#include "data/errors.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace parlo {
+
+namespace {
+const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
+}
+
+TKolvarClient::TKolvarClient(const QString& UserName, const QString& Password, int timeoutSeconds)
+    : TKolvarClient(QByteArrayLiteral("Basic ") + (UserName + QLatin1Char(':') + Password).toUtf8().toBase64(),
+                    timeoutSeconds)
+{
+    FUserName = UserName;
+    FPassword = Password;
+}
+
+TKolvarClient::TKolvarClient(QByteArray authorization, int timeoutSeconds)
+    : FHttpClient(std::make_unique<QNetworkAccessManager>())
+    , m_authorization(std::move(authorization))
+    , m_timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : DefaultTimeoutSeconds)
+{
+    FHttpClient->setTransferTimeout(m_timeoutSeconds * 1000);
+}
+
+std::unique_ptr<TKolvarClient> TKolvarClient::CreateWithToken(const QString& Token, int timeoutSeconds)
+{
+    return std::unique_ptr<TKolvarClient>(new TKolvarClient(QByteArrayLiteral("Token ") + Token.toUtf8(), timeoutSeconds));
+}
+
+TKolvarClient::~TKolvarClient() = default;
+
+QNetworkRequest TKolvarClient::makeRequest(const QString& url) const
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Accept", kJson);
+    request.setRawHeader("Content-Type", kJson);
+    request.setRawHeader("Authorization", m_authorization);
+    request.setTransferTimeout(m_timeoutSeconds * 1000);
+    // TLS certificates are verified (the default); no redirect is followed silently.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
+{
+    std::unique_ptr<QNetworkReply> guard(reply);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // Blocking for the caller: the user cannot start another command meanwhile.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    TKolvarClientResponse response;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        // No HTTP answer at all: connection refused, name resolution, TLS, time-out.
+        QString message = reply->errorString();
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
+        throw ParloError(message);
+    }
+    const QByteArray body = reply->readAll();
+    // An answer cut short (connection closed before the announced length) is a transport
+    // failure too, not a partial body.
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::OperationCanceledError
+        || error == QNetworkReply::TimeoutError || error == QNetworkReply::UnknownNetworkError
+        || error == QNetworkReply::ProtocolFailure)
+        throw ParloError(reply->errorString());
+    response.HTTPResponse.StatusCode = status.toInt();
+    response.HTTPResponse.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    response.HTTPResponse.Headers = reply->rawHeaderPairs();
+    response.ResponseData = QString::fromUtf8(body);
+    response.Success = response.HTTPResponse.StatusCode >= 200 && response.HTTPResponse.StatusCode <= 299;
+    return response;
+}
+
+TKolvarClientResponse TKolvarClient::Post(const QString& urlpath, const QByteArray& params)
+{
+    return waitFor(FHttpClient->post(makeRequest(urlpath), params));
+}
+
+TKolvarClientResponse TKolvarClient::Get(const QString& urlpath)
+{
+    return waitFor(FHttpClient->get(makeRequest(urlpath)));
+}
+
+int HttpTimeoutSeconds(const QString& annee)
+{
+    bool ok = false;
+    const int seconds = TParametre::GetParamValueText(annee, QStringLiteral("PARLO_HTTP_TIMEOUT"),
+                                                      QString::number(TKolvarClient::DefaultTimeoutSeconds))
+                            .trimmed()
+                            .toInt(&ok);
+    return ok && seconds > 0 ? seconds : TKolvarClient::DefaultTimeoutSeconds;
+}
+
+} // namespace parlo

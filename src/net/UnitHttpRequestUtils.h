@@ -1,0 +1,70 @@
+#pragma once
+// The HTTP JSON client of the provider's gateways: JSON headers and the authorisation
+// header fixed at construction, blocking requests, each answer turned into a plain result.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+class QNetworkReply;
+
+namespace parlo {
+
+// The answer object: status code and headers.
+struct THttpResponse {
+    int StatusCode = 0;
+    QString ReasonPhrase;
+    QList<std::pair<QByteArray, QByteArray>> Headers;
+};
+
+struct TKolvarClientResponse {
+    bool Success = false;       // status 200..299
+    QString ResponseData;       // the body read as UTF-8, whatever the status
+    THttpResponse HTTPResponse;
+};
+
+class TKolvarClient {
+public:
+    // Transfer time-out applied when none is given: a gateway that never answers must
+    // not freeze the program.
+    static constexpr int DefaultTimeoutSeconds = 60;
+
+    // Basic authorisation.
+    TKolvarClient(const QString& UserName, const QString& Password, int timeoutSeconds = DefaultTimeoutSeconds);
+    // Token authorisation.
+    static std::unique_ptr<TKolvarClient> CreateWithToken(const QString& Token,
+                                                          int timeoutSeconds = DefaultTimeoutSeconds);
+    ~TKolvarClient();
+    TKolvarClient(const TKolvarClient&) = delete;
+    TKolvarClient& operator=(const TKolvarClient&) = delete;
+
+    // POST of a UTF-8 JSON body to an absolute URL. Transport failures (no route, name
+    // resolution, TLS, time-out) raise ParloError with the network layer's message.
+    TKolvarClientResponse Post(const QString& urlpath, const QByteArray& params);
+    // GET of an absolute URL.
+    TKolvarClientResponse Get(const QString& urlpath);
+
+    QString FUserName;
+    QString FPassword;
+    // The Authorization header sent with every request.
+    QByteArray AuthorizationHeader() const { return m_authorization; }
+    int TimeoutSeconds() const { return m_timeoutSeconds; }
+
+private:
+    TKolvarClient(QByteArray authorization, int timeoutSeconds);
+    QNetworkRequest makeRequest(const QString& url) const;
+    TKolvarClientResponse waitFor(QNetworkReply* reply);
+
+    std::unique_ptr<QNetworkAccessManager> FHttpClient;
+    QByteArray m_authorization;
+    int m_timeoutSeconds;
+};
+
+// The transfer time-out configured for a school year (parameter PARLO_HTTP_TIMEOUT,
+// seconds; DefaultTimeoutSeconds when missing or not a positive number).
+int HttpTimeoutSeconds(const QString& annee);
+
+} // namespace parlo
