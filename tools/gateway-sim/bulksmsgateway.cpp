@@ -85,7 +85,7 @@ SimAnswer BulkSmsGateway::login(const SimRequest& request)
     const auto body = parseObjectBody(request.body, &error);
     if (!body)
         return SimAnswer::error(400, error);
-    for (const QString key : {QStringLiteral("username"), QStringLiteral("password")}) {
+    for (const QString& key : {QStringLiteral("username"), QStringLiteral("password")}) {
         if (!body->value(key).isString())
             return SimAnswer::error(400, missingMember(key));
     }
@@ -124,7 +124,7 @@ SimAnswer BulkSmsGateway::send(const SimRequest& request, const QDateTime& now)
         const QString where = QStringLiteral("message %1").arg(i + 1);
         if (!entries.at(i).isObject())
             return SimAnswer::error(400, QStringLiteral("Le %1 n'est pas un objet JSON").arg(where));
-        for (const QString key : {QStringLiteral("to"), QStringLiteral("textID"), QStringLiteral("text")}) {
+        for (const QString& key : {QStringLiteral("to"), QStringLiteral("textID"), QStringLiteral("text")}) {
             if (!entry.value(key).isString())
                 return SimAnswer::error(400, missingMember(key, where));
         }

@@ -1,18 +1,22 @@
 #pragma once
-// The HTTP/1.1 layer of the simulator: Qt's HTTP server parses requests and hands over
-// the connection, so that an answer can be written whole, late, cut short or not at all.
+// The HTTP/1.1 layer of the simulator, on a plain QTcpServer: it keeps the request target
+// exactly as sent (a base URL ending in "/" gives targets such as "//api/account/login",
+// which Qt's HTTP server would read as a host name) and lets an answer be written whole,
+// late, cut short or not at all. Request bodies with Content-Length or chunked coding;
+// "Expect: 100-continue" honoured; keep-alive connections.
 
 #include "simtypes.h"
 
-#include <QAbstractHttpServer>
+#include <QTcpServer>
 #include <functional>
 
 class QTcpSocket;
 
 namespace gatewaysim {
 
-class SimHttpServer final : public QAbstractHttpServer {
+class SimHttpServer final : public QTcpServer {
 public:
+    // Called once per complete request; it answers on the socket, now or later.
     using Handler = std::function<void(const SimRequest& request, QTcpSocket* socket)>;
 
     explicit SimHttpServer(Handler handler, QObject* parent = nullptr);
@@ -23,11 +27,16 @@ public:
     // half of the body, then closes the connection.
     static void writeTruncated(QTcpSocket* socket, const SimAnswer& answer);
 
+    // Decoded path of a request target ("/a%20b?x=1" -> "/a b"), repeated "/" collapsed.
+    static QString pathOf(const QByteArray& target);
+
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void incomingConnection(qintptr descriptor) override;
 
 private:
+    struct Connection;
+    void parse(QTcpSocket* socket, Connection& connection);
+
     Handler m_handler;
 };
 

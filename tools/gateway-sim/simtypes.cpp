@@ -211,6 +211,7 @@ QJsonObject toJson(const LoggedRequest& entry)
 {
     return {{QStringLiteral("time"), entry.time.toString(Qt::ISODateWithMs)},
             {QStringLiteral("method"), entry.method},
+            {QStringLiteral("target"), entry.target},
             {QStringLiteral("path"), entry.path},
             {QStringLiteral("query"), entry.query},
             {QStringLiteral("headers"), headersToJson(entry.headers)},

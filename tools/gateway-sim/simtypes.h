@@ -76,11 +76,13 @@ struct Fault {
 };
 
 struct SimRequest {
-    QString method;   // upper case: "GET", "POST", ...
-    QString path;     // decoded path with repeated "/" collapsed
+    QString method;      // upper case: "GET", "POST", ...
+    QByteArray target;   // request target exactly as sent, e.g. "//api/account/login"
+    QString path;        // decoded path of the target with repeated "/" collapsed
     QUrlQuery query;
     HeaderList headers;
     QByteArray body;
+    bool closeConnection = false; // the client asked for the connection to close after the answer
 
     // Value of a header, name compared without regard to case (empty when absent).
     QByteArray header(const QByteArray& name) const;
@@ -99,7 +101,8 @@ struct SimAnswer {
 struct LoggedRequest {
     QDateTime time;
     QString method;
-    QString path;
+    QString target;   // as sent
+    QString path;     // as the gateway reads it
     QString query;
     HeaderList headers;
     QByteArray body;

@@ -131,7 +131,7 @@ SimAnswer WhatsAppGateway::send(const SimRequest& request, const QDateTime& now)
         const QString where = QStringLiteral("message %1").arg(i + 1);
         if (!entries.at(i).isObject())
             return SimAnswer::error(400, QStringLiteral("Le %1 n'est pas un objet JSON").arg(where));
-        for (const QString key : {QStringLiteral("to"), QStringLiteral("externalmsg_id"), QStringLiteral("templateName")}) {
+        for (const QString& key : {QStringLiteral("to"), QStringLiteral("externalmsg_id"), QStringLiteral("templateName")}) {
             if (!entry.value(key).isString())
                 return SimAnswer::error(400, missingMember(key, where));
         }
