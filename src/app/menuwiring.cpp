@@ -1,13 +1,62 @@
 #include "app/menuwiring.h"
 
 #include "app/AccueilU.h"
+#include "data/errors.h"
+#include "platform/dialogs.h"
+#include "sms/SmsGateway.h"
+
 
 namespace parlo {
 
+namespace {
+
+// Runs a command; an error it does not report itself is shown with its message.
+template <class F>
+void guarded(F&& command)
+{
+    try {
+        command();
+    } catch (const ParloError& e) {
+        platform::dialogs().error(e.message());
+    }
+}
+
+void envoyerLesSmsCrees(TAccueil& w)
+{
+    guarded([&] {
+        AuthenticateSMSGateway(w);
+        platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
+        int count = 0;
+        SendCreatedSMS(w, count);
+        platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
+                                        + QString::number(count));
+    });
+}
+
+void consulterLesEtatsDesSms(TAccueil& w)
+{
+    guarded([&] {
+        AuthenticateSMSGateway(w);
+        platform::dialogs().information(
+            QStringLiteral("Authentification réussi et début de la mise à jour du statut des messages"));
+        int count = 0;
+        UpdateMessagesStatus(w, count);
+        platform::dialogs().information(QStringLiteral("Mise à jour du statut des messages terminée"));
+    });
+}
+
+} // namespace
+
 void WireMainMenu(TAccueil& accueil)
 {
-    // Screens register here as they are built; items without a handler stay inert.
-    (void)accueil;
+    // Items without a handler stay inert until their screen exists.
+    accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);
+    accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
+    accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {
+        guarded([&] {
+                ConsulterSoldeSMS(w);
+        });
+    });
 }
 
 } // namespace parlo

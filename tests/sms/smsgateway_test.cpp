@@ -1,0 +1,361 @@
+// The bulk-SMS gateway commands against the loopback simulator and the private server.
+
+#include "data/UnitParametres.h"
+#include "data/maindatamodule.h"
+#include "data/session.h"
+#include "data/sqlquery.h"
+#include "gatewaysimulator.h"
+#include "sms/SmsGateway.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using gatewaysim::Fault;
+using gatewaysim::FaultKind;
+
+namespace {
+
+class SmsGatewayTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        inst = new test::Installation(QStringLiteral("gw"));
+        year = inst->addYear(QStringLiteral("a"), true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+
+    void SetUp() override
+    {
+        dm = std::make_unique<TMainDataModule>();
+        inst->connect(*dm, year);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+        TParametre::SetPassphrase(test::kTestPassphrase);
+        ASSERT_TRUE(sim.start());
+        setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
+        setParam(QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo"));
+        setParam(QStringLiteral("PARLO_SMS_API_BASE_URL"), sim.baseUrl().toString());
+        setParam(QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
+        setParam(QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"));
+        setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
+        session.Annee = year;
+    }
+    void TearDown() override
+    {
+        sim.stop();
+        dm.reset();
+    }
+
+    void setParam(const QString& name, const QString& value)
+    {
+        TParametre::Update(year, name, value, QImage(), QStringLiteral("CH"), name);
+    }
+
+    void addSms(const QString& bulk, const QString& messageId, const QString& to, const QString& content,
+                const QString& status = QStringLiteral("W"), const QString& from = QStringLiteral("LYCEE"))
+    {
+        const QSqlDatabase db = dm->YearSQLConnection();
+        ExecSql(db, QStringLiteral("INSERT INTO messages (id, content) VALUES (:id, :c)"),
+                {{QStringLiteral(":id"), messageId}, {QStringLiteral(":c"), content}});
+        ExecSql(db,
+                QStringLiteral("INSERT INTO sms (bulk_id, message_id, msg_id, `to`, `from`, status_name, local_sent_at, "
+                               "message) VALUES (:b, :m, :m, :to, :f, :s, NOW(), :c)"),
+                {{QStringLiteral(":b"), bulk},
+                 {QStringLiteral(":m"), messageId},
+                 {QStringLiteral(":to"), to},
+                 {QStringLiteral(":f"), from},
+                 {QStringLiteral(":s"), status},
+                 {QStringLiteral(":c"), content}});
+    }
+
+    QString scalar(const QString& sql)
+    {
+        SqlQuery q(dm->YearSQLConnection(), sql);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    QList<gatewaysim::LoggedRequest> posts()
+    {
+        QList<gatewaysim::LoggedRequest> result;
+        for (const auto& r : sim.requestLog())
+            if (r.method == QLatin1String("POST") && r.path.endsWith(QLatin1String("/send")))
+                result.append(r);
+        return result;
+    }
+
+    int send()
+    {
+        int count = 99;
+        SendCreatedSMS(session, count);
+        return count;
+    }
+
+    static test::Installation* inst;
+    static QString year;
+    std::unique_ptr<TMainDataModule> dm;
+    gatewaysim::GatewaySimulator sim;
+    SessionState session;
+    test::ScopedDialogs dialogs;
+};
+
+test::Installation* SmsGatewayTest::inst = nullptr;
+QString SmsGatewayTest::year;
+
+// Python's json module: an independent parser for the bodies we build.
+bool validJson(const QByteArray& body)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import json,sys; json.loads(sys.stdin.buffer.read().decode('utf-8'))")});
+    python.write(body);
+    python.closeWriteChannel();
+    python.waitForFinished();
+    return python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
+}
+
+TEST_F(SmsGatewayTest, LoginStoresTheTokenOrReportsTheGatewaysError)
+{
+    AuthenticateSMSGateway(session);
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_FALSE(session.UserToken.isEmpty());
+    EXPECT_EQ(session.APIUserName, QStringLiteral("demo"));
+    EXPECT_EQ(sim.requestLog().first().header("Authorization"), QByteArray("Basic ") + QByteArray("demo:demo").toBase64());
+
+    setParam(QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("wrong"));
+    session.UserToken.clear();
+    AuthenticateSMSGateway(session);
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(
+        QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")));
+    EXPECT_GT(dialogs->last().size(), 70);
+    EXPECT_TRUE(session.UserToken.isEmpty());
+
+    dialogs->clear();
+    setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QString());
+    AuthenticateSMSGateway(session);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis")});
+}
+
+TEST_F(SmsGatewayTest, SendsValidBulksAndLeavesBulksWithoutAcceptedRecipientsPending)
+{
+    const QString tricky = QStringLiteral("Réunion \"parents\" C:\\école\nà 8h\t€ 😀");
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), tricky);
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Bonjour"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M3"), QStringLiteral("6990000031"), QStringLiteral("Dix chiffres"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M4"), QStringLiteral("799000004"), QStringLiteral("Pas un 6"));
+
+    AuthenticateSMSGateway(session);
+    EXPECT_EQ(send(), 1);
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{QStringLiteral("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : 1"),
+                           QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 1")}));
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(validJson(sent[0].body)) << sent[0].body.toStdString();
+    EXPECT_TRUE(sent[0].body.startsWith("{\"senderID\":\"LYCEE\", \"bulkCode\":\"B1\",\"messages\":[{\"to\":\"699000001\", \"textID\":\"M1\", \"text\":"));
+    const QJsonObject doc = QJsonDocument::fromJson(sent[0].body).object();
+    EXPECT_EQ(doc.value(QStringLiteral("messages")).toArray().size(), 2);
+
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id = 'B1'")),
+              QStringLiteral("C,C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent ORDER BY id) FROM messages")), QStringLiteral("1,1,0,0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms WHERE message_id = 'M3'")), QStringLiteral("W"));
+
+    // The next run finds only the bulk without accepted recipients, and builds nothing for it.
+    dialogs->clear();
+    EXPECT_EQ(send(), 0);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Aucun SMS  à envoyer")});
+    EXPECT_EQ(posts().size(), 1);
+}
+
+TEST_F(SmsGatewayTest, SingleElementAnswerLeavesTheMessageUnsentWithoutRepost)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Seul"));
+    AuthenticateSMSGateway(session);
+    EXPECT_EQ(send(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms")), QStringLiteral("C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sent FROM messages")), QStringLiteral("0"));
+    dialogs->clear();
+    EXPECT_EQ(send(), 0);
+    EXPECT_EQ(posts().size(), 1);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Aucun SMS  à envoyer")});
+    // The state request refreshed the row from the gateway.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms")), QStringLiteral("S"));
+}
+
+TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    const QString path = QStringLiteral("/api/bulksms/status");
+    AuthenticateSMSGateway(session);
+    EXPECT_TRUE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true)); // 404: unknown bulk
+
+    Fault emptyArray;
+    emptyArray.kind = FaultKind::Status;
+    emptyArray.status = 200;
+    emptyArray.body = "[]";
+    emptyArray.pathPrefix = path;
+    sim.addFault(emptyArray);
+    EXPECT_FALSE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("W,W"));
+
+    // A failing state request does not make the bulk eligible: it may already be known.
+    Fault serverError;
+    serverError.kind = FaultKind::Status;
+    serverError.status = 500;
+    serverError.pathPrefix = path;
+    sim.addFault(serverError);
+    EXPECT_FALSE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true));
+}
+
+TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDuplicate)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int status;
+        int delayMs;
+        bool expectsErrorDialog;
+    };
+    const Case cases[] = {
+        {"time-out", FaultKind::Delay, 0, 2500, true},
+        {"server error", FaultKind::Status, 500, 0, false},
+        {"malformed body", FaultKind::NonJson, 200, 0, true},
+        {"truncated body", FaultKind::Truncated, 0, 0, true},
+    };
+    setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("1"));
+    int bulk = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString b = QStringLiteral("F%1").arg(++bulk);
+        addSms(b, b + QStringLiteral("-1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+        addSms(b, b + QStringLiteral("-2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+        AuthenticateSMSGateway(session);
+        Fault fault;
+        fault.kind = c.kind;
+        fault.status = c.status;
+        fault.delayMs = c.delayMs;
+        fault.method = QStringLiteral("POST");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
+        sim.addFault(fault);
+        dialogs->clear();
+        const int count = send();
+        if (c.expectsErrorDialog) {
+            EXPECT_EQ(count, 0);
+            EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
+                << dialogs->last().toStdString();
+        } else {
+            EXPECT_TRUE(dialogs->texts().contains(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")));
+            EXPECT_EQ(count, 0);
+        }
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms WHERE bulk_id = '%1'").arg(b)),
+                  QStringLiteral("W,W"));
+
+        // Next run: the gateway either knows the bulk (state request succeeds: stored,
+        // not posted again) or does not (posted once).
+        dialogs->clear();
+        send();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages WHERE id LIKE '%1-%'").arg(b)),
+                  QStringLiteral("1,1"));
+        // The simulator answers 409 to a bulk it has already received.
+        for (const auto& r : posts())
+            EXPECT_NE(r.status, 409) << "a bulk was posted twice";
+    }
+}
+
+TEST_F(SmsGatewayTest, TruncatesLongTextsWhenAsked)
+{
+    setParam(QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("1"));
+    const QString longText = QString(200, QLatin1Char('a'));
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), longText);
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("court"));
+    AuthenticateSMSGateway(session);
+    send();
+    ASSERT_EQ(posts().size(), 1);
+    const QJsonArray messages = QJsonDocument::fromJson(posts()[0].body).object().value(QStringLiteral("messages")).toArray();
+    EXPECT_EQ(messages[0].toObject().value(QStringLiteral("text")).toString(), QString(160, QLatin1Char('a')));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT content FROM messages WHERE id = 'M1'")), longText);
+}
+
+TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"), QStringLiteral("C"));
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"), QStringLiteral("C"));
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE sms SET sms_count = 7"));
+    auto element = [](const char* id, const char* status, const char* date, const QJsonValue& count) {
+        return QJsonObject{{QStringLiteral("sms_id"), QLatin1String(id)},
+                           {QStringLiteral("sms_status"), QLatin1String(status)},
+                           {QStringLiteral("sms_errormessage"), QString()},
+                           {QStringLiteral("sms_statusdate"), QLatin1String(date)},
+                           {QStringLiteral("sms_smscount"), count},
+                           {QStringLiteral("bulk_code"), QStringLiteral("B1")}};
+    };
+
+    // A date without milliseconds: nothing of the answer is stored.
+    const QJsonArray bad{element("M1", "R", "2024-01-31T08:05:09.123", 1), element("M2", "R", "2024-01-31T08:05:09", 1)};
+    try {
+        smsgateway::parseResponse(bad, true);
+        FAIL() << "expected an error";
+    } catch (const ParloError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Une erreur est survennue \r\n")));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("C,C"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("0,0"));
+
+    // A null count keeps the stored one; an unknown id changes nothing; +60 minutes.
+    const QJsonArray good{element("M1", "R", "2024-01-31T08:05:09.123", QJsonValue::Null),
+                          element("M2", "E", "2024-01-31T23:30:00.000", 2),
+                          element("UNKNOWN", "R", "2024-01-31T08:05:09.123", 1)};
+    smsgateway::parseResponse(good, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(status_name, ':', sms_count, ':', "
+                                    "DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s')) ORDER BY id) FROM sms")),
+              QStringLiteral("R:7:2024-01-31 09:05:09,E:2:2024-02-01 00:30:00"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("1,1"));
+}
+
+TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    send();
+    int count = 99;
+    for (int poll = 0; poll < 5 && scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT status_name) FROM sms")) != QLatin1String("R"); ++poll) {
+        session.LastCheckLogTime = QDateTime();
+        dialogs->clear();
+        UpdateMessagesStatus(session, count);
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée."));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("R,R"));
+
+    // Nothing left in progress.
+    session.LastCheckLogTime = QDateTime();
+    dialogs->clear();
+    UpdateMessagesStatus(session, count);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire.")});
+
+    // A second poll within the delay is refused and does not move the last poll time.
+    const QDateTime last = QDateTime::currentDateTime().addSecs(-60);
+    session.LastCheckLogTime = last;
+    dialogs->clear();
+    count = 42;
+    UpdateMessagesStatus(session, count);
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
+                                    "Vous devez attendre au moins 120 secondes entre deux mises à jour du statut des SMS.")});
+    EXPECT_EQ(session.LastCheckLogTime, last);
+    EXPECT_EQ(count, 42);
+}
+
+} // namespace
