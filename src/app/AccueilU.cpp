@@ -1,6 +1,7 @@
 #include "app/AccueilU.h"
 
 #include "app/Upassword.h"
+#include "app/formutils.h"
 #include "data/JournalU.h"
 #include "data/sharedroutines.h"
 #include "platform/application.h"
@@ -25,7 +26,6 @@ TAccueil::TAccueil(QWidget* parent)
 {
     setObjectName(QStringLiteral("Accueil"));
     setWindowTitle(QStringLiteral("Accueil"));
-    setFixedSize(1000, 745);
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
     setStyleSheet(QStringLiteral("QMainWindow { background-color: #F4F7FB; }"));
@@ -87,6 +87,10 @@ TAccueil::TAccueil(QWidget* parent)
     StatusPanels[1]->setText(QStringLiteral("Date"));
 
     buildMenus();
+    // The client area (below the menu bar, status bar included) is 1000 x 745 and the
+    // border is fixed.
+    setFixedSize(1000, 745 + menuBar()->sizeHint().height());
+    CenterForm(this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -85,7 +85,7 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     connection->setObjectName(QStringLiteral("PageConnexion"));
     {
         auto* f = new QFormLayout(connection);
-        AnneeScolaireEdit = field("AnneeScolaireEdit", 9, QString(), connection);
+        AnneeScolaireEdit = field("AnneeScolaireEdit", 32767, QString(), connection);
         f->addRow(QStringLiteral("Année scolaire :"), AnneeScolaireEdit);
     }
     // Step 2: establishment.
@@ -233,7 +233,8 @@ void TAssistantConfig::BitBtn4Click()
         return;
     }
     case 2:
-        if (NomEtablissementEdit->text().isEmpty()) {
+        // The name is stored trimmed, so a name made of blanks counts as empty.
+        if (NomEtablissementEdit->text().trimmed().isEmpty()) {
             platform::dialogs().error(QStringLiteral("Veuillez entrer le nom de l'établissement scolaire."));
             return;
         }

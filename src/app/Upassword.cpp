@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -304,8 +305,12 @@ void TPassword::ShowForLogin()
 
 void TPassword::showEvent(QShowEvent* event)
 {
-    PeutFermer = false;
-    AttemptCount = 0;
+    // A new showing of the form (not the window system restoring it) starts a new login:
+    // closing is refused again and five fresh attempts are available.
+    if (!event->spontaneous()) {
+        PeutFermer = false;
+        AttemptCount = 0;
+    }
     QDialog::showEvent(event);
 }
 

@@ -20,18 +20,28 @@ void CenterForm(QWidget* form)
     form->move(area.x() + (area.width() - form->width()) / 2, area.y() + (area.height() - form->height()) / 2);
 }
 
-// Items carry their objects as values or shared pointers held in the item data, so
-// clearing the list releases them.
+// Items carry their objects as shared pointers in the item data: dropping the data item
+// by item releases them in item order, then the list is emptied.
 void FreeComboBoxObjects(QComboBox* combo)
 {
-    if (combo)
-        combo->clear();
+    if (!combo)
+        return;
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setItemData(i, QVariant(), Qt::UserRole);
+        combo->setItemData(i, QVariant(), ItemObjectRole);
+    }
+    combo->clear();
 }
 
 void FreeCheckListBoxObjects(QListWidget* list)
 {
-    if (list)
-        list->clear();
+    if (!list)
+        return;
+    for (int i = 0; i < list->count(); ++i) {
+        list->item(i)->setData(Qt::UserRole, QVariant());
+        list->item(i)->setData(ItemObjectRole, QVariant());
+    }
+    list->clear();
 }
 
 } // namespace parlo

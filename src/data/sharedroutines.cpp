@@ -1,5 +1,6 @@
 #include "data/sharedroutines.h"
 
+#include "data/UnitParametres.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
@@ -56,5 +57,47 @@ QString GetComputerNameStr() { return platform::computerName(); }
 void PlaySuccessSound() { platform::playSoundFile(QStringLiteral("son/succes.wav")); }
 void PlayFailureSound() { platform::playSoundFile(QStringLiteral("son/echec.wav")); }
 void PlayOpeningSound() { platform::playSoundFile(QStringLiteral("son/ouverture.wav")); }
+
+void InitDocumentsHeader(const QString& Annee, bool ObeyLogoOption, TDocumentsHeader& Header)
+{
+    {
+        SqlQuery q(TMainDataModule::current().YearSQLConnection(), QStringLiteral("SELECT nom_fr FROM configuration"));
+        q.exec();
+        // Without an establishment row the report keeps its own French name.
+        if (q.next() && Header.NomEtablissementFr)
+            Header.NomEtablissementFr = q.text(QStringLiteral("nom_fr"));
+    }
+    const auto param = [&Annee](const char* nom, const QString& defaultValue = QString()) {
+        return TParametre::GetParamValueText(Annee, QLatin1String(nom), defaultValue);
+    };
+    if (Header.NomEtablissementEn)
+        Header.NomEtablissementEn = param("KOLVAR_SCHOOL_NAME_EN");
+    if (Header.DeviseFr)
+        Header.DeviseFr = param("KOLVAR_SCHOOL_DEVISE_FR");
+    if (Header.DeviseEn)
+        Header.DeviseEn = param("KOLVAR_SCHOOL_DEVISE_EN");
+    if (Header.AdresseFr || Header.AdresseEn) {
+        const QString pobox = param("KOLVAR_SCHOOL_POBOX");
+        const QString phone = param("KOLVAR_SCHOOL_PHONE_NUMBER");
+        const QString city = param("KOLVAR_SCHOOL_CITY");
+        if (Header.AdresseFr)
+            Header.AdresseFr = QStringLiteral("B.P. ") + pobox + QStringLiteral(" Tél. ") + phone + QLatin1Char(' ') + city;
+        if (Header.AdresseEn)
+            Header.AdresseEn =
+                QStringLiteral("P.O. Box ") + pobox + QStringLiteral(" Phone ") + phone + QLatin1Char(' ') + city;
+    }
+    Header.AnneeScolaireFr = QStringLiteral("Année scolaire: ") + Annee;
+    if (Header.AnneeScolaireEn)
+        Header.AnneeScolaireEn = QStringLiteral("Academic year: ") + Annee;
+    if (Header.Logo) {
+        if (ObeyLogoOption && param("REPORT_DISPLAY_LOGO_ON_REPORT", QStringLiteral("1")) == QLatin1String("0")) {
+            Header.Logo->Visible = false;
+        } else {
+            Header.Logo->Visible = true;
+            Header.Logo->Picture =
+                TParametre::GetParamValueBlob(Annee, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"), QImage());
+        }
+    }
+}
 
 } // namespace parlo

@@ -1,10 +1,12 @@
 #pragma once
 // Small routines shared across the program: server clock, current school year, French
-// long date, workstation identity and sounds.
+// long date, workstation identity, sounds and the header of printed documents.
 
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QString>
+#include <optional>
 
 namespace parlo {
 
@@ -21,5 +23,32 @@ QString GetComputerNameStr();
 void PlaySuccessSound();
 void PlayFailureSound();
 void PlayOpeningSound();
+
+// The logo of a printed document's header.
+struct TDocumentLogo {
+    bool Visible = true;
+    QImage Picture; // null: the logo is empty
+};
+
+// The establishment block of a printed document's header. A report sets the fields it
+// shows (an engaged optional) and leaves the others disengaged; InitDocumentsHeader fills
+// only the engaged ones. The French year line is always present.
+struct TDocumentsHeader {
+    std::optional<TDocumentLogo> Logo;
+    std::optional<QString> NomEtablissementFr;
+    std::optional<QString> CodeAnnee;  // the report's own year-code label, left as it is
+    std::optional<QString> AnneeScolaireEn;
+    QString AnneeScolaireFr;
+    std::optional<QString> AdresseEn;
+    std::optional<QString> AdresseFr;
+    std::optional<QString> DeviseEn;
+    std::optional<QString> DeviseFr;
+    std::optional<QString> NomEtablissementEn;
+};
+
+// Fills a document header from the establishment row of the year database and the
+// establishment parameters of year Annee. With ObeyLogoOption, the logo is hidden when
+// REPORT_DISPLAY_LOGO_ON_REPORT is "0". Database errors are raised to the caller.
+void InitDocumentsHeader(const QString& Annee, bool ObeyLogoOption, TDocumentsHeader& Header);
 
 } // namespace parlo

@@ -1,0 +1,181 @@
+// The parameters store against a year database of the private server.
+
+#include "data/UnitParametres.h"
+#include "data/cipher.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+#include <functional>
+
+using namespace parlo;
+
+namespace {
+
+class ParametresTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        inst = new test::Installation(QStringLiteral("i3param"));
+        year = inst->addYear(QStringLiteral("a"), true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+    void SetUp() override
+    {
+        inst->connect(dm, year);
+        TParametre::SetPassphrase(test::kTestPassphrase);
+    }
+
+    void sql(const QString& statement) { test::runSql(YearDatabaseName(year), statement); }
+    // The stored row, column by column (NULL stays a null QVariant).
+    QVariant column(const QString& nom, const QString& col)
+    {
+        SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT %1 FROM parametres WHERE nom = :nom").arg(col));
+        q.bind(QStringLiteral(":nom"), nom).exec();
+        return q.next() ? q.value(0) : QVariant(QStringLiteral("<no row>"));
+    }
+
+    static inline test::Installation* inst = nullptr;
+    static inline QString year;
+    TMainDataModule dm;
+};
+
+TEST_F(ParametresTest, DefaultOnlyWhenTheRowIsMissing)
+{
+    sql(QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH';"
+                       "UPDATE parametres SET valeur_text = NULL WHERE nom = 'KOLVAR_SCHOOL_CITY';"));
+    struct Case {
+        const char* nom;
+        const char* defaultValue;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"PARLO_PHONE_NUMBER_LENGTH", "9", "9"}, // no row
+        {"KOLVAR_SCHOOL_NAME_EN", "defaut", ""}, // empty value
+        {"KOLVAR_SCHOOL_CITY", "defaut", ""},    // NULL value
+        {"PARLO_SMS_TTL", "7", "5"},             // stored value
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nom);
+        EXPECT_EQ(TParametre::GetParamValueText(year, QLatin1String(c.nom), QLatin1String(c.defaultValue)),
+                  QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(TParametre::GetByNom(year, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH")), nullptr);
+
+    const QImage fallback(2, 2, QImage::Format_RGB32);
+    EXPECT_EQ(TParametre::GetParamValueBlob(year, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH"), fallback).size(),
+              QSize(2, 2));
+    // A row that is not a picture has no picture, whatever the default.
+    EXPECT_TRUE(TParametre::GetParamValueBlob(year, QStringLiteral("PARLO_SMS_TTL"), fallback).isNull());
+}
+
+TEST_F(ParametresTest, ProtectedNamesAreStoredEncrypted)
+{
+    const QString clear = QStringLiteral("clé s3crète d'accès");
+    struct Case {
+        const char* nom;
+        bool isProtected;
+        bool objectForm; // Update(annee, TParametre) rather than Update(annee, nom, ...)
+    };
+    const Case cases[] = {
+        {"PARLO_SMS_API_USER_NAME", true, false},
+        {"PARLO_SMS_API_PASSWORD", true, true},
+        {"PARLO_WHATSAPP_API_TOKEN", true, false},
+        {"PARLO_SMS_SENDER_NAME", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nom);
+        const QString nom = QLatin1String(c.nom);
+        if (c.objectForm)
+            TParametre::Update(year, TParametre(nom, clear, QStringLiteral("Description"), QStringLiteral("CH")));
+        else
+            TParametre::Update(year, nom, clear, QImage(), QStringLiteral("CH"), QStringLiteral("Description"));
+        const QString stored = column(nom, QStringLiteral("valeur_text")).toString();
+        const QString read = TParametre::GetParamValueText(year, nom, QString());
+        EXPECT_EQ(read, stored); // the store returns what it stored
+        if (c.isProtected) {
+            EXPECT_NE(stored, clear);
+            EXPECT_FALSE(stored.isEmpty());
+            EXPECT_EQ(DecryptValue(read, test::kTestPassphrase), clear);
+        } else {
+            EXPECT_EQ(stored, clear);
+        }
+    }
+}
+
+TEST_F(ParametresTest, PictureRoundTripWritesOnlyTheBlob)
+{
+    QImage logo(3, 2, QImage::Format_RGB32);
+    logo.fill(QColor(10, 20, 30));
+    logo.setPixelColor(2, 1, QColor(200, 100, 50));
+
+    // Update of an existing row: the text column keeps its value.
+    sql(QStringLiteral("UPDATE parametres SET valeur_text = 'garder' WHERE nom = 'KOLVAR_LOGO_ETABLISSEMENT';"));
+    TParametre::Update(year, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"), QStringLiteral("ignoré"), logo,
+                       QStringLiteral("IM"), QStringLiteral("Logo"));
+    EXPECT_EQ(column(QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"), QStringLiteral("valeur_text")).toString(),
+              QStringLiteral("garder"));
+    EXPECT_TRUE(column(QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"), QStringLiteral("valeur_blob"))
+                    .toByteArray()
+                    .startsWith("BM")); // bitmap bytes
+    const QImage back = TParametre::GetParamValueBlob(year, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
+    ASSERT_EQ(back.size(), logo.size());
+    EXPECT_EQ(back.pixelColor(2, 1), QColor(200, 100, 50));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 20, 30));
+    const auto p = TParametre::GetByNom(year, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetTypeParam(), QStringLiteral("IM"));
+    EXPECT_EQ(p->GetDescription(), QStringLiteral("Logo"));
+
+    // Insert of a new picture name: the text column keeps its default (NULL).
+    TParametre::Update(year, QStringLiteral("TEST_NOUVEAU_LOGO"), QStringLiteral("ignoré"), logo,
+                       QStringLiteral("IM"), QStringLiteral("Logo"));
+    EXPECT_TRUE(column(QStringLiteral("TEST_NOUVEAU_LOGO"), QStringLiteral("valeur_text")).isNull());
+    EXPECT_EQ(TParametre::GetParamValueBlob(year, QStringLiteral("TEST_NOUVEAU_LOGO")).size(), logo.size());
+}
+
+TEST_F(ParametresTest, NewNameIsInsertedThenUpdated)
+{
+    const QString nom = QStringLiteral("PARLO_TEST_NOUVEAU");
+    TParametre::Update(year, nom, QStringLiteral("12"), QImage(), QStringLiteral("E"), QStringLiteral("Essai"));
+    EXPECT_EQ(column(nom, QStringLiteral("valeur_text")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(column(nom, QStringLiteral("type_param")).toString(), QStringLiteral("E"));
+    EXPECT_EQ(column(nom, QStringLiteral("description")).toString(), QStringLiteral("Essai"));
+    EXPECT_EQ(column(nom, QStringLiteral("display")).toString(), QStringLiteral("0")); // the column's default
+
+    TParametre::Update(year, nom, QStringLiteral("13"), QImage(), QStringLiteral("E"), QStringLiteral("Essai 2"));
+    EXPECT_EQ(TParametre::GetParamValueText(year, nom, QString()), QStringLiteral("13"));
+    EXPECT_EQ(column(nom, QStringLiteral("COUNT(*)")).toInt(), 1);
+}
+
+TEST_F(ParametresTest, BlankYearIsRefused)
+{
+    const QString nom = QStringLiteral("PARLO_SMS_TTL");
+    const QList<std::function<void(const QString&)>> operations{
+        [&](const QString& y) { TParametre::GetByNom(y, nom); },
+        [&](const QString& y) { TParametre::GetParamValueText(y, nom, QString()); },
+        [&](const QString& y) { TParametre::GetParamValueBlob(y, nom); },
+        [&](const QString& y) { TParametre::Update(y, nom, QStringLiteral("1"), QImage(), QStringLiteral("E"), QString()); },
+    };
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        for (qsizetype i = 0; i < operations.size(); ++i) {
+            SCOPED_TRACE(i);
+            try {
+                operations[i](blank);
+                ADD_FAILURE() << "no error raised";
+            } catch (const ParloError& e) {
+                EXPECT_EQ(e.message(), QStringLiteral("Vous devez passer l'annÃ©Ã©e scolaire."));
+            }
+        }
+    }
+}
+
+} // namespace
