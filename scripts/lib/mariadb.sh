@@ -36,9 +36,8 @@ mariadb_start() {
   local userflag=()
   if [ "$(id -u)" -eq 0 ]; then userflag=(--user=root); fi
 
-  if [ -f "$pidfile" ] && kill -0 "$(cat "$pidfile")" 2>/dev/null; then
-    mariadb_stop "$dir"
-  fi
+  # A server left running on this data directory (an interrupted run) is stopped first.
+  mariadb_stop "$dir"
 
   if [ ! -d "$data/mysql" ]; then
     rm -rf "$data"; mkdir -p "$data"
@@ -98,6 +97,13 @@ mariadb_stop() {
     kill -9 "$pid" 2>/dev/null || true
   fi
   rm -f "$dir/server.pid"
+  # Any other server still holding this data directory (its pid file lost).
+  local stray
+  for stray in $(pgrep -f -- "--datadir=$dir/data" 2>/dev/null || true); do
+    kill "$stray" 2>/dev/null || true
+    for i in $(seq 1 300); do kill -0 "$stray" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$stray" 2>/dev/null || true
+  done
 }
 
 mariadb_client() {
