@@ -1,0 +1,138 @@
+#include "sms/GenerationSMS.h"
+
+#include "data/UnitParametres.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "platform/dialogs.h"
+#include "sms/UniteMessage.h"
+
+#include <QRandomGenerator>
+
+namespace parlo {
+
+namespace {
+
+// The database server's time with its milliseconds, from the same connection as
+// GetServerDateTime: the time source of message ids and of the SMS of a run.
+QDateTime serverTimeWithMilliseconds()
+{
+    SqlQuery q(TMainDataModule::current().TabulaSQLConnection(), QStringLiteral("SELECT NOW(3)"));
+    q.exec();
+    if (!q.next())
+        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+    return q.value(0).toDateTime();
+}
+
+struct DrawnId {
+    QString id;
+    QDateTime time; // the server time the id was made of
+};
+
+DrawnId drawMessageId(const QSet<QString>& Ids)
+{
+    while (true) {
+        const QDateTime now = serverTimeWithMilliseconds();
+        const QString candidate = now.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
+            + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
+        if (!Ids.contains(candidate))
+            return {candidate, now};
+    }
+}
+
+} // namespace
+
+bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
+{
+    try {
+        SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+                   QStringLiteral("SELECT 1 FROM sms WHERE sms_group_id = :groupe AND `to` = :numero LIMIT 1"));
+        q.bind(QStringLiteral(":groupe"), SmsGroupId)
+            .bind(QStringLiteral(":numero"), PhoneNumber.isNull() ? QStringLiteral("") : PhoneNumber)
+            .exec();
+        return q.next();
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue :\r\n") + e.message());
+        return false;
+    }
+}
+
+QString GenerateUniqueMessageId(const QSet<QString>& Ids) { return drawMessageId(Ids).id; }
+
+QString SmsSenderName(const QString& Annee)
+{
+    return TParametre::GetParamValueText(Annee, QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("KOLVAR"));
+}
+
+TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
+                       const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
+                       const TGenerationProgress& Progress)
+{
+    if (!SmsGroup)
+        throw ParloError(QStringLiteral("Aucune campagne n'est choisie."));
+    const int total = static_cast<int>(Recipients.size());
+    TSMSList batch;
+    QSet<QString> ids;       // the message ids drawn during the run
+    QSet<QString> numbers;   // the numbers served during the run
+    const QString objet = Objet.trimmed();
+    int done = 0;
+    for (const TSmsRecipient& r : Recipients) {
+        if (Progress)
+            Progress(done, total);
+        ++done;
+        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(r.Phone))
+            continue;
+        if (Rule != TPhoneNumberRule::None && phoneNumberIsInCampaign(r.Phone, SmsGroup->GetId()))
+            continue;
+
+        const DrawnId drawn = drawMessageId(ids);
+        ids.insert(drawn.id);
+        auto message = std::make_shared<TMessage>(drawn.id, r.Text);
+        if (r.ContactID != -1)
+            batch.append(std::make_shared<TSMS>(nullptr, SmsGroup, r.ContactID, objet, drawn.time, message,
+                                                SenderName, r.Phone));
+        else
+            batch.append(std::make_shared<TSMS>(nullptr, SmsGroup, r.Matricule, objet, drawn.time, message,
+                                                SenderName, r.Phone));
+        numbers.insert(r.Phone);
+    }
+    if (Progress)
+        Progress(total, total);
+    return batch;
+}
+
+bool RunSmsGeneration(const QString& Annee,
+                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch)
+{
+    try {
+        const QString sender = SmsSenderName(Annee);
+        if (sender.trimmed().isEmpty()) {
+            PlayFailureSound();
+            platform::dialogs().error(generation::kSenderNameMissing);
+            return false;
+        }
+        TSMSList batch;
+        BuildBatch(sender, batch);
+        if (!batch.isEmpty())
+            TSMS::SaveAll(Annee, batch);
+        PlaySuccessSound();
+        platform::dialogs().information(generation::kSuccess);
+        return true;
+    } catch (const ParloError& e) {
+        if (TMainDataModule::hasCurrent())
+            TMainDataModule::current().RollbackTransaction();
+        platform::dialogs().error(e.message());
+        return false;
+    }
+}
+
+bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
+                 const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& Objet, const TGenerationProgress& Progress)
+{
+    return RunSmsGeneration(Annee, [&](const QString& sender, TSMSList& batch) {
+        batch = BuildSmsBatch(Recipients, Rule, SmsGroup, sender, Objet, Progress);
+    });
+}
+
+} // namespace parlo

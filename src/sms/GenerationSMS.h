@@ -1,0 +1,75 @@
+#pragma once
+// The steps every SMS generator shares: the one-SMS-per-number rule, the message ids of a
+// run, the batch of TSMS built for the chosen recipients, and the storage of that batch
+// with its dialogs and sounds. The screens only decide who the recipients are and what
+// each one's text is.
+
+#include "sms/SMS.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace parlo {
+
+// One candidate recipient of a generation, in the order of the screen's list.
+struct TSmsRecipient {
+    QString Phone;       // as written in the school data
+    QString Matricule;   // student SMS
+    int ContactID = -1;  // contact SMS when not -1
+    QString Text;        // the campaign's mask filled for this recipient
+};
+
+// Which recipients the one-SMS-per-number rule leaves out.
+enum class TPhoneNumberRule {
+    None,           // nobody: every recipient gets an SMS
+    CampaignAndRun, // numbers the campaign already holds, and numbers served earlier in the run
+    CampaignOnly,   // numbers the campaign already holds (the contact generator)
+};
+
+// Called while the batch is built: recipients looked at so far, and their number.
+using TGenerationProgress = std::function<void(int done, int total)>;
+
+// Whether the campaign already holds an SMS for that number (sms of the year connection's
+// database, number compared as given). A database failure is reported in an error dialog
+// and answers false.
+bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId);
+
+// A new message id, server time "yyyymmddhhnnsszzz", "-" and 4 random digits, drawn again
+// until it is not among Ids. The caller adds it to Ids.
+QString GenerateUniqueMessageId(const QSet<QString>& Ids);
+
+// The sender name of the SMS: PARLO_SMS_SENDER_NAME, "KOLVAR" when the parameter is missing.
+QString SmsSenderName(const QString& Annee);
+
+// Builds the batch of a run: for each recipient in order, the rule, a message id of the
+// run, the message and its SMS (no subscription, the phone unchanged, the server time).
+// A recipient with a contact id gives a contact SMS, the others a student SMS.
+TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
+                       const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
+                       const TGenerationProgress& Progress = {});
+
+// Runs a generation around a batch builder: reads the sender name (missing: failure sound
+// and error dialog, nothing built), lets BuildBatch fill the list, stores a non-empty list
+// with TSMS::SaveAll (which shows its summary), then plays the success sound and shows the
+// success dialog, also when the list was empty. A failure shows its message in an error
+// dialog and stores nothing. Returns whether the generation went through.
+bool RunSmsGeneration(const QString& Annee,
+                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch);
+
+// RunSmsGeneration with BuildSmsBatch over the given recipients.
+bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
+                 const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& Objet,
+                 const TGenerationProgress& Progress = {});
+
+// The texts of the generation dialogs.
+namespace generation {
+inline const QString kConfirmation = QStringLiteral("Confirmez-vous cette opérations?");
+inline const QString kSenderNameMissing = QStringLiteral("Vous devez indiquer le paramètre \"Nom de l'émetteur\"");
+inline const QString kSuccess = QStringLiteral(
+    "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.");
+} // namespace generation
+
+} // namespace parlo

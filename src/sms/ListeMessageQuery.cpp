@@ -1,0 +1,277 @@
+#include "sms/ListeMessageQuery.h"
+
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "sms/SmsCommon.h"
+
+namespace parlo {
+
+namespace {
+
+struct Field {
+    const char* expression;
+    const char* alias;
+};
+
+// The sms columns both lists show, after their own leading columns. The row's old text
+// column `message` is left out: the list's `message` is the text of record.
+constexpr Field kSmsFields[] = {
+    {"S.objet", "objet"},
+    {"S.local_sent_at", "local_sent_at"},
+    {"S.send_mail", "send_mail"},
+    {"S.mail_addr", "mail_addr"},
+    {"S.mail_att", "mail_att"},
+    {"S.contenu_mail", "contenu_mail"},
+    {"S.`from`", "from"},
+    {"S.`to`", "to"},
+    {"S.bulk_id", "bulk_id"},
+    {"S.message_id", "message_id"},
+    {"S.msg_id", "msg_id"},
+    {"S.sms_count", "sms_count"},
+    {"S.price_per_message", "price_per_message"},
+    {"S.sent_at", "sent_at"},
+    {"S.done_at", "done_at"},
+    {"S.status_group_id", "status_group_id"},
+    {"S.status_group_name", "status_group_name"},
+    {"S.status_id", "status_id"},
+    {"S.status_name", "status_name"},
+    {"S.status_description", "status_description"},
+    {"S.error_group_id", "error_group_id"},
+    {"S.error_group_name", "error_group_name"},
+    {"S.error_id", "error_id"},
+    {"S.error_name", "error_name"},
+    {"S.error_permanent", "error_permanent"},
+    {"S.error_description", "error_description"},
+    {"TS.id", "id_type_sms"},
+    {"TS.intitule", "intitule_type_sms"},
+    {"SG.id", "sms_group_id"},
+    {"SG.intitule", "intitule_sms_group"},
+    {"CASE S.status_name WHEN 'W' THEN 'Not yet send' WHEN 'C' THEN 'Send to the server'"
+     " WHEN 'S' THEN 'Send to user' WHEN 'R' THEN 'Received' ELSE 'Error' END",
+     "msg_status"},
+};
+
+constexpr Field kStudentFields[] = {
+    {"S.id", "id"},
+    {"TRIM(CONCAT(E.mat, ' -- ', P.nom, ' ', COALESCE(P.pnom, '')))", "eleve"},
+    {"E.mat", "matricule_eleve"},
+    {"P.nom", "nom_eleve"},
+    {"P.pnom", "prenom_eleve"},
+    {"TRIM(CONCAT(C.lib, ' -- ', C.code))", "classe"},
+    {"SS.id", "id_souscription"},
+    {"M.content", "message"},
+};
+
+constexpr Field kContactFields[] = {
+    {"S.id", "id"},
+    {"S.contact_id", "contact_id"},
+    {"CT.name", "contact_name"},
+    {"M.content", "message"},
+};
+
+template <std::size_t N>
+void appendFields(const Field (&fields)[N], QStringList& select, QStringList& names)
+{
+    for (const Field& f : fields) {
+        select.append(QLatin1String(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+        names.append(QLatin1String(f.alias));
+    }
+}
+
+QStringList studentFieldNames()
+{
+    QStringList select, names;
+    appendFields(kStudentFields, select, names);
+    appendFields(kSmsFields, select, names);
+    return names;
+}
+
+QStringList contactFieldNames()
+{
+    QStringList select, names;
+    appendFields(kContactFields, select, names);
+    appendFields(kSmsFields, select, names);
+    return names;
+}
+
+// "%text%" with the LIKE wildcards of the text taken literally.
+QString containsPattern(const QString& text)
+{
+    QString escaped = text.toUpper();
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// The stored date-times of the period: from the first day's midnight to the end of the
+// last day (the bounds are dates, the column holds date-times).
+void addPeriod(TSmsListQuery& q, bool periode, const QDate& debut, const QDate& fin)
+{
+    if (!periode)
+        return;
+    q.Sql += QStringLiteral(" AND S.local_sent_at >= :debut AND S.local_sent_at < :fin");
+    q.Binds.append({QStringLiteral(":debut"), QDateTime(debut, QTime(0, 0))});
+    q.Binds.append({QStringLiteral(":fin"), QDateTime(fin.addDays(1), QTime(0, 0))});
+}
+
+void addStatus(TSmsListQuery& q, const QString& statut)
+{
+    if (statut.isEmpty())
+        return;
+    q.Sql += QStringLiteral(" AND S.status_name = :statut");
+    q.Binds.append({QStringLiteral(":statut"), statut});
+}
+
+// The requested order when its field is one of the list's own, else the default order.
+QString orderBy(const QStringList& fields, const QString& trich, const QString& trisens, const QString& defaultOrder)
+{
+    if (trich.isEmpty() || !fields.contains(trich))
+        return defaultOrder;
+    const bool desc = trisens.trimmed().compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
+    return QStringLiteral(" ORDER BY ") + QuoteIdentifier(trich) + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+}
+
+// The joins shared by both lists: type, text and campaign of each SMS.
+QString commonJoins(const QString& annee)
+{
+    return QStringLiteral(" FROM ") + sms::Table(annee, QStringLiteral("sms")) + QStringLiteral(" S")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(annee, QStringLiteral("type_sms")) + QStringLiteral(" TS ON TS.id = S.id_type_sms")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(annee, QStringLiteral("messages")) + QStringLiteral(" M ON M.id = S.msg_id")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(annee, QStringLiteral("sms_group"))
+        + QStringLiteral(" SG ON SG.id = S.sms_group_id AND SG.id_type_sms = TS.id");
+}
+
+} // namespace
+
+QStringList ListeMessageFields()
+{
+    static const QStringList names = studentFieldNames();
+    return names;
+}
+
+QStringList ListeMessagePersonnelFields()
+{
+    static const QStringList names = contactFieldNames();
+    return names;
+}
+
+QString SmsListStatusLabel(const QString& StatusName)
+{
+    if (StatusName == QLatin1String("W"))
+        return QStringLiteral("Not yet send");
+    if (StatusName == QLatin1String("C"))
+        return QStringLiteral("Send to the server");
+    if (StatusName == QLatin1String("S"))
+        return QStringLiteral("Send to user");
+    if (StatusName == QLatin1String("R"))
+        return QStringLiteral("Received");
+    return QStringLiteral("Error");
+}
+
+TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre)
+{
+    sms::CheckAnneePassee(Annee);
+    QStringList select, names;
+    appendFields(kStudentFields, select, names);
+    appendFields(kSmsFields, select, names);
+
+    TSmsListQuery q;
+    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + commonJoins(Annee)
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne")) + QStringLiteral(" P ON P.mat = E.mat")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("classe")) + QStringLiteral(" C ON C.code = E.idclasse")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("niveau")) + QStringLiteral(" N ON N.code = C.niv")
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section")
+        + QStringLiteral(" LEFT JOIN ") + sms::Table(Annee, QStringLiteral("souscription"))
+        + QStringLiteral(" SS ON SS.id = S.subscription_id AND SS.mat_eleve = S.mat_eleve AND SS.id_type_sms = S.id_type_sms")
+        + QStringLiteral(" WHERE 1 ");
+
+    const QString recherche = Filtre.Recherche.trimmed();
+    if (!recherche.isEmpty()) {
+        switch (Filtre.CritereRecherche) {
+        case TListeMessageFiltre::Identifiant:
+            q.Sql += QStringLiteral(" AND UPPER(TRIM(S.message_id)) LIKE :recherche");
+            break;
+        case TListeMessageFiltre::Eleve:
+            q.Sql += QStringLiteral(" AND UPPER(TRIM(CONCAT(E.mat, '', P.nom, ' ', COALESCE(P.pnom, '')))) LIKE :recherche");
+            break;
+        default:
+            // The row's old text column, and the text of record that the generators write.
+            q.Sql += QStringLiteral(" AND (UPPER(TRIM(S.message)) LIKE :recherche OR UPPER(TRIM(M.content)) LIKE :recherche2)");
+            q.Binds.append({QStringLiteral(":recherche2"), containsPattern(recherche)});
+            break;
+        }
+        q.Binds.append({QStringLiteral(":recherche"), containsPattern(recherche)});
+    }
+    addStatus(q, Filtre.Statut);
+    if (Filtre.IdSection != 0) {
+        q.Sql += QStringLiteral(" AND SC.id = :id_section");
+        q.Binds.append({QStringLiteral(":id_section"), Filtre.IdSection});
+    }
+    if (!Filtre.CodeNiveau.isEmpty()) {
+        q.Sql += QStringLiteral(" AND N.code = :code_niveau");
+        q.Binds.append({QStringLiteral(":code_niveau"), Filtre.CodeNiveau});
+    }
+    if (!Filtre.CodeClasse.isEmpty()) {
+        q.Sql += QStringLiteral(" AND C.code = :code_classe");
+        q.Binds.append({QStringLiteral(":code_classe"), Filtre.CodeClasse});
+    }
+    addPeriod(q, Filtre.Periode, Filtre.Debut, Filtre.Fin);
+    q.Sql += orderBy(names, Filtre.Trich, Filtre.Trisens, QStringLiteral(" ORDER BY local_sent_at DESC, eleve ASC"));
+    return q;
+}
+
+TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListeMessagePersonnelFiltre& Filtre)
+{
+    sms::CheckAnneePassee(Annee);
+    QStringList select, names;
+    appendFields(kContactFields, select, names);
+    appendFields(kSmsFields, select, names);
+
+    TSmsListQuery q;
+    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + commonJoins(Annee)
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("contact")) + QStringLiteral(" CT ON CT.id = S.contact_id")
+        + QStringLiteral(" WHERE 1 ");
+
+    if (Filtre.IdGroupe != -1) {
+        q.Sql += QStringLiteral(" AND CT.id IN (SELECT CG.contact_id FROM ") + sms::Table(Annee, QStringLiteral("contactgroup"))
+            + QStringLiteral(" CG WHERE CG.group_id = :id_groupe)");
+        q.Binds.append({QStringLiteral(":id_groupe"), Filtre.IdGroupe});
+    }
+    const QString recherche = Filtre.Recherche.trimmed();
+    if (!recherche.isEmpty()) {
+        q.Sql += Filtre.CritereRecherche == TListeMessagePersonnelFiltre::NumeroContact
+            ? QStringLiteral(" AND S.`to` LIKE :recherche")
+            : QStringLiteral(" AND UPPER(TRIM(CT.name)) LIKE :recherche");
+        q.Binds.append({QStringLiteral(":recherche"), containsPattern(recherche)});
+    }
+    addStatus(q, Filtre.Statut);
+    addPeriod(q, Filtre.Periode, Filtre.Debut, Filtre.Fin);
+    q.Sql += orderBy(names, Filtre.Trich, Filtre.Trisens, QStringLiteral(" ORDER BY local_sent_at DESC, contact_name ASC"));
+    return q;
+}
+
+void DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Ids.isEmpty())
+        return;
+    QStringList ids;
+    for (int id : Ids)
+        ids.append(QString::number(id));
+
+    TMainDataModule& dm = TMainDataModule::current();
+    TransactionGuard transaction(dm);
+    const QSqlDatabase db = dm.YearSQLConnection();
+    ExecSql(db, QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE id IN (")
+                    + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    // NOT EXISTS rather than NOT IN: an SMS without text (msg_id NULL) must not stop the
+    // clean-up, which NOT IN over a list holding NULL would.
+    ExecSql(db, QStringLiteral("DELETE M FROM ") + sms::Table(Annee, QStringLiteral("messages"))
+                    + QStringLiteral(" M WHERE NOT EXISTS (SELECT 1 FROM ") + sms::Table(Annee, QStringLiteral("sms"))
+                    + QStringLiteral(" S WHERE S.msg_id = M.id)"));
+    transaction.commit();
+}
+
+} // namespace parlo

@@ -1,0 +1,66 @@
+#pragma once
+// The queries behind the two SMS lists (SMS sent to students, SMS sent to contacts) and
+// the deletion of listed SMS. Every filter value is bound; the sort column is accepted only
+// when it is one of the query's own fields.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+namespace parlo {
+
+// A statement and the values of its placeholders.
+struct TSmsListQuery {
+    QString Sql;
+    QList<std::pair<QString, QVariant>> Binds;
+};
+
+// Filters of the student list. Empty texts and section 0 stand for "all".
+struct TListeMessageFiltre {
+    enum Critere { Identifiant = 0, Eleve = 1, Contenu = 2 };
+    QString Recherche;
+    int CritereRecherche = Eleve;
+    QString Statut;
+    int IdSection = 0;
+    QString CodeNiveau;
+    QString CodeClasse;
+    bool Periode = false;
+    QDate Debut;
+    QDate Fin;
+    QString Trich;   // sort field; empty for the list's default order
+    QString Trisens; // "asc" or "desc", any case
+};
+
+// Filters of the contact list. Group -1 stands for "all".
+struct TListeMessagePersonnelFiltre {
+    enum Critere { NomContact = 0, NumeroContact = 1 };
+    QString Recherche;
+    int CritereRecherche = NomContact;
+    QString Statut;
+    int IdGroupe = -1;
+    bool Periode = false;
+    QDate Debut;
+    QDate Fin;
+    QString Trich;
+    QString Trisens;
+};
+
+TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre);
+TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListeMessagePersonnelFiltre& Filtre);
+
+// The field names each query returns, in order.
+QStringList ListeMessageFields();
+QStringList ListeMessagePersonnelFields();
+
+// The label of a state code shown by the lists: "Not yet send", "Send to the server",
+// "Send to user", "Received", and "Error" for anything else.
+QString SmsListStatusLabel(const QString& StatusName);
+
+// Deletes the SMS rows with these ids and then every message text no SMS refers to any
+// more, in one transaction of the data module (rolled back on error, which is raised).
+void DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids);
+
+} // namespace parlo

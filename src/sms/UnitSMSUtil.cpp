@@ -1,0 +1,151 @@
+#include "sms/UnitSMSUtil.h"
+
+#include "data/formats.h"
+#include "sms/SmsCommon.h"
+
+#include <QDate>
+
+namespace parlo {
+
+namespace {
+
+// Steps 1 to 27 of the cleaning, in order. Each replaces one character by at most one
+// character and no replacement produces a character that a later step replaces, so the
+// steps can be applied in a single pass over the text.
+struct CharReplacement {
+    char16_t from;
+    char16_t to; // 0: removed
+};
+
+constexpr CharReplacement kCharReplacements[] = {
+    {u'ç', u'c'}, {u'Ç', u'C'}, {u'ê', u'e'}, {u'ë', u'e'}, {u'É', u'E'}, {u'È', u'E'}, {u'Ê', u'E'},
+    {u'Ë', u'E'}, {u'ô', u'o'}, {u'Ô', u'O'}, {u'ö', u'o'}, {u'Ö', u'O'}, {u'î', u'i'}, {u'Î', u'I'},
+    {u'ï', u'i'}, {u'Ï', u'I'}, {u'à', u'a'}, {u'ä', u'a'}, {u'â', u'a'}, {u'À', u'A'}, {u'Â', u'A'},
+    {u'ä', u'a'}, {u'Ä', u'A'}, {u'®', 0},    {u'@', u'a'}, {u'$', u' '}, {u'\u2019', u'\''},
+};
+
+bool replaceChar(char16_t c, char16_t& out)
+{
+    if (c < 0x80 && c != u'@' && c != u'$')
+        return false;
+    for (const CharReplacement& r : kCharReplacements) {
+        if (r.from == c) {
+            out = r.to;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int TSMSUtil::PhoneNumberLength(const QString& Annee)
+{
+    return sms::IntegerParameter(Annee, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH"), QStringLiteral("9"));
+}
+
+QString TSMSUtil::RemoveBlanks(const QString& Number)
+{
+    QString result = Number;
+    result.remove(QLatin1Char(' '));
+    return result;
+}
+
+bool TSMSUtil::IsValidNumber(int Length, const QString& Number) { return RemoveBlanks(Number).size() == Length; }
+
+bool TSMSUtil::IsValidNumber(const QString& Annee, const QString& Number)
+{
+    return IsValidNumber(PhoneNumberLength(Annee), Number);
+}
+
+QString TSMSUtil::Normalize(const QString& Annee, const QString& Number)
+{
+    PhoneNumberLength(Annee);
+    return RemoveBlanks(Number);
+}
+
+QString TSMSUtil::NormalizeMessageContent(const QString& MessageContent)
+{
+    QString text;
+    text.reserve(MessageContent.size());
+    for (const QChar ch : MessageContent) {
+        char16_t out = 0;
+        if (!replaceChar(ch.unicode(), out))
+            text.append(ch);
+        else if (out != 0)
+            text.append(QChar(out));
+    }
+    // Steps 28 and 29: each pass halves the runs of blanks (non-overlapping pairs).
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    // Step 30: CR LF removed, the two lines joined.
+    text.remove(QStringLiteral("\r\n"));
+    return text;
+}
+
+const QRegularExpression& TSMSUtil::PlaceholderExpression()
+{
+    static const QRegularExpression expression(QStringLiteral("\\$\\{([a-zA-Z0-9_])+\\}"));
+    return expression;
+}
+
+bool TSMSUtil::HasPlaceholder(const QString& Mask) { return PlaceholderExpression().match(Mask).hasMatch(); }
+
+QString TSMSUtil::ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value)
+{
+    QString result = Text;
+    if (!Placeholder.isEmpty())
+        result.replace(Placeholder, Value, Qt::CaseInsensitive);
+    return result;
+}
+
+QString TSMSUtil::FillMask(const QString& Mask, const QList<QPair<QString, QString>>& Values)
+{
+    QString text = Mask;
+    for (const auto& [placeholder, value] : Values)
+        text = ReplacePlaceholder(text, placeholder, value);
+    return text;
+}
+
+int TSMSUtil::CharacterCount(const QString& Text)
+{
+    QString text = Text;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
+}
+
+int TSMSUtil::SmsCount(const QString& Text) { return (CharacterCount(Text) + 159) / 160; }
+
+QString TSMSUtil::SmsCounterText(const QString& Text)
+{
+    return QString::number(CharacterCount(Text)) + QStringLiteral(" Caractère(s)/160") + QStringLiteral(", soit ")
+        + QString::number(SmsCount(Text)) + QStringLiteral(" SMS");
+}
+
+QString TSMSUtil::FormatMoyenne(double Moyenne)
+{
+    if (Moyenne < 0)
+        return QStringLiteral("NC");
+    return FormatNombre(Moyenne);
+}
+
+QString TSMSUtil::FormatNombre(double Valeur) { return fmt::FormatFloat(QStringLiteral("00.00"), Valeur); }
+
+QString TSMSUtil::FormatMontant(double Montant) { return fmt::FormatFloat(QStringLiteral("#,##0"), Montant); }
+
+QString TSMSUtil::FormatDateNaissance(const QDate& Date) { return fmt::DateToStr(Date); }
+
+QString TSMSUtil::RankText(int Rang, double Moyenne, bool ExAequo)
+{
+    if (Moyenne < 0)
+        return QStringLiteral("NC");
+    QString text = QString::number(Rang);
+    if (Moyenne > 0) {
+        text += Rang == 1 ? QStringLiteral("er") : QStringLiteral("ème");
+        if (ExAequo)
+            text += QStringLiteral(" ex");
+    }
+    return text;
+}
+
+} // namespace parlo

@@ -1,0 +1,54 @@
+#pragma once
+// Masks, phone numbers and message texts: the placeholder syntax, the filling rule, the
+// cleaning of every stored and sent text, the phone-number rule, the SMS unit counter
+// and the value formats of the placeholders.
+
+#include <QList>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+
+namespace parlo {
+
+class TSMSUtil {
+public:
+    // Length L of a valid phone number: parameter PARLO_PHONE_NUMBER_LENGTH, default "9";
+    // a value that is not an integer raises the conversion error.
+    static int PhoneNumberLength(const QString& Annee);
+    // Valid when the number without its blanks (spaces only) has exactly L characters.
+    static bool IsValidNumber(const QString& Annee, const QString& Number);
+    static bool IsValidNumber(int Length, const QString& Number);
+    // The number with every blank removed (the parameter is still read and checked).
+    static QString Normalize(const QString& Annee, const QString& Number);
+    static QString RemoveBlanks(const QString& Number);
+
+    // The cleaning applied to every message text (accents of the replacement table, "@",
+    // "$", the typographic apostrophe, runs of blanks, CR LF line breaks).
+    static QString NormalizeMessageContent(const QString& MessageContent);
+
+    // "\$\{([a-zA-Z0-9_])+\}": one placeholder "${NAME}".
+    static const QRegularExpression& PlaceholderExpression();
+    static bool HasPlaceholder(const QString& Mask);
+    // Replaces every occurrence of Placeholder, whatever its letter case, by Value.
+    static QString ReplacePlaceholder(const QString& Text, const QString& Placeholder, const QString& Value);
+    // Fills the placeholders in the given order; the others stay as they are.
+    static QString FillMask(const QString& Mask, const QList<QPair<QString, QString>>& Values);
+
+    // Characters of a text as the campaign editor counts them: a line break counts two.
+    static int CharacterCount(const QString& Text);
+    // Smallest whole number not below characters / 160.
+    static int SmsCount(const QString& Text);
+    // "161 Caractère(s)/160, soit 2 SMS".
+    static QString SmsCounterText(const QString& Text);
+
+    // Value formats of the placeholders.
+    static QString FormatMoyenne(double Moyenne);  // "00.00", or "NC" when negative
+    static QString FormatNombre(double Valeur);    // "00.00" (class statistics)
+    static QString FormatMontant(double Montant);  // "#,##0"
+    static QString FormatDateNaissance(const QDate& Date); // "dd/mm/yyyy"
+    // "NC" for a negative average; else the rank, with "er"/"ème" when the average is above
+    // 0, then " ex" when another student of the class has the same average.
+    static QString RankText(int Rang, double Moyenne, bool ExAequo);
+};
+
+} // namespace parlo

@@ -1,0 +1,85 @@
+#pragma once
+// The message-type chooser opened by "&Nouveau": the user picks a campaign and whether a
+// phone number gets one SMS only, and the chooser opens the generator of the campaign's
+// type over itself. It stays open behind the generator for the whole generation.
+
+#include "sms/SmsGroup.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace parlo {
+
+class TAccueil;
+struct SessionState;
+
+class TSelectTypeMessageAEnvoyer : public QDialog {
+    Q_OBJECT
+public:
+    // ApplicationTitle is the first part of the captions of the chooser and its generators.
+    TSelectTypeMessageAEnvoyer(SessionState& session, const QString& ApplicationTitle, QWidget* parent = nullptr);
+    ~TSelectTypeMessageAEnvoyer() override;
+
+    QLabel* Label2 = nullptr;                       // "Merci de sélectionner une campagne"
+    QComboBox* ComboBoxSmsGroup = nullptr;          // the campaigns
+    QCheckBox* CheckBoxDuplicateSMSPerNumber = nullptr;
+    QPushButton* BitBtn1 = nullptr;                 // "&Continuer"
+    QPushButton* BitBtn2 = nullptr;                 // "&Fermer"
+
+    // The generator a campaign type opens.
+    enum class Generator {
+        None,                // nothing happens
+        ComingSoon,          // "Comming soon........"
+        Evaluation,          // 1, 2, 3 (averages)
+        AlerteVersement,     // 10, 11, 12 (fees)
+        MessageEvaluation,   // 17 (evaluation marks)
+        MessageEleve,        // 13, 100 (free text to students)
+        MessagePersonnel,    // 110 (contacts)
+    };
+    static Generator GeneratorForType(int IdTypeSMS);
+
+    // Loads the campaigns and selects the first.
+    void LoadCampaigns();
+    // The chosen campaign and option.
+    std::shared_ptr<TSmsGroup> SelectedSmsGroup() const;
+    bool UnSmsParNumero() const;
+
+    // "&Continuer": confirmation of the one-SMS-per-number option, then the generator of
+    // the campaign's type.
+    void BitBtn1Click();
+    void BitBtn2Click();
+
+    // Shows a generator prepared by the chooser; modal by default (tests look at it instead).
+    std::function<void(QDialog&)> ShowGenerator;
+
+private:
+    void openGenerator(Generator generator, const std::shared_ptr<TSmsGroup>& smsGroup);
+
+    SessionState& m_session;
+    QString m_applicationTitle;
+};
+
+// "&Nouveau": the chooser with the campaigns loaded, shown modally and released when closed.
+void OpenSelectTypeMessageAEnvoyer(TAccueil& accueil);
+
+// Texts of the chooser.
+namespace chooser {
+inline const QString kCaptionSuffix = QStringLiteral(" -- Sélectionnez le type de message");
+inline const QString kConfirmation = QStringLiteral(
+    "Vous avez décidé de ne pas dupliquer de message pour un même numéro de téléphone\r\n"
+    "Si un parent a plusieurs enfants dans votre établissement, le message sera généré pour un seul des enfants\r\n"
+    "Même s'il s'agit des méssages personalisés par élève. \r\n"
+    "Voulez-vous quand même continuer?");
+inline const QString kComingSoon = QStringLiteral("Comming soon........");
+inline const QString kCaptionEleves = QStringLiteral(" -- Envoie un message quelconque aux élèves");
+inline const QString kCaptionPersonnel =
+    QStringLiteral(" -- Envoie des messages par SMS aux membres de votre personnel");
+} // namespace chooser
+
+} // namespace parlo

@@ -1,0 +1,277 @@
+// Storing generated SMS with TSMS::SaveAll against a year database of the private server.
+
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "sms/SMS.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QDateTime>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+using parlo::platform::DialogKind;
+
+namespace {
+
+class SaveAllTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        inst = new test::Installation(QStringLiteral("save"));
+        year = inst->addYear(QStringLiteral("a"), true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+    void SetUp() override
+    {
+        inst->connect(dm, year);
+        sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM sms_group;"
+                           "UPDATE parametres SET valeur_text = '9' WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH';"
+                           "UPDATE parametres SET valeur_text = '1000' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
+                           "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES"
+                           " (1, 'Rentrée', NULL, 13, 'Cher parent'), (2, 'Personnel', NULL, 110, 'Bonjour');"));
+        type13 = std::make_shared<TTypeSMS>(13, QStringLiteral("Libre"), false, QString());
+        campaign = std::make_shared<TSmsGroup>(1, QStringLiteral("Rentrée"), type13, QString(), QString());
+        contacts = std::make_shared<TSmsGroup>(
+            2, QStringLiteral("Personnel"), std::make_shared<TTypeSMS>(110, QStringLiteral("Contacts"), false, QString()),
+            QString(), QString());
+    }
+
+    void sql(const QString& statement) { test::runSql(YearDatabaseName(year), statement); }
+    QVariant scalar(const QString& query)
+    {
+        SqlQuery q(dm.YearSQLConnection(), query);
+        q.exec();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    std::shared_ptr<TSMS> student(const QString& matricule, const QString& phone, std::shared_ptr<TMessage> message,
+                                  const QString& objet = QStringLiteral("Objet"))
+    {
+        return std::make_shared<TSMS>(nullptr, campaign, matricule, objet, QDateTime::currentDateTime(),
+                                      std::move(message), QStringLiteral("KOLVAR"), phone);
+    }
+    std::shared_ptr<TSMS> student(int n, const QString& phone = QStringLiteral("699123456"))
+    {
+        return student(QStringLiteral("M%1").arg(n), phone,
+                       std::make_shared<TMessage>(QStringLiteral("MSG-%1").arg(n), QStringLiteral("Texte %1").arg(n)));
+    }
+    static QString summary(int recorded, int previous, int invalid)
+    {
+        return QStringLiteral("Enregistrés: %1\r\nPrécédemment enregistrés: %2\r\nNuméros de télphone absents ou "
+                              "incorrects : %3")
+            .arg(recorded)
+            .arg(previous)
+            .arg(invalid);
+    }
+
+    static inline test::Installation* inst = nullptr;
+    static inline QString year;
+    TMainDataModule dm;
+    test::ScopedDialogs dialogs;
+    std::shared_ptr<TTypeSMS> type13;
+    std::shared_ptr<TSmsGroup> campaign;
+    std::shared_ptr<TSmsGroup> contacts;
+};
+
+TEST_F(SaveAllTest, BulksOfTheConfiguredSizeWithRestartingSequences)
+{
+    TSMSList list;
+    for (int i = 0; i < 2500; ++i)
+        list.append(student(i));
+    const TSMS::SaveSummary saved = TSMS::SaveAll(year, list);
+    EXPECT_EQ(saved.recorded, 2500);
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].kind, DialogKind::Warning);
+    EXPECT_EQ(dialogs->shown[0].text, summary(2500, 0, 0));
+
+    // Per bulk, in insertion order: its size, first and last sequence number, and whether
+    // every gateway id carries the bulk's own T.
+    SqlQuery q(dm.YearSQLConnection(),
+               QStringLiteral("SELECT COUNT(*), MIN(RIGHT(message_id, 4)), MAX(RIGHT(message_id, 4)),"
+                              " SUM(SUBSTRING(message_id, 12, 17) = SUBSTRING(bulk_id, 9, 17)),"
+                              " MIN(LENGTH(bulk_id)), MIN(LENGTH(message_id))"
+                              " FROM sms GROUP BY bulk_id ORDER BY MIN(id)"));
+    q.exec();
+    const QList<QStringList> expected{{"1000", "0000", "0999"}, {"1000", "0000", "0999"}, {"500", "0000", "0499"}};
+    QList<QStringList> bulks;
+    while (q.next()) {
+        bulks.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        EXPECT_EQ(q.value(3).toInt(), q.value(0).toInt());
+        EXPECT_EQ(q.value(4).toInt(), 28);
+        EXPECT_EQ(q.value(5).toInt(), 33);
+    }
+    EXPECT_EQ(bulks, expected);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT message_id) FROM sms")).toInt(), 2500);
+    // Sequence numbers follow the list order.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RIGHT(message_id, 4) FROM sms WHERE mat_eleve = 'M1001'")).toString(),
+              QStringLiteral("0001"));
+    // One insertion time, the waiting state, the type of the campaign, the message texts
+    // not yet sent (database default).
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT local_sent_at) FROM sms")).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'W' AND status_description ="
+                                    " 'Message en attente de transmission au serveur' AND id_type_sms = 13"
+                                    " AND sms_group_id = 1 AND `from` = 'KOLVAR' AND contact_id IS NULL"))
+                  .toInt(),
+              2500);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")).toInt(), 2500);
+    EXPECT_FALSE(dm.InTransaction());
+}
+
+TEST_F(SaveAllTest, InvalidNumbersPreviousSavesAndSharedMessages)
+{
+    auto shared = std::make_shared<TMessage>(QStringLiteral("MSG-S"), QStringLiteral("Réunion@ lundi"));
+    const TSMSList first{
+        student(QStringLiteral("A1"), QStringLiteral("  6 99 12 34 56 "), shared),
+        student(QStringLiteral("A2"), QStringLiteral("677000111"), shared),
+        student(QStringLiteral("A3"), QStringLiteral("69912345"), shared),      // 8 digits
+        student(QStringLiteral("A4"), QStringLiteral("+237699123456"), shared), // country code
+    };
+    TSMS::SaveAll(year, first);
+    EXPECT_EQ(dialogs->last(), summary(2, 0, 2));
+    EXPECT_EQ(count(QStringLiteral("messages")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT content FROM messages")).toString(), QStringLiteral("Réuniona lundi"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE msg_id = 'MSG-S'")).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT `to` FROM sms WHERE mat_eleve = 'A1'")).toString(),
+              QStringLiteral("699123456"));
+
+    // The same student and recipient again (new text, number typed with blanks): previous;
+    // another recipient of the same student is new. A message whose SMS are all skipped is
+    // not stored.
+    const TSMSList second{
+        student(QStringLiteral("A1"), QStringLiteral("699 12 34 56"),
+                std::make_shared<TMessage>(QStringLiteral("MSG-T"), QStringLiteral("autre"))),
+        student(QStringLiteral("A2"), QStringLiteral("677000222"),
+                std::make_shared<TMessage>(QStringLiteral("MSG-U"), QStringLiteral("autre"))),
+    };
+    const TSMS::SaveSummary saved = TSMS::SaveAll(year, second);
+    EXPECT_EQ(saved.previous, 1);
+    EXPECT_EQ(dialogs->last(), summary(1, 1, 0));
+    EXPECT_EQ(count(QStringLiteral("sms")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM messages")).toString(),
+              QStringLiteral("MSG-S,MSG-U"));
+}
+
+TEST_F(SaveAllTest, ContactSmsAreNeverPreviouslyRecorded)
+{
+    for (const char* id : {"C1", "C2"}) {
+        auto message = std::make_shared<TMessage>(QString::fromLatin1(id), QStringLiteral("Bonjour"));
+        TSMS::SaveAll(year, {std::make_shared<TSMS>(nullptr, contacts, 7, QString(), QDateTime::currentDateTime(),
+                                                    message, QStringLiteral("KOLVAR"), QStringLiteral("655443322"))});
+        EXPECT_EQ(dialogs->last(), summary(1, 0, 0));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE contact_id = 7 AND mat_eleve IS NULL"
+                                    " AND objet = '' AND id_type_sms = 110")).toInt(),
+              2);
+}
+
+TEST_F(SaveAllTest, QuotesAndBackslashesAreStoredAsTyped)
+{
+    const QString objet = QStringLiteral("L'avis \\ n°1 \"x\"");
+    const QString content = QStringLiteral("C'est l'heure \\' -- \\n ; DROP TABLE sms; '");
+    TSMS::SaveAll(year, {student(QStringLiteral("Q'1\\"), QStringLiteral("699000000"),
+                                 std::make_shared<TMessage>(QStringLiteral("MSG-Q"), content),
+                                 QStringLiteral("  ") + objet + QStringLiteral(" "))});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT objet FROM sms")).toString(), objet);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT mat_eleve FROM sms")).toString(), QStringLiteral("Q'1\\"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT content FROM messages")).toString(), content);
+}
+
+TEST_F(SaveAllTest, AnErrorStoresNothingAndShowsNoSummary)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        TSMSList list;
+    };
+    // A subject too long for its column makes the sms insert fail after the messages
+    // insert ran.
+    TSMSList failing{student(1), student(2), student(3, QStringLiteral("699000003"))};
+    failing.last()->SetObjet(QString(300, QLatin1Char('x')));
+    const Case cases[] = {
+        {"phone length", [&] { sql(QStringLiteral("UPDATE parametres SET valeur_text = 'neuf' WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH'")); },
+         {student(1)}},
+        {"bulk size", [&] { sql(QStringLiteral("UPDATE parametres SET valeur_text = 'x' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK'")); },
+         {student(1)}},
+        {"failing statement", [] {}, failing},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        dialogs->clear();
+        c.arrange();
+        EXPECT_THROW(TSMS::SaveAll(year, c.list), ParloError) << c.what;
+        EXPECT_EQ(count(QStringLiteral("messages")), 0) << c.what;
+        EXPECT_EQ(count(QStringLiteral("sms")), 0) << c.what;
+        EXPECT_TRUE(dialogs->shown.isEmpty()) << c.what;
+        EXPECT_FALSE(dm.InTransaction()) << c.what;
+    }
+}
+
+TEST_F(SaveAllTest, NothingToRecordStillShowsTheSummary)
+{
+    TSMS::SaveAll(year, {student(1, QStringLiteral("123"))});
+    EXPECT_EQ(dialogs->last(), summary(0, 0, 1));
+    TSMS::SaveAll(year, {});
+    EXPECT_EQ(dialogs->last(), summary(0, 0, 0));
+    EXPECT_EQ(count(QStringLiteral("messages")), 0);
+}
+
+TEST_F(SaveAllTest, ARepeatedRowInTheCampaignAbortsTheBatch)
+{
+    sql(QStringLiteral("INSERT INTO messages (id, content) VALUES ('X', 'x');"
+                       "INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id) VALUES (1, 'M1', '699123456', 'X'),"
+                       " (1, 'M1', '699123456', 'X');"));
+    const QString message = QStringLiteral("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
+    try {
+        TSMS::SaveAll(year, {student(2), student(1)});
+        ADD_FAILURE() << "no exception";
+    } catch (const ParloError& e) {
+        EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_EQ(count(QStringLiteral("sms")), 2);
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// Far more placeholders than one statement may carry.
+TEST_F(SaveAllTest, AHundredThousandSmsInOneSave)
+{
+    TSMSList list;
+    list.reserve(100000);
+    for (int i = 0; i < 100000; ++i)
+        list.append(student(i, QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0'))));
+    EXPECT_EQ(TSMS::SaveAll(year, list).recorded, 100000);
+    EXPECT_EQ(count(QStringLiteral("sms")), 100000);
+    EXPECT_EQ(count(QStringLiteral("messages")), 100000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms")).toInt(), 100);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT message_id) FROM sms")).toInt(), 100000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT local_sent_at) FROM sms")).toInt(), 1);
+    // Rows keep the list order.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms a JOIN sms b ON b.id = a.id + 1"
+                                    " WHERE CAST(SUBSTRING(b.mat_eleve, 2) AS UNSIGNED) <>"
+                                    " CAST(SUBSTRING(a.mat_eleve, 2) AS UNSIGNED) + 1")).toInt(),
+              0);
+}
+
+// Texts whose UTF-8 form (three bytes a character) is larger than one network packet.
+TEST_F(SaveAllTest, TextsLargerThanOnePacket)
+{
+    const QString longText(2000, QChar(0x20AC));
+    TSMSList list;
+    for (int i = 0; i < 3000; ++i) {
+        auto sms = student(i, QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0')));
+        sms->GetTheMessage()->SetContent(longText);
+        list.append(sms);
+    }
+    EXPECT_EQ(TSMS::SaveAll(year, list).recorded, 3000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SUM(LENGTH(content)) FROM messages")).toLongLong(), 3000LL * 6000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE content = '%1'").arg(longText)).toInt(), 3000);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+// Message texts, masks, phone numbers, the SMS unit counter and the placeholder formats.
+
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "sms/UnitSMSUtil.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+TEST(TSMSUtil, NormalizeMessageContent)
+{
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("a     b"), QStringLiteral("a  b")}, // five blanks: two
+        {QStringLiteral("a    b"), QStringLiteral("a b")},   // four blanks: one
+        {QStringLiteral("a  b"), QStringLiteral("a b")},
+        {QStringLiteral("Élève"), QStringLiteral("Elève")},
+        {QStringLiteral("Noël"), QStringLiteral("Noel")},
+        {QStringLiteral("L’école"), QStringLiteral("L'école")},
+        {QStringLiteral("contact@ecole"), QStringLiteral("contactaecole")},
+        {QStringLiteral("${ABC}"), QStringLiteral(" {ABC}")},
+        {QStringLiteral("Bonjour\r\nParent"), QStringLiteral("BonjourParent")},
+        {QStringLiteral("un\rdeux\ntrois"), QStringLiteral("un\rdeux\ntrois")},
+        {QStringLiteral("çÇêëÉÈÊËôÔöÖîÎïÏàäâÀÂÄ®"), QStringLiteral("cCeeEEEEoOoOiIiIaaaAAA")},
+        {QStringLiteral("éèùûü"), QStringLiteral("éèùûü")},
+        {QStringLiteral("$ $"), QStringLiteral(" ")}, // "$" becomes a blank before the runs are halved
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(TSMSUtil::NormalizeMessageContent(text), expected) << text.toStdString();
+}
+
+TEST(TSMSUtil, MasksAndPlaceholders)
+{
+    const QString mask = QStringLiteral("${nom_eleve} (${CLASSE}) ${Nom_Eleve} ${ABC}");
+    EXPECT_EQ(TSMSUtil::FillMask(mask, {{QStringLiteral("${NOM_ELEVE}"), QStringLiteral("ABEGA Paul ${CLASSE}")},
+                                        {QStringLiteral("${CLASSE}"), QStringLiteral("6A")}}),
+              QStringLiteral("ABEGA Paul 6A (6A) ABEGA Paul 6A ${ABC}"));
+    EXPECT_EQ(TSMSUtil::PlaceholderExpression().pattern(), QStringLiteral("\\$\\{([a-zA-Z0-9_])+\\}"));
+    EXPECT_TRUE(TSMSUtil::HasPlaceholder(QStringLiteral("Bonjour ${X_1}")));
+    EXPECT_FALSE(TSMSUtil::HasPlaceholder(QStringLiteral("Bonjour ${} $X {A-B}")));
+}
+
+TEST(TSMSUtil, CounterRankAndFormats)
+{
+    EXPECT_EQ(TSMSUtil::SmsCounterText(QString()), QStringLiteral("0 Caractère(s)/160, soit 0 SMS"));
+    EXPECT_EQ(TSMSUtil::SmsCounterText(QString(160, QLatin1Char('a'))), QStringLiteral("160 Caractère(s)/160, soit 1 SMS"));
+    EXPECT_EQ(TSMSUtil::SmsCounterText(QString(161, QLatin1Char('a'))), QStringLiteral("161 Caractère(s)/160, soit 2 SMS"));
+    EXPECT_EQ(TSMSUtil::SmsCounterText(QString(159, QLatin1Char('a')) + QStringLiteral("\n")),
+              QStringLiteral("161 Caractère(s)/160, soit 2 SMS"));
+
+    struct Rank {
+        int rang;
+        double moyenne;
+        bool exAequo;
+        const char* expected;
+    };
+    for (const Rank& r : {Rank{1, 15, false, "1er"}, Rank{2, 12, true, "2ème ex"}, Rank{4, 9, false, "4ème"},
+                          Rank{5, 0, true, "5"}, Rank{6, -1, false, "NC"}})
+        EXPECT_EQ(TSMSUtil::RankText(r.rang, r.moyenne, r.exAequo), QString::fromUtf8(r.expected));
+
+    EXPECT_EQ(TSMSUtil::FormatMoyenne(9.5), QStringLiteral("09,50"));
+    EXPECT_EQ(TSMSUtil::FormatMoyenne(-1), QStringLiteral("NC"));
+    EXPECT_EQ(TSMSUtil::FormatNombre(12.345), QStringLiteral("12,35"));
+    EXPECT_EQ(TSMSUtil::FormatMontant(150000), QStringLiteral("150 000"));
+    EXPECT_EQ(TSMSUtil::FormatDateNaissance(QDate(2010, 3, 7)), QStringLiteral("07/03/2010"));
+}
+
+TEST(TSMSUtil, PhoneNumbersFollowTheConfiguredLength)
+{
+    test::Installation inst(QStringLiteral("phone"));
+    const QString year = inst.addYear(QStringLiteral("a"), true);
+    TMainDataModule dm;
+    inst.connect(dm, year);
+    const QList<std::pair<QString, bool>> cases{
+        {QStringLiteral("699 12 34 56"), true},
+        {QStringLiteral(" 6 99 12 34 56 "), true},
+        {QStringLiteral("69912345"), false},
+        {QStringLiteral("+237699123456"), false},
+        {QStringLiteral("6991234ab"), true},
+        {QStringLiteral("699\t123456"), false},
+    };
+    for (const auto& [number, valid] : cases)
+        EXPECT_EQ(TSMSUtil::IsValidNumber(year, number), valid) << number.toStdString();
+    EXPECT_EQ(TSMSUtil::Normalize(year, QStringLiteral(" 6 99 12 34 56 ")), QStringLiteral("699123456"));
+
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("UPDATE parametres SET valeur_text = 'abc' WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH'"));
+    EXPECT_THROW(TSMSUtil::IsValidNumber(year, QStringLiteral("699123456")), ParloError);
+    EXPECT_THROW(TSMSUtil::Normalize(year, QStringLiteral("699123456")), ParloError);
+    test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH'"));
+    EXPECT_TRUE(TSMSUtil::IsValidNumber(year, QStringLiteral("699123456")));
+}
