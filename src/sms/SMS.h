@@ -6,7 +6,11 @@
 #include "sms/Souscription.h"
 #include "sms/UniteMessage.h"
 
+#include "data/session.h"
+
 #include <QDateTime>
+#include <QStringList>
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -165,6 +169,12 @@ private:
     QString m_errorName;
     bool m_errorPermanent = false;
     QString m_errorDescription;
+
+public:
+    // Gateway side (bulk-SMS client): the bulk documents to send, one per bulk (nothing
+    // when the status path setting is empty), and the bulks whose states are still moving.
+    static std::optional<QStringList> BuildJsonBulkMessages(SessionState& Session, const QString& Annee);
+    static QStringList GetNotCompletedBulkId(const QString& Annee);
 };
 
 } // namespace parlo

@@ -8,6 +8,7 @@
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
+#include "sms/SMS.h"
 #include "sms/UnitSMSUtil.h"
 
 #include <QJsonDocument>
@@ -98,7 +99,9 @@ QString JsonString(const QString& value)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-QDateTime JSONDateToDatetime(const QString& JSONDate)
+} // namespace smsgateway
+
+QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
 {
     auto part = [&](int from, int length) {
         bool ok = false;
@@ -114,7 +117,7 @@ QDateTime JSONDateToDatetime(const QString& JSONDate)
     return QDateTime(date, time).addSecs(60 * 60);
 }
 
-void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
+void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
 {
     TMainDataModule& dm = TMainDataModule::current();
     try {
@@ -193,7 +196,7 @@ void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
     }
 }
 
-bool CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk)
+bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk)
 {
     TKolvarClientResponse response;
     try {
@@ -206,7 +209,7 @@ bool CanBeSent(SessionState& session, const QString& BulkId, const QString& Serv
     }
     if (response.Success) {
         try {
-            parseResponse(parseArray(response.ResponseData), updateBulk);
+            TSMSUtil::parseResponse(parseArray(response.ResponseData), updateBulk);
         } catch (const ParloError&) {
         }
         return false;
@@ -218,7 +221,7 @@ bool CanBeSent(SessionState& session, const QString& BulkId, const QString& Serv
     return status == 404 || status == 400;
 }
 
-std::optional<QStringList> BuildJsonBulkMessages(SessionState& session, const QString& Annee)
+std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
@@ -238,7 +241,7 @@ std::optional<QStringList> BuildJsonBulkMessages(SessionState& session, const QS
 
     QStringList documents;
     for (const QString& bulk : std::as_const(candidates)) {
-        if (!CanBeSent(session, bulk, statusPath, true))
+        if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true))
             continue;
         // Each SMS row of the bulk gives its own entry once, even when several rows share
         // one message text.
@@ -259,17 +262,37 @@ std::optional<QStringList> BuildJsonBulkMessages(SessionState& session, const QS
             continue;
         QString document;
         if (sender.isEmpty())
-            document = QStringLiteral("{\"bulkCode\":") + JsonString(bulk) + QStringLiteral(",\"messages\":[");
+            document = QStringLiteral("{\"bulkCode\":") + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         else
-            document = QStringLiteral("{\"senderID\":") + JsonString(sender) + QStringLiteral(", \"bulkCode\":")
-                + JsonString(bulk) + QStringLiteral(",\"messages\":[");
+            document = QStringLiteral("{\"senderID\":") + smsgateway::JsonString(sender) + QStringLiteral(", \"bulkCode\":")
+                + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         document += entries.join(QLatin1Char(',')) + QStringLiteral("]}");
         documents.append(document);
     }
     return documents;
 }
 
-QStringList GetNotCompletedBulkId(const QString& Annee)
+QString TMessage::FormatToJson(const QString& From, const QString& Annee, bool LimitSMSSize) const
+{
+    Q_UNUSED(From);
+    if (Annee.trimmed().isEmpty())
+        throw ParloError(QStringLiteral("Vous devez Indiquer l'annéée scolaire."));
+    SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, message_id FROM sms WHERE msg_id = :msg_id ORDER BY id"));
+    q.bind(QStringLiteral(":msg_id"), GetId()).exec();
+    QStringList entries;
+    bool found = false;
+    while (q.next()) {
+        found = true;
+        const QString to = q.text(QStringLiteral("to"));
+        if (acceptedRecipient(to))
+            entries.append(entry(to, q.text(QStringLiteral("message_id")), GetContent(), LimitSMSSize));
+    }
+    if (!found)
+        throw ParloError(QStringLiteral("Aucun destinataire trouvé pour ce message. Vérifiez votre confiugration."));
+    return entries.join(QLatin1Char(','));
+}
+
+QStringList TSMS::GetNotCompletedBulkId(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
@@ -281,8 +304,6 @@ QStringList GetNotCompletedBulkId(const QString& Annee)
         bulks.append(q.text(QStringLiteral("bulk_id")));
     return bulks;
 }
-
-} // namespace smsgateway
 
 namespace {
 
@@ -333,7 +354,7 @@ void AuthenticateSMSGateway(SessionState& session)
 void SendCreatedSMS(SessionState& session, int& Count)
 {
     Count = 0;
-    const std::optional<QStringList> documents = smsgateway::BuildJsonBulkMessages(session, session.Annee);
+    const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee);
     if (!documents) {
         ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
@@ -362,7 +383,7 @@ void SendCreatedSMS(SessionState& session, int& Count)
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
-                smsgateway::parseResponse(parseArray(r.ResponseData), true);
+                TSMSUtil::parseResponse(parseArray(r.ResponseData), true);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
@@ -389,7 +410,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count)
                          + QStringLiteral(" secondes entre deux mises à jour du statut des SMS."));
         return;
     }
-    const QStringList bulks = smsgateway::GetNotCompletedBulkId(session.Annee);
+    const QStringList bulks = TSMS::GetNotCompletedBulkId(session.Annee);
     if (bulks.isEmpty()) {
         ui().information(QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
         Count = 0;
@@ -407,7 +428,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count)
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             if (r.Success)
-                smsgateway::parseResponse(parseArray(r.ResponseData), true);
+                TSMSUtil::parseResponse(parseArray(r.ResponseData), true);
             else if (const auto error = errorMember(r))
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
             else

@@ -24,19 +24,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count);
 void ConsulterSoldeSMS(SessionState& session);
 
 namespace smsgateway {
-
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);
-// The bulk documents to send, one per bulk; nothing when the status path setting is empty.
-std::optional<QStringList> BuildJsonBulkMessages(SessionState& session, const QString& Annee);
-// Whether a bulk must be sent; stores the states of a bulk the gateway already knows.
-bool CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk);
-// Stores an SMS state array, all or nothing.
-void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
-// "2024-01-31T08:05:09.123" read by character positions, plus 60 minutes.
-QDateTime JSONDateToDatetime(const QString& JSONDate);
-// Bulks with an SMS in "C" or "S" inserted within 15 days of the server's today.
-QStringList GetNotCompletedBulkId(const QString& Annee);
-
 } // namespace smsgateway
 } // namespace parlo

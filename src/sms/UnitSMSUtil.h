@@ -3,6 +3,10 @@
 // cleaning of every stored and sent text, the phone-number rule, the SMS unit counter
 // and the value formats of the placeholders.
 
+#include "data/session.h"
+
+#include <QDateTime>
+#include <QJsonArray>
 #include <QList>
 #include <QPair>
 #include <QRegularExpression>
@@ -49,6 +53,14 @@ public:
     // "NC" for a negative average; else the rank, with "er"/"ème" when the average is above
     // 0, then " ex" when another student of the class has the same average.
     static QString RankText(int Rang, double Moyenne, bool ExAequo);
+
+    // Gateway side (bulk-SMS client).
+    // Whether a bulk must be sent; stores the states of a bulk the gateway already knows.
+    static bool CanBeSent(SessionState& Session, const QString& BulkId, const QString& ServicePath, bool updateBulk);
+    // Stores an SMS state array, all or nothing.
+    static void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
+    // "2024-01-31T08:05:09.123" read by character positions, plus 60 minutes.
+    static QDateTime JSONDateToDatetime(const QString& JSONDate);
 };
 
 } // namespace parlo

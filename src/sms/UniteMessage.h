@@ -15,6 +15,10 @@ public:
     QString GetContent() const { return m_content; }
     void SetContent(const QString& v) { m_content = v; }
 
+    // The gateway entries of this message: one {"to", "textID", "text"} per SMS row of the
+    // message whose recipient is 9 characters beginning with "6", separated by ",".
+    QString FormatToJson(const QString& From, const QString& Annee, bool LimitSMSSize) const;
+
 private:
     QString m_id;
     QString m_content;

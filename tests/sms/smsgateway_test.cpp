@@ -5,7 +5,9 @@
 #include "data/session.h"
 #include "data/sqlquery.h"
 #include "gatewaysimulator.h"
+#include "sms/SMS.h"
 #include "sms/SmsGateway.h"
+#include "sms/UnitSMSUtil.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
@@ -199,7 +201,7 @@ TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
     addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
     const QString path = QStringLiteral("/api/bulksms/status");
     AuthenticateSMSGateway(session);
-    EXPECT_TRUE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true)); // 404: unknown bulk
+    EXPECT_TRUE(TSMSUtil::CanBeSent(session, QStringLiteral("B1"), path, true)); // 404: unknown bulk
 
     Fault emptyArray;
     emptyArray.kind = FaultKind::Status;
@@ -207,7 +209,7 @@ TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
     emptyArray.body = "[]";
     emptyArray.pathPrefix = path;
     sim.addFault(emptyArray);
-    EXPECT_FALSE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true));
+    EXPECT_FALSE(TSMSUtil::CanBeSent(session, QStringLiteral("B1"), path, true));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("W,W"));
 
     // A failing state request does not make the bulk eligible: it may already be known.
@@ -216,7 +218,7 @@ TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
     serverError.status = 500;
     serverError.pathPrefix = path;
     sim.addFault(serverError);
-    EXPECT_FALSE(smsgateway::CanBeSent(session, QStringLiteral("B1"), path, true));
+    EXPECT_FALSE(TSMSUtil::CanBeSent(session, QStringLiteral("B1"), path, true));
 }
 
 TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDuplicate)
@@ -305,7 +307,7 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
     // A date without milliseconds: nothing of the answer is stored.
     const QJsonArray bad{element("M1", "R", "2024-01-31T08:05:09.123", 1), element("M2", "R", "2024-01-31T08:05:09", 1)};
     try {
-        smsgateway::parseResponse(bad, true);
+        TSMSUtil::parseResponse(bad, true);
         FAIL() << "expected an error";
     } catch (const ParloError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Une erreur est survennue \r\n")));
@@ -317,7 +319,7 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
     const QJsonArray good{element("M1", "R", "2024-01-31T08:05:09.123", QJsonValue::Null),
                           element("M2", "E", "2024-01-31T23:30:00.000", 2),
                           element("UNKNOWN", "R", "2024-01-31T08:05:09.123", 1)};
-    smsgateway::parseResponse(good, true);
+    TSMSUtil::parseResponse(good, true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(status_name, ':', sms_count, ':', "
                                     "DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s')) ORDER BY id) FROM sms")),
               QStringLiteral("R:7:2024-01-31 09:05:09,E:2:2024-02-01 00:30:00"));
