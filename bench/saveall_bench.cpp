@@ -8,6 +8,7 @@
 // Times are the best of five runs (the machine may be busy with other work); queries come from the server's Questions counter
 // of the program's two sessions.
 
+#include "benchsupport.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/BatchInsert.h"
@@ -24,6 +25,9 @@
 #include <vector>
 
 using namespace parlo;
+using parlo::bench::best;
+using parlo::bench::questions;
+using parlo::bench::runClient;
 
 namespace {
 
@@ -33,53 +37,10 @@ constexpr int kRuns = 5;
 const QString kYear = QStringLiteral("bench/2025");
 const QString kCentral = QStringLiteral("bench_kolvar");
 
-QString env(const char* name, const QString& fallback = QString())
-{
-    const QString value = qEnvironmentVariable(name);
-    return value.isEmpty() ? fallback : value;
-}
-
-// Runs SQL through the mariadb client (the schema files hold several statements).
-void runClient(const QString& database, const QByteArray& input)
-{
-    QProcess process;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("MYSQL_PWD"), env("PARLO_DB_PASSWORD"));
-    process.setProcessEnvironment(e);
-    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=TCP"),
-                     QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("-h"),
-                     env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), QStringLiteral("-P"), env("PARLO_DB_PORT"),
-                     QStringLiteral("-u"), env("PARLO_DB_USER")};
-    if (!database.isEmpty())
-        args << QStringLiteral("-D") << database;
-    process.start(QStringLiteral("mariadb"), args);
-    if (!process.waitForStarted())
-        throw std::runtime_error("cannot start the mariadb client");
-    process.write(input);
-    process.closeWriteChannel();
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw std::runtime_error(process.readAllStandardError().toStdString());
-}
-
-QByteArray fileText(const QString& relative)
-{
-    QFile file(env("PARLO_SOURCE_DIR", QStringLiteral(PARLO_SOURCE_DIR)) + QLatin1Char('/') + relative);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + relative.toStdString());
-    return file.readAll();
-}
-
 void createDatabases()
 {
+    bench::createDatabases(kCentral, kYear);
     const QString year = YearDatabaseName(kYear);
-    runClient(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4;"
-                                        "DROP DATABASE IF EXISTS `%2`; CREATE DATABASE `%2` CHARACTER SET utf8mb4;")
-                             .arg(kCentral, year)
-                             .toUtf8());
-    runClient(kCentral, fileText(QStringLiteral("db/central.sql")));
-    runClient(year, fileText(QStringLiteral("db/year.sql")));
-    runClient(year, fileText(QStringLiteral("db/year_seed.sql")));
     runClient(year, "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES "
                     "(1, 'Trimestre 1', '1', 2, ''), (2, 'Trimestre 2', '2', 2, ''), (3, 'Rentrée', NULL, 13, ''),"
                     "(4, 'Versements', NULL, 10, ''), (5, 'Rappel', NULL, 11, ''), (6, 'Séquence 1', '1', 1, ''),"
@@ -137,15 +98,6 @@ void seedExisting(const QSqlDatabase& db)
     }
 }
 
-qlonglong questions(const QSqlDatabase& db)
-{
-    SqlQuery q(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
-    q.exec();
-    return q.next() ? q.value(1).toLongLong() : 0;
-}
-
-double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -154,14 +106,7 @@ int main(int argc, char** argv)
     try {
         createDatabases();
         TMainDataModule dm;
-        const ConnectionParameters server{env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), QString(),
-                                          env("PARLO_DB_USER"), env("PARLO_DB_PORT"), env("PARLO_DB_PASSWORD")};
-        ConnectionParameters central = server;
-        central.database = kCentral;
-        ConnectionParameters year = server;
-        year.database = YearDatabaseName(kYear);
-        dm.ConfigureTabulaConnection(central);
-        dm.ConfigureYearConnection(year);
+        bench::connect(dm, kCentral, kYear);
         const QSqlDatabase db = dm.YearSQLConnection();
         const QSqlDatabase tabula = dm.TabulaSQLConnection();
         seedExisting(db);
@@ -241,9 +186,7 @@ int main(int argc, char** argv)
         const double reused = best(reusedTimes);
         std::printf("saveall_reused_campaign n=%d saveall_s=%.3f raw_s=%.3f ratio=%.2f queries_per_sms=%.4f\n", kCampaign,
                     reused, raw, reused / raw, static_cast<double>(reusedQueries) / kCampaign);
-        runClient(QString(), QStringLiteral("DROP DATABASE IF EXISTS `%1`; DROP DATABASE IF EXISTS `%2`;")
-                                 .arg(kCentral, YearDatabaseName(kYear))
-                                 .toUtf8());
+        bench::dropDatabases(kCentral, kYear);
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "saveall bench: %s\n", e.what());

@@ -1,0 +1,25 @@
+#pragma once
+// What every benchmark program shares: the private server's coordinates (PARLO_DB_*),
+// databases made from the installation's schema, the connection, the server's counters.
+
+#include "data/maindatamodule.h"
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace parlo::bench {
+
+QString env(const char* name, const QString& fallback = QString());
+// Runs SQL text through the mariadb client (schema files hold several statements).
+void runClient(const QString& database, const QByteArray& input);
+// Creates (anew) a central database and a year database from db/*.sql.
+void createDatabases(const QString& central, const QString& yearCode);
+void dropDatabases(const QString& central, const QString& yearCode);
+// Points the data module's two connections at them.
+void connect(TMainDataModule& dm, const QString& central, const QString& yearCode);
+// The server's Questions counter of a session.
+qlonglong questions(const QSqlDatabase& db);
+double best(const std::vector<double>& values);
+
+} // namespace parlo::bench
