@@ -21,6 +21,7 @@ INSERT INTO parametres (nom, valeur_text, description, type_param, display) VALU
 ('PARLO_SMS_TTL', '5', 'Durée de validité d''un SMS non transmis (en jours)', 'E', '1'),
 ('PARLO_MAX_MESSAGES_PER_BULK', '1000', 'Nombre maximal de SMS par lot', 'E', '1'),
 ('PARLO_MIN_STATUS_CHECK_DELAY', '120', 'Délai minimal entre deux consultations de l''état des SMS (en secondes)', 'E', '1'),
+('PARLO_HTTP_TIMEOUT', '60', 'Délai maximal d''attente d''une réponse des passerelles SMS et WhatsApp (en secondes)', 'E', '1'),
 ('PARLO_PHONE_NUMBER_LENGTH', '9', 'Nombre de chiffres d''un numéro de téléphone national', 'E', '1'),
 ('PARLO_WHATSAPP_API_BASE_URL', '', 'Adresse de base de la passerelle WhatsApp', 'CH', '1'),
 ('PARLO_WHATSAPP_API_TOKEN', '', 'Jeton d''authentification de la passerelle WhatsApp', 'CH', '1'),

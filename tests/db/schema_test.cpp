@@ -101,6 +101,7 @@ TEST_F(YearSchema, EveryCatalogueParameterIsPresentOnceWithItsTypeAndDefault)
         {"PARLO_SMS_TTL", "E", "5"},
         {"PARLO_MAX_MESSAGES_PER_BULK", "E", "1000"},
         {"PARLO_MIN_STATUS_CHECK_DELAY", "E", "120"},
+        {"PARLO_HTTP_TIMEOUT", "E", "60"},
         {"PARLO_PHONE_NUMBER_LENGTH", "E", "9"},
         {"PARLO_WHATSAPP_API_BASE_URL", "CH", ""},
         {"PARLO_WHATSAPP_API_TOKEN", "CH", ""},
