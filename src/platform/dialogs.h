@@ -9,7 +9,7 @@ namespace parlo::platform {
 
 enum class DialogKind { Information, Warning, Error, Question };
 enum class DialogButton { Yes, No, Ok, Cancel };
-enum class QuestionButtons { YesNo, YesNoCancel, OkCancel };
+enum class QuestionButtons { YesNo, YesNoCancel, OkCancel, OkNo };
 
 class DialogService {
 public:

@@ -47,6 +47,9 @@ DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons bu
         set = QMessageBox::Ok | QMessageBox::Cancel;
         fallback = QMessageBox::Cancel;
         break;
+    case QuestionButtons::OkNo:
+        set = QMessageBox::Ok | QMessageBox::No;
+        break;
     }
     QMessageBox box(QMessageBox::Question, caption(QStringLiteral("Confirmation")), text, set, dialogParent());
     box.setEscapeButton(fallback);

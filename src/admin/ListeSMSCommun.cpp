@@ -1,0 +1,339 @@
+#include "admin/ListeSMSCommun.h"
+
+#include "admin/UnitDetailsSMS.h"
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "platform/dialogs.h"
+#include "sms/SmsStatus.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+// ---------------------------------------------------------------------------------------
+// TSmsListModel
+
+TSmsListModel::TSmsListModel(QList<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_columns(std::move(columns))
+{
+}
+
+void TSmsListModel::Load(const TSmsListQuery& query)
+{
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(), query.Sql);
+    for (const auto& [name, value] : query.Binds)
+        q.bind(name, value);
+    q.exec();
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows.append(q.raw().record());
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int TSmsListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int TSmsListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant TSmsListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_columns.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+        return {};
+    const QVariant v = m_rows.at(index.row()).value(m_columns.at(index.column()).Field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+QVariant TSmsListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+        return m_columns.at(section).Title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+// ---------------------------------------------------------------------------------------
+// TFormListeSMS
+
+void ShowListError(const QString& message)
+{
+    if (TMainDataModule::hasCurrent())
+        TMainDataModule::current().RollbackTransaction();
+    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + message);
+}
+
+TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau, QList<TSmsListModel::Column> columns,
+                             const QStringList& criteres, QWidget* parent)
+    : QDialog(parent)
+    , Annee(annee)
+    , Nouveau(std::move(nouveau))
+{
+    setModal(true);
+    resize(900, 600);
+
+    // Search, criterion and state, then the list's own filters.
+    m_filters = new QGridLayout;
+    auto* labelRecherche = new QLabel(QStringLiteral("Rechercher :"), this);
+    labelRecherche->setObjectName(QStringLiteral("LabelRecherche"));
+    EditRecherche = new QLineEdit(this);
+    EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
+    EditRecherche->setClearButtonEnabled(true);
+
+    RadioGroupCritere = new QGroupBox(QStringLiteral("Critère de recherche"), this);
+    RadioGroupCritere->setObjectName(QStringLiteral("RadioGroupCritere"));
+    m_criteres = new QButtonGroup(this);
+    auto* criteresLayout = new QHBoxLayout(RadioGroupCritere);
+    for (int i = 0; i < criteres.size(); ++i) {
+        auto* radio = new QRadioButton(criteres.at(i), RadioGroupCritere);
+        radio->setObjectName(QStringLiteral("RadioCritere%1").arg(i));
+        m_criteres->addButton(radio, i);
+        criteresLayout->addWidget(radio);
+    }
+
+    auto* labelStatut = new QLabel(QStringLiteral("Staut :"), this);
+    labelStatut->setObjectName(QStringLiteral("LabelStatut"));
+    ComboBoxStatut = new QComboBox(this);
+    ComboBoxStatut->setObjectName(QStringLiteral("ComboBoxStatut"));
+
+    m_filters->addWidget(labelRecherche, 0, 0);
+    m_filters->addWidget(EditRecherche, 0, 1, 1, 3);
+    m_filters->addWidget(labelStatut, 0, 4);
+    m_filters->addWidget(ComboBoxStatut, 0, 5);
+    m_filters->addWidget(RadioGroupCritere, 1, 0, 1, 6);
+
+    GroupBoxPeriode = new QGroupBox(QStringLiteral("Période d'envoie"), this);
+    GroupBoxPeriode->setObjectName(QStringLiteral("GroupBoxPeriode"));
+    GroupBoxPeriode->setCheckable(true);
+    GroupBoxPeriode->setChecked(true);
+    auto* labelDu = new QLabel(QStringLiteral("Période du : "), GroupBoxPeriode);
+    labelDu->setObjectName(QStringLiteral("LabelPeriodeDu"));
+    auto* labelAu = new QLabel(QStringLiteral("Au :"), GroupBoxPeriode);
+    labelAu->setObjectName(QStringLiteral("LabelPeriodeAu"));
+    DateTimePickerDebut = new QDateEdit(GroupBoxPeriode);
+    DateTimePickerDebut->setObjectName(QStringLiteral("DateTimePickerDebut"));
+    DateTimePickerFin = new QDateEdit(GroupBoxPeriode);
+    DateTimePickerFin->setObjectName(QStringLiteral("DateTimePickerFin"));
+    for (QDateEdit* edit : {DateTimePickerDebut, DateTimePickerFin}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    auto* periode = new QHBoxLayout(GroupBoxPeriode);
+    periode->addWidget(labelDu);
+    periode->addWidget(DateTimePickerDebut);
+    periode->addWidget(labelAu);
+    periode->addWidget(DateTimePickerFin);
+    periode->addStretch();
+
+    m_model = new TSmsListModel(std::move(columns), this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setAlternatingRowColors(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+
+    LabelNombre = new QLabel(this);
+    LabelNombre->setObjectName(QStringLiteral("LabelNombre"));
+
+    auto makeButton = [this](const char* name, const QString& text) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    BitBtnNouveau = makeButton("BitBtnNouveau", QStringLiteral("Nouveau"));
+    BitBtnSupprimer = makeButton("BitBtnSupprimer", QStringLiteral("Supprimer"));
+    BitBtnDetails = makeButton("BitBtnDetails", QStringLiteral("Details"));
+    BitBtnToutSupprimer = makeButton("BitBtnToutSupprimer", QStringLiteral("Tout Supprimer"));
+    BitBtnFermer = makeButton("BitBtnFermer", QStringLiteral("Fermer"));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(LabelNombre);
+    bottom->addStretch();
+    for (QPushButton* b : {BitBtnNouveau, BitBtnSupprimer, BitBtnDetails, BitBtnToutSupprimer, BitBtnFermer})
+        bottom->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(m_filters);
+    layout->addWidget(GroupBoxPeriode);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(bottom);
+
+    connect(EditRecherche, &QLineEdit::textChanged, this, &TFormListeSMS::FilterChanged);
+    connect(m_criteres, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            FilterChanged();
+    });
+    connect(ComboBoxStatut, &QComboBox::currentIndexChanged, this, &TFormListeSMS::FilterChanged);
+    connect(GroupBoxPeriode, &QGroupBox::toggled, this, &TFormListeSMS::FilterChanged);
+    connect(DateTimePickerDebut, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
+    connect(DateTimePickerFin, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormListeSMS::TitleClick);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormListeSMS::BitBtnDetailsClick);
+    connect(BitBtnNouveau, &QPushButton::clicked, this, &TFormListeSMS::BitBtnNouveauClick);
+    connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnSupprimerClick);
+    connect(BitBtnDetails, &QPushButton::clicked, this, &TFormListeSMS::BitBtnDetailsClick);
+    connect(BitBtnToutSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnToutSupprimerClick);
+    connect(BitBtnFermer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnFermerClick);
+}
+
+int TFormListeSMS::CritereIndex() const { return m_criteres->checkedId(); }
+
+void TFormListeSMS::SetCritereIndex(int index)
+{
+    if (QAbstractButton* button = m_criteres->button(index))
+        button->setChecked(true);
+}
+
+void TFormListeSMS::InitPeriode()
+{
+    const QDate today = GetServerDateTime().date();
+    const QSignalBlocker debut(DateTimePickerDebut);
+    const QSignalBlocker fin(DateTimePickerFin);
+    DateTimePickerDebut->setDate(today.addDays(1 - today.dayOfWeek()));
+    DateTimePickerFin->setDate(today);
+}
+
+void TFormListeSMS::FilterChanged()
+{
+    if (!m_filling)
+        RefreshList();
+}
+
+void TFormListeSMS::LoadList()
+{
+    m_model->Load(BuildQuery());
+    DBGrid1->resizeColumnsToContents();
+    if (m_model->rowCount() > 0)
+        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    ShowCount();
+}
+
+void TFormListeSMS::RefreshList()
+{
+    try {
+        LoadList();
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+    }
+}
+
+void TFormListeSMS::ShowCount()
+{
+    const int n = m_model->rowCount();
+    LabelNombre->setText(QString::number(n) + (n >= 2 ? QStringLiteral(" méssages") : QStringLiteral(" méssage")));
+}
+
+int TFormListeSMS::CurrentRow() const
+{
+    const int row = DBGrid1->currentIndex().row();
+    return row >= 0 && row < m_model->rowCount() ? row : 0;
+}
+
+void TFormListeSMS::TitleClick(int column)
+{
+    if (column < 0 || column >= m_model->Columns().size())
+        return;
+    Trich = m_model->Columns().at(column).Field;
+    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
+    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
+    DBGrid1->horizontalHeader()->setSortIndicator(column, Trisens == QLatin1String("asc") ? Qt::AscendingOrder
+                                                                                         : Qt::DescendingOrder);
+    RefreshList();
+}
+
+void TFormListeSMS::BitBtnNouveauClick()
+{
+    if (Nouveau)
+        Nouveau();
+    RefreshList();
+}
+
+void TFormListeSMS::BitBtnSupprimerClick()
+{
+    if (m_model->rowCount() == 0) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
+        return;
+    }
+    const QSqlRecord row = m_model->Record(CurrentRow());
+    if (platform::dialogs().question(ConfirmationSuppression(row), platform::QuestionButtons::OkNo)
+        != platform::DialogButton::Ok)
+        return;
+    try {
+        DeleteSmsAndOrphanMessages(Annee, {row.value(QStringLiteral("id")).toInt()});
+        LoadList();
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    PlaySuccessSound();
+    platform::dialogs().information(QStringLiteral("Le message a été supprimé avec succès."));
+}
+
+void TFormListeSMS::BitBtnToutSupprimerClick()
+{
+    if (m_model->rowCount() == 0) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
+        return;
+    }
+    if (platform::dialogs().question(QStringLiteral("Voulez-vous supprimer tous les messages affichés?"),
+                                     platform::QuestionButtons::OkNo)
+        != platform::DialogButton::Ok)
+        return;
+    QList<int> ids;
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
+    try {
+        DeleteSmsAndOrphanMessages(Annee, ids);
+        LoadList();
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    PlaySuccessSound();
+    platform::dialogs().information(QStringLiteral("Les messages ont été supprimés avec succès."));
+}
+
+void TFormListeSMS::BitBtnDetailsClick()
+{
+    if (m_model->rowCount() == 0) {
+        platform::dialogs().warning(QStringLiteral("Aucun message sélectionné."));
+        return;
+    }
+    TFormDetailsSMS details(this);
+    details.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Détails du message"));
+    details.Remplir(m_model->Record(CurrentRow()), DetailsEleve());
+    details.exec();
+}
+
+void TFormListeSMS::BitBtnFermerClick() { reject(); }
+
+} // namespace parlo

@@ -1,0 +1,487 @@
+// The SMS lists (students and contacts) as widgets against a year database of the private
+// server: filters, period, count label, deletion with the clean-up of unused texts,
+// details and title sorting.
+
+#include "admin/UnitDetailsSMS.h"
+#include "admin/UnitListeMessage.h"
+#include "admin/UnitListeMessagePersonnel.h"
+#include "app/AccueilU.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "sms/ListeMessageQuery.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
+
+using namespace parlo;
+using platform::DialogButton;
+
+// Readable failure messages for Qt texts.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QStringList& texts, std::ostream* os)
+{
+    *os << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
+}
+
+namespace {
+
+const char* kSchool = R"sql(
+INSERT INTO langue (id, code, libelle) VALUES (1, 'FR', 'Français');
+INSERT INTO section (id, code, libelle, id_langue) VALUES
+ (1, 'ESG', 'Enseignement général', 1), (2, 'TECH', 'Enseignement technique', 1);
+INSERT INTO niveau (code, nom, ordre, id_section) VALUES
+ ('6E', 'Sixième', 1, 1), ('5E', 'Cinquième', 2, 1), ('1T', 'Première technique', 3, 2);
+INSERT INTO classe (code, lib, niv, id_langue) VALUES
+ ('6A', '6e A', '6E', 1), ('5A', '5e A', '5E', 1), ('1TA', '1re TA', '1T', 1);
+INSERT INTO personne (mat, nom, pnom, tel) VALUES
+ ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002'), ('E03', 'CHOUA', NULL, '677000003');
+INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '5A'), ('E03', '1TA');
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES
+ (1, 'Réunion des parents', 13, ''), (2, 'Note au personnel', 110, '');
+INSERT INTO contact (id, name, phone_number) VALUES (1, 'Agent Comptable', '699100001'), (2, 'Censeur', '699100002');
+INSERT INTO cgroup (id, name, description) VALUES (1, 'Administration', '');
+INSERT INTO contactgroup (contact_id, group_id) VALUES (1, 1);
+)sql";
+
+// Rows 1 and 2 share text T1; rows 4 (student) and 5 (contact) are stored now, the others
+// long before the current week.
+const char* kMessages = R"sql(
+DELETE FROM sms; DELETE FROM messages;
+INSERT INTO messages (id, content) VALUES
+ ('T1', 'Réunion lundi à 10h'), ('T2', 'Frais impayés à régler'), ('T3', 'Bonne fête'), ('T4', 'Note de service');
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, objet, local_sent_at, `to`, bulk_id,
+                 message_id, msg_id, sms_count, status_name, status_description, status_group_name, done_at,
+                 error_name, error_description, error_group_name) VALUES
+ (1, 13, 1, 'E01', NULL, 'Réunion', '2024-03-04 09:15:00', '677000001', 'BULK-1', 'MESSAGE-ID-1', 'T1', 1,
+  'R', 'Delivered', 'DELIVERED', '2024-03-04 10:15:00', NULL, NULL, NULL),
+ (2, 13, 1, 'E02', NULL, 'Réunion', '2024-03-04 09:15:00', '677000002', NULL, 'MESSAGE-ID-2', 'T1', 3,
+  'W', NULL, NULL, NULL, NULL, NULL, NULL),
+ (3, 13, 1, 'E03', NULL, 'Frais', '2024-03-05 14:00:00', '677000003', 'BULK-2', 'MESSAGE-ID-3', 'T2', 2,
+  'Ex', 'Expired', 'EXPIRED', '2024-03-05 15:30:00', 'EC_EXPIRED', 'Validity period over', 'EXPIRED'),
+ (4, 13, 1, 'E01', NULL, 'Fête', NOW(), '677000001', 'BULK-3', 'MESSAGE-ID-4', 'T3', 4,
+  'E', 'Rejected', 'REJECTED', NULL, NULL, NULL, NULL),
+ (5, 110, 2, NULL, 1, '', NOW(), '699100001', 'BULK-4', 'MESSAGE-ID-5', 'T4', 1,
+  'S', NULL, NULL, NULL, NULL, NULL, NULL),
+ (6, 110, 2, NULL, 2, '', '2024-03-04 10:00:00', '699100002', 'BULK-4', 'MESSAGE-ID-6', 'T4', 1,
+  'C', NULL, NULL, NULL, NULL, NULL, NULL);
+)sql";
+
+QList<int> listedIds(const TFormListeSMS& form)
+{
+    QList<int> ids;
+    for (int row = 0; row < form.Model()->rowCount(); ++row)
+        ids.append(form.Model()->Record(row).value(QStringLiteral("id")).toInt());
+    return ids;
+}
+
+QList<int> sorted(QList<int> ids)
+{
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void selectId(TFormListeSMS& form, int id)
+{
+    const int row = int(listedIds(form).indexOf(id));
+    ASSERT_GE(row, 0) << "row " << id << " not listed";
+    form.DBGrid1->setCurrentIndex(form.Model()->index(row, 0));
+}
+
+void choose(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    combo->setCurrentIndex(index);
+}
+
+QStringList items(const QComboBox* combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts.append(combo->itemText(i));
+    return texts;
+}
+
+} // namespace
+
+class ListeMessageTest : public ::testing::Test {
+protected:
+    static inline test::Installation* inst = nullptr;
+    static inline QString year;
+
+    static void SetUpTestSuite()
+    {
+        inst = new test::Installation(QStringLiteral("liste"));
+        year = inst->addYear(QStringLiteral("a"), true);
+        test::runSql(YearDatabaseName(year), QString::fromUtf8(kSchool));
+    }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+
+    void SetUp() override
+    {
+        test::runSql(YearDatabaseName(year), QString::fromUtf8(kMessages));
+        dm = std::make_unique<TMainDataModule>();
+        inst->connect(*dm, year);
+        previousSounds = platform::setSoundPlayer(std::make_unique<test::RecordingSounds>());
+    }
+    void TearDown() override
+    {
+        platform::setSoundPlayer(std::move(previousSounds));
+        dm.reset();
+    }
+
+    // A student list opened as the menu opens it, with the period box unticked.
+    std::unique_ptr<TFormListeMessage> studentList()
+    {
+        auto form = std::make_unique<TFormListeMessage>(year);
+        form->ApplicationTitle = QStringLiteral("Parlo Test");
+        form->Trich = QStringLiteral("local_sent_at");
+        form->Trisens = QStringLiteral("DESC");
+        form->Initialiser();
+        form->GroupBoxPeriode->setChecked(false);
+        return form;
+    }
+
+    QStringList messageIds()
+    {
+        SqlQuery q(dm->YearSQLConnection(), QStringLiteral("SELECT id FROM messages ORDER BY id"));
+        q.exec();
+        QStringList ids;
+        while (q.next())
+            ids.append(q.text(QStringLiteral("id")));
+        return ids;
+    }
+
+    std::unique_ptr<TMainDataModule> dm;
+    std::unique_ptr<platform::SoundPlayer> previousSounds;
+    test::ScopedDialogs dialogs;
+};
+
+TEST_F(ListeMessageTest, StudentListFilters)
+{
+    struct Case {
+        const char* name;
+        QString statut;
+        QString section;
+        QString niveau;
+        QString classe;
+        int critere;
+        QString recherche;
+        QList<int> ids;
+        QString count;
+    };
+    const Case cases[] = {
+        {"no filter", {}, {}, {}, {}, 0, {}, {1, 2, 3, 4}, "4 méssages"},
+        {"received", "Reçus par le destinataire", {}, {}, {}, 0, {}, {1}, "1 méssage"},
+        {"expired", "Expiré", {}, {}, {}, 0, {}, {3}, "1 méssage"},
+        {"none sent to user", "Transmis au destinataire", {}, {}, {}, 0, {}, {}, "0 méssage"},
+        {"section", {}, "Enseignement technique", {}, {}, 0, {}, {3}, "1 méssage"},
+        {"section, all levels", {}, "Enseignement général", "Tous les niveaux", {}, 0, {}, {1, 2, 4}, "3 méssages"},
+        {"section then first level", {}, "Enseignement général", "Sixième", {}, 0, {}, {1, 4}, "2 méssages"},
+        {"class", {}, {}, {}, "5e A", 0, {}, {2}, "1 méssage"},
+        {"identifier", {}, {}, {}, {}, 0, " id-3 ", {3}, "1 méssage"},
+        {"student name", {}, {}, {}, {}, 1, "bello", {2}, "1 méssage"},
+        {"content", {}, {}, {}, {}, 2, "impayés", {3}, "1 méssage"},
+        {"wildcard taken literally", {}, {}, {}, {}, 2, "%", {}, "0 méssage"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = studentList();
+        if (!c.statut.isEmpty())
+            choose(form->ComboBoxStatut, c.statut);
+        if (!c.section.isEmpty())
+            choose(form->ComboBoxSection, c.section);
+        if (!c.niveau.isEmpty())
+            choose(form->ComboBoxNiveau, c.niveau);
+        if (!c.classe.isEmpty())
+            choose(form->ComboBoxClasse, c.classe);
+        form->SetCritereIndex(c.critere);
+        form->EditRecherche->setText(c.recherche);
+        EXPECT_EQ(sorted(listedIds(*form)), c.ids);
+        EXPECT_EQ(form->LabelNombre->text(), c.count);
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+TEST_F(ListeMessageTest, CascadesAndStateLabels)
+{
+    auto form = studentList();
+    EXPECT_EQ(form->ComboBoxSection->currentIndex(), 0);
+    EXPECT_EQ(items(form->ComboBoxClasse), (QStringList{"Toute les classes", "6e A", "5e A", "1re TA"}));
+
+    choose(form->ComboBoxSection, QStringLiteral("Enseignement général"));
+    EXPECT_EQ(items(form->ComboBoxNiveau), (QStringList{"Tous les niveaux", "Sixième", "Cinquième"}));
+    EXPECT_EQ(items(form->ComboBoxClasse), (QStringList{"Toute les classes", "6e A", "5e A"}));
+    choose(form->ComboBoxNiveau, QStringLiteral("Sixième"));
+    EXPECT_EQ(items(form->ComboBoxClasse), (QStringList{"Toute les classes", "6e A"}));
+    choose(form->ComboBoxSection, QStringLiteral("Toutes les sections"));
+    EXPECT_EQ(form->ComboBoxNiveau->count(), 4);
+    EXPECT_EQ(form->ComboBoxClasse->count(), 4);
+
+    // The grid's columns and the state labels, 'E' and 'Ex' both reading "Error".
+    const QStringList titles = {"Elève", "Classe", "Téléphone", "Type", "Nbr SMS", "Statut"};
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(form->Model()->headerData(i, Qt::Horizontal).toString(), titles.at(i));
+    QMap<int, QString> labels;
+    for (int row = 0; row < form->Model()->rowCount(); ++row)
+        labels.insert(form->Model()->Record(row).value("id").toInt(), form->Model()->index(row, 5).data().toString());
+    EXPECT_EQ(labels, (QMap<int, QString>{{1, "Received"}, {2, "Not yet send"}, {3, "Error"}, {4, "Error"}}));
+}
+
+TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.ApplicationTitle = QStringLiteral("Parlo Test");
+    const QDate today = GetServerDateTime().date();
+
+    struct Seen {
+        QString title, trich, trisens;
+        QDate debut, fin;
+        bool periode = false;
+        QList<int> before, after;
+    } seen;
+    bool nouveauCalled = false;
+    auto nouveau = [&] {
+        nouveauCalled = true;
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, "
+                                    "msg_id, status_name) VALUES (7, 13, 1, 'E02', NOW(), '677000002', 'T3', 'W');"));
+    };
+    QTimer::singleShot(0, &accueil, [&] {
+        auto* form = accueil.findChild<TFormListeMessage*>();
+        ASSERT_NE(form, nullptr);
+        seen = {form->windowTitle(), form->Trich, form->Trisens, form->DateTimePickerDebut->date(),
+                form->DateTimePickerFin->date(), form->GroupBoxPeriode->isChecked(), listedIds(*form), {}};
+        form->BitBtnNouveau->click();
+        seen.after = sorted(listedIds(*form));
+        form->BitBtnFermer->click();
+    });
+    OpenListeMessage(accueil, nouveau);
+
+    EXPECT_EQ(seen.title, QStringLiteral("Parlo Test -- Liste des messages"));
+    EXPECT_EQ(seen.trich, QStringLiteral("local_sent_at"));
+    EXPECT_EQ(seen.trisens, QStringLiteral("DESC"));
+    EXPECT_EQ(seen.debut.dayOfWeek(), 1);
+    EXPECT_LE(seen.debut, today);
+    EXPECT_GT(seen.debut, today.addDays(-7));
+    EXPECT_EQ(seen.fin, today);
+    EXPECT_TRUE(seen.periode);
+    EXPECT_EQ(seen.before, QList<int>{4}); // stored today, after midnight
+    EXPECT_TRUE(nouveauCalled);
+    EXPECT_EQ(seen.after, (QList<int>{4, 7}));
+    EXPECT_EQ(accueil.findChild<TFormListeMessage*>(), nullptr);
+
+    // The contact list, opened the same way, also lists today's SMS only.
+    QTimer::singleShot(0, &accueil, [&] {
+        auto* form = accueil.findChild<TFormListeMessagePersonnel*>();
+        ASSERT_NE(form, nullptr);
+        seen.title = form->windowTitle();
+        seen.before = listedIds(*form);
+        form->BitBtnFermer->click();
+    });
+    OpenListeMessagePersonnel(accueil, {});
+    EXPECT_EQ(seen.title, QStringLiteral("Parlo Test -- Liste des messages pour personnel"));
+    EXPECT_EQ(seen.before, QList<int>{5});
+}
+
+TEST_F(ListeMessageTest, ContactListFilters)
+{
+    TFormListeMessagePersonnel form(year);
+    form.Initialiser();
+    form.GroupBoxPeriode->setChecked(false);
+    EXPECT_EQ(sorted(listedIds(form)), (QList<int>{5, 6}));
+    EXPECT_EQ(items(form.ComboBoxGroupe), (QStringList{"Tous les groupes", "Administration"}));
+    choose(form.ComboBoxGroupe, QStringLiteral("Administration"));
+    EXPECT_EQ(listedIds(form), QList<int>{5});
+    form.ComboBoxGroupe->setCurrentIndex(0);
+    form.SetCritereIndex(TListeMessagePersonnelFiltre::NumeroContact);
+    form.EditRecherche->setText(QStringLiteral("100002"));
+    EXPECT_EQ(listedIds(form), QList<int>{6});
+    form.SetCritereIndex(TListeMessagePersonnelFiltre::NomContact);
+    form.EditRecherche->setText(QStringLiteral("comptable"));
+    EXPECT_EQ(listedIds(form), QList<int>{5});
+    EXPECT_EQ(form.LabelNombre->text(), QStringLiteral("1 méssage"));
+}
+
+TEST_F(ListeMessageTest, SupprimerRemovesTextsNoLongerUsed)
+{
+    // A text without SMS and an SMS without text: the clean-up must still run.
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO messages (id, content) VALUES ('T9', 'orpheline');"
+                                "INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, msg_id) "
+                                "VALUES (8, 13, 1, 'E01', NOW(), NULL);"));
+    auto form = studentList();
+
+    // The only SMS of its text: the text goes too (and the unused T9 with it).
+    selectId(*form, 3);
+    dialogs->answers.push_back(DialogButton::Ok);
+    form->BitBtnSupprimer->click();
+    EXPECT_EQ(dialogs->shown.at(0).text,
+              QStringLiteral("Voulez-vous supprimer le message  Réunion des parents\r\nEnvoyé au numéro 677000003\r\n"
+                             "Pour l'élève E03 -- CHOUA en classe de 1re TA -- 1TA\r\n et dont le contenu est "
+                             "\"Frais impayés à régler\" ?"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Le message a été supprimé avec succès."));
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{1, 2, 4}));
+    EXPECT_EQ(messageIds(), (QStringList{"T1", "T3", "T4"}));
+
+    // Cancelled: nothing changes.
+    dialogs->clear();
+    selectId(*form, 1);
+    dialogs->answers.push_back(DialogButton::Cancel);
+    form->BitBtnSupprimer->click();
+    EXPECT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{1, 2, 4}));
+
+    // One of two SMS sharing a text: the text stays.
+    selectId(*form, 1);
+    dialogs->answers.push_back(DialogButton::Ok);
+    form->BitBtnSupprimer->click();
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{2, 4}));
+    EXPECT_EQ(messageIds(), (QStringList{"T1", "T3", "T4"}));
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+TEST_F(ListeMessageTest, ToutSupprimerDeletesTheListedRows)
+{
+    auto form = studentList();
+    choose(form->ComboBoxClasse, QStringLiteral("6e A"));
+    ASSERT_EQ(sorted(listedIds(*form)), (QList<int>{1, 4}));
+    dialogs->answers.push_back(DialogButton::Ok);
+    form->BitBtnToutSupprimer->click();
+    EXPECT_EQ(dialogs->texts(), (QStringList{"Voulez-vous supprimer tous les messages affichés?",
+                                             "Les messages ont été supprimés avec succès."}));
+    EXPECT_EQ(form->LabelNombre->text(), QStringLiteral("0 méssage"));
+    EXPECT_EQ(messageIds(), (QStringList{"T1", "T2", "T4"}));
+
+    form->ComboBoxClasse->setCurrentIndex(0);
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{2, 3}));
+
+    // Nothing listed: refused before any question.
+    dialogs->clear();
+    form->EditRecherche->setText(QStringLiteral("personne"));
+    form->BitBtnToutSupprimer->click();
+    form->BitBtnSupprimer->click();
+    form->BitBtnDetails->click();
+    EXPECT_EQ(dialogs->texts(), (QStringList{"Aucun Message à supprimer", "Aucun Message à supprimer",
+                                             "Aucun message sélectionné."}));
+}
+
+TEST_F(ListeMessageTest, DetailsShowTheCurrentRow)
+{
+    struct Case {
+        const char* name;
+        bool contact;
+        int id;
+        QMap<QString, QString> fields;
+        bool classeVisible;
+    };
+    const Case cases[] = {
+        {"expired student SMS", false, 3,
+         {{"EditCreeLe", "05/03/2024 14:00"}, {"EditTransmisLe", "05/03/2024 15:30"}, {"EditObjet", "Frais"},
+          {"EditType", "Message libre aux parents d'élèves"}, {"MemoContenu", "Frais impayés à régler"},
+          {"EditNombreSMS", "2"}, {"EditIdentifiantMessage", "MESSAGE-ID-3"}, {"EditIdentifiantGroupe", "BULK-2"},
+          {"EditDestinataire", "E03 -- CHOUA"}, {"EditTelephone", "677000003"}, {"EditClasse", "1re TA -- 1TA"},
+          {"EditStatutNom", "Error"}, {"EditStatutDescription", "Expired"}, {"EditStatutGroupe", "EXPIRED"},
+          {"EditErreurNom", "EC_EXPIRED"}, {"EditErreurDescription", "Validity period over"},
+          {"EditErreurGroupe", "EXPIRED"}},
+         true},
+        {"waiting student SMS, NULL columns empty", false, 2,
+         {{"EditTransmisLe", ""}, {"EditIdentifiantGroupe", ""}, {"EditStatutNom", "Not yet send"},
+          {"EditStatutDescription", ""}, {"EditErreurNom", ""}, {"EditDestinataire", "E02 -- BELLO Jean"}},
+         true},
+        {"contact SMS", true, 6,
+         {{"EditDestinataire", "Censeur"}, {"EditTelephone", "699100002"}, {"EditClasse", ""},
+          {"EditStatutNom", "Send to the server"}, {"MemoContenu", "Note de service"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TFormListeSMS> form;
+        if (c.contact) {
+            auto contacts = std::make_unique<TFormListeMessagePersonnel>(year);
+            contacts->ApplicationTitle = QStringLiteral("Parlo Test");
+            contacts->Initialiser();
+            contacts->GroupBoxPeriode->setChecked(false);
+            form = std::move(contacts);
+        } else {
+            form = studentList();
+        }
+        selectId(*form, c.id);
+
+        QMap<QString, QString> shown;
+        QString title;
+        bool classeVisible = false;
+        bool readOnly = true;
+        QTimer::singleShot(0, form.get(), [&] {
+            auto* details = form->findChild<TFormDetailsSMS*>();
+            ASSERT_NE(details, nullptr);
+            title = details->windowTitle();
+            for (auto it = c.fields.begin(); it != c.fields.end(); ++it) {
+                if (auto* edit = details->findChild<QLineEdit*>(it.key())) {
+                    shown.insert(it.key(), edit->text());
+                    readOnly = readOnly && edit->isReadOnly();
+                } else if (auto* memo = details->findChild<QPlainTextEdit*>(it.key())) {
+                    shown.insert(it.key(), memo->toPlainText());
+                    readOnly = readOnly && memo->isReadOnly();
+                }
+            }
+            classeVisible = details->EditClasse->isVisible();
+            details->BitBtnFermer->click();
+        });
+        form->BitBtnDetails->click();
+        EXPECT_EQ(title, QStringLiteral("Parlo Test -- Détails du message"));
+        EXPECT_EQ(shown, c.fields);
+        EXPECT_TRUE(readOnly);
+        EXPECT_EQ(classeVisible, c.classeVisible);
+        EXPECT_EQ(form->findChild<TFormDetailsSMS*>(), nullptr);
+    }
+}
+
+TEST_F(ListeMessageTest, TitleClickSortsAndToggles)
+{
+    auto form = studentList();
+    QHeaderView* header = form->DBGrid1->horizontalHeader();
+    emit header->sectionClicked(4); // "Nbr SMS"
+    EXPECT_EQ(form->Trich, QStringLiteral("sms_count"));
+    EXPECT_EQ(form->Trisens, QStringLiteral("asc"));
+    EXPECT_EQ(listedIds(*form), (QList<int>{1, 3, 2, 4}));
+    emit header->sectionClicked(4);
+    EXPECT_EQ(form->Trisens, QStringLiteral("desc"));
+    EXPECT_EQ(listedIds(*form), (QList<int>{4, 2, 3, 1}));
+}
+
+TEST(ListeMessageQuery, SortFieldOnlyFromTheListsOwnFields)
+{
+    TListeMessageFiltre f;
+    f.Trich = QStringLiteral("id; DROP TABLE sms");
+    f.Trisens = QStringLiteral("desc");
+    const TSmsListQuery q = BuildListeMessageQuery(QStringLiteral("2024/2025"), f);
+    EXPECT_FALSE(q.Sql.contains(QStringLiteral("DROP")));
+    EXPECT_TRUE(q.Sql.endsWith(QStringLiteral(" ORDER BY local_sent_at DESC, eleve ASC")));
+
+    TListeMessagePersonnelFiltre p;
+    p.Trich = QStringLiteral("eleve"); // a student field, not one of the contact list's
+    p.Recherche = QStringLiteral("x' OR '1'='1");
+    const TSmsListQuery c = BuildListeMessagePersonnelQuery(QStringLiteral("2024/2025"), p);
+    EXPECT_TRUE(c.Sql.endsWith(QStringLiteral(" ORDER BY local_sent_at DESC, contact_name ASC")));
+    EXPECT_FALSE(c.Sql.contains(QStringLiteral("OR '1'")));
+}
