@@ -3,7 +3,9 @@
 #include "app/AccueilU.h"
 #include "data/errors.h"
 #include "platform/dialogs.h"
+#include "admin/UnitListeMessage.h"
 #include "sms/SmsGateway.h"
+#include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
 
 namespace parlo {
@@ -50,6 +52,15 @@ void consulterLesEtatsDesSms(TAccueil& w)
 void WireMainMenu(TAccueil& accueil)
 {
     // Items without a handler stay inert until their screen exists.
+    accueil.setMenuHandler(QStringLiteral("MenuMessageNouveau"), [](TAccueil& w) {
+        guarded([&] { OpenSelectTypeMessageAEnvoyer(w); });
+    });
+    accueil.setMenuHandler(QStringLiteral("MenuMessageConsulter"), [](TAccueil& w) {
+        guarded([&] { OpenListeMessage(w, [&w] { OpenSelectTypeMessageAEnvoyer(w); }); });
+    });
+    accueil.setMenuHandler(QStringLiteral("ConsulterMessagesPersonnels1"), [](TAccueil& w) {
+        guarded([&] { OpenListeMessagePersonnel(w, [&w] { OpenSelectTypeMessageAEnvoyer(w); }); });
+    });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
     accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {

@@ -1,0 +1,171 @@
+#include "sms/forms/SelectTypeMessageAEnvoyerU.h"
+
+#include "app/AccueilU.h"
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "platform/dialogs.h"
+#include "sms/forms/GenerationWidgets.h"
+#include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
+#include "sms/forms/UnitGenerateSMSPersonnelEtAutre.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TSelectTypeMessageAEnvoyer::TSelectTypeMessageAEnvoyer(SessionState& session, const QString& ApplicationTitle,
+                                                       QWidget* parent)
+    : QDialog(parent)
+    , ShowGenerator([](QDialog& generator) { generator.exec(); })
+    , m_session(session)
+    , m_applicationTitle(ApplicationTitle)
+{
+    setObjectName(QStringLiteral("SelectTypeMessageAEnvoyer"));
+    setWindowTitle(ApplicationTitle + chooser::kCaptionSuffix);
+    setModal(true);
+
+    Label2 = new QLabel(QStringLiteral("Merci de sélectionner une campagne"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    ComboBoxSmsGroup = new QComboBox(this);
+    ComboBoxSmsGroup->setObjectName(QStringLiteral("ComboBoxSmsGroup"));
+    ComboBoxSmsGroup->setMinimumWidth(360);
+    CheckBoxDuplicateSMSPerNumber =
+        new QCheckBox(QStringLiteral("Un sms Unique pour chaque numéro de Téléphone"), this);
+    CheckBoxDuplicateSMSPerNumber->setObjectName(QStringLiteral("CheckBoxDuplicateSMSPerNumber"));
+    CheckBoxDuplicateSMSPerNumber->setChecked(true);
+    BitBtn1 = new QPushButton(QStringLiteral("&Continuer"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2);
+    layout->addWidget(ComboBoxSmsGroup);
+    layout->addWidget(CheckBoxDuplicateSMSPerNumber);
+    layout->addLayout(buttons);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TSelectTypeMessageAEnvoyer::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TSelectTypeMessageAEnvoyer::BitBtn2Click);
+}
+
+TSelectTypeMessageAEnvoyer::~TSelectTypeMessageAEnvoyer() { TSmsGroup::FreeCombobox(ComboBoxSmsGroup); }
+
+TSelectTypeMessageAEnvoyer::Generator TSelectTypeMessageAEnvoyer::GeneratorForType(int IdTypeSMS)
+{
+    switch (IdTypeSMS) {
+    case 1:
+    case 2:
+    case 3:
+        return Generator::Evaluation;
+    case 10:
+    case 11:
+    case 12:
+        return Generator::AlerteVersement;
+    case 13:
+    case 100:
+        return Generator::MessageEleve;
+    case 17:
+        return Generator::MessageEvaluation;
+    case 110:
+        return Generator::MessagePersonnel;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 14:
+    case 15:
+    case 16:
+        return Generator::ComingSoon;
+    default:
+        return Generator::None;
+    }
+}
+
+void TSelectTypeMessageAEnvoyer::LoadCampaigns() { TSmsGroup::LoadIntoCombobox(ComboBoxSmsGroup, m_session.Annee, false); }
+
+std::shared_ptr<TSmsGroup> TSelectTypeMessageAEnvoyer::SelectedSmsGroup() const
+{
+    return SelectedComboObject<TSmsGroup>(ComboBoxSmsGroup);
+}
+
+bool TSelectTypeMessageAEnvoyer::UnSmsParNumero() const { return CheckBoxDuplicateSMSPerNumber->isChecked(); }
+
+void TSelectTypeMessageAEnvoyer::BitBtn1Click()
+{
+    const std::shared_ptr<TSmsGroup> smsGroup = SelectedSmsGroup();
+    if (!smsGroup)
+        return;
+    if (UnSmsParNumero()) {
+        // Buttons No and OK: anything but OK keeps the chooser as it is.
+        if (platform::dialogs().question(chooser::kConfirmation, platform::QuestionButtons::OkNo)
+            != platform::DialogButton::Ok)
+            return;
+    }
+    const int idType = smsGroup->GetTypeSMS() ? smsGroup->GetTypeSMS()->GetId() : 0;
+    openGenerator(GeneratorForType(idType), smsGroup);
+}
+
+void TSelectTypeMessageAEnvoyer::BitBtn2Click() { close(); }
+
+void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::shared_ptr<TSmsGroup>& smsGroup)
+{
+    try {
+        switch (generator) {
+        case Generator::ComingSoon:
+            platform::dialogs().information(chooser::kComingSoon);
+            return;
+        case Generator::MessageEleve: {
+            TUnitEnvoieMessageQuelquonqueEleveForm form(m_session, this);
+            form.setWindowTitle(m_applicationTitle + chooser::kCaptionEleves);
+            form.InitData();
+            form.SmsGroup = smsGroup;
+            form.UnSmsParNumero = UnSmsParNumero();
+            ShowGenerator(form);
+            return;
+        }
+        case Generator::MessagePersonnel: {
+            TFormGenerateSMSPersonnelEtAutre form(m_session, this);
+            form.setWindowTitle(m_applicationTitle + chooser::kCaptionPersonnel);
+            form.InitData();
+            form.SmsGroup = smsGroup;
+            ShowGenerator(form);
+            return;
+        }
+        case Generator::Evaluation:
+        case Generator::AlerteVersement:
+        case Generator::MessageEvaluation:
+            // Generators of the averages, fees and evaluation marks are not part of the program yet.
+        case Generator::None:
+            return;
+        }
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+    }
+}
+
+void OpenSelectTypeMessageAEnvoyer(TAccueil& accueil)
+{
+    TSelectTypeMessageAEnvoyer chooser(accueil, accueil.ApplicationTitle, &accueil);
+    try {
+        chooser.LoadCampaigns();
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+        return;
+    }
+    chooser.exec();
+}
+
+} // namespace parlo

@@ -1,0 +1,279 @@
+#include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
+
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "platform/dialogs.h"
+#include "school/UniteCClasse.h"
+#include "school/UniteCEleve.h"
+#include "school/UniteCNiveau.h"
+#include "school/UniteCSection.h"
+#include "school/forms/schoolcomboboxes.h"
+#include "sms/GenerationSMS.h"
+#include "sms/MessageLibre.h"
+#include "sms/forms/GenerationWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+namespace {
+
+QLabel* namedLabel(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(SessionState& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("UnitEnvoieMessageQuelquonqueEleveForm"));
+    setModal(true);
+
+    ComboBoxSection = new QComboBox(this);
+    ComboBoxSection->setObjectName(QStringLiteral("ComboBoxSection"));
+    ComboBoxNiveau = new QComboBox(this);
+    ComboBoxNiveau->setObjectName(QStringLiteral("ComboBoxNiveau"));
+    ComboBoxClasse = new QComboBox(this);
+    ComboBoxClasse->setObjectName(QStringLiteral("ComboBoxClasse"));
+    CheckBoxElevesEnRegleUniquement = new QCheckBox(QStringLiteral("Elèves en règle uniquement"), this);
+    CheckBoxElevesEnRegleUniquement->setObjectName(QStringLiteral("CheckBoxElevesEnRegleUniquement"));
+
+    CheckListBoxEleves = new QListWidget(this);
+    CheckListBoxEleves->setObjectName(QStringLiteral("CheckListBoxEleves"));
+    // The items are aligned columns: matricule, then name and first name.
+    CheckListBoxEleves->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    CheckListBoxEleves->setMinimumSize(560, 320);
+
+    CheckBoxElevesSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
+    CheckBoxElevesSelectionner->setObjectName(QStringLiteral("CheckBoxElevesSelectionner"));
+    LabelSelection = namedLabel(QStringLiteral("Sélection : 0"), QStringLiteral("LabelSelection"), this);
+    EditObjet = new QLineEdit(this);
+    EditObjet->setObjectName(QStringLiteral("EditObjet"));
+
+    BitBtn1 = new QPushButton(QStringLiteral("&Générer les SMS"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(namedLabel(QStringLiteral("Section :"), QStringLiteral("LabelSection"), this), 0, 0);
+    filters->addWidget(ComboBoxSection, 0, 1);
+    filters->addWidget(namedLabel(QStringLiteral("Niveau :"), QStringLiteral("LabelNiveau"), this), 1, 0);
+    filters->addWidget(ComboBoxNiveau, 1, 1);
+    filters->addWidget(namedLabel(QStringLiteral("Classe : "), QStringLiteral("LabelClasse"), this), 2, 0);
+    filters->addWidget(ComboBoxClasse, 2, 1);
+    filters->addWidget(CheckBoxElevesEnRegleUniquement, 3, 1);
+    filters->setColumnStretch(1, 1);
+
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(CheckBoxElevesSelectionner);
+    selection->addStretch();
+    selection->addWidget(LabelSelection);
+
+    auto* objet = new QHBoxLayout;
+    objet->addWidget(namedLabel(QStringLiteral("Objet : "), QStringLiteral("LabelObjet"), this));
+    objet->addWidget(EditObjet, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addLayout(selection);
+    layout->addWidget(CheckListBoxEleves, 1);
+    layout->addLayout(objet);
+    layout->addLayout(buttons);
+
+    connect(ComboBoxSection, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { ComboBoxSectionChange(); }); });
+    connect(ComboBoxNiveau, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { ComboBoxNiveauChange(); }); });
+    connect(ComboBoxClasse, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { ComboBoxClasseChange(); }); });
+    connect(CheckBoxElevesEnRegleUniquement, &QCheckBox::clicked, this,
+            [this] { guarded([this] { CheckBoxElevesEnRegleUniquementClick(); }); });
+    connect(CheckListBoxEleves, &QListWidget::itemChanged, this, [this] { CheckListBoxElevesClick(); });
+    connect(CheckBoxElevesSelectionner, &QCheckBox::clicked, this, [this] { CheckBoxElevesSelectionnerClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TUnitEnvoieMessageQuelquonqueEleveForm::~TUnitEnvoieMessageQuelquonqueEleveForm()
+{
+    FreeCheckListBoxObjects(CheckListBoxEleves);
+    forms::TCSection::FreeCombobox(ComboBoxSection);
+    forms::TCNiveau::FreeComboboxNiveau(ComboBoxNiveau);
+    forms::TCClasse::FreeComboboxClasse(ComboBoxClasse);
+}
+
+template <class F>
+void TUnitEnvoieMessageQuelquonqueEleveForm::guarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+    }
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::InitData()
+{
+    {
+        const QSignalBlocker section(ComboBoxSection);
+        const QSignalBlocker niveau(ComboBoxNiveau);
+        const QSignalBlocker classe(ComboBoxClasse);
+        forms::TCSection::LoadCombobox(ComboBoxSection, m_session.Annee, true);
+        ComboBoxSection->setCurrentIndex(ComboBoxSection->count() > 0 ? 0 : -1);
+        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, m_session.Annee, -1, true);
+        ComboBoxNiveau->setCurrentIndex(ComboBoxNiveau->count() > 0 ? 0 : -1);
+        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, m_session.Annee, QString(), true);
+        ComboBoxClasse->setCurrentIndex(ComboBoxClasse->count() > 0 ? 0 : -1);
+    }
+    refreshListEleves();
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::refreshListEleves()
+{
+    // Each filter applies unless its first entry ("all") is the one selected.
+    std::optional<int> section;
+    if (ComboBoxSection->currentIndex() > 0)
+        if (const auto s = SelectedComboObject<parlo::TCSection>(ComboBoxSection))
+            section = s->GetId();
+    std::optional<QString> niveau;
+    if (ComboBoxNiveau->currentIndex() > 0)
+        if (const auto n = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau))
+            niveau = n->GetCode();
+    std::optional<QString> classe;
+    if (ComboBoxClasse->currentIndex() > 0)
+        if (const auto c = SelectedComboObject<parlo::TCClasse>(ComboBoxClasse))
+            classe = c->GetCode();
+
+    const QList<std::shared_ptr<TCEleve>> eleves = GetElevesMessageLibre(
+        m_session.Annee, section, niveau, classe, CheckBoxElevesEnRegleUniquement->isChecked());
+    {
+        const QSignalBlocker blocker(CheckListBoxEleves);
+        FreeCheckListBoxObjects(CheckListBoxEleves);
+        for (const std::shared_ptr<TCEleve>& eleve : eleves)
+            AddCheckListItem(CheckListBoxEleves, EleveItemText(*eleve), eleve);
+    }
+    CheckBoxElevesSelectionner->setCheckState(Qt::Unchecked);
+    LabelSelection->setText(QStringLiteral("Sélection : 0"));
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxSectionChange()
+{
+    {
+        const QSignalBlocker blocker(ComboBoxNiveau);
+        int idSection = -1;
+        if (ComboBoxSection->currentIndex() > 0)
+            if (const auto s = SelectedComboObject<parlo::TCSection>(ComboBoxSection))
+                idSection = s->GetId();
+        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, m_session.Annee, idSection, true);
+        ComboBoxNiveau->setCurrentIndex(ComboBoxNiveau->count() > 0 ? 0 : -1);
+    }
+    ComboBoxNiveauChange();
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxNiveauChange()
+{
+    {
+        const QSignalBlocker blocker(ComboBoxClasse);
+        QString codeNiveau;
+        if (ComboBoxNiveau->currentIndex() > 0)
+            if (const auto n = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau))
+                codeNiveau = n->GetCode();
+        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, m_session.Annee, codeNiveau, true);
+        ComboBoxClasse->setCurrentIndex(ComboBoxClasse->count() > 0 ? 0 : -1);
+    }
+    refreshListEleves();
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxClasseChange() { refreshListEleves(); }
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesEnRegleUniquementClick() { refreshListEleves(); }
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::CheckListBoxElevesClick()
+{
+    const int checked = CheckedCount(CheckListBoxEleves);
+    LabelSelection->setText(QStringLiteral("Sélection : ") + QString::number(checked));
+    CheckBoxElevesSelectionner->setCheckState(SelectionState(checked, CheckListBoxEleves->count()));
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesSelectionnerClick()
+{
+    switch (CheckBoxElevesSelectionner->checkState()) {
+    case Qt::Checked:
+        SetAllChecked(CheckListBoxEleves, true);
+        LabelSelection->setText(QStringLiteral("Sélection : ") + QString::number(CheckListBoxEleves->count())
+                                + QStringLiteral(" élève(s)"));
+        break;
+    case Qt::Unchecked:
+        SetAllChecked(CheckListBoxEleves, false);
+        LabelSelection->setText(QStringLiteral("Sélection : 0"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
+{
+    if (CheckBoxElevesSelectionner->checkState() == Qt::Unchecked) {
+        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un élève."));
+        return;
+    }
+    if (ComboBoxClasse->count() == 0) {
+        platform::dialogs().warning(QStringLiteral("Aucune classe à sélectionner."));
+        return;
+    }
+    if (!platform::dialogs().confirm(generation::kConfirmation))
+        return;
+
+    // The codes of the section and level chosen on the screen: "Toutes" and an empty code
+    // for the "all" entries.
+    const auto section = SelectedComboObject<parlo::TCSection>(ComboBoxSection);
+    const auto niveau = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau);
+    const QString codeSection = section ? section->GetCode() : QString();
+    const QString codeNiveau = niveau ? niveau->GetCode() : QString();
+    const int idType = SmsGroup && SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;
+    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+
+    QList<TSmsRecipient> recipients;
+    for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
+        if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
+            continue;
+        const auto eleve = CheckListObject<TCEleve>(CheckListBoxEleves, i);
+        if (!eleve)
+            continue;
+        recipients.append({eleve->GetTelephone(), eleve->GetMatricule(), -1,
+                           MessageLibreEleve(idType, mask, codeSection, codeNiveau, *eleve)});
+    }
+
+    TGenerationProgressWindow progress(this);
+    GenerateSMS(m_session.Annee, recipients,
+                UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None, SmsGroup,
+                EditObjet->text(), progress.callback());
+}
+
+} // namespace parlo

@@ -1,0 +1,183 @@
+#include "sms/forms/UnitGenerateSMSPersonnelEtAutre.h"
+
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "platform/dialogs.h"
+#include "sms/CContact.h"
+#include "sms/GenerationSMS.h"
+#include "sms/MessageLibre.h"
+#include "sms/forms/GenerationWidgets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("FormGenerateSMSPersonnelEtAutre"));
+    setModal(true);
+
+    ComboBoxContactGroup = new QComboBox(this);
+    ComboBoxContactGroup->setObjectName(QStringLiteral("ComboBoxContactGroup"));
+    EditNameOrPhoneNumber = new QLineEdit(this);
+    EditNameOrPhoneNumber->setObjectName(QStringLiteral("EditNameOrPhoneNumber"));
+    CheckListBoxContact = new QListWidget(this);
+    CheckListBoxContact->setObjectName(QStringLiteral("CheckListBoxContact"));
+    CheckListBoxContact->setMinimumSize(420, 320);
+    CheckBoxContactToutSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
+    CheckBoxContactToutSelectionner->setObjectName(QStringLiteral("CheckBoxContactToutSelectionner"));
+    BitBtn1 = new QPushButton(QStringLiteral("&Générer"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setAutoDefault(false);
+
+    auto* labelGroupe = new QLabel(QStringLiteral("Groupe de contact :"), this);
+    labelGroupe->setObjectName(QStringLiteral("LabelGroupe"));
+    auto* labelNom = new QLabel(QStringLiteral("Nom du contact :"), this);
+    labelNom->setObjectName(QStringLiteral("LabelNom"));
+    auto* filters = new QGridLayout;
+    filters->addWidget(labelGroupe, 0, 0);
+    filters->addWidget(ComboBoxContactGroup, 0, 1);
+    filters->addWidget(labelNom, 1, 0);
+    filters->addWidget(EditNameOrPhoneNumber, 1, 1);
+    filters->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(CheckBoxContactToutSelectionner);
+    layout->addWidget(CheckListBoxContact, 1);
+    layout->addLayout(buttons);
+
+    connect(ComboBoxContactGroup, &QComboBox::currentIndexChanged, this,
+            [this] { guarded([this] { ComboBoxContactGroupChange(); }); });
+    connect(EditNameOrPhoneNumber, &QLineEdit::textChanged, this,
+            [this] { guarded([this] { EditNameOrPhoneNumberChange(); }); });
+    connect(CheckListBoxContact, &QListWidget::itemChanged, this, [this] { CheckListBoxContactClick(); });
+    connect(CheckBoxContactToutSelectionner, &QCheckBox::clicked, this,
+            [this] { CheckBoxContactToutSelectionnerClick(); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TFormGenerateSMSPersonnelEtAutre::~TFormGenerateSMSPersonnelEtAutre()
+{
+    FreeCheckListBoxObjects(CheckListBoxContact);
+    TCCGroup::FreeComboboxCGroup(ComboBoxContactGroup);
+}
+
+template <class F>
+void TFormGenerateSMSPersonnelEtAutre::guarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+    }
+}
+
+void TFormGenerateSMSPersonnelEtAutre::InitData()
+{
+    {
+        const QSignalBlocker groups(ComboBoxContactGroup);
+        const QSignalBlocker name(EditNameOrPhoneNumber);
+        TCCGroup::LoadComboboxCGroup(ComboBoxContactGroup, m_session.Annee, true);
+        EditNameOrPhoneNumber->clear();
+    }
+    RefreshListBoxContact();
+}
+
+void TFormGenerateSMSPersonnelEtAutre::RefreshListBoxContact()
+{
+    std::optional<int> group;
+    if (ComboBoxContactGroup->currentIndex() > 0)
+        if (const auto g = SelectedComboObject<TCCGroup>(ComboBoxContactGroup))
+            group = g->GetID();
+    const QList<std::shared_ptr<TCContact>> contacts =
+        GetContactsMessageLibre(m_session.Annee, group, EditNameOrPhoneNumber->text());
+
+    const bool all = CheckBoxContactToutSelectionner->checkState() == Qt::Checked;
+    {
+        const QSignalBlocker blocker(CheckListBoxContact);
+        FreeCheckListBoxObjects(CheckListBoxContact);
+        for (const std::shared_ptr<TCContact>& contact : contacts)
+            AddCheckListItem(CheckListBoxContact, contact->GetName(), contact, all);
+    }
+    // A selection of some contacts does not survive the reload.
+    if (!all)
+        CheckBoxContactToutSelectionner->setCheckState(Qt::Unchecked);
+}
+
+void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& SenderName, TSMSList& ListeSMS)
+{
+    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+    QList<TSmsRecipient> recipients;
+    for (int i = 0; i < CheckListBoxContact->count(); ++i) {
+        if (CheckListBoxContact->item(i)->checkState() != Qt::Checked)
+            continue;
+        const auto contact = CheckListObject<TCContact>(CheckListBoxContact, i);
+        if (!contact)
+            continue;
+        recipients.append({contact->GetPhone(), QString(), contact->GetID(), FillMaskContact(mask, *contact)});
+    }
+    TGenerationProgressWindow progress(this);
+    // The campaign test applies whatever the chooser's option; contact SMS have no subject.
+    ListeSMS = BuildSmsBatch(recipients, TPhoneNumberRule::CampaignOnly, SmsGroup, SenderName, QString(),
+                             progress.callback());
+}
+
+void TFormGenerateSMSPersonnelEtAutre::ComboBoxContactGroupChange() { RefreshListBoxContact(); }
+
+void TFormGenerateSMSPersonnelEtAutre::EditNameOrPhoneNumberChange() { RefreshListBoxContact(); }
+
+void TFormGenerateSMSPersonnelEtAutre::CheckListBoxContactClick()
+{
+    CheckBoxContactToutSelectionner->setCheckState(
+        SelectionState(CheckedCount(CheckListBoxContact), CheckListBoxContact->count()));
+}
+
+void TFormGenerateSMSPersonnelEtAutre::CheckBoxContactToutSelectionnerClick()
+{
+    switch (CheckBoxContactToutSelectionner->checkState()) {
+    case Qt::Checked:
+        SetAllChecked(CheckListBoxContact, true);
+        break;
+    case Qt::Unchecked:
+        SetAllChecked(CheckListBoxContact, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
+{
+    if (CheckBoxContactToutSelectionner->checkState() == Qt::Unchecked) {
+        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un Contact."));
+        return;
+    }
+    if (!platform::dialogs().confirm(generation::kConfirmation))
+        return;
+    RunSmsGeneration(m_session.Annee,
+                     [this](const QString& sender, TSMSList& batch) { initMessageForContacts(sender, batch); });
+}
+
+} // namespace parlo
