@@ -2,6 +2,7 @@
 // Pieces shared by the generator screens: the three-state "Tout sélectionner" box of a
 // check-list box, and the progress window of a long generation.
 
+#include "data/errors.h"
 #include "sms/GenerationSMS.h"
 
 #include <QCheckBox>
@@ -28,6 +29,17 @@ protected:
 // A screen handler's failure: the open transaction is rolled back and the error dialog
 // shows "Une erreur est survenue. Opération annulée.\r\n" and the message.
 void ShowHandlerError(const QString& message);
+
+// Runs a screen handler; an error it raises is shown with ShowHandlerError.
+template <class F>
+void RunGuarded(F&& handler)
+{
+    try {
+        handler();
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+    }
+}
 
 // Number of checked items of a check-list box.
 int CheckedCount(const QListWidget* list);

@@ -106,13 +106,13 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     layout->addLayout(buttons);
 
     connect(ComboBoxSection, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBoxSectionChange(); }); });
+            [this] { RunGuarded([this] { ComboBoxSectionChange(); }); });
     connect(ComboBoxNiveau, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBoxNiveauChange(); }); });
+            [this] { RunGuarded([this] { ComboBoxNiveauChange(); }); });
     connect(ComboBoxClasse, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBoxClasseChange(); }); });
+            [this] { RunGuarded([this] { ComboBoxClasseChange(); }); });
     connect(CheckBoxElevesEnRegleUniquement, &QCheckBox::clicked, this,
-            [this] { guarded([this] { CheckBoxElevesEnRegleUniquementClick(); }); });
+            [this] { RunGuarded([this] { CheckBoxElevesEnRegleUniquementClick(); }); });
     connect(CheckListBoxEleves, &QListWidget::itemChanged, this, [this] { CheckListBoxElevesClick(); });
     connect(CheckBoxElevesSelectionner, &QCheckBox::clicked, this, [this] { CheckBoxElevesSelectionnerClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -125,16 +125,6 @@ TUnitEnvoieMessageQuelquonqueEleveForm::~TUnitEnvoieMessageQuelquonqueEleveForm(
     forms::TCSection::FreeCombobox(ComboBoxSection);
     forms::TCNiveau::FreeComboboxNiveau(ComboBoxNiveau);
     forms::TCClasse::FreeComboboxClasse(ComboBoxClasse);
-}
-
-template <class F>
-void TUnitEnvoieMessageQuelquonqueEleveForm::guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (const ParloError& e) {
-        ShowHandlerError(e.message());
-    }
 }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::InitData()

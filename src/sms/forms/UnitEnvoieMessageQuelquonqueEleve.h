@@ -55,8 +55,6 @@ public:
 
 private:
     // Runs a handler; an error is shown and the screen stays as it is.
-    template <class F>
-    void guarded(F&& handler);
 
     SessionState& m_session;
 };

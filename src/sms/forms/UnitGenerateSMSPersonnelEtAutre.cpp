@@ -68,9 +68,9 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     layout->addLayout(buttons);
 
     connect(ComboBoxContactGroup, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBoxContactGroupChange(); }); });
+            [this] { RunGuarded([this] { ComboBoxContactGroupChange(); }); });
     connect(EditNameOrPhoneNumber, &QLineEdit::textChanged, this,
-            [this] { guarded([this] { EditNameOrPhoneNumberChange(); }); });
+            [this] { RunGuarded([this] { EditNameOrPhoneNumberChange(); }); });
     connect(CheckListBoxContact, &QListWidget::itemChanged, this, [this] { CheckListBoxContactClick(); });
     connect(CheckBoxContactToutSelectionner, &QCheckBox::clicked, this,
             [this] { CheckBoxContactToutSelectionnerClick(); });
@@ -82,16 +82,6 @@ TFormGenerateSMSPersonnelEtAutre::~TFormGenerateSMSPersonnelEtAutre()
 {
     FreeCheckListBoxObjects(CheckListBoxContact);
     TCCGroup::FreeComboboxCGroup(ComboBoxContactGroup);
-}
-
-template <class F>
-void TFormGenerateSMSPersonnelEtAutre::guarded(F&& handler)
-{
-    try {
-        handler();
-    } catch (const ParloError& e) {
-        ShowHandlerError(e.message());
-    }
 }
 
 void TFormGenerateSMSPersonnelEtAutre::InitData()

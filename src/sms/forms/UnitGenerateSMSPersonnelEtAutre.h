@@ -50,8 +50,6 @@ public:
     void BitBtn1Click();
 
 private:
-    template <class F>
-    void guarded(F&& handler);
 
     SessionState& m_session;
 };
