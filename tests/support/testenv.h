@@ -9,6 +9,14 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <ostream>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '[' << list.join(QStringLiteral("\", \"")).toStdString() << ']';
+}
 
 namespace parlo::test {
 
