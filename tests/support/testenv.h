@@ -15,7 +15,7 @@
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
-    *os << '[' << list.join(QStringLiteral("\", \"")).toStdString() << ']';
+    *os << "[\"" << list.join(QStringLiteral("\", \"")).toStdString() << "\"]";
 }
 
 namespace parlo::test {
