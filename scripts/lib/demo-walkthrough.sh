@@ -1,0 +1,264 @@
+# shellcheck shell=bash
+# A first SMS on the demo school, driven like a person would: sourced by scripts/demo
+# --walkthrough once the private X server, the program (login form shown), the demo
+# school and the gateway simulator are running. Everything goes through X input
+# (xdotool keys and one mouse click); the program has no scripting switch.
+#
+#   demo_walkthrough DIR   logs in as admin, creates a free-text SMS of the campaign
+#                          "Communiqué aux parents" for the class 2nde C, sends it, updates
+#                          the states until delivered, opens the list of messages and the
+#                          details of one SMS, saving numbered PNG screenshots into DIR
+#
+# There is no window manager: windows sit where Qt places them and keep the keyboard focus
+# only when given it, so every step finds its window by title and focuses it first.
+# Message boxes have no title of their own: their X name is the application's, "parlo".
+
+WT_YEAR_DB=bd_2026_2027        # the demo school's active year
+WT_CLASS="2nde C"              # a class whose parents got no message of the campaign yet
+WT_CLASS_CODE=2NDC
+WT_STUDENT="ACHU Nad"          # one of its students, searched for in the list
+WT_SUBJECT="Réunion des parents du samedi"
+WT_DELIVERY_WAIT=7             # the simulator moves an SMS one state on every 3 s, final after 6
+WT_STATUS_DELAY=11             # PARLO_MIN_STATUS_CHECK_DELAY of the demo (10 s between polls), plus one
+
+wt_log() { printf 'walkthrough: %s\n' "$*" >&2; }
+
+# The newest visible window of the program whose title matches the regular expression
+# PATTERN, if any (a window without a title of its own goes by "parlo").
+wt_find() {
+  local id name found=""
+  for id in $(xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | sort -n); do
+    name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+    if [[ $name =~ $1 ]]; then found=$id; fi
+  done
+  echo "$found"
+}
+
+# Waits for a window whose title matches PATTERN (and that is not EXCEPT); prints its id.
+wt_wait_window() {
+  local pattern=$1 timeout=${2:-30} except=${3:-} id i
+  for ((i = 0; i < timeout * 10; i++)); do
+    id=$(wt_find "$pattern")
+    if [ -n "$id" ] && [ "$id" != "$except" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+wt_wait_gone() {
+  local id=$1 timeout=${2:-30} i
+  for ((i = 0; i < timeout * 10; i++)); do
+    xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | grep -qx "$id" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# "X Y WIDTH HEIGHT" of a window.
+wt_geometry() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  : "$SCREEN" "$WINDOW"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+wt_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
+
+wt_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+
+# A message box of the program (its X name is the bare application name).
+wt_wait_box() { wt_wait_window '^parlo$' "${1:-30}"; }
+
+# Saves the screen as DIR/NAME.png, cropped to window CROP (the main window by default)
+# with MARGIN pixels around it, reduced to 80 % and 256 colours to stay small.
+wt_shot() {
+  local name=$1 crop=${2:-$WT_MAIN} margin=${3:-0} x y w h
+  sleep 0.4
+  import -window root "$WT_TMP/screen.png"
+  read -r x y w h <<<"$(wt_geometry "$crop")"
+  x=$((x - margin)) y=$((y - margin)) w=$((w + 2 * margin)) h=$((h + 2 * margin))
+  if ((x < 0)); then x=0; fi
+  if ((y < 0)); then y=0; fi
+  convert "$WT_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage -resize 80% -colors 256 \
+    "PNG8:$WT_OUT/$name.png"
+  wt_log "saved $WT_OUT/$name.png"
+}
+
+wt_fail() {
+  wt_log "$*"
+  import -window root "$WT_OUT/failure.png" 2>/dev/null || true
+  wt_log "the screen at that moment: $WT_OUT/failure.png"
+  return 1
+}
+
+# Answers every message box that comes up with Enter, the first within FIRST seconds and
+# each next one within 5 seconds; the screen showing each box is kept as
+# $WT_TMP/PREFIX-N.png. Prints the number of boxes answered.
+wt_answer_boxes() {
+  local prefix=$1 first=${2:-30} n=0 box wait
+  wait=$first
+  while box=$(wt_wait_box "$wait"); do
+    n=$((n + 1))
+    sleep 0.4
+    import -window root "$WT_TMP/$prefix-$n.png"
+    # A progress window shown late may hold the keyboard focus: the box is focused first.
+    wt_focus "$box"
+    wt_keys Return
+    wt_wait_gone "$box" 10 || { wt_fail "a message box did not close"; return 1; }
+    wait=5
+  done
+  echo "$n"
+}
+
+# The kept screen PREFIX-N.png cropped like wt_shot, as DIR/NAME.png.
+wt_keep() {
+  local from=$1 name=$2 x y w h
+  read -r x y w h <<<"$(wt_geometry "$WT_MAIN")"
+  convert "$WT_TMP/$from.png" -crop "${w}x${h}+${x}+${y}" +repage -resize 80% -colors 256 \
+    "PNG8:$WT_OUT/$name.png"
+  wt_log "saved $WT_OUT/$name.png"
+}
+
+# Opens the menu "&Message" of the main window; KEYS then pick an item.
+wt_menu_message() {
+  wt_focus "$WT_MAIN"
+  wt_keys alt+m
+  sleep 0.3
+}
+
+wt_sql() { mariadb_client -N -B -D "$WT_YEAR_DB" -e "$1"; }
+
+# Counts of this run's SMS: all, not yet handed to the gateway, not yet in a final state.
+wt_counts() {
+  wt_sql "SELECT COUNT(*), COALESCE(SUM(bulk_id IS NULL OR bulk_id = ''), 0),
+                 COALESCE(SUM(status_name IS NULL OR status_name NOT IN ('R', 'E', 'Ex')), 0)
+          FROM sms WHERE sms_group_id = 1 AND local_sent_at >= '$WT_START'"
+}
+
+demo_walkthrough() {
+  WT_OUT=$1
+  mkdir -p "$WT_OUT"
+  WT_TMP=$(mktemp -d)
+  WT_START=$(wt_sql "SELECT NOW() - INTERVAL 1 SECOND")
+  local login chooser eleves list details n total unsent pending others round
+
+  # 1. The login form, filled in.
+  login=$(wt_wait_window '^parlo$' 60) || { wt_fail "the login form did not appear"; return 1; }
+  sleep 1
+  wt_focus "$login"
+  xdotool type --delay 60 "admin"
+  wt_keys Tab
+  xdotool type --delay 60 "admin"
+  wt_shot 01-login "$login" 40
+  wt_keys Return
+
+  # 2. The main window and its menu "Message".
+  WT_MAIN=$(wt_wait_window ' - ' 60) || { wt_fail "the main window did not appear after the login"; return 1; }
+  sleep 1.5
+  wt_menu_message
+  wt_shot 02-main-window
+
+  # 3. "&Nouveau": the chooser, on its first campaign "Communiqué aux parents" (free text).
+  wt_keys n
+  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_shot 03-chooser
+  wt_focus "$chooser"
+  wt_keys Return
+  local box
+  box=$(wt_wait_box 10) || { wt_fail "no confirmation after Continuer"; return 1; }
+  wt_focus "$box"
+  wt_keys Return
+
+  # 4. The student screen: the class, every student ticked, a subject.
+  eleves=$(wt_wait_window 'quelconque aux') || { wt_fail "the student screen did not open"; return 1; }
+  sleep 0.5
+  wt_focus "$eleves"
+  wt_keys Tab Tab                          # Section, Niveau, then Classe
+  wt_keys alt+Down                         # the list of classes, searched by typing the name
+  xdotool type --delay 80 "$WT_CLASS"
+  sleep 0.3
+  wt_keys Return
+  sleep 1
+  wt_keys Tab Tab Tab                      # "Elèves en règle uniquement", the list, "Tout sélectionner"
+  wt_keys space
+  wt_keys Tab
+  xdotool type --delay 40 "$WT_SUBJECT"
+  wt_shot 04-students
+
+  # 5. "&Générer les SMS", confirmed: a summary, then the success message.
+  wt_focus "$eleves"
+  wt_keys alt+g
+  box=$(wt_wait_box 10) || { wt_fail "no confirmation after Générer les SMS"; return 1; }
+  wt_focus "$box"
+  wt_keys Return
+  n=$(wt_answer_boxes generation 60) || return 1
+  [ "$n" -ge 1 ] || { wt_fail "the generation showed no message"; return 1; }
+  read -r total unsent pending <<<"$(wt_counts)"
+  [ "$total" -gt 0 ] || { wt_fail "no SMS was generated"; return 1; }
+  others=$(wt_sql "SELECT COUNT(*) FROM sms s JOIN eleve e ON e.mat = s.mat_eleve
+                   WHERE s.sms_group_id = 1 AND s.local_sent_at >= '$WT_START' AND e.idclasse <> '$WT_CLASS_CODE'")
+  [ "$others" -eq 0 ] || { wt_fail "$others SMS went to students of another class than $WT_CLASS"; return 1; }
+  wt_log "$total SMS generated"
+  if [ "$n" -ge 2 ]; then wt_keep "generation-$((n - 1))" 05-generation-summary; fi
+  wt_keep "generation-$n" 06-generation-success
+  wt_focus "$eleves"
+  wt_keys alt+f
+  wt_wait_gone "$eleves" || { wt_fail "the student screen did not close"; return 1; }
+  wt_focus "$chooser"
+  wt_keys alt+f
+  wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
+
+  # 6. "&Envoyer les SMS créés": every information box answered with Enter.
+  wt_menu_message
+  wt_keys e
+  n=$(wt_answer_boxes send 60) || return 1
+  read -r total unsent pending <<<"$(wt_counts)"
+  [ "$unsent" -eq 0 ] || { wt_fail "$unsent SMS were not handed to the gateway"; return 1; }
+  wt_keep "send-$n" 07-send
+  wt_log "$total SMS sent"
+
+  # 7. "&Consulter l'états des SMS" (the last item of the menu) once the gateway may have
+  # delivered, repeated, as often as the program allows, until every SMS is in a final state.
+  for round in 1 2 3 4 5 6; do
+    if [ "$round" -eq 1 ]; then sleep "$WT_DELIVERY_WAIT"; else sleep "$WT_STATUS_DELAY"; fi
+    wt_menu_message
+    wt_keys Up
+    [ "$round" -eq 1 ] && wt_shot 08-status-update
+    wt_keys Return
+    n=$(wt_answer_boxes status 60) || return 1
+    read -r total unsent pending <<<"$(wt_counts)"
+    wt_log "state update $round: $pending of $total SMS still on their way"
+    [ "$pending" -eq 0 ] && break
+  done
+  [ "$pending" -eq 0 ] || { wt_fail "$pending SMS are still not delivered"; return 1; }
+
+  # 8. "&Consulter": the list of messages, then the details of the first one.
+  wt_menu_message
+  wt_keys Down Return
+  list=$(wt_wait_window 'Liste des messages') || { wt_fail "the list of messages did not open"; return 1; }
+  sleep 1
+  wt_shot 09-list
+  # One student of the class found through "Rechercher" (the list opens with the focus in
+  # it and the criterion "Elève"), then "Details".
+  wt_focus "$list"
+  xdotool type --delay 60 "$WT_STUDENT"
+  sleep 1
+  local x y w h
+  read -r x y w h <<<"$(wt_geometry "$list")"
+  # "Details" is the third of the five buttons at the bottom right (no mnemonic).
+  xdotool mousemove --window "$list" $((w - 244)) $((h - 23)) click 1
+  if details=$(wt_wait_window 'tails du message' 10); then
+    sleep 0.5
+    wt_shot 10-details
+    wt_focus "$details"
+    wt_keys Escape
+    wt_wait_gone "$details" 10 || true
+  else
+    wt_log "the details of the message did not open (the button was not where expected)"
+  fi
+  wt_focus "$list"
+  wt_keys Escape
+
+  rm -rf "$WT_TMP"
+  wt_log "done: $(find "$WT_OUT" -maxdepth 1 -name '[0-9][0-9]-*.png' | wc -l) screenshots in $WT_OUT"
+}
