@@ -63,6 +63,7 @@ TAccueil::TAccueil(QWidget* parent)
         font.setBold(true);
         ImageSpashScreen->setFont(font);
     }
+    ImageSpashScreen->setWordWrap(true);
     ImageSpashScreen->setText(QStringLiteral("Parlo\nSMS et WhatsApp pour l'établissement"));
 
     ImageLogo = new QLabel(central);

@@ -110,7 +110,7 @@ struct ClassLoad {
     QStringList conditions;
     QList<std::pair<QString, QVariant>> binds;
     QList<int> ordres;
-    QString orderBy = QStringLiteral(" ORDER BY n.ordre ASC");
+    QString orderBy = QStringLiteral(" ORDER BY n.ordre ASC, c.code ASC");
     bool codeInText = false;
 };
 

@@ -30,13 +30,6 @@
 using namespace parlo;
 using platform::DialogButton;
 
-// Readable failure messages for Qt texts.
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-static void PrintTo(const QStringList& texts, std::ostream* os)
-{
-    *os << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';
-}
-
 namespace {
 
 const char* kSchool = R"sql(

@@ -73,12 +73,18 @@ TGenerationProgress TGenerationProgressWindow::callback()
     return [dialog](int done, int total) {
         if (dialog->maximum() != total)
             dialog->setMaximum(total);
-        // At the end the batch is stored in one go: the window says so until the run ends.
-        if (done == total && total > 0) {
+        dialog->setValue(done);
+        if (done == total) {
+            if (!dialog->isVisible()) {
+                // A short run: cancel the pending show, so the window does not appear later
+                // over the result dialogs and take their focus.
+                dialog->reset();
+                return;
+            }
+            // The batch is then stored in one go: the window says so until the run ends.
             dialog->setLabelText(QStringLiteral("Enregistrement des SMS dans la base de données..."));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        dialog->setValue(done);
     };
 }
 
