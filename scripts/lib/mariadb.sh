@@ -82,6 +82,23 @@ SQL
   export PARLO_DB_USER PARLO_DB_PASSWORD
 }
 
+# mariadb_school_account USER PASSWORD DBPATTERN...
+#   creates (or resets) an account holding only the privileges a school's account needs,
+#   as README documents them: SELECT, INSERT, UPDATE, DELETE on the central database and
+#   the year databases (patterns such as 'kolvar' or 'bd\_%'). No DDL, no temporary tables.
+mariadb_school_account() {
+  local user=$1 password=$2; shift 2
+  local sql="" host pattern
+  for host in 127.0.0.1 localhost; do
+    sql+="DROP USER IF EXISTS '${user}'@'${host}';"
+    sql+="CREATE USER '${user}'@'${host}' IDENTIFIED BY '${password}';"
+    for pattern in "$@"; do
+      sql+="GRANT SELECT, INSERT, UPDATE, DELETE ON \`${pattern}\`.* TO '${user}'@'${host}';"
+    done
+  done
+  "$(mariadb_bin mariadb)" --no-defaults --socket="$PARLO_DB_SOCKET" -uroot -e "$sql"
+}
+
 mariadb_stop() {
   local dir=$1
   [ -d "$dir" ] || return 0

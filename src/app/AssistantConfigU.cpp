@@ -245,6 +245,11 @@ void TAssistantConfig::BitBtn4Click()
             platform::dialogs().error(QStringLiteral("Veuillez entrer un login d'au moins quatre caractères."));
             return;
         }
+        // An administrator without a password would open the school to anyone.
+        if (MotDePasseSMEdit->text().isEmpty()) {
+            platform::dialogs().error(QStringLiteral("Veuillez entrer un mot de passe pour l'administrateur."));
+            return;
+        }
         if (MotDePasseSMEdit->text() != ConfirmMotDePasseEdit->text()) {
             platform::dialogs().error(QStringLiteral("La confirmation du mot de passe est incorrecte."));
             return;
@@ -264,29 +269,9 @@ void TAssistantConfig::finish()
     const QString annee = AnneeScolaireEdit->text();
     try {
         const QString today = fmt::FormatDateTime(QStringLiteral("yyyy/mm/dd"), GetServerDateTime());
-        if (BD_ANNEE_COURANTE_PAS_DANS_ANNEE_SCOLAIRE) {
-            // Closing the previous year and creating the new one go together, so a retry
-            // after a failure starts from a consistent list of years.
-            QSqlDatabase central = m_dm.TabulaSQLConnection();
-            if (!central.transaction())
-                throw DatabaseError(QStringLiteral("Impossible de démarrer une transaction."));
-            try {
-                ExecSql(central, QStringLiteral("UPDATE annee_scolaire SET active = '0', date_fin = :date_fin WHERE active = '1'"),
-                        {{QStringLiteral(":date_fin"), today}});
-                ExecSql(central,
-                        QStringLiteral("INSERT INTO annee_scolaire (code, active, date_debut, nom_etablissement) "
-                                       "VALUES (:code, '1', :date_debut, :nom_etablissement)"),
-                        {{QStringLiteral(":code"), annee.trimmed()},
-                         {QStringLiteral(":date_debut"), today},
-                         {QStringLiteral(":nom_etablissement"), NomEtablissementEdit->text().trimmed()}});
-                if (!central.commit())
-                    throw DatabaseError(QStringLiteral("La validation de la transaction a échoué."));
-            } catch (...) {
-                central.rollback();
-                throw;
-            }
-            BD_ANNEE_COURANTE_PAS_DANS_ANNEE_SCOLAIRE = false;
-        }
+        // The year database first (establishment, administrator, rights), then the year
+        // row of the central database: the start-up opens the wizard as long as that row
+        // is missing, so a failure of either part leaves a state the wizard recovers from.
         if (CONFIGURATION_IS_EMPTY) {
             TransactionGuard transaction(m_dm);
             const QSqlDatabase year = m_dm.YearSQLConnection();
@@ -315,6 +300,29 @@ void TAssistantConfig::finish()
             d.exec();
             transaction.commit();
             CONFIGURATION_IS_EMPTY = false;
+        }
+        if (BD_ANNEE_COURANTE_PAS_DANS_ANNEE_SCOLAIRE) {
+            // Closing the previous year and creating the new one go together, so a retry
+            // after a failure starts from a consistent list of years.
+            QSqlDatabase central = m_dm.TabulaSQLConnection();
+            if (!central.transaction())
+                throw DatabaseError(QStringLiteral("Impossible de démarrer une transaction."));
+            try {
+                ExecSql(central, QStringLiteral("UPDATE annee_scolaire SET active = '0', date_fin = :date_fin WHERE active = '1'"),
+                        {{QStringLiteral(":date_fin"), today}});
+                ExecSql(central,
+                        QStringLiteral("INSERT INTO annee_scolaire (code, active, date_debut, nom_etablissement) "
+                                       "VALUES (:code, '1', :date_debut, :nom_etablissement)"),
+                        {{QStringLiteral(":code"), annee.trimmed()},
+                         {QStringLiteral(":date_debut"), today},
+                         {QStringLiteral(":nom_etablissement"), NomEtablissementEdit->text().trimmed()}});
+                if (!central.commit())
+                    throw DatabaseError(QStringLiteral("La validation de la transaction a échoué."));
+            } catch (...) {
+                central.rollback();
+                throw;
+            }
+            BD_ANNEE_COURANTE_PAS_DANS_ANNEE_SCOLAIRE = false;
         }
         platform::dialogs().information(QStringLiteral("PARAMETRES ENREGISTRES AVEC SUCCES"));
         m_accueil.AnneeActive = true;

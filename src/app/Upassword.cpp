@@ -365,7 +365,8 @@ void TPassword::BitBtn1Click()
                                         + QStringLiteral(". Login ou mot de passe incorrect."),
                                     QStringLiteral("Connexion"), domaine);
             PlayFailureSound();
-            if (n == 5) {
+            // From the fifth failed attempt on (whatever failed before), the program ends.
+            if (n >= 5) {
                 terminate();
                 return;
             }
@@ -392,7 +393,7 @@ void TPassword::BitBtn1Click()
             if (n == 3) {
                 platform::dialogs().error(
                     QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nIl vous reste 2 tentatives."));
-            } else if (n == 5) {
+            } else if (n >= 5) {
                 platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
                                           + QString::number(n) + QStringLiteral(" tentatives, l'application va se fermer"));
                 terminate();
@@ -412,7 +413,6 @@ void TPassword::BitBtn1Click()
         }
 
         Deconnexion = false;
-        TJournal::UpdateJournal(login, libelle, QStringLiteral("Connexion"), domaine);
         m_accueil.Name = nom;
 
         QString nomFr;
@@ -456,11 +456,24 @@ void TPassword::BitBtn1Click()
         m_accueil.Droits = droits;
 
         if (!m_accueil.AnneeActive && !droits.contains(QStringLiteral("CONSULTER_LES_ARCHIVES"))) {
+            // A refused login is journalled as such, and counts as a failed attempt.
+            TJournal::UpdateJournal(login,
+                                    prefix + QStringLiteral("Essai ") + QString::number(n)
+                                        + QStringLiteral(". Connexion refusée pour l'année scolaire ")
+                                        + m_accueil.Annee + QStringLiteral(" (archives non autorisées)."),
+                                    QStringLiteral("Connexion"), domaine);
+            PlayFailureSound();
             platform::dialogs().error(QStringLiteral("Vous n'êtes pas autorisé à vous connecter pour  l'année scolaire ")
                                       + m_accueil.Annee);
+            if (n >= 5) {
+                terminate();
+                return;
+            }
             Edit2->clear();
             return;
         }
+
+        TJournal::UpdateJournal(login, libelle, QStringLiteral("Connexion"), domaine);
 
         m_dm.CloseAllDataSet();
         m_accueil.setWindowTitle(m_accueil.ApplicationTitle);

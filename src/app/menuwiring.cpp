@@ -7,6 +7,9 @@
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
+#include <QCoreApplication>
+#include <QProgressDialog>
+
 
 namespace parlo {
 
@@ -23,13 +26,50 @@ void guarded(F&& command)
     }
 }
 
+// An application-modal progress dialog for as long as a gateway command runs: the
+// requests wait in a loop that queues the user's input, and that input must never reach
+// the main window (a second click on a command would run it twice).
+class GatewayBusy {
+public:
+    GatewayBusy(QWidget* parent, const QString& text)
+        : m_dialog(text, QString(), 0, 0, parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("GatewayProgressDialog"));
+        m_dialog.setWindowTitle(QStringLiteral("Parlo"));
+        m_dialog.setWindowModality(Qt::ApplicationModal);
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~GatewayBusy()
+    {
+        // Input queued during the requests is delivered now, while the dialog still
+        // blocks the main window, so it is dropped.
+        QCoreApplication::processEvents();
+        m_dialog.close();
+    }
+    GatewayBusy(const GatewayBusy&) = delete;
+    GatewayBusy& operator=(const GatewayBusy&) = delete;
+    GatewayProgress progress()
+    {
+        return [this](const QString& step) { m_dialog.setLabelText(step); };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
-        AuthenticateSMSGateway(w);
+        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        // A failed login is shown by the login itself and stops the command.
+        if (!AuthenticateSMSGateway(w))
+            return;
         platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
         int count = 0;
-        SendCreatedSMS(w, count);
+        SendCreatedSMS(w, count, busy.progress());
         platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
                                         + QString::number(count));
     });
@@ -38,11 +78,13 @@ void envoyerLesSmsCrees(TAccueil& w)
 void consulterLesEtatsDesSms(TAccueil& w)
 {
     guarded([&] {
-        AuthenticateSMSGateway(w);
+        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        if (!AuthenticateSMSGateway(w))
+            return;
         platform::dialogs().information(
             QStringLiteral("Authentification réussi et début de la mise à jour du statut des messages"));
         int count = 0;
-        UpdateMessagesStatus(w, count);
+        UpdateMessagesStatus(w, count, busy.progress());
         platform::dialogs().information(QStringLiteral("Mise à jour du statut des messages terminée"));
     });
 }
@@ -65,7 +107,8 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
     accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {
         guarded([&] {
-                ConsulterSoldeSMS(w);
+            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+            ConsulterSoldeSMS(w);
         });
     });
 }

@@ -19,15 +19,7 @@ QString uniqueConnectionName(const QString& role)
     return QStringLiteral("parlo_%1_%2").arg(role).arg(++counter);
 }
 
-QString errorMessage(const QSqlError& error)
-{
-    QString message = error.databaseText();
-    if (message.isEmpty())
-        message = error.driverText();
-    if (message.isEmpty())
-        message = error.text();
-    return message;
-}
+QString errorMessage(const QSqlError& error) { return DatabaseErrorMessage(error); }
 
 void configure(const QString& connectionName, const ConnectionParameters& parameters)
 {

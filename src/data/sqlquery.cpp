@@ -37,16 +37,25 @@ SqlQuery& SqlQuery::exec()
     return *this;
 }
 
-void SqlQuery::fail() const
+QString DatabaseErrorMessage(const QSqlError& error)
 {
-    const QSqlError error = m_query.lastError();
     QString message = error.databaseText();
     if (message.isEmpty())
         message = error.driverText();
     if (message.isEmpty())
         message = error.text();
-    throw DatabaseError(message);
+    // The client library's codes for a link lost with the server (gone away, lost during
+    // a statement, killed): the open transaction, if any, is lost with it.
+    static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                  QStringLiteral("1927")};
+    if (lost.contains(error.nativeErrorCode()))
+        return QStringLiteral("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
+                              "pas été enregistrée. Veuillez la recommencer.\r\n(")
+            + message + QLatin1Char(')');
+    return message;
 }
+
+void SqlQuery::fail() const { throw DatabaseError(DatabaseErrorMessage(m_query.lastError())); }
 
 int ExecSql(const QSqlDatabase& db, const QString& sql,
             std::initializer_list<std::pair<QString, QVariant>> binds)

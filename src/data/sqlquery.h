@@ -5,6 +5,7 @@
 #include "data/errors.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -38,6 +39,10 @@ private:
 // number of affected rows.
 int ExecSql(const QSqlDatabase& db, const QString& sql,
             std::initializer_list<std::pair<QString, QVariant>> binds = {});
+
+// The message of a database error: the server's text, in French words first when the
+// link with the server was lost.
+QString DatabaseErrorMessage(const QSqlError& error);
 
 // A database identifier (database or table name) quoted for MySQL.
 QString QuoteIdentifier(const QString& name);

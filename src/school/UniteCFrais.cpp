@@ -62,10 +62,11 @@ ComboItems<TCFrais> loadByNiveau(const QString& codeNiveau, const QString& annee
         sql += QStringLiteral(" AND f.id IN (SELECT t.id_frais FROM tranche t INNER JOIN tranche_eleve te"
                               " ON te.id_tranche = t.id WHERE te.etat = 'V' AND te.mat_eleve = :matricule)");
     if (withoutPaid)
-        sql += QStringLiteral(" AND f.id NOT IN (SELECT pfn.id_frais FROM recu_frais rf"
+        // NOT EXISTS: a NULL id_frais in the subquery would make NOT IN reject every fee.
+        sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM recu_frais rf"
                               " INNER JOIN frais_niveau pfn ON pfn.id = rf.id_frais_niveau AND pfn.etat = 'V'"
                               " INNER JOIN recu r ON r.numero = rf.numero_recu"
-                              " WHERE r.etat = 'V' AND r.mat_eleve = :matricule_recu)");
+                              " WHERE r.etat = 'V' AND r.mat_eleve = :matricule_recu AND pfn.id_frais = f.id)");
     sql += QStringLiteral(" ORDER BY f.libelle ASC");
     SchoolQuery q(YearDb(), sql);
     q.bind(QStringLiteral(":code_niveau"), codeNiveau);
@@ -118,9 +119,10 @@ ComboItems<TCFrais> TCFrais::LoadComboBoxFraisNotInNiveauItems(const QString& Co
 {
     SchoolQuery q(YearDb(), QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM ")
                              + YearTable(Annee, QStringLiteral("frais"))
-                             + QStringLiteral(" f WHERE f.id NOT IN (SELECT fn.id_frais FROM ")
+                             + QStringLiteral(" f WHERE NOT EXISTS (SELECT 1 FROM ")
                              + YearTable(Annee, QStringLiteral("frais_niveau"))
-                             + QStringLiteral(" fn WHERE fn.etat = 'V' AND fn.code_niveau = :code_niveau)"
+                             + QStringLiteral(" fn WHERE fn.etat = 'V' AND fn.code_niveau = :code_niveau"
+                                              " AND fn.id_frais = f.id)"
                                               " ORDER BY f.priorite ASC, f.libelle ASC"));
     q.bind(QStringLiteral(":code_niveau"), CodeNiveau).exec();
     return readItems(q, WithAllOption, QString());

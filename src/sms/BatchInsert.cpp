@@ -2,6 +2,7 @@
 
 #include "data/sqlquery.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace parlo::sms {
@@ -83,6 +84,46 @@ int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& 
         first = last;
     }
     return statements;
+}
+
+QString ValuesTable(const QStringList& columns, qsizetype rowCount)
+{
+    QString first = QStringLiteral("SELECT ");
+    for (qsizetype c = 0; c < columns.size(); ++c)
+        first += (c ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + QuoteIdentifier(columns[c]);
+    const QString other = QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("?, ").repeated(columns.size() - 1)
+        + QStringLiteral("?");
+    QString sql = first;
+    sql.reserve(first.size() + (rowCount - 1) * other.size());
+    for (qsizetype r = 1; r < rowCount; ++r)
+        sql += other;
+    return sql;
+}
+
+qsizetype ValuesTableRows(qsizetype width, const StatementLimits& limits)
+{
+    // A few placeholders are left for the rest of the statement; the union is kept short
+    // enough for the parser.
+    return std::clamp<qsizetype>((limits.maxPlaceholders - 16) / std::max<qsizetype>(1, width), 1, 2000);
+}
+
+QString CollateAs(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column)
+{
+    SqlQuery q(db, QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE "
+                                  "TABLE_SCHEMA = COALESCE(NULLIF(:schema, ''), DATABASE()) AND TABLE_NAME = :table "
+                                  "AND COLUMN_NAME = :column"));
+    q.bind(QStringLiteral(":schema"), schema.isNull() ? QStringLiteral("") : schema)
+        .bind(QStringLiteral(":table"), table)
+        .bind(QStringLiteral(":column"), column)
+        .exec();
+    if (!q.next())
+        return QString();
+    const QString name = q.value(0).toString();
+    // A collation name from the server is a plain word; anything else is not used in SQL.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    if (!plain.match(name).hasMatch())
+        return QString();
+    return QStringLiteral(" COLLATE ") + name;
 }
 
 } // namespace parlo::sms

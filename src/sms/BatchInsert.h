@@ -23,4 +23,17 @@ StatementLimits ServerStatementLimits(const QSqlDatabase& db);
 int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
                const StatementLimits& limits);
 
+// A table of values sent with the statement, to join with stored rows without any
+// temporary table (no CREATE TEMPORARY TABLES privilege needed): "SELECT ? AS c1, ? AS c2
+// UNION ALL SELECT ?, ? ..." for rowCount rows, values bound row after row.
+QString ValuesTable(const QStringList& columns, qsizetype rowCount);
+// Rows of a values table of `width` columns per statement, under the placeholder limit.
+qsizetype ValuesTableRows(qsizetype width, const StatementLimits& limits);
+
+// " COLLATE <name>" with the collation of a stored text column, to compare the column
+// with values the program sends (whose collation is the connection's) or with a column
+// of another table: the school's tables may use any utf8mb4 collation. schema empty: the
+// connection's database. Empty when the column is not found.
+QString CollateAs(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column);
+
 } // namespace parlo::sms

@@ -7,6 +7,7 @@
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
 #include "sms/UniteMessage.h"
+#include "sms/UnitSMSUtil.h"
 
 #include <QRandomGenerator>
 
@@ -41,19 +42,28 @@ DrawnId drawMessageId(const QSet<QString>& Ids)
     }
 }
 
+// Whether the campaign holds an SMS for the number as it is stored (blanks removed);
+// raises on a database failure.
+bool storedNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
+{
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT 1 FROM sms WHERE sms_group_id = :groupe AND `to` = :numero LIMIT 1"));
+    q.bind(QStringLiteral(":groupe"), SmsGroupId)
+        .bind(QStringLiteral(":numero"), TSMSUtil::RemoveBlanks(PhoneNumber.isNull() ? QStringLiteral("") : PhoneNumber))
+        .exec();
+    return q.next();
+}
+
+QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
+
 } // namespace
 
 bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
 {
     try {
-        SqlQuery q(TMainDataModule::current().YearSQLConnection(),
-                   QStringLiteral("SELECT 1 FROM sms WHERE sms_group_id = :groupe AND `to` = :numero LIMIT 1"));
-        q.bind(QStringLiteral(":groupe"), SmsGroupId)
-            .bind(QStringLiteral(":numero"), PhoneNumber.isNull() ? QStringLiteral("") : PhoneNumber)
-            .exec();
-        return q.next();
+        return storedNumberIsInCampaign(PhoneNumber, SmsGroupId);
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue :\r\n") + e.message());
+        platform::dialogs().error(campaignTestError(e));
         return false;
     }
 }
@@ -74,17 +84,30 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     const int total = static_cast<int>(Recipients.size());
     TSMSList batch;
     QSet<QString> ids;       // the message ids drawn during the run
-    QSet<QString> numbers;   // the numbers served during the run
+    QSet<QString> numbers;   // the numbers served during the run, as they are stored
     const QString objet = Objet.trimmed();
+    bool campaignTestFailed = false; // a failing test is reported once per run
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
         if (Progress)
             Progress(done, total);
         ++done;
-        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(r.Phone))
+        // Numbers are compared as they will be stored: "699 12 34 56" is "699123456".
+        const QString stored = TSMSUtil::RemoveBlanks(r.Phone);
+        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored))
             continue;
-        if (Rule != TPhoneNumberRule::None && phoneNumberIsInCampaign(r.Phone, SmsGroup->GetId()))
-            continue;
+        if (Rule != TPhoneNumberRule::None) {
+            bool inCampaign = false;
+            try {
+                inCampaign = storedNumberIsInCampaign(stored, SmsGroup->GetId());
+            } catch (const ParloError& e) {
+                if (!campaignTestFailed)
+                    platform::dialogs().error(campaignTestError(e));
+                campaignTestFailed = true;
+            }
+            if (inCampaign)
+                continue;
+        }
 
         const DrawnId drawn = drawMessageId(ids);
         ids.insert(drawn.id);
@@ -95,7 +118,7 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         else
             batch.append(std::make_shared<TSMS>(nullptr, SmsGroup, r.Matricule, objet, drawn.time, message,
                                                 SenderName, r.Phone));
-        numbers.insert(r.Phone);
+        numbers.insert(stored);
     }
     if (Progress)
         Progress(total, total);

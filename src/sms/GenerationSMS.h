@@ -33,7 +33,7 @@ enum class TPhoneNumberRule {
 using TGenerationProgress = std::function<void(int done, int total)>;
 
 // Whether the campaign already holds an SMS for that number (sms of the year connection's
-// database, number compared as given). A database failure is reported in an error dialog
+// database, number compared as it is stored: blanks removed). A database failure is reported in an error dialog
 // and answers false.
 bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId);
 

@@ -10,6 +10,8 @@
 #include "sms/UnitSMSUtil.h"
 
 #include <QRandomGenerator>
+#include <functional>
+#include <optional>
 #include <QSet>
 #include <QSqlRecord>
 #include <vector>
@@ -70,19 +72,65 @@ QDateTime dateTimeValue(const QSqlRecord& row, const QString& column)
 }
 
 // T: the database server's time, "yyyymmddhhnnsszzz". Successive values of one save
-// always differ, so that the bulk ids and gateway ids of two bulks never meet.
-QString nextTimestamp(const QSqlDatabase& db, const QString& previous)
+// always differ, and a value already used in a gateway id of the table (another
+// workstation saving in the same millisecond) is passed over, so that the bulk ids and
+// gateway ids of two bulks never meet. The caller holds the save lock.
+QString nextTimestamp(const QSqlDatabase& db, const QString& table, const QString& previous)
 {
     SqlQuery q(db, QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')"));
     q.exec();
     QString stamp = q.next() ? q.value(0).toString().left(17) : QString();
-    if (!previous.isEmpty() && stamp <= previous) {
-        const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
-        QDateTime last = QDateTime::fromString(previous, format);
+    SqlQuery used(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE message_id LIKE :prefix LIMIT 1"));
+    const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
+    auto following = [&](const QString& value) {
+        QDateTime last = QDateTime::fromString(value, format);
         last.setTimeSpec(Qt::UTC); // plain arithmetic, no daylight-saving gap
-        stamp = last.addMSecs(1).toString(format);
+        return last.addMSecs(1).toString(format);
+    };
+    if (!previous.isEmpty() && stamp <= previous)
+        stamp = following(previous);
+    while (true) {
+        // The stamp is made of digits only: no LIKE wildcard.
+        used.bind(QStringLiteral(":prefix"), QStringLiteral("MESSAGE-ID-") + stamp + QStringLiteral("-%")).exec();
+        if (!used.next())
+            return stamp;
+        stamp = following(stamp);
     }
-    return stamp;
+}
+
+// A server-wide named lock held from the drawing of the ids of a save to its commit, so
+// that two workstations never draw the same ids; released on exit (and by the server
+// when the connection is lost).
+class SaveLock {
+public:
+    SaveLock(const QSqlDatabase& db, const QString& database)
+        : m_db(db), m_name((QStringLiteral("parlo_sms_save:") + database).left(64))
+    {
+        SqlQuery q(db, QStringLiteral("SELECT GET_LOCK(:name, 30)"));
+        q.bind(QStringLiteral(":name"), m_name).exec();
+        if (!q.next() || q.value(0).isNull() || q.value(0).toInt() != 1)
+            throw ParloError(QStringLiteral("Un autre poste enregistre des SMS en ce moment. Veuillez réessayer dans "
+                                            "quelques instants."));
+    }
+    ~SaveLock()
+    {
+        try {
+            ExecSql(m_db, QStringLiteral("DO RELEASE_LOCK(:name)"), {{QStringLiteral(":name"), m_name}});
+        } catch (...) {
+        }
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+};
+
+std::function<void()>& betweenStatementsHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 // A generated SMS kept for storage, with its recipient without blanks.
@@ -93,9 +141,10 @@ struct Candidate {
 
 // For each candidate, whether its campaign already holds an SMS for the same student and
 // recipient: the look-up of FindByEleveAndSmsGroupIdAndRecipient, made for the whole list
-// at once. The keys go into a temporary table whose columns are copied from sms, so the
-// server compares them exactly as it compares the finder's values with the stored ones.
-// Two stored rows for one key raise the consistency exception.
+// at once. The keys are sent as a table of values compared in the stored columns' own
+// collations, so the server compares them exactly as it compares the finder's values with
+// the stored ones, whatever collation the school's tables use and without any temporary
+// table. Two stored rows for one key raise the consistency exception.
 std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& db,
                                      const std::vector<Candidate>& candidates, const sms::StatementLimits& limits)
 {
@@ -123,53 +172,48 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
         while (q.next())
             stored.append(q.value(0).toInt());
     }
+    if (stored.isEmpty())
+        return found;
 
-    const QString keys = sms::Table(Annee, QStringLiteral("parlo_saveall_keys"));
-    const QString dropKeys = QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + keys;
-    struct DropOnExit {
-        const QSqlDatabase& db;
-        const QString& sql;
-        bool armed = false;
-        ~DropOnExit()
-        {
-            if (!armed)
-                return;
-            try {
-                ExecSql(db, sql);
-            } catch (...) {
-            }
-        }
-    } dropOnExit{db, dropKeys};
-
+    const QString schema = YearDatabaseName(Annee);
+    const QString collateMatricule = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("mat_eleve"));
+    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("to"));
+    const QString collateMessage = sms::CollateAs(db, schema, QStringLiteral("messages"), QStringLiteral("id"));
+    const qsizetype perStatement = sms::ValuesTableRows(3, limits);
     for (const int campaign : stored) {
-        ExecSql(db, dropKeys);
-        dropOnExit.armed = true;
-        ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE ") + keys
-                        + QStringLiteral(" AS SELECT CAST(0 AS SIGNED) AS i, mat_eleve AS m, `to` AS t FROM ")
-                        + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE 1 = 0"));
-        QVariantList values;
+        std::vector<std::size_t> members;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            const TSMS* s = candidates[i].sms;
-            if (s->GetSMSGroup()->GetId() == campaign)
-                values << QVariant(static_cast<qlonglong>(i)) << textValue(s->GetMatricule())
-                       << textValue(candidates[i].recipient);
+            if (candidates[i].sms->GetSMSGroup()->GetId() == campaign)
+                members.push_back(i);
         }
-        sms::InsertRows(db, keys, {QStringLiteral("i"), QStringLiteral("m"), QStringLiteral("t")}, values, limits);
-
-        SqlQuery q(db, QStringLiteral("SELECT k.i, COUNT(*) FROM ") + keys + QStringLiteral(" k INNER JOIN ")
-                           + sms::Table(Annee, QStringLiteral("sms"))
-                           + QStringLiteral(" s ON s.sms_group_id = :g AND s.mat_eleve = k.m AND s.`to` = k.t INNER JOIN ")
-                           + sms::Table(Annee, QStringLiteral("sms_group"))
-                           + QStringLiteral(" g ON g.id = s.sms_group_id INNER JOIN ")
-                           + sms::Table(Annee, QStringLiteral("messages"))
-                           + QStringLiteral(" m ON m.id = s.msg_id GROUP BY k.i"));
-        q.bind(QStringLiteral(":g"), campaign).exec();
-        while (q.next()) {
-            if (q.value(1).toLongLong() > 1)
-                throw ParloError(kConsistencyEleve);
-            const qlonglong i = q.value(0).toLongLong();
-            if (i >= 0 && i < static_cast<qlonglong>(found.size()))
-                found[static_cast<std::size_t>(i)] = true;
+        for (std::size_t first = 0; first < members.size(); first += static_cast<std::size_t>(perStatement)) {
+            const std::size_t last = std::min(members.size(), first + static_cast<std::size_t>(perStatement));
+            SqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT k.i, COUNT(*) FROM (")
+                      + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("m"), QStringLiteral("t")},
+                                         static_cast<qsizetype>(last - first))
+                      + QStringLiteral(") k INNER JOIN ") + sms::Table(Annee, QStringLiteral("sms"))
+                      + QStringLiteral(" s ON s.sms_group_id = ? AND s.mat_eleve = k.m") + collateMatricule
+                      + QStringLiteral(" AND s.`to` = k.t") + collateTo + QStringLiteral(" INNER JOIN ")
+                      + sms::Table(Annee, QStringLiteral("sms_group"))
+                      + QStringLiteral(" g ON g.id = s.sms_group_id INNER JOIN ")
+                      + sms::Table(Annee, QStringLiteral("messages")) + QStringLiteral(" m ON m.id = s.msg_id")
+                      + collateMessage + QStringLiteral(" GROUP BY k.i"));
+            for (std::size_t n = first; n < last; ++n) {
+                const std::size_t i = members[n];
+                q.raw().addBindValue(static_cast<qlonglong>(i));
+                q.raw().addBindValue(textValue(candidates[i].sms->GetMatricule()));
+                q.raw().addBindValue(textValue(candidates[i].recipient));
+            }
+            q.raw().addBindValue(campaign);
+            q.exec();
+            while (q.next()) {
+                if (q.value(1).toLongLong() > 1)
+                    throw ParloError(kConsistencyEleve);
+                const qlonglong i = q.value(0).toLongLong();
+                if (i >= 0 && i < static_cast<qlonglong>(found.size()))
+                    found[static_cast<std::size_t>(i)] = true;
+            }
         }
     }
     return found;
@@ -184,6 +228,8 @@ struct SmsRow {
 };
 
 } // namespace
+
+void TSMS::SetSaveAllHookForTests(std::function<void()> Hook) { betweenStatementsHook() = std::move(Hook); }
 
 TSMS::TSMS(std::shared_ptr<TSouscription> Souscription, std::shared_ptr<TSmsGroup> SmsGroup, const QString& Matricule,
            const QString& Objet, const QDateTime& LocalSentAt, std::shared_ptr<TMessage> TheMessage, const QString& From,
@@ -351,6 +397,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
             limits = sms::ServerStatementLimits(db);
     }
     const std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
+    std::optional<SaveLock> lock;
+    if (!candidates.empty())
+        lock.emplace(db, YearDatabaseName(annee));
 
     // Bulks of bulkSize SMS in list order, each with its own T and bulk id; the gateway id
     // of an SMS is its position in the save modulo the bulk size.
@@ -366,7 +415,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
         }
         const TSMS* s = candidates[i].sms;
         if (summary.recorded % bulkSize == 0) {
-            stamp = nextTimestamp(db, stamp);
+            stamp = nextTimestamp(db, sms::Table(annee, QStringLiteral("sms")), stamp);
             bulkId = GetUniqBulkId(annee, stamp);
         }
         const TMessage& message = *s->GetTheMessage();
@@ -386,6 +435,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
         const QString insertedAt = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")), {QStringLiteral("id"), QStringLiteral("content")},
                         messageValues, limits);
+        if (betweenStatementsHook())
+            betweenStatementsHook()();
 
         QVariantList students;
         QVariantList contacts;
@@ -414,6 +465,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
         sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits);
         transaction.commit();
     }
+    lock.reset(); // before the summary dialog, which waits for the user
 
     platform::dialogs().warning(QStringLiteral("Enregistrés: ") + QString::number(summary.recorded)
                                 + QStringLiteral("\r\n") + QStringLiteral("Précédemment enregistrés: ")

@@ -14,11 +14,20 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSqlRecord;
 
 namespace parlo {
+
+namespace smsgateway {
+// Bulks a send run kept back because the gateway gave no state for them, and the first error.
+struct BulkCheck {
+    int waiting = 0;
+    QString error;
+};
+} // namespace smsgateway
 
 class TSMS;
 using TSMSList = QList<std::shared_ptr<TSMS>>;
@@ -131,6 +140,9 @@ public:
     // PARLO_MAX_MESSAGES_PER_BULK, skipping invalid numbers and what the campaign already
     // holds for the same student and recipient, then shows the summary dialog.
     static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS);
+    // Test seam: called inside SaveAll's transaction, between the insertion of the messages
+    // and that of the SMS rows (empty: nothing).
+    static void SetSaveAllHookForTests(std::function<void()> Hook);
     // "BULK-ID-" + FormatedDateTime + 3 random digits, drawn until no sms row carries it.
     static QString GetUniqBulkId(const QString& Annee, const QString& FormatedDateTime);
 
@@ -173,7 +185,9 @@ private:
 public:
     // Gateway side (bulk-SMS client): the bulk documents to send, one per bulk (nothing
     // when the status path setting is empty), and the bulks whose states are still moving.
-    static std::optional<QStringList> BuildJsonBulkMessages(SessionState& Session, const QString& Annee);
+    // Check (when given) counts the bulks kept back because their state could not be had.
+    static std::optional<QStringList> BuildJsonBulkMessages(SessionState& Session, const QString& Annee,
+                                                            smsgateway::BulkCheck* Check = nullptr);
     static QStringList GetNotCompletedBulkId(const QString& Annee);
 };
 

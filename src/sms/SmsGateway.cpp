@@ -8,6 +8,7 @@
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
+#include "sms/BatchInsert.h"
 #include "sms/SMS.h"
 #include "sms/UnitSMSUtil.h"
 
@@ -123,6 +124,9 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
     try {
         TransactionGuard transaction(dm);
         const QSqlDatabase db = dm.YearSQLConnection();
+        // The bulks the answer speaks for, from "bulk_code" of each element.
+        QStringList bulks;
+        QSet<QString> answered;
         if (updatestatus && !JsonResponseData.isEmpty()) {
             // The states are applied in array order; a later element for the same SMS
             // overrides an earlier one, column by column as successive updates would.
@@ -140,34 +144,42 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                 const QString status = member(o, "sms_status");
                 const QString description = member(o, "sms_errormessage");
                 const QDateTime doneAt = JSONDateToDatetime(member(o, "sms_statusdate"));
-                bool isInt = false;
-                const int count = member(o, "sms_smscount").toInt(&isInt);
+                // A missing or non-integer count leaves the stored count as it is.
+                std::optional<int> count;
+                if (o.contains(QLatin1String("sms_smscount"))) {
+                    bool isInt = false;
+                    const int value = member(o, "sms_smscount").toInt(&isInt);
+                    if (isInt)
+                        count = value;
+                }
                 if (!states.contains(id))
                     order.append(id);
                 State& s = states[id];
                 s.doneAt = doneAt;
                 s.statusName = status;
                 s.statusDescription = description;
-                if (isInt)
+                if (count)
                     s.smsCount = count;
             }
-            // One statement for the whole answer: the states go into a session table,
-            // then one joined update.
-            ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS parlo_sms_state ("
-                                       "message_id VARCHAR(100) NOT NULL PRIMARY KEY, done_at DATETIME(3) NULL, "
-                                       "sms_count INT NULL, has_count TINYINT NOT NULL, status_name VARCHAR(20) NULL, "
-                                       "status_description TEXT NULL) DEFAULT CHARSET=utf8mb4"));
-            ExecSql(db, QStringLiteral("DELETE FROM parlo_sms_state"));
-            constexpr int kRowsPerStatement = 5000;
-            for (int start = 0; start < order.size(); start += kRowsPerStatement) {
-                const int end = std::min<int>(order.size(), start + kRowsPerStatement);
-                QString sql = QStringLiteral("INSERT INTO parlo_sms_state (message_id, done_at, sms_count, has_count, "
-                                             "status_name, status_description) VALUES ");
-                for (int i = start; i < end; ++i)
-                    sql += (i > start ? QStringLiteral(",") : QString()) + QStringLiteral("(?,?,?,?,?,?)");
-                SqlQuery insert(db, sql);
-                QSqlQuery& raw = insert.raw();
-                for (int i = start; i < end; ++i) {
+            answered = QSet<QString>(order.begin(), order.end());
+            // One statement per chunk of the answer: the states are sent as a table of
+            // values joined with the stored rows in the column's own collation (no
+            // temporary table, so no CREATE TEMPORARY TABLES privilege is needed).
+            const QString collate = sms::CollateAs(db, QString(), QStringLiteral("sms"), QStringLiteral("message_id"));
+            const QStringList columns{QStringLiteral("message_id"), QStringLiteral("done_at"), QStringLiteral("sms_count"),
+                                      QStringLiteral("has_count"), QStringLiteral("status_name"),
+                                      QStringLiteral("status_description")};
+            const qsizetype perStatement = sms::ValuesTableRows(columns.size(), sms::StatementLimits());
+            for (qsizetype start = 0; start < order.size(); start += perStatement) {
+                const qsizetype end = std::min<qsizetype>(order.size(), start + perStatement);
+                SqlQuery update(db, QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
+                                        + QStringLiteral(") t ON s.message_id = t.message_id") + collate
+                                        + QStringLiteral(" SET s.done_at = t.done_at, "
+                                                         "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
+                                                         "s.status_name = t.status_name, "
+                                                         "s.status_description = t.status_description"));
+                QSqlQuery& raw = update.raw();
+                for (qsizetype i = start; i < end; ++i) {
                     const State& s = states[order[i]];
                     raw.addBindValue(order[i]);
                     raw.addBindValue(s.doneAt);
@@ -176,18 +188,43 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                     raw.addBindValue(s.statusName);
                     raw.addBindValue(s.statusDescription);
                 }
-                insert.exec();
+                update.exec();
             }
-            ExecSql(db, QStringLiteral("UPDATE sms s JOIN parlo_sms_state t ON s.message_id = t.message_id "
-                                       "SET s.done_at = t.done_at, "
-                                       "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
-                                       "s.status_name = t.status_name, s.status_description = t.status_description"));
-            ExecSql(db, QStringLiteral("DELETE FROM parlo_sms_state"));
         }
-        if (JsonResponseData.size() >= 2) {
-            const QString bulk = member(JsonResponseData.at(0).toObject(), "bulk_code");
+        for (const QJsonValue& value : JsonResponseData) {
+            const QJsonObject o = value.toObject();
+            if (!bulks.isEmpty() && !o.contains(QLatin1String("bulk_code")))
+                continue;
+            const QString bulk = member(o, "bulk_code");
+            if (!bulks.contains(bulk))
+                bulks.append(bulk);
+        }
+        const QString collateMessage = sms::CollateAs(db, QString(), QStringLiteral("messages"), QStringLiteral("id"));
+        for (const QString& bulk : std::as_const(bulks)) {
+            // An SMS of the bulk that the gateway does not report on was not taken by it:
+            // it is an error, never left waiting.
+            if (updatestatus) {
+                QStringList missing;
+                SqlQuery w(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id AND status_name = :w"));
+                w.bind(QStringLiteral(":bulk_id"), bulk).bind(QStringLiteral(":w"), TSMS::WaitingStatusName()).exec();
+                while (w.next()) {
+                    const QString id = w.text(QStringLiteral("message_id"));
+                    if (!answered.contains(id))
+                        missing.append(id);
+                }
+                for (const QString& id : std::as_const(missing))
+                    ExecSql(db,
+                            QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description "
+                                           "WHERE bulk_id = :bulk_id AND message_id = :message_id AND status_name = :w"),
+                            {{QStringLiteral(":description"), smsgateway::kNotReported},
+                             {QStringLiteral(":bulk_id"), bulk},
+                             {QStringLiteral(":message_id"), id},
+                             {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
+            }
+            // One acknowledged element is enough: the gateway has the bulk.
             ExecSql(db, QStringLiteral("UPDATE messages SET sent = '1' WHERE id IN "
-                                       "(SELECT DISTINCT msg_id FROM sms WHERE bulk_id = :bulk_id)"),
+                                       "(SELECT DISTINCT msg_id") + collateMessage
+                            + QStringLiteral(" FROM sms WHERE bulk_id = :bulk_id)"),
                     {{QStringLiteral(":bulk_id"), bulk}});
         }
         transaction.commit();
@@ -196,21 +233,26 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
     }
 }
 
-bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk)
+bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
+                         QString* Failure)
 {
     TKolvarClientResponse response;
     try {
         auto client = newClient(session);
         response = client->Get(session.APIBaseUrl + ServicePath + QStringLiteral("/bulk/") + BulkId);
-    } catch (const ParloError&) {
+    } catch (const ParloError& e) {
         // No answer (network failure, time-out): the gateway may know the bulk, so it is
         // not sent this run; the next run asks again.
+        if (Failure)
+            *Failure = e.message();
         return false;
     }
     if (response.Success) {
         try {
             TSMSUtil::parseResponse(parseArray(response.ResponseData), updateBulk);
-        } catch (const ParloError&) {
+        } catch (const ParloError& e) {
+            if (Failure)
+                *Failure = e.message();
         }
         return false;
     }
@@ -218,10 +260,18 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
     // eligible; any other failure could hide a bulk already received, and posting it again
     // would send its SMS twice.
     const int status = response.HTTPResponse.StatusCode;
-    return status == 404 || status == 400;
+    if (status == 404 || status == 400)
+        return true;
+    if (Failure) {
+        const auto error = errorMember(response);
+        *Failure = QStringLiteral("HTTP Status = ") + statusText(response)
+            + (error && !error->isEmpty() ? QStringLiteral(" : ") + *error : QString());
+    }
+    return false;
 }
 
-std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee)
+std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee,
+                                                       smsgateway::BulkCheck* Check)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
@@ -232,8 +282,9 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
 
     QStringList candidates;
     {
-        SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT s.bulk_id FROM sms s JOIN messages m ON m.id = s.msg_id "
-                                            "WHERE m.sent = '0'"));
+        SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT s.bulk_id FROM sms s JOIN messages m ON m.id = s.msg_id")
+                                 + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                                 + QStringLiteral(" WHERE m.sent = '0'"));
         q.exec();
         while (q.next())
             candidates.append(q.text(QStringLiteral("bulk_id")));
@@ -241,22 +292,53 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
 
     QStringList documents;
     for (const QString& bulk : std::as_const(candidates)) {
-        if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true))
+        QString failure;
+        if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true, &failure)) {
+            if (!failure.isEmpty() && Check) {
+                ++Check->waiting;
+                if (Check->error.isEmpty())
+                    Check->error = failure;
+            }
             continue;
+        }
         // Each SMS row of the bulk gives its own entry once, even when several rows share
         // one message text.
         SqlQuery q(yearDb(), QStringLiteral("SELECT s.`to`, s.message_id, s.`from`, m.content FROM sms s "
-                                            "JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id = :bulk_id "
-                                            "ORDER BY s.id"));
+                                            "JOIN messages m ON m.id = s.msg_id")
+                                 + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                                 + QStringLiteral(" WHERE s.bulk_id = :bulk_id ORDER BY s.id"));
         q.bind(QStringLiteral(":bulk_id"), bulk).exec();
         QStringList entries;
         QString sender;
+        QStringList refused;
         while (q.next()) {
             sender = q.text(QStringLiteral("from"));
             const QString to = q.text(QStringLiteral("to"));
-            if (!acceptedRecipient(to))
+            if (!acceptedRecipient(to)) {
+                refused.append(q.text(QStringLiteral("message_id")));
                 continue;
+            }
             entries.append(entry(to, q.text(QStringLiteral("message_id")), q.text(QStringLiteral("content")), cut));
+        }
+        // An SMS the gateway does not take is stored as an error with the gateway's rule,
+        // and its message no longer waits; the others of the bulk go out.
+        if (!refused.isEmpty()) {
+            TMainDataModule& dm = TMainDataModule::current();
+            TransactionGuard transaction(dm);
+            for (const QString& id : std::as_const(refused)) {
+                ExecSql(yearDb(),
+                        QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description, "
+                                       "done_at = NOW() WHERE bulk_id = :bulk_id AND message_id = :message_id"),
+                        {{QStringLiteral(":description"), smsgateway::kRecipientRefused},
+                         {QStringLiteral(":bulk_id"), bulk},
+                         {QStringLiteral(":message_id"), id}});
+                ExecSql(yearDb(),
+                        QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id")
+                            + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                            + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
+                        {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
+            }
+            transaction.commit();
         }
         if (entries.isEmpty())
             continue;
@@ -325,42 +407,61 @@ bool loadCredentials(SessionState& session)
 
 } // namespace
 
-void AuthenticateSMSGateway(SessionState& session)
+bool AuthenticateSMSGateway(SessionState& session)
 {
     if (!loadCredentials(session)) {
         ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
-        return;
+        return false;
     }
     session.APIBaseUrl = param(session.Annee, "PARLO_SMS_API_BASE_URL");
     if (session.APIBaseUrl.isEmpty()) {
         ui().information(QStringLiteral("Envoie des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
-        return;
+        return false;
     }
     auto client = newClient(session);
     const QString body = QStringLiteral("{\"username\":") + smsgateway::JsonString(session.APIUserName)
         + QStringLiteral(", \"password\":") + smsgateway::JsonString(session.APIPassWord) + QStringLiteral(" }");
-    const TKolvarClientResponse r = client->Post(session.APIBaseUrl + QStringLiteral("/api/account/login"), body.toUtf8());
+    TKolvarClientResponse r;
+    try {
+        r = client->Post(session.APIBaseUrl + QStringLiteral("/api/account/login"), body.toUtf8());
+    } catch (const ParloError& e) {
+        ui().error(QStringLiteral("Une erreur est survenue.\r\n") + e.message());
+        return false;
+    }
     const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
     if (r.Success && doc.isObject()) {
         session.UserToken = doc.object().value(QStringLiteral("token")).toString();
-    } else if (!doc.isObject()) {
-        message(QStringLiteral("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
-    } else {
-        message(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
-                + doc.object().value(QStringLiteral("error")).toVariant().toString());
+        return true;
     }
+    // A refused or failed login stops the command: nothing is sent or polled.
+    if (!doc.isObject())
+        ui().error(QStringLiteral("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
+    else
+        ui().error(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
+                   + doc.object().value(QStringLiteral("error")).toVariant().toString());
+    return false;
 }
 
-void SendCreatedSMS(SessionState& session, int& Count)
+void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Progress)
 {
     Count = 0;
-    const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee);
+    if (Progress)
+        Progress(QStringLiteral("Recherche des blocs de messages à envoyer..."));
+    smsgateway::BulkCheck check;
+    const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee, &check);
     if (!documents) {
         ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
     }
+    // Bulks whose state the gateway did not give are kept back (posting them again could
+    // send their SMS twice): the user learns why and how many wait.
+    if (check.waiting > 0)
+        ui().error(QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(check.waiting)
+                   + QStringLiteral(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
+                   + check.error);
     if (documents->isEmpty()) {
-        ui().information(QStringLiteral("Aucun SMS  à envoyer"));
+        if (check.waiting == 0)
+            ui().information(QStringLiteral("Aucun SMS  à envoyer"));
         return;
     }
     ui().information(QStringLiteral("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
@@ -380,6 +481,8 @@ void SendCreatedSMS(SessionState& session, int& Count)
     int transmitted = 0;
     try {
         for (const QString& document : *documents) {
+            if (Progress)
+                Progress(QStringLiteral("Envoi du bloc %1 sur %2...").arg(transmitted + 1).arg(documents->size()));
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
@@ -393,7 +496,8 @@ void SendCreatedSMS(SessionState& session, int& Count)
         }
     } catch (const ParloError& e) {
         ui().error(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n") + e.message());
-        Count = 0;
+        // The bulks that went out before the failure are reported all the same.
+        Count = transmitted;
         return;
     }
     ui().information(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted));
@@ -401,7 +505,7 @@ void SendCreatedSMS(SessionState& session, int& Count)
     Count = transmitted;
 }
 
-void UpdateMessagesStatus(SessionState& session, int& Count)
+void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgress& Progress)
 {
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
@@ -423,7 +527,10 @@ void UpdateMessagesStatus(SessionState& session, int& Count)
         return;
     }
     try {
+        int polled = 0;
         for (const QString& bulk : bulks) {
+            if (Progress)
+                Progress(QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(++polled).arg(bulks.size()));
             auto client = newClient(session);
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);

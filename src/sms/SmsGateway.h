@@ -8,23 +8,34 @@
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace parlo {
 
-// Loads the decrypted credentials and the base URL into the session and logs in.
-void AuthenticateSMSGateway(SessionState& session);
-// Sends every pending bulk; Count = number of bulks transmitted, 0 when none or when
-// sending stopped on an error, -1 when a sending setting is missing.
-void SendCreatedSMS(SessionState& session, int& Count);
+// Told what a gateway command is doing, before each request (a screen shows it).
+using GatewayProgress = std::function<void(const QString& Step)>;
+
+// Loads the decrypted credentials and the base URL into the session and logs in; false
+// (the failure shown) when a setting is missing or the gateway refuses or does not answer.
+bool AuthenticateSMSGateway(SessionState& session);
+// Sends every pending bulk; Count = number of bulks transmitted (also when sending
+// stopped on an error), 0 when none, -1 when a sending setting is missing.
+void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Progress = {});
 // Polls the bulks in progress; Count = number of bulks polled, 0 when none, -1 when the
 // status path is missing; unchanged when the minimum delay blocks the poll.
-void UpdateMessagesStatus(SessionState& session, int& Count);
+void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgress& Progress = {});
 // "Consulter votre solde".
 void ConsulterSoldeSMS(SessionState& session);
 
 namespace smsgateway {
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);
+
+// The state description of an SMS the gateway did not take.
+inline const QString kRecipientRefused = QStringLiteral(
+    "Numéro refusé par le serveur d'envoi : seuls les numéros de 9 chiffres commençant par 6 sont acceptés.");
+inline const QString kNotReported =
+    QStringLiteral("Message non reçu par le serveur d'envoi : absent de sa réponse pour ce bloc.");
 } // namespace smsgateway
 } // namespace parlo

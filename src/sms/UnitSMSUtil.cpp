@@ -51,7 +51,18 @@ QString TSMSUtil::RemoveBlanks(const QString& Number)
     return result;
 }
 
-bool TSMSUtil::IsValidNumber(int Length, const QString& Number) { return RemoveBlanks(Number).size() == Length; }
+bool TSMSUtil::IsValidNumber(int Length, const QString& Number)
+{
+    // Letters or signs can never be delivered: only digits count as a number.
+    const QString digits = RemoveBlanks(Number);
+    if (digits.size() != Length)
+        return false;
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
 
 bool TSMSUtil::IsValidNumber(const QString& Annee, const QString& Number)
 {

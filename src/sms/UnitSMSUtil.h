@@ -19,7 +19,7 @@ public:
     // Length L of a valid phone number: parameter PARLO_PHONE_NUMBER_LENGTH, default "9";
     // a value that is not an integer raises the conversion error.
     static int PhoneNumberLength(const QString& Annee);
-    // Valid when the number without its blanks (spaces only) has exactly L characters.
+    // Valid when the number without its blanks (spaces only) has exactly L characters, all digits.
     static bool IsValidNumber(const QString& Annee, const QString& Number);
     static bool IsValidNumber(int Length, const QString& Number);
     // The number with every blank removed (the parameter is still read and checked).
@@ -56,7 +56,9 @@ public:
 
     // Gateway side (bulk-SMS client).
     // Whether a bulk must be sent; stores the states of a bulk the gateway already knows.
-    static bool CanBeSent(SessionState& Session, const QString& BulkId, const QString& ServicePath, bool updateBulk);
+    // Failure (when given) receives why the gateway's state could not be had or stored.
+    static bool CanBeSent(SessionState& Session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
+                          QString* Failure = nullptr);
     // Stores an SMS state array, all or nothing.
     static void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
     // "2024-01-31T08:05:09.123" read by character positions, plus 60 minutes.

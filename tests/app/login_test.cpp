@@ -356,11 +356,14 @@ TEST_F(LoginTest, ArchiveYearNeedsTheRight)
         ASSERT_FALSE(accueil->AnneeActive);
         attempt(QLatin1String(c.login), QLatin1String(c.password));
 
-        // The journal of the archive year holds the accepted login in both cases.
+        // The journal of the archive year holds the accepted login, or the refusal.
         EXPECT_EQ(libelles(archive),
                   QStringList{QStringLiteral("[") + QLatin1String(c.login)
-                              + QStringLiteral("] - Parlo - Tentative de connexion, Nombre de tentatives : 1. "
-                                               "Connexion réussie.")});
+                              + (c.granted ? QStringLiteral("] - Parlo - Tentative de connexion, Nombre de tentatives : 1. "
+                                                            "Connexion réussie.")
+                                           : QStringLiteral("] - Parlo - Tentative de connexion, Essai 1. Connexion "
+                                                            "refusée pour l'année scolaire ")
+                                               + archive + QStringLiteral(" (archives non autorisées)."))});
         EXPECT_EQ(accueil->isVisible(), c.granted);
         EXPECT_EQ(form->isVisible(), !c.granted);
         if (c.granted) {
@@ -375,6 +378,22 @@ TEST_F(LoginTest, ArchiveYearNeedsTheRight)
         }
         EXPECT_FALSE(platform::terminationRequested());
     }
+}
+
+// Four wrong passwords then a refused archive login are five failed attempts: the
+// program ends, and so does any further attempt.
+TEST_F(LoginTest, ArchiveRefusalCountsAmongTheFiveAttempts)
+{
+    pickYear(archive);
+    for (int i = 0; i < 4; ++i)
+        attempt(QStringLiteral("admin"), QStringLiteral("faux"));
+    EXPECT_FALSE(platform::terminationRequested());
+    attempt(QStringLiteral("admin"), QStringLiteral("Secret1"));
+    EXPECT_TRUE(platform::terminationRequested());
+    EXPECT_FALSE(accueil->isVisible());
+    platform::resetTermination();
+    attempt(QStringLiteral("admin"), QStringLiteral("faux"));
+    EXPECT_TRUE(platform::terminationRequested());
 }
 
 TEST_F(LoginTest, CancelQuitAndClosing)

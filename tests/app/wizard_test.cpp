@@ -196,6 +196,40 @@ TEST_F(WizardTest, NothingToCreateGoesStraightToTheEnd)
     EXPECT_EQ(count(QStringLiteral("utilisateur")), 0);
 }
 
+// A failure while the year database is filled leaves the central database without the
+// year row, so the wizard opens again; once the cause is gone, finishing again works.
+TEST_F(WizardTest, FailureOfTheYearDatabasePartLeavesNoYearRow)
+{
+    const QString year = install(QStringLiteral("i15wizfail"), false, false);
+    next();
+    next();
+    ASSERT_EQ(wizard->Etape, 2) << dialogs->last().toStdString();
+    wizard->NomEtablissementEdit->setText(QStringLiteral("Collège"));
+    next();
+    wizard->LoginEdit->setText(QStringLiteral("direction"));
+    wizard->MotDePasseSMEdit->setText(QStringLiteral("Secret-1"));
+    wizard->ConfirmMotDePasseEdit->setText(QStringLiteral("Secret-1"));
+    next();
+    ASSERT_EQ(wizard->Etape, 4);
+    // The administrator's login is already taken: the insertion fails.
+    test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO utilisateur (login, pass) VALUES ('direction', 'x');"));
+    dialogs->clear();
+    next();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].kind, DialogKind::Error);
+    EXPECT_FALSE(wizard->OK);
+    EXPECT_TRUE(rows(dm->TabulaSQLConnection(), QStringLiteral("SELECT code FROM annee_scolaire")).isEmpty());
+    EXPECT_EQ(count(QStringLiteral("configuration")), 0);
+
+    test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM utilisateur;"));
+    dialogs->clear();
+    next();
+    EXPECT_EQ(dialogs->texts(), QStringList{kSaved});
+    EXPECT_TRUE(wizard->OK);
+    EXPECT_EQ(rows(dm->TabulaSQLConnection(), QStringLiteral("SELECT code FROM annee_scolaire")), QStringList{year});
+    EXPECT_EQ(count(QStringLiteral("utilisateur")), 1);
+}
+
 TEST_F(WizardTest, ChecksAndNavigationBothWays)
 {
     const QString year = install(QStringLiteral("i3wiznav"), false, false);
@@ -251,6 +285,12 @@ TEST_F(WizardTest, ChecksAndNavigationBothWays)
              wizard->ConfirmMotDePasseEdit->setText(QStringLiteral("deux"));
          },
          QStringLiteral("La confirmation du mot de passe est incorrecte.")},
+        {3,
+         [&] {
+             wizard->MotDePasseSMEdit->clear();
+             wizard->ConfirmMotDePasseEdit->clear();
+         },
+         QStringLiteral("Veuillez entrer un mot de passe pour l'administrateur.")},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.message.toStdString());
@@ -267,6 +307,7 @@ TEST_F(WizardTest, ChecksAndNavigationBothWays)
         EXPECT_EQ(dialogs->shown[0].text, r.message);
         EXPECT_EQ(wizard->Etape, r.page);
     }
+    wizard->MotDePasseSMEdit->setText(QStringLiteral("un"));
     wizard->ConfirmMotDePasseEdit->setText(QStringLiteral("un"));
     next();
     ASSERT_EQ(wizard->Etape, 4);

@@ -143,6 +143,20 @@ TEST(SchoolFees, FeeListsForLevelsStudentsAndUsers)
                                          "(1, 1, 'caissier'), (2, 8, 'caissier');"));
 }
 
+// A level row in force without a fee (id_frais NULL), reached by a valid receipt, must
+// not empty the lists that leave out the fees of the level or the fees already paid.
+TEST(SchoolFees, FeeListsIgnoreALevelRowWithoutFee)
+{
+    const QString y = SchoolYear();
+    const QString tle = QStringLiteral("TLE");
+    test::RunInSchoolYear(QStringLiteral("INSERT INTO frais_niveau (id, id_frais, code_niveau, etat, optionnel) "
+                                         "VALUES (90, NULL, 'TLE', 'V', '0');"
+                                         "INSERT INTO recu_frais (id, numero_recu, id_frais_niveau) VALUES (90, 'R-1', 90);"));
+    EXPECT_EQ(ids(TCFrais::LoadComboBoxFraisNotInNiveauItems(tle, y, false)), (QList<int>{8, 7}));
+    EXPECT_EQ(ids(TCFrais::LoadComboBoxByNiveauSansVersementItems(tle, y, QStringLiteral("F01"), {})), QList<int>{5});
+    test::RunInSchoolYear(QStringLiteral("DELETE FROM recu_frais WHERE id = 90; DELETE FROM frais_niveau WHERE id = 90;"));
+}
+
 TEST(SchoolFees, FeeListHelpers)
 {
     const TCFraisList list{std::make_shared<TCFrais>(3, "A", 1, 1), std::make_shared<TCFrais>(7, "B", 1, 1),

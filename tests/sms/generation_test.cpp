@@ -511,7 +511,7 @@ TEST_F(GenerationTest, CampaignTestAndMessageIds)
 {
     sql(QStringLiteral("INSERT INTO sms (sms_group_id, `to`) VALUES (1, '677000001');"));
     EXPECT_TRUE(phoneNumberIsInCampaign(QStringLiteral("677000001"), 1));
-    EXPECT_FALSE(phoneNumberIsInCampaign(QStringLiteral("677 000 001"), 1)); // compared as written
+    EXPECT_TRUE(phoneNumberIsInCampaign(QStringLiteral("677 000 001"), 1)); // compared as stored
     EXPECT_FALSE(phoneNumberIsInCampaign(QStringLiteral("677000001"), 2));
 
     QSet<QString> ids;
@@ -522,6 +522,46 @@ TEST_F(GenerationTest, CampaignTestAndMessageIds)
         ids.insert(id);
     }
     EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// The one-SMS-per-number rule sees numbers as they are stored: blanks placed anywhere
+// give the same number, within the run and against the campaign.
+TEST_F(GenerationTest, OneSmsPerNumberComparesStoredNumbers)
+{
+    const auto campaign = TSmsGroup::FindById(year, 2);
+    sql(QStringLiteral("INSERT INTO sms (sms_group_id, `to`) VALUES (2, '677000005');"));
+    const QList<TSmsRecipient> recipients{
+        {QStringLiteral("699 12 34 56"), QStringLiteral("E1"), -1, QStringLiteral("a")},
+        {QStringLiteral("699123456"), QStringLiteral("E2"), -1, QStringLiteral("b")},
+        {QStringLiteral("69 912 3456"), QStringLiteral("E3"), -1, QStringLiteral("c")},
+        {QStringLiteral("677 000 005"), QStringLiteral("E4"), -1, QStringLiteral("d")},
+        {QStringLiteral("677000004"), QStringLiteral("E5"), -1, QStringLiteral("e")},
+    };
+    const TSMSList batch =
+        BuildSmsBatch(recipients, TPhoneNumberRule::CampaignAndRun, campaign, QStringLiteral("KOLVAR"), QString());
+    QStringList served;
+    for (const auto& s : batch)
+        served.append(s->GetMatricule());
+    EXPECT_EQ(served, (QStringList{QStringLiteral("E1"), QStringLiteral("E5")}));
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+}
+
+// A campaign test that fails is reported once for the run, not once per recipient.
+TEST_F(GenerationTest, FailingCampaignTestIsReportedOncePerRun)
+{
+    const auto campaign = TSmsGroup::FindById(year, 2);
+    // The year connection pointed at a database without the sms table.
+    const test::Installation::Settings s = inst->realSettings();
+    dm.ConfigureYearConnection({s.server, inst->central, s.user, s.port, s.password});
+    QList<TSmsRecipient> recipients;
+    for (int i = 1; i <= 4; ++i)
+        recipients.append({QStringLiteral("67700000%1").arg(i), QStringLiteral("E%1").arg(i), -1, QStringLiteral("t")});
+    const TSMSList batch =
+        BuildSmsBatch(recipients, TPhoneNumberRule::CampaignOnly, campaign, QStringLiteral("KOLVAR"), QString());
+    EXPECT_EQ(batch.size(), 4);
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].kind, DialogKind::Error);
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("Une erreur est survenue :\r\n")));
 }
 
 TEST_F(GenerationTest, ExpiryDateDialog)

@@ -126,7 +126,7 @@ bool validJson(const QByteArray& body)
 
 TEST_F(SmsGatewayTest, LoginStoresTheTokenOrReportsTheGatewaysError)
 {
-    AuthenticateSMSGateway(session);
+    EXPECT_TRUE(AuthenticateSMSGateway(session));
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
     EXPECT_FALSE(session.UserToken.isEmpty());
     EXPECT_EQ(session.APIUserName, QStringLiteral("demo"));
@@ -134,8 +134,9 @@ TEST_F(SmsGatewayTest, LoginStoresTheTokenOrReportsTheGatewaysError)
 
     setParam(QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("wrong"));
     session.UserToken.clear();
-    AuthenticateSMSGateway(session);
+    EXPECT_FALSE(AuthenticateSMSGateway(session));
     ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown[0].kind, platform::DialogKind::Error);
     EXPECT_TRUE(dialogs->last().startsWith(
         QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")));
     EXPECT_GT(dialogs->last().size(), 70);
@@ -143,12 +144,14 @@ TEST_F(SmsGatewayTest, LoginStoresTheTokenOrReportsTheGatewaysError)
 
     dialogs->clear();
     setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QString());
-    AuthenticateSMSGateway(session);
+    EXPECT_FALSE(AuthenticateSMSGateway(session));
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral(
                                     "Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis")});
 }
 
-TEST_F(SmsGatewayTest, SendsValidBulksAndLeavesBulksWithoutAcceptedRecipientsPending)
+// The gateway takes only 9-digit numbers beginning with 6: the others (a landline, ten
+// digits) are stored as errors with that reason, and no run waits for them again.
+TEST_F(SmsGatewayTest, SendsValidBulksAndMarksRefusedRecipientsAsErrors)
 {
     const QString tricky = QStringLiteral("Réunion \"parents\" C:\\école\nà 8h\t€ 😀");
     addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), tricky);
@@ -170,29 +173,96 @@ TEST_F(SmsGatewayTest, SendsValidBulksAndLeavesBulksWithoutAcceptedRecipientsPen
 
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id = 'B1'")),
               QStringLiteral("C,C"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent ORDER BY id) FROM messages")), QStringLiteral("1,1,0,0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms WHERE message_id = 'M3'")), QStringLiteral("W"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent ORDER BY id) FROM messages")), QStringLiteral("1,1,1,1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(status_name, ':', status_description) ORDER BY id) "
+                                    "FROM sms WHERE bulk_id = 'B2'")),
+              QStringLiteral("E:") + smsgateway::kRecipientRefused + QStringLiteral(",E:") + smsgateway::kRecipientRefused);
 
-    // The next run finds only the bulk without accepted recipients, and builds nothing for it.
+    // The next run finds nothing waiting.
     dialogs->clear();
     EXPECT_EQ(send(), 0);
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Aucun SMS  à envoyer")});
     EXPECT_EQ(posts().size(), 1);
 }
 
-TEST_F(SmsGatewayTest, SingleElementAnswerLeavesTheMessageUnsentWithoutRepost)
+// One acknowledged element marks its message sent: later runs no longer ask the gateway
+// about that bulk.
+TEST_F(SmsGatewayTest, SingleElementAnswerMarksItsMessageSent)
 {
     addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Seul"));
     AuthenticateSMSGateway(session);
     EXPECT_EQ(send(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms")), QStringLiteral("C"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT sent FROM messages")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sent FROM messages")), QStringLiteral("1"));
     dialogs->clear();
+    sim.clearLog();
     EXPECT_EQ(send(), 0);
-    EXPECT_EQ(posts().size(), 1);
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Aucun SMS  à envoyer")});
-    // The state request refreshed the row from the gateway.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms")), QStringLiteral("S"));
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+// A bulk whose state request fails (refused, server error, no answer) is kept back, and
+// the run says so with the gateway's error and the number of bulks waiting.
+TEST_F(SmsGatewayTest, FailedStateRequestsAreReportedWithTheBulksWaiting)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int status;
+        QString expected; // start of the error's detail
+    };
+    const Case cases[] = {
+        {"refused", FaultKind::Status, 401, QStringLiteral("HTTP Status = 401")},
+        {"forbidden", FaultKind::Status, 403, QStringLiteral("HTTP Status = 403")},
+        {"server error", FaultKind::Status, 503, QStringLiteral("HTTP Status = 503")},
+        {"no answer", FaultKind::Drop, 0, QString()},
+    };
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fault fault;
+        fault.kind = c.kind;
+        fault.status = c.status;
+        fault.count = -1;
+        fault.method = QStringLiteral("GET");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+        sim.addFault(fault);
+        dialogs->clear();
+        EXPECT_EQ(send(), 0);
+        ASSERT_EQ(dialogs->shown.size(), 1) << dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(dialogs->shown[0].kind, platform::DialogKind::Error);
+        const QString head = QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de 2 bloc(s) de messages, qui "
+                                            "restent en attente jusqu'au prochain envoi.\r\n");
+        EXPECT_TRUE(dialogs->last().startsWith(head + c.expected)) << dialogs->last().toStdString();
+        EXPECT_GT(dialogs->last().size(), head.size());
+        EXPECT_TRUE(posts().isEmpty());
+        sim.clearFaults();
+    }
+}
+
+// A send that stops on an error still reports the bulks that went out before it.
+TEST_F(SmsGatewayTest, AnErrorDuringTheSendReportsTheBulksTransmitted)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    // Faults are used in the order they were added: the first POST is handled as usual
+    // (a delay of nothing), the second gets an answer that is not JSON.
+    for (const FaultKind kind : {FaultKind::Delay, FaultKind::NonJson}) {
+        Fault fault;
+        fault.kind = kind;
+        fault.delayMs = 0;
+        fault.count = 1;
+        fault.method = QStringLiteral("POST");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
+        sim.addFault(fault);
+    }
+    dialogs->clear();
+    EXPECT_EQ(send(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
+        << dialogs->last().toStdString();
 }
 
 TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
@@ -324,6 +394,31 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
                                     "DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s')) ORDER BY id) FROM sms")),
               QStringLiteral("R:7:2024-01-31 09:05:09,E:2:2024-02-01 00:30:00"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("1,1"));
+
+    // A missing count member leaves the stored count as it is; the rest is stored.
+    QJsonObject withoutCount = element("M2", "S", "2024-02-01T10:00:00.000", 5);
+    withoutCount.remove(QStringLiteral("sms_smscount"));
+    TSMSUtil::parseResponse(QJsonArray{withoutCount}, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(status_name, ':', sms_count) FROM sms WHERE message_id = 'M2'")),
+              QStringLiteral("S:2"));
+}
+
+// An SMS of a bulk the gateway answers for, but that the gateway does not list, was not
+// taken: it becomes an error and is no longer shown as waiting.
+TEST_F(SmsGatewayTest, AnSmsTheGatewayDoesNotReportBecomesAnError)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B1"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    TSMSUtil::parseResponse(QJsonArray{QJsonObject{{QStringLiteral("sms_id"), QStringLiteral("M1")},
+                                                   {QStringLiteral("sms_status"), QStringLiteral("C")},
+                                                   {QStringLiteral("sms_errormessage"), QString()},
+                                                   {QStringLiteral("sms_statusdate"), QStringLiteral("2024-02-01T10:00:00.000")},
+                                                   {QStringLiteral("sms_smscount"), 1},
+                                                   {QStringLiteral("bulk_code"), QStringLiteral("B1")}}},
+                            true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(status_name, ':', IFNULL(status_description, '')) "
+                                    "ORDER BY id) FROM sms")),
+              QStringLiteral("C:,E:") + smsgateway::kNotReported);
 }
 
 TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)

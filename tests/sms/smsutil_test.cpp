@@ -79,7 +79,10 @@ TEST(TSMSUtil, PhoneNumbersFollowTheConfiguredLength)
         {QStringLiteral(" 6 99 12 34 56 "), true},
         {QStringLiteral("69912345"), false},
         {QStringLiteral("+237699123456"), false},
-        {QStringLiteral("6991234ab"), true},
+        // Letters can never be delivered, whatever the length.
+        {QStringLiteral("6991234ab"), false},
+        {QStringLiteral("6746ABCDE"), false},
+        {QStringLiteral("699-12345"), false},
         {QStringLiteral("699\t123456"), false},
     };
     for (const auto& [number, valid] : cases)

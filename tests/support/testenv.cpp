@@ -24,6 +24,20 @@ const DbServer& server()
     return s;
 }
 
+const DbServer& adminServer()
+{
+    static const DbServer s = [] {
+        DbServer d = server();
+        const QString user = qEnvironmentVariable("PARLO_TEST_DB_ADMIN_USER");
+        if (!user.isEmpty()) {
+            d.user = user;
+            d.password = qEnvironmentVariable("PARLO_TEST_DB_ADMIN_PASSWORD");
+        }
+        return d;
+    }();
+    return s;
+}
+
 QString sourceDir()
 {
     const QString fromEnv = qEnvironmentVariable("PARLO_SOURCE_DIR");
@@ -50,7 +64,7 @@ QString clientProgram()
 
 void runClient(const QString& database, const QByteArray& input, const QString& what)
 {
-    const DbServer& s = server();
+    const DbServer& s = adminServer();
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), s.password);

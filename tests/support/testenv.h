@@ -27,14 +27,20 @@ struct DbServer {
     QString password;
 };
 
-// Coordinates of the private server given by scripts/test (PARLO_TEST_DB_* variables).
+// Coordinates of the private server given by scripts/test (PARLO_TEST_DB_* variables),
+// with the account the program uses: a school's account, with only the privileges
+// README documents.
 const DbServer& server();
+// The same server with the privileged account that prepares the databases
+// (PARLO_TEST_DB_ADMIN_*; the program's account when not set).
+const DbServer& adminServer();
 // The project's source directory (db/ scripts live there).
 QString sourceDir();
 // The suite's name (PARLO_TEST_SUITE), used to give each suite databases of its own.
 QString suiteName();
 
-// Runs SQL text or a file through the mariadb client, in the given database (may be empty).
+// Runs SQL text or a file through the mariadb client as the admin account, in the given
+// database (may be empty).
 void runSql(const QString& database, const QString& sql);
 void runSqlFile(const QString& database, const QString& path);
 // Drops and creates a database.
