@@ -245,8 +245,9 @@ void TAssistantConfig::BitBtn4Click()
             platform::dialogs().error(QStringLiteral("Veuillez entrer un login d'au moins quatre caractères."));
             return;
         }
-        // An administrator without a password would open the school to anyone.
-        if (MotDePasseSMEdit->text().isEmpty()) {
+        // An administrator without a password would open the school to anyone (checked
+        // when the wizard creates the administrator, i.e. the configuration is empty).
+        if (CONFIGURATION_IS_EMPTY && MotDePasseSMEdit->text().isEmpty()) {
             platform::dialogs().error(QStringLiteral("Veuillez entrer un mot de passe pour l'administrateur."));
             return;
         }
