@@ -104,7 +104,7 @@ qsizetype ValuesTableRows(qsizetype width, const StatementLimits& limits)
 {
     // A few placeholders are left for the rest of the statement; the union is kept short
     // enough for the parser.
-    return std::clamp<qsizetype>((limits.maxPlaceholders - 16) / std::max<qsizetype>(1, width), 1, 2000);
+    return std::clamp<qsizetype>((limits.maxPlaceholders - 16) / std::max<qsizetype>(1, width), 1, 1000);
 }
 
 QString CollateAs(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column)
@@ -124,6 +124,13 @@ QString CollateAs(const QSqlDatabase& db, const QString& schema, const QString& 
     if (!plain.match(name).hasMatch())
         return QString();
     return QStringLiteral(" COLLATE ") + name;
+}
+
+QString CollateToMatch(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column,
+                       const QString& otherTable, const QString& otherColumn)
+{
+    const QString wanted = CollateAs(db, schema, table, column);
+    return wanted == CollateAs(db, schema, otherTable, otherColumn) ? QString() : wanted;
 }
 
 } // namespace parlo::sms

@@ -36,4 +36,10 @@ qsizetype ValuesTableRows(qsizetype width, const StatementLimits& limits);
 // connection's database. Empty when the column is not found.
 QString CollateAs(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column);
 
+// For a join of two stored columns: " COLLATE <collation of table.column>" to put on
+// otherTable.otherColumn when the two collations differ, empty when they are the same
+// (so that the server keeps using its indexes as usual).
+QString CollateToMatch(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column,
+                       const QString& otherTable, const QString& otherColumn);
+
 } // namespace parlo::sms

@@ -178,7 +178,8 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
     const QString schema = YearDatabaseName(Annee);
     const QString collateMatricule = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("mat_eleve"));
     const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("to"));
-    const QString collateMessage = sms::CollateAs(db, schema, QStringLiteral("messages"), QStringLiteral("id"));
+    const QString collateMessage = sms::CollateToMatch(db, schema, QStringLiteral("messages"), QStringLiteral("id"),
+                                                       QStringLiteral("sms"), QStringLiteral("msg_id"));
     const qsizetype perStatement = sms::ValuesTableRows(3, limits);
     for (const int campaign : stored) {
         std::vector<std::size_t> members;

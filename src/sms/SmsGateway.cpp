@@ -89,6 +89,14 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
+// What to put on sms.msg_id in a join with messages.id: empty when the two columns share
+// their collation, else the messages column's (the school may have changed one table).
+QString messagesCollation()
+{
+    return sms::CollateToMatch(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"),
+                               QStringLiteral("sms"), QStringLiteral("msg_id"));
+}
+
 } // namespace
 
 namespace smsgateway {
@@ -199,7 +207,7 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
             if (!bulks.contains(bulk))
                 bulks.append(bulk);
         }
-        const QString collateMessage = sms::CollateAs(db, QString(), QStringLiteral("messages"), QStringLiteral("id"));
+        const QString collateMessage = messagesCollation();
         for (const QString& bulk : std::as_const(bulks)) {
             // An SMS of the bulk that the gateway does not report on was not taken by it:
             // it is an error, never left waiting.
@@ -221,10 +229,10 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                              {QStringLiteral(":message_id"), id},
                              {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
             }
-            // One acknowledged element is enough: the gateway has the bulk.
-            ExecSql(db, QStringLiteral("UPDATE messages SET sent = '1' WHERE id IN "
-                                       "(SELECT DISTINCT msg_id") + collateMessage
-                            + QStringLiteral(" FROM sms WHERE bulk_id = :bulk_id)"),
+            // One acknowledged element is enough: the gateway has the bulk. Driven by the
+            // bulk's sms rows, each message found by its key in its own collation.
+            ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + collateMessage
+                            + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
                     {{QStringLiteral(":bulk_id"), bulk}});
         }
         transaction.commit();
@@ -279,11 +287,12 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
     if (statusPath.isEmpty())
         return std::nullopt;
     const bool cut = param(Annee, "PARLO_TRUNC_LONG_SMS", QStringLiteral("0")) == QLatin1String("1");
+    const QString collateMessage = messagesCollation();
 
     QStringList candidates;
     {
         SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT s.bulk_id FROM sms s JOIN messages m ON m.id = s.msg_id")
-                                 + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                                 + collateMessage
                                  + QStringLiteral(" WHERE m.sent = '0'"));
         q.exec();
         while (q.next())
@@ -305,7 +314,7 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
         // one message text.
         SqlQuery q(yearDb(), QStringLiteral("SELECT s.`to`, s.message_id, s.`from`, m.content FROM sms s "
                                             "JOIN messages m ON m.id = s.msg_id")
-                                 + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                                 + collateMessage
                                  + QStringLiteral(" WHERE s.bulk_id = :bulk_id ORDER BY s.id"));
         q.bind(QStringLiteral(":bulk_id"), bulk).exec();
         QStringList entries;
@@ -334,7 +343,7 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
                          {QStringLiteral(":message_id"), id}});
                 ExecSql(yearDb(),
                         QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id")
-                            + sms::CollateAs(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"))
+                            + collateMessage
                             + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
                         {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
             }
