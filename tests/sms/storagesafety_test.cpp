@@ -3,14 +3,18 @@
 // an sms table in another utf8mb4 collation, two workstations saving in the same
 // millisecond, and a link to the server cut in the middle of a save.
 
+#include "data/UnitParametres.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "gatewaysimulator.h"
 #include "sms/SMS.h"
+#include "sms/SmsGateway.h"
 #include "sms/UnitSMSUtil.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -113,6 +117,24 @@ TEST_P(StorageUnderSchoolAccount, StoresAndUpdatesStates)
     const TSMS::SaveSummary again = TSMS::SaveAll(year, batch(1, 4));
     EXPECT_EQ(again.previous, 3);
     EXPECT_EQ(again.recorded, 1);
+
+    // A send run to the gateway simulator: both bulks found, posted and their answers stored.
+    gatewaysim::GatewaySimulator sim;
+    ASSERT_TRUE(sim.start());
+    TParametre::SetPassphrase(test::kTestPassphrase);
+    for (const auto& [name, value] : {std::pair{QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo")},
+                                      std::pair{QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo")},
+                                      std::pair{QStringLiteral("PARLO_SMS_API_BASE_URL"), sim.baseUrl().toString()},
+                                      std::pair{QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE")}})
+        TParametre::Update(year, name, value, QImage(), QStringLiteral("CH"), name);
+    SessionState session;
+    session.Annee = year;
+    ASSERT_TRUE(AuthenticateSMSGateway(session));
+    int count = 0;
+    SendCreatedSMS(session, count);
+    EXPECT_EQ(count, 2) << dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'C'")), QStringLiteral("4"));
+    sim.stop();
 
     TSMSUtil::parseResponse(answer(), true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'R' AND sms_count = 2")),
