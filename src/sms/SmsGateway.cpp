@@ -89,6 +89,12 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
+std::function<void()>& stateUpdateHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // What to put on sms.msg_id in a join with messages.id: empty when the two columns share
 // their collation, else the messages column's (the school may have changed one table).
 QString messagesCollation()
@@ -125,6 +131,8 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
         throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
     return QDateTime(date, time).addSecs(60 * 60);
 }
+
+void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateUpdateHook() = std::move(Hook); }
 
 void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
 {
@@ -199,6 +207,8 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                 update.exec();
             }
         }
+        if (stateUpdateHook())
+            stateUpdateHook()();
         for (const QJsonValue& value : JsonResponseData) {
             const QJsonObject o = value.toObject();
             if (!bulks.isEmpty() && !o.contains(QLatin1String("bulk_code")))

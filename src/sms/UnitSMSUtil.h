@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QString>
+#include <functional>
 
 namespace parlo {
 
@@ -61,6 +62,9 @@ public:
                           QString* Failure = nullptr);
     // Stores an SMS state array, all or nothing.
     static void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
+    // Test seam: called inside parseResponse's transaction, after the states are written
+    // and before the messages are marked sent (empty: nothing).
+    static void SetParseResponseHookForTests(std::function<void()> Hook);
     // "2024-01-31T08:05:09.123" read by character positions, plus 60 minutes.
     static QDateTime JSONDateToDatetime(const QString& JSONDate);
 };

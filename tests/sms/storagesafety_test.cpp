@@ -194,4 +194,30 @@ TEST_F(StorageSafety, ConnectionLostDuringASaveStoresNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringLiteral("5"));
 }
 
+// The same for a state answer: the link cut after the states are written and before the
+// messages are marked sent leaves every row as it was.
+TEST_F(StorageSafety, ConnectionLostDuringAStateUpdateStoresNothing)
+{
+    open(QStringLiteral("lostst"));
+    dm = std::make_unique<TMainDataModule>();
+    inst->connect(*dm, year);
+    EXPECT_EQ(TSMS::SaveAll(year, batch(1, 3)).recorded, 3);
+    const QJsonArray states = answer();
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    TSMSUtil::SetParseResponseHookForTests(
+        [&] { test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection)); });
+    try {
+        TSMSUtil::parseResponse(states, true);
+        ADD_FAILURE() << "the answer was stored through a lost connection";
+    } catch (const ParloError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+            << e.message().toStdString();
+    }
+    TSMSUtil::SetParseResponseHookForTests({});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("W,W,W"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("0,0,0"));
+    TSMSUtil::parseResponse(states, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("R,R,R"));
+}
+
 } // namespace
