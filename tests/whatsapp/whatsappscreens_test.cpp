@@ -3,6 +3,8 @@
 
 #include "whatsapp_fixture.h"
 
+#include "app/formutils.h"
+#include "school/UniteCClasse.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppOccasion.h"
@@ -13,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -75,8 +79,18 @@ protected:
         const int t = form->ComboBoxTemplate->findData(templateName);
         EXPECT_GE(t, 0) << templateName.toStdString();
         form->ComboBoxTemplate->setCurrentIndex(t);
-        form->ComboBoxClasse->setCurrentIndex(form->ComboBoxClasse->findText(classe, Qt::MatchContains));
+        selectClass(form->ComboBoxClasse, classe);
         return form;
+    }
+    static void selectClass(QComboBox* combo, const QString& code)
+    {
+        for (int i = 1; i < combo->count(); ++i) {
+            if (ComboObject<TCClasse>(combo, i)->GetCode() == code) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+        FAIL() << "no class " << code.toStdString();
     }
     static void tickAll(TFormEnvoieMessageWhatsApp& form)
     {
@@ -114,7 +128,7 @@ TEST_F(WhatsAppScreensTest, OffersTheActiveTemplatesOfTheSixOccasions)
     EXPECT_TRUE(form.RadioGroupPeriode->isHidden());
     EXPECT_EQ(form.CheckListBoxEleves->count(), 1205);
 
-    form.ComboBoxClasse->setCurrentIndex(form.ComboBoxClasse->findText(QStringLiteral("6A"), Qt::MatchContains));
+    selectClass(form.ComboBoxClasse, QStringLiteral("6A"));
     EXPECT_EQ(form.CheckListBoxEleves->count(), 4);
     EXPECT_EQ(form.CheckListBoxEleves->item(0)->text().left(13), QStringLiteral("E1      - ABE"));
     form.CheckListBoxEleves->item(1)->setCheckState(Qt::Checked);
@@ -294,7 +308,7 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
     list.CheckBoxPeriode->setChecked(false);
 
     // A class filter hides the message of the removed student.
-    list.ComboBoxClasse->setCurrentIndex(list.ComboBoxClasse->findText(QStringLiteral("6A"), Qt::MatchContains));
+    selectClass(list.ComboBoxClasse, QStringLiteral("6A"));
     EXPECT_EQ(list.Model()->rowCount(), 3);
     list.ComboBoxClasse->setCurrentIndex(0);
     EXPECT_EQ(list.Model()->rowCount(), 5);
