@@ -3,7 +3,9 @@
 
 #include "whatsapp_fixture.h"
 
+#include "app/AccueilU.h"
 #include "app/formutils.h"
+#include "app/menuwiring.h"
 #include "school/UniteCClasse.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "whatsapp/WhatsAppMessage.h"
@@ -12,6 +14,7 @@
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -388,6 +391,89 @@ TEST_F(WhatsAppScreensTest, TemplateListShowsActiveTemplatesAndSynchronises)
     // The simulator's sub-account: the school occasions and one pending template.
     EXPECT_EQ(form.Model()->rowCount(), 14);
     EXPECT_EQ(form.Model()->Record(0).value(QStringLiteral("raison_inactivite")).toString(), QStringLiteral("Actif"));
+}
+
+TEST_F(WhatsAppScreensTest, MainWindowMenuSendsPendingBulksAndShowsTheBalance)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.ApplicationTitle = QStringLiteral("Parlo");
+    WireMainMenu(accueil);
+    TWhatsAppMessageList messages{std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E1"), -1, QStringLiteral("677000001"),
+                                                                     QStringLiteral("tovia_student_absent"),
+                                                                     QStringLiteral("[\"a\",\"b\",\"c\"]"),
+                                                                     QStringLiteral("o"))};
+    TWhatsAppMessage::SaveAll(year, messages, 10);
+    accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 1"));
+    sim.setWhatsAppBalance(250);
+    accueil.action(QStringLiteral("SoldeWhatsApp1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Solde WhatsApp restant : 250 message(s)."));
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QString());
+    accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
+}
+
+TEST_F(WhatsAppScreensTest, FeesListsBalancesAndReceipts)
+{
+    test::runSql(YearDatabaseName(year), QStringLiteral(R"sql(
+DELETE FROM versement; DELETE FROM recu; DELETE FROM tranche_eleve; DELETE FROM tranche; DELETE FROM frais_niveau;
+DELETE FROM frais;
+INSERT INTO frais (id, libelle, montant, priorite) VALUES (3, 'Scolarité', 50000, 2), (7, 'APEE', 10000, 1),
+  (9, 'Cantine', 20000, 3);
+INSERT INTO frais_niveau (id, id_frais, code_niveau, optionnel) VALUES (1, 3, '6E', '0'), (2, 7, '6E', '0'),
+  (3, 9, '6E', '1');
+INSERT INTO tranche (id, id_frais, libelle, montant) VALUES (1, 3, 'T1', 50000), (2, 7, 'T1', 10000);
+INSERT INTO tranche_eleve (id, id_tranche, mat_eleve, montant, etat) VALUES (1, 1, 'E1', 50000, 'V'),
+  (2, 2, 'E1', 10000, 'V'), (3, 1, 'E5', 50000, 'V'), (4, 1, 'E3', 50000, 'A');
+INSERT INTO recu (numero, montant_du_versement, solde, mat_eleve, `date`, etat) VALUES
+  ('R1', 50000, 10000, 'E1', '2025-03-12', 'V'), ('R2', 20000, 30000, 'E5', '2025-03-12', 'V'),
+  ('R3', 5000, 0, 'E5', '2025-03-12', 'A'), ('R4', 1000, 0, 'GONE', '2025-03-12', 'V');
+INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 50000, 1, 'R1'), (2, 20000, 3, 'R2'),
+  (3, 5000, 3, 'R3');
+)sql"));
+    QStringList fees;
+    for (const auto& f : LoadWhatsAppFrais(year, 0, QStringLiteral("6E")))
+        fees.append(f->GetLibelle());
+    EXPECT_EQ(fees, (QStringList{QStringLiteral("Scolarité"), QStringLiteral("APEE")}));
+    EXPECT_EQ(LoadWhatsAppFrais(year, 1, QString()).size(), 2);
+
+    TWhatsAppRecipientFiltre filtre;
+    auto balances = [&](TStatutReglement statut) {
+        QStringList result;
+        for (const TFraisEleveChoice& c : LoadWhatsAppStudentsWithBalance(year, filtre, {3, 7}, statut))
+            if (!c.CEleve->GetMatricule().startsWith(QLatin1Char('C')))
+                result.append(c.CEleve->GetMatricule() + QLatin1Char('=') + QString::number(c.Solde));
+        return result;
+    };
+    EXPECT_EQ(balances(TStatutReglement::PasEnRegle),
+              (QStringList{QStringLiteral("E1=10000"), QStringLiteral("E5=30000")}));
+    EXPECT_EQ(balances(TStatutReglement::EnRegle),
+              (QStringList{QStringLiteral("E2=0"), QStringLiteral("E3=0"), QStringLiteral("E4=0")}));
+
+    QStringList receipts;
+    for (const auto& r : LoadWhatsAppReceipts(year, filtre, QDate(2025, 3, 12)))
+        receipts.append(r->GetNumero());
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+
+    // The payment confirmation on the screen: one receipt ticked.
+    auto form = std::make_unique<TFormEnvoieMessageWhatsApp>(year);
+    test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO whatsapp_template (template_name, param_count, "
+                                                        "expected_param_count, status) VALUES "
+                                                        "('tovia_student_school_fees_payement', 6, 6, 'APPROVED')"));
+    form->FormCreate();
+    form->ComboBoxTemplate->setCurrentIndex(form->ComboBoxTemplate->findData(QStringLiteral("tovia_student_school_fees_payement")));
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 12));
+    ASSERT_EQ(form->CheckListBoxEleves->count(), 2);
+    EXPECT_EQ(form->CheckListBoxEleves->item(0)->text(), QStringLiteral("R1, E1, ABENA Marie, 50 000"));
+    form->CheckListBoxEleves->item(0)->setCheckState(Qt::Checked);
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Vous devez indiquer le libelle du frais concerne."));
+    form->EditLibelleFrais->setText(QStringLiteral("Scolarité"));
+    form->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT template_params FROM whatsapp_message")),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"50 000\",\"Scolarité\",\"10 000\",\"Lycée \\\"Les Pins\\\"\"]"));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidg
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->setColumnWidth(0, 300);
