@@ -474,6 +474,27 @@ INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 50
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT template_params FROM whatsapp_message")),
               QStringLiteral("[\"ABENA Marie\",\"6A\",\"50 000\",\"Scolarité\",\"10 000\",\"Lycée \\\"Les Pins\\\"\"]"));
+
+    // The fee deadline reminder: the compulsory fees of the class's level, the students who
+    // still owe on the ticked fees, their balance and the fees in the reference.
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_template SET inactive_reason = NULL, status = "
+                                                    "'APPROVED' WHERE template_name = 'school_fees_deadline'"));
+    auto deadline = compose(QStringLiteral("school_fees_deadline"), QStringLiteral("6A"));
+    deadline->DateTimePickerDate->setDate(QDate(2025, 3, 31));
+    ASSERT_EQ(deadline->CheckListBoxFrais->count(), 2);
+    EXPECT_EQ(deadline->CheckListBoxEleves->count(), 0);
+    deadline->CheckListBoxFrais->item(0)->setCheckState(Qt::Checked);
+    deadline->CheckListBoxFrais->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(deadline->GetSelectedFraisIds(), QStringLiteral("3, 7"));
+    ASSERT_EQ(deadline->CheckListBoxEleves->count(), 1);
+    EXPECT_TRUE(deadline->CheckListBoxEleves->item(0)->text().endsWith(QStringLiteral(", 10 000")));
+    tickAll(*deadline);
+    deadline->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(occasion_ref, ' ', template_params) FROM whatsapp_message WHERE "
+                                    "template_name = 'school_fees_deadline'")),
+              QStringLiteral("school_fees_deadline-20250331-FRAIS-3_7 [\"ABENA Marie\",\"6A\",\"10 000\",\"Scolarité, "
+                             "APEE\",\"31/03/2025\",\"Lycée \\\"Les Pins\\\"\"]"));
 }
 
 } // namespace
