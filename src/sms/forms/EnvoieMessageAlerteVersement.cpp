@@ -156,12 +156,16 @@ int TFormEnvoieMessageAlerteVersement::typeSms() const
 void TFormEnvoieMessageAlerteVersement::InitData()
 {
     m_cascade->Load();
-    if (estRecu()) {
+    {
+        // The period of the receipts: from Monday of this week to today (shown, disabled,
+        // for the reminders too).
         const QDate today = QDate::currentDate();
         const QSignalBlocker debut(DateTimePickerDebutPeriode);
         const QSignalBlocker fin(DateTimePickerFinPeriode);
         DateTimePickerDebutPeriode->setDate(today.addDays(1 - today.dayOfWeek()));
         DateTimePickerFinPeriode->setDate(today);
+    }
+    if (estRecu()) {
         GroupBoxListeFrais->hide();
     } else {
         DateTimePickerDebutPeriode->setEnabled(false);
