@@ -730,6 +730,47 @@ FROM demo_tmp_sms s JOIN personne p ON p.mat = s.mat
 WHERE s.r < 12 ORDER BY s.r;
 
 -- ---------------------------------------------------------------------------------------
+-- Payments of the current week (active year): a receipt of 5 000 on an instalment not yet
+-- paid up, for one student in 25, dated from Monday of this week to today, so that the
+-- receipt confirmations (campaign 7) have receipts to list the day the demo is opened.
+-- ---------------------------------------------------------------------------------------
+
+CREATE TABLE demo_tmp_semaine (
+  n INT NOT NULL PRIMARY KEY, mat VARCHAR(20) NOT NULL, id_tranche_eleve INT NOT NULL
+) ENGINE=InnoDB;
+INSERT INTO demo_tmp_semaine (n, mat, id_tranche_eleve)
+SELECT e.n, e.mat, MIN(te.id)
+FROM demo_tmp_eleve e
+JOIN tranche_eleve te ON te.mat_eleve = e.mat AND te.etat = 'V'
+LEFT JOIN (SELECT v.id_tranche_eleve, SUM(v.montant) AS paye FROM versement v
+           JOIN recu r ON r.numero = v.numero_recu AND r.etat = 'V' GROUP BY v.id_tranche_eleve) p
+  ON p.id_tranche_eleve = te.id
+WHERE @idx = 2 AND e.n % 25 = 7 AND te.montant - COALESCE(p.paye, 0) >= 5000
+GROUP BY e.n, e.mat;
+
+INSERT INTO recu (numero, net_a_payer, montant_du_versement, montant_deja_verse, solde, reduction,
+                  login_utilisateur, mat_eleve, `date`, heure, etat, numero_quitancier)
+SELECT CONCAT('R', @yy, '-', LPAD(w.n, 5, '0'), '-S'), du.total, 5000, COALESCE(pv.total, 0),
+       du.total - COALESCE(pv.total, 0) - 5000, COALESCE(rd.total, 0), 'secretaire', w.mat,
+       CURDATE() - INTERVAL (w.n % (WEEKDAY(CURDATE()) + 1)) DAY, SEC_TO_TIME(28800 + (w.n * 97) % 32400), 'V',
+       CONCAT('Q', @yy, LPAD(w.n * 3 + 7, 6, '0'))
+FROM demo_tmp_semaine w
+JOIN (SELECT mat_eleve, SUM(montant) AS total FROM tranche_eleve WHERE etat = 'V' GROUP BY mat_eleve) du
+  ON du.mat_eleve = w.mat
+LEFT JOIN (SELECT r.mat_eleve, SUM(v.montant) AS total FROM recu r JOIN versement v ON v.numero_recu = r.numero
+           WHERE r.etat = 'V' GROUP BY r.mat_eleve) pv ON pv.mat_eleve = w.mat
+LEFT JOIN (SELECT mat_eleve, SUM(montant) AS total FROM reduction_frais GROUP BY mat_eleve) rd
+  ON rd.mat_eleve = w.mat;
+
+SET @dernier_versement := (SELECT COALESCE(MAX(id), 0) FROM versement);
+INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu)
+SELECT @dernier_versement + ROW_NUMBER() OVER (ORDER BY w.n), 5000, w.id_tranche_eleve,
+       CONCAT('R', @yy, '-', LPAD(w.n, 5, '0'), '-S')
+FROM demo_tmp_semaine w;
+
+DROP TABLE demo_tmp_semaine;
+
+-- ---------------------------------------------------------------------------------------
 
 DROP TABLE demo_tmp_sms, demo_tmp_seq, demo_tmp_ligne, demo_tmp_vague, demo_tmp_eleve,
            demo_tmp_personnel, demo_tmp_matiere, demo_tmp_classe, demo_tmp_lieu, demo_tmp_prenom,

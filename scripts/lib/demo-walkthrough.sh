@@ -7,7 +7,8 @@
 #   demo_walkthrough DIR   logs in as admin, creates a free-text SMS of the campaign
 #                          "Communiqué aux parents" for the class 2nde C, sends it, updates
 #                          the states until delivered, opens the list of messages and the
-#                          details of one SMS, saving numbered PNG screenshots into DIR
+#                          details of one SMS, then the fee and result screens of the demo
+#                          campaigns, saving numbered PNG screenshots into DIR
 #
 # There is no window manager: windows sit where Qt places them and keep the keyboard focus
 # only when given it, so every step finds its window by title and focuses it first.
@@ -135,6 +136,39 @@ wt_counts() {
           FROM sms WHERE sms_group_id = 1 AND local_sent_at >= '$WT_START'"
 }
 
+# Opens, from a new chooser, the screen of the campaign whose name starts with PREFIX (typed
+# into the campaign list), waits for the window whose title matches PATTERN, saves it as
+# NAME and closes it; the chooser is closed at the end.
+wt_campaign_screen() {
+  local prefix=$1 pattern=$2 name=$3 chooser box screen
+  wt_menu_message
+  wt_keys n
+  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_focus "$chooser"
+  xdotool type --delay 60 "$prefix"
+  sleep 0.3
+  wt_keys Return
+  box=$(wt_wait_box 10) || { wt_fail "no confirmation after Continuer"; return 1; }
+  wt_focus "$box"
+  wt_keys Return
+  screen=$(wt_wait_window "$pattern") || { wt_fail "the screen of \"$prefix\" did not open"; return 1; }
+  sleep 1
+  wt_shot "$name" "$screen" 10
+  wt_focus "$screen"
+  wt_keys alt+f
+  wt_wait_gone "$screen" || { wt_fail "the screen of \"$prefix\" did not close"; return 1; }
+  wt_focus "$chooser"
+  wt_keys alt+f
+  wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
+}
+
+wt_fee_and_result_screens() {
+  wt_campaign_screen "Confirmation" 'versements enregistr' 17-receipts || return 1
+  wt_campaign_screen "Rappel" 'versements enregistr' 18-reminders || return 1
+  wt_campaign_screen "Moyennes" 'moyennes par SMS' 19-averages || return 1
+  wt_campaign_screen "Notes" 'moyennes par SMS' 20-evaluation-marks || return 1
+}
+
 demo_walkthrough() {
   WT_OUT=$1
   mkdir -p "$WT_OUT"
@@ -258,6 +292,10 @@ demo_walkthrough() {
   fi
   wt_focus "$list"
   wt_keys Escape
+  wt_wait_gone "$list" 10 || true
+
+  # 9. The fee and result screens, each opened from the chooser on its demo campaign.
+  wt_fee_and_result_screens || return 1
 
   rm -rf "$WT_TMP"
   wt_log "done: $(find "$WT_OUT" -maxdepth 1 -name '[0-9][0-9]-*.png' | wc -l) screenshots in $WT_OUT"

@@ -1,7 +1,7 @@
 #include "admin/ListeSMSCommun.h"
 
 #include "admin/UnitDetailsSMS.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"

@@ -1,8 +1,7 @@
 #include "admin/UnitListeMessage.h"
 
 #include "admin/UnitListeMessagePersonnel.h"
-#include "app/AccueilU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
@@ -161,11 +160,12 @@ namespace {
 // Shows a list filled by its opening routine; an error while filling it is shown and the
 // list is not opened.
 template <class Form, class Fill>
-void openList(TAccueil& accueil, std::function<void()> nouveau, const QString& suffix, Fill fill)
+void openList(const QString& annee, const QString& applicationTitle, QWidget* parent, std::function<void()> nouveau,
+              const QString& suffix, Fill fill)
 {
-    Form form(accueil.Annee, std::move(nouveau), &accueil);
-    form.ApplicationTitle = accueil.ApplicationTitle;
-    form.setWindowTitle(accueil.ApplicationTitle + suffix);
+    Form form(annee, std::move(nouveau), parent);
+    form.ApplicationTitle = applicationTitle;
+    form.setWindowTitle(applicationTitle + suffix);
     form.Trich = QStringLiteral("local_sent_at");
     form.Trisens = QStringLiteral("DESC");
     try {
@@ -180,15 +180,17 @@ void openList(TAccueil& accueil, std::function<void()> nouveau, const QString& s
 
 } // namespace
 
-void OpenListeMessage(TAccueil& accueil, std::function<void()> nouveau)
+void OpenListeMessage(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                      std::function<void()> nouveau)
 {
-    openList<TFormListeMessage>(accueil, std::move(nouveau), QStringLiteral(" -- Liste des messages"),
+    openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau), QStringLiteral(" -- Liste des messages"),
                                 [](TFormListeMessage& form) { form.Initialiser(); });
 }
 
-void OpenListeMessagePersonnel(TAccueil& accueil, std::function<void()> nouveau)
+void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                               std::function<void()> nouveau)
 {
-    openList<TFormListeMessagePersonnel>(accueil, std::move(nouveau),
+    openList<TFormListeMessagePersonnel>(Annee, ApplicationTitle, Parent, std::move(nouveau),
                                          QStringLiteral(" -- Liste des messages pour personnel"),
                                          [](TFormListeMessagePersonnel& form) { form.Initialiser(); });
 }

@@ -8,10 +8,10 @@
 #include <functional>
 
 class QComboBox;
+class QWidget;
 
 namespace parlo {
 
-class TAccueil;
 
 class TFormListeMessage : public TFormListeSMS {
     Q_OBJECT
@@ -46,8 +46,10 @@ private:
 // "&Consulter": the student list sorted by local_sent_at DESC, every filter on "all", the
 // period from the start of the current week to today, shown modally. nouveau is what
 // "Nouveau" opens (the message-type chooser).
-void OpenListeMessage(TAccueil& accueil, std::function<void()> nouveau);
+void OpenListeMessage(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                      std::function<void()> nouveau);
 // "Consulter Messages Personnels": the same for the SMS sent to contacts.
-void OpenListeMessagePersonnel(TAccueil& accueil, std::function<void()> nouveau);
+void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                               std::function<void()> nouveau);
 
 } // namespace parlo

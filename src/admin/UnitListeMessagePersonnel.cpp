@@ -1,6 +1,6 @@
 #include "admin/UnitListeMessagePersonnel.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "sms/CContact.h"
 #include "sms/SmsStatus.h"
 

@@ -96,14 +96,17 @@ void consulterLesEtatsDesSms(TAccueil& w)
 void WireMainMenu(TAccueil& accueil)
 {
     // Items without a handler stay inert until their screen exists.
-    accueil.setMenuHandler(QStringLiteral("MenuMessageNouveau"), [](TAccueil& w) {
-        guarded([&] { OpenSelectTypeMessageAEnvoyer(w); });
+    // The screens get what they need of the main window (session, title, parent), never
+    // the main window itself.
+    const auto nouveau = [](TAccueil& w) { OpenSelectTypeMessageAEnvoyer(w, w.ApplicationTitle, &w); };
+    accueil.setMenuHandler(QStringLiteral("MenuMessageNouveau"), [nouveau](TAccueil& w) {
+        guarded([&] { nouveau(w); });
     });
-    accueil.setMenuHandler(QStringLiteral("MenuMessageConsulter"), [](TAccueil& w) {
-        guarded([&] { OpenListeMessage(w, [&w] { OpenSelectTypeMessageAEnvoyer(w); }); });
+    accueil.setMenuHandler(QStringLiteral("MenuMessageConsulter"), [nouveau](TAccueil& w) {
+        guarded([&] { OpenListeMessage(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }); });
     });
-    accueil.setMenuHandler(QStringLiteral("ConsulterMessagesPersonnels1"), [](TAccueil& w) {
-        guarded([&] { OpenListeMessagePersonnel(w, [&w] { OpenSelectTypeMessageAEnvoyer(w); }); });
+    accueil.setMenuHandler(QStringLiteral("ConsulterMessagesPersonnels1"), [nouveau](TAccueil& w) {
+        guarded([&] { OpenListeMessagePersonnel(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }); });
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);

@@ -18,6 +18,12 @@ public:
            double Solde, const QString& Utilisateur_Ayant_Fait_Versement, const QString& Matricule_Eleve,
            const QDate& Date_Versement, const QTime& Heure_Versement, const QString& Etat,
            const QString& Numero_Quitancier, double Reduction);
+    // The same with a student the caller has read already (a list of receipts read in one
+    // query, student columns included).
+    TCRecu(const QString& Numero, double Net_A_Payer, double Montant_Du_Versement, double Montant_Deja_Verse,
+           double Solde, const QString& Utilisateur_Ayant_Fait_Versement, std::unique_ptr<TCEleve> Eleve,
+           const QDate& Date_Versement, const QTime& Heure_Versement, const QString& Etat,
+           const QString& Numero_Quitancier, double Reduction);
 
     QString GetNumero() const { return m_numero; }
     double GetNet_A_Payer() const { return m_netAPayer; }

@@ -142,6 +142,8 @@ bool RunSmsGeneration(const QString& Annee,
         PlaySuccessSound();
         platform::dialogs().information(generation::kSuccess);
         return true;
+    } catch (const TGenerationEnded&) {
+        return false;
     } catch (const ParloError& e) {
         if (TMainDataModule::hasCurrent())
             TMainDataModule::current().RollbackTransaction();

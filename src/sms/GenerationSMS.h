@@ -51,6 +51,11 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
                        const TGenerationProgress& Progress = {});
 
+// Raised by a batch builder that ends the run itself after telling the user why (every
+// student of the class already messaged): RunSmsGeneration then stores nothing and shows
+// nothing more.
+struct TGenerationEnded {};
+
 // Runs a generation around a batch builder: reads the sender name (missing: failure sound
 // and error dialog, nothing built), lets BuildBatch fill the list, stores a non-empty list
 // with TSMS::SaveAll (which shows its summary), then plays the success sound and shows the

@@ -268,7 +268,7 @@ TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
         seen.after = sorted(listedIds(*form));
         form->BitBtnFermer->click();
     });
-    OpenListeMessage(accueil, nouveau);
+    OpenListeMessage(accueil.Annee, accueil.ApplicationTitle, &accueil, nouveau);
 
     EXPECT_EQ(seen.title, QStringLiteral("Parlo Test -- Liste des messages"));
     EXPECT_EQ(seen.trich, QStringLiteral("local_sent_at"));
@@ -291,7 +291,7 @@ TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
         seen.before = listedIds(*form);
         form->BitBtnFermer->click();
     });
-    OpenListeMessagePersonnel(accueil, {});
+    OpenListeMessagePersonnel(accueil.Annee, accueil.ApplicationTitle, &accueil, {});
     EXPECT_EQ(seen.title, QStringLiteral("Parlo Test -- Liste des messages pour personnel"));
     EXPECT_EQ(seen.before, QList<int>{5});
 }

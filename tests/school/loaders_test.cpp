@@ -3,7 +3,7 @@
 
 #include "schoolfixture.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "school/UniteCClasse.h"
 #include "school/UniteCDepartement.h"

@@ -3,7 +3,7 @@
 // as widgets against a year database of the private server.
 
 #include "app/AccueilU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/maindatamodule.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -432,6 +432,25 @@ TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)
         EXPECT_EQ(form.CheckListBoxContact->item(i)->checkState(), Qt::Checked);
 }
 
+// A search narrowed to one contact, ticked (the box turns checked), then cleared: the
+// contacts that come back are not ticked, and only the chosen one gets an SMS.
+TEST_F(GenerationTest, ClearingTheContactSearchTicksNobodyElse)
+{
+    TFormGenerateSMSPersonnelEtAutre form(session);
+    form.InitData();
+    form.SmsGroup = TSmsGroup::FindById(year, 4);
+    form.EditNameOrPhoneNumber->setText(QStringLiteral("Martin"));
+    ASSERT_EQ(form.CheckListBoxContact->count(), 1);
+    form.CheckListBoxContact->item(0)->setCheckState(Qt::Checked);
+    EXPECT_EQ(form.CheckBoxContactToutSelectionner->checkState(), Qt::Checked);
+    form.EditNameOrPhoneNumber->clear();
+    ASSERT_EQ(form.CheckListBoxContact->count(), 3);
+    EXPECT_EQ(form.CheckBoxContactToutSelectionner->checkState(), Qt::PartiallyChecked);
+    dialogs->clear();
+    form.BitBtn1->click();
+    EXPECT_EQ(column(QStringLiteral("SELECT contact_id FROM sms")), QStringList{"3"});
+}
+
 TEST_F(GenerationTest, ChooserDispatch)
 {
     const QString eleves = QStringLiteral("Parlo -- Envoie un message quelconque aux élèves");
@@ -450,7 +469,7 @@ TEST_F(GenerationTest, ChooserDispatch)
         {2, false, std::nullopt, {}, eleves},
         {4, false, std::nullopt, {}, personnel},
         {5, false, std::nullopt, {chooser::kComingSoon}, {}},
-        {6, false, std::nullopt, {}, {}}, // averages: no generator yet
+        {6, false, std::nullopt, {}, QStringLiteral("Parlo -- Envoie des moyennes par SMS")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.campaign);
@@ -502,7 +521,7 @@ TEST_F(GenerationTest, NouveauOpensTheChooserModally)
         campaigns = chooser->ComboBoxSmsGroup->count();
         chooser->BitBtn2->click();
     });
-    OpenSelectTypeMessageAEnvoyer(accueil);
+    OpenSelectTypeMessageAEnvoyer(accueil, accueil.ApplicationTitle, &accueil);
     EXPECT_EQ(caption, QStringLiteral("Parlo -- Sélectionnez le type de message"));
     EXPECT_EQ(campaigns, 6);
 }

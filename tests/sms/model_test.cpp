@@ -1,7 +1,7 @@
 // The messaging entities: finders, lists, row mapping, drop-down loaders and the
 // refusals of a blank year.
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "sms/CContact.h"

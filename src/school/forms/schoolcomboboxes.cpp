@@ -1,6 +1,6 @@
 #include "school/forms/schoolcomboboxes.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "school/UniteCClasse.h"
 #include "school/UniteCDepartement.h"

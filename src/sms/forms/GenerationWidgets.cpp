@@ -1,55 +1,9 @@
 #include "sms/forms/GenerationWidgets.h"
 
-#include "data/maindatamodule.h"
-#include "platform/dialogs.h"
-
 #include <QApplication>
 #include <QProgressDialog>
-#include <QSignalBlocker>
 
 namespace parlo {
-
-TTriStateCheckBox::TTriStateCheckBox(const QString& text, QWidget* parent)
-    : QCheckBox(text, parent)
-{
-    setTristate(true);
-}
-
-void TTriStateCheckBox::nextCheckState()
-{
-    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
-}
-
-void ShowHandlerError(const QString& message)
-{
-    if (TMainDataModule::hasCurrent())
-        TMainDataModule::current().RollbackTransaction();
-    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + message);
-}
-
-int CheckedCount(const QListWidget* list)
-{
-    int checked = 0;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->checkState() == Qt::Checked)
-            ++checked;
-    return checked;
-}
-
-void SetAllChecked(QListWidget* list, bool checked)
-{
-    const QSignalBlocker blocker(list);
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    list->viewport()->update();
-}
-
-Qt::CheckState SelectionState(int checked, int count)
-{
-    if (checked == 0)
-        return Qt::Unchecked;
-    return checked == count ? Qt::Checked : Qt::PartiallyChecked;
-}
 
 TGenerationProgressWindow::TGenerationProgressWindow(QWidget* parent)
     : m_dialog(std::make_unique<QProgressDialog>(QStringLiteral("Génération des SMS en cours..."), QString(), 0, 1,

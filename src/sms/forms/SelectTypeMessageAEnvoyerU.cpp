@@ -1,11 +1,13 @@
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
-#include "app/AccueilU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
+#include "sms/forms/EnvoieMessageAlerteVersement.h"
+#include "sms/forms/EnvoieMessageEvaluation.h"
 #include "sms/forms/GenerationWidgets.h"
+#include "sms/forms/MessageEvaluation.h"
 #include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
 #include "sms/forms/UnitGenerateSMSPersonnelEtAutre.h"
 
@@ -144,10 +146,33 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
             ShowGenerator(form);
             return;
         }
-        case Generator::Evaluation:
-        case Generator::AlerteVersement:
-        case Generator::MessageEvaluation:
-            // Generators of the averages, fees and evaluation marks are not part of the program yet.
+        case Generator::Evaluation: {
+            TFormEnvoieMessageEvaluation form(m_session, this);
+            form.setWindowTitle(m_applicationTitle + chooser::kCaptionMoyennes);
+            form.SmsGroup = smsGroup;
+            form.UnSmsParNumero = UnSmsParNumero();
+            form.InitData();
+            ShowGenerator(form);
+            return;
+        }
+        case Generator::AlerteVersement: {
+            TFormEnvoieMessageAlerteVersement form(m_session, this);
+            form.setWindowTitle(m_applicationTitle + chooser::kCaptionVersements);
+            form.SmsGroup = smsGroup;
+            form.UnSmsParNumero = UnSmsParNumero();
+            form.InitData();
+            ShowGenerator(form);
+            return;
+        }
+        case Generator::MessageEvaluation: {
+            TFormMessageEvaluation form(m_session, this);
+            form.setWindowTitle(m_applicationTitle + chooser::kCaptionMoyennes);
+            form.SmsGroup = smsGroup;
+            form.UnSmsParNumero = UnSmsParNumero();
+            form.InitData();
+            ShowGenerator(form);
+            return;
+        }
         case Generator::None:
             return;
         }
@@ -156,9 +181,9 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
     }
 }
 
-void OpenSelectTypeMessageAEnvoyer(TAccueil& accueil)
+void OpenSelectTypeMessageAEnvoyer(SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TSelectTypeMessageAEnvoyer chooser(accueil, accueil.ApplicationTitle, &accueil);
+    TSelectTypeMessageAEnvoyer chooser(session, ApplicationTitle, Parent);
     try {
         chooser.LoadCampaigns();
     } catch (const ParloError& e) {

@@ -16,7 +16,6 @@ class QPushButton;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TSelectTypeMessageAEnvoyer : public QDialog {
@@ -65,8 +64,9 @@ private:
     QString m_applicationTitle;
 };
 
-// "&Nouveau": the chooser with the campaigns loaded, shown modally and released when closed.
-void OpenSelectTypeMessageAEnvoyer(TAccueil& accueil);
+// "&Nouveau": the chooser with the campaigns loaded, shown modally over Parent and
+// released when closed.
+void OpenSelectTypeMessageAEnvoyer(SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 // Texts of the chooser.
 namespace chooser {
@@ -77,6 +77,8 @@ inline const QString kConfirmation = QStringLiteral(
     "Même s'il s'agit des méssages personalisés par élève. \r\n"
     "Voulez-vous quand même continuer?");
 inline const QString kComingSoon = QStringLiteral("Comming soon........");
+inline const QString kCaptionMoyennes = QStringLiteral(" -- Envoie des moyennes par SMS");
+inline const QString kCaptionVersements = QStringLiteral(" -- Envoie des versements enregistrés par SMS");
 inline const QString kCaptionEleves = QStringLiteral(" -- Envoie un message quelconque aux élèves");
 inline const QString kCaptionPersonnel =
     QStringLiteral(" -- Envoie des messages par SMS aux membres de votre personnel");

@@ -1,7 +1,7 @@
 // Drop-down lists of the messaging entities: types, campaigns, contact groups and SMS
 // states. Each item carries its object; the list owns it until it is cleared.
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "sms/CContact.h"
 #include "sms/SmsCommon.h"

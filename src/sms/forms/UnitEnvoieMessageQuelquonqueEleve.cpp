@@ -1,6 +1,6 @@
 #include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
@@ -8,10 +8,11 @@
 #include "school/UniteCEleve.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
 #include "sms/GenerationSMS.h"
 #include "sms/MessageLibre.h"
 #include "sms/forms/GenerationWidgets.h"
+#include "ui/ClassCascade.h"
+#include "ui/TriStateSelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -105,16 +106,13 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     layout->addLayout(objet);
     layout->addLayout(buttons);
 
-    connect(ComboBoxSection, &QComboBox::currentIndexChanged, this,
-            [this] { RunGuarded([this] { ComboBoxSectionChange(); }); });
-    connect(ComboBoxNiveau, &QComboBox::currentIndexChanged, this,
-            [this] { RunGuarded([this] { ComboBoxNiveauChange(); }); });
-    connect(ComboBoxClasse, &QComboBox::currentIndexChanged, this,
-            [this] { RunGuarded([this] { ComboBoxClasseChange(); }); });
+    m_cascade = new TClassCascade(ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, m_session.Annee,
+                                  TClassCascade::Entries::WithAll, this);
+    m_cascade->OnClassChanged = [this] { refreshListEleves(); };
+    m_selection = new TTriStateSelection(CheckListBoxEleves, CheckBoxElevesSelectionner, LabelSelection,
+                                         TTriStateSelection::ReloadTicks::Clear, QStringLiteral(" élève(s)"));
     connect(CheckBoxElevesEnRegleUniquement, &QCheckBox::clicked, this,
             [this] { RunGuarded([this] { CheckBoxElevesEnRegleUniquementClick(); }); });
-    connect(CheckListBoxEleves, &QListWidget::itemChanged, this, [this] { CheckListBoxElevesClick(); });
-    connect(CheckBoxElevesSelectionner, &QCheckBox::clicked, this, [this] { CheckBoxElevesSelectionnerClick(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -122,110 +120,36 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
 TUnitEnvoieMessageQuelquonqueEleveForm::~TUnitEnvoieMessageQuelquonqueEleveForm()
 {
     FreeCheckListBoxObjects(CheckListBoxEleves);
-    forms::TCSection::FreeCombobox(ComboBoxSection);
-    forms::TCNiveau::FreeComboboxNiveau(ComboBoxNiveau);
-    forms::TCClasse::FreeComboboxClasse(ComboBoxClasse);
 }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::InitData()
 {
-    {
-        const QSignalBlocker section(ComboBoxSection);
-        const QSignalBlocker niveau(ComboBoxNiveau);
-        const QSignalBlocker classe(ComboBoxClasse);
-        forms::TCSection::LoadCombobox(ComboBoxSection, m_session.Annee, true);
-        ComboBoxSection->setCurrentIndex(ComboBoxSection->count() > 0 ? 0 : -1);
-        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, m_session.Annee, -1, true);
-        ComboBoxNiveau->setCurrentIndex(ComboBoxNiveau->count() > 0 ? 0 : -1);
-        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, m_session.Annee, QString(), true);
-        ComboBoxClasse->setCurrentIndex(ComboBoxClasse->count() > 0 ? 0 : -1);
-    }
+    m_cascade->Load();
     refreshListEleves();
 }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::refreshListEleves()
 {
-    // Each filter applies unless its first entry ("all") is the one selected.
-    std::optional<int> section;
-    if (ComboBoxSection->currentIndex() > 0)
-        if (const auto s = SelectedComboObject<parlo::TCSection>(ComboBoxSection))
-            section = s->GetId();
-    std::optional<QString> niveau;
-    if (ComboBoxNiveau->currentIndex() > 0)
-        if (const auto n = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau))
-            niveau = n->GetCode();
-    std::optional<QString> classe;
-    if (ComboBoxClasse->currentIndex() > 0)
-        if (const auto c = SelectedComboObject<parlo::TCClasse>(ComboBoxClasse))
-            classe = c->GetCode();
-
-    const QList<std::shared_ptr<TCEleve>> eleves = GetElevesMessageLibre(
-        m_session.Annee, section, niveau, classe, CheckBoxElevesEnRegleUniquement->isChecked());
-    {
-        const QSignalBlocker blocker(CheckListBoxEleves);
-        FreeCheckListBoxObjects(CheckListBoxEleves);
+    const QList<std::shared_ptr<TCEleve>> eleves =
+        GetElevesMessageLibre(m_session.Annee, m_cascade->SectionId(), m_cascade->NiveauCode(),
+                              m_cascade->ClasseCode(), CheckBoxElevesEnRegleUniquement->isChecked());
+    m_selection->Reload([&] {
         for (const std::shared_ptr<TCEleve>& eleve : eleves)
             AddCheckListItem(CheckListBoxEleves, EleveItemText(*eleve), eleve);
-    }
-    CheckBoxElevesSelectionner->setCheckState(Qt::Unchecked);
-    LabelSelection->setText(QStringLiteral("Sélection : 0"));
+    });
 }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxSectionChange()
-{
-    {
-        const QSignalBlocker blocker(ComboBoxNiveau);
-        int idSection = -1;
-        if (ComboBoxSection->currentIndex() > 0)
-            if (const auto s = SelectedComboObject<parlo::TCSection>(ComboBoxSection))
-                idSection = s->GetId();
-        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, m_session.Annee, idSection, true);
-        ComboBoxNiveau->setCurrentIndex(ComboBoxNiveau->count() > 0 ? 0 : -1);
-    }
-    ComboBoxNiveauChange();
-}
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxSectionChange() { m_cascade->SectionChanged(); }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxNiveauChange()
-{
-    {
-        const QSignalBlocker blocker(ComboBoxClasse);
-        QString codeNiveau;
-        if (ComboBoxNiveau->currentIndex() > 0)
-            if (const auto n = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau))
-                codeNiveau = n->GetCode();
-        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, m_session.Annee, codeNiveau, true);
-        ComboBoxClasse->setCurrentIndex(ComboBoxClasse->count() > 0 ? 0 : -1);
-    }
-    refreshListEleves();
-}
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxNiveauChange() { m_cascade->NiveauChanged(); }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxClasseChange() { refreshListEleves(); }
+void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxClasseChange() { m_cascade->ClasseChanged(); }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesEnRegleUniquementClick() { refreshListEleves(); }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::CheckListBoxElevesClick()
-{
-    const int checked = CheckedCount(CheckListBoxEleves);
-    LabelSelection->setText(QStringLiteral("Sélection : ") + QString::number(checked));
-    CheckBoxElevesSelectionner->setCheckState(SelectionState(checked, CheckListBoxEleves->count()));
-}
+void TUnitEnvoieMessageQuelquonqueEleveForm::CheckListBoxElevesClick() { m_selection->ListClicked(); }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesSelectionnerClick()
-{
-    switch (CheckBoxElevesSelectionner->checkState()) {
-    case Qt::Checked:
-        SetAllChecked(CheckListBoxEleves, true);
-        LabelSelection->setText(QStringLiteral("Sélection : ") + QString::number(CheckListBoxEleves->count())
-                                + QStringLiteral(" élève(s)"));
-        break;
-    case Qt::Unchecked:
-        SetAllChecked(CheckListBoxEleves, false);
-        LabelSelection->setText(QStringLiteral("Sélection : 0"));
-        break;
-    default:
-        break;
-    }
-}
+void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesSelectionnerClick() { m_selection->BoxClicked(); }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
 {
@@ -242,8 +166,8 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
 
     // The codes of the section and level chosen on the screen: "Toutes" and an empty code
     // for the "all" entries.
-    const auto section = SelectedComboObject<parlo::TCSection>(ComboBoxSection);
-    const auto niveau = SelectedComboObject<parlo::TCNiveau>(ComboBoxNiveau);
+    const auto section = m_cascade->Section();
+    const auto niveau = m_cascade->Niveau();
     const QString codeSection = section ? section->GetCode() : QString();
     const QString codeNiveau = niveau ? niveau->GetCode() : QString();
     const int idType = SmsGroup && SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;

@@ -18,6 +18,8 @@ class QPushButton;
 namespace parlo {
 
 struct SessionState;
+class TClassCascade;
+class TTriStateSelection;
 
 class TUnitEnvoieMessageQuelquonqueEleveForm : public QDialog {
     Q_OBJECT
@@ -54,9 +56,9 @@ public:
     void BitBtn1Click();
 
 private:
-    // Runs a handler; an error is shown and the screen stays as it is.
-
     SessionState& m_session;
+    TClassCascade* m_cascade = nullptr;
+    TTriStateSelection* m_selection = nullptr;
 };
 
 } // namespace parlo

@@ -1,6 +1,6 @@
 #include "sms/forms/UnitGenerateSMSPersonnelEtAutre.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
@@ -8,6 +8,7 @@
 #include "sms/GenerationSMS.h"
 #include "sms/MessageLibre.h"
 #include "sms/forms/GenerationWidgets.h"
+#include "ui/TriStateSelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,9 +72,10 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
             [this] { RunGuarded([this] { ComboBoxContactGroupChange(); }); });
     connect(EditNameOrPhoneNumber, &QLineEdit::textChanged, this,
             [this] { RunGuarded([this] { EditNameOrPhoneNumberChange(); }); });
-    connect(CheckListBoxContact, &QListWidget::itemChanged, this, [this] { CheckListBoxContactClick(); });
-    connect(CheckBoxContactToutSelectionner, &QCheckBox::clicked, this,
-            [this] { CheckBoxContactToutSelectionnerClick(); });
+    // The group and the name only filter one list of contacts: a contact keeps his tick
+    // while he is hidden, and a reload ticks nobody the user did not tick.
+    m_selection = new TTriStateSelection(CheckListBoxContact, CheckBoxContactToutSelectionner, nullptr,
+                                         TTriStateSelection::ReloadTicks::KeepTicks);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -104,16 +106,12 @@ void TFormGenerateSMSPersonnelEtAutre::RefreshListBoxContact()
     const QList<std::shared_ptr<TCContact>> contacts =
         GetContactsMessageLibre(m_session.Annee, group, EditNameOrPhoneNumber->text());
 
-    const bool all = CheckBoxContactToutSelectionner->checkState() == Qt::Checked;
-    {
-        const QSignalBlocker blocker(CheckListBoxContact);
-        FreeCheckListBoxObjects(CheckListBoxContact);
-        for (const std::shared_ptr<TCContact>& contact : contacts)
-            AddCheckListItem(CheckListBoxContact, contact->GetName(), contact, all);
-    }
-    // A selection of some contacts does not survive the reload.
-    if (!all)
-        CheckBoxContactToutSelectionner->setCheckState(Qt::Unchecked);
+    m_selection->Reload([&] {
+        for (const std::shared_ptr<TCContact>& contact : contacts) {
+            QListWidgetItem* item = AddCheckListItem(CheckListBoxContact, contact->GetName(), contact);
+            item->setData(SelectionKeyRole, QString::number(contact->GetID()));
+        }
+    });
 }
 
 void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& SenderName, TSMSList& ListeSMS)
@@ -138,25 +136,9 @@ void TFormGenerateSMSPersonnelEtAutre::ComboBoxContactGroupChange() { RefreshLis
 
 void TFormGenerateSMSPersonnelEtAutre::EditNameOrPhoneNumberChange() { RefreshListBoxContact(); }
 
-void TFormGenerateSMSPersonnelEtAutre::CheckListBoxContactClick()
-{
-    CheckBoxContactToutSelectionner->setCheckState(
-        SelectionState(CheckedCount(CheckListBoxContact), CheckListBoxContact->count()));
-}
+void TFormGenerateSMSPersonnelEtAutre::CheckListBoxContactClick() { m_selection->ListClicked(); }
 
-void TFormGenerateSMSPersonnelEtAutre::CheckBoxContactToutSelectionnerClick()
-{
-    switch (CheckBoxContactToutSelectionner->checkState()) {
-    case Qt::Checked:
-        SetAllChecked(CheckListBoxContact, true);
-        break;
-    case Qt::Unchecked:
-        SetAllChecked(CheckListBoxContact, false);
-        break;
-    default:
-        break;
-    }
-}
+void TFormGenerateSMSPersonnelEtAutre::CheckBoxContactToutSelectionnerClick() { m_selection->BoxClicked(); }
 
 void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
 {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace parlo {
 
 struct SessionState;
+class TTriStateSelection;
 
 class TFormGenerateSMSPersonnelEtAutre : public QDialog {
     Q_OBJECT
@@ -50,8 +51,8 @@ public:
     void BitBtn1Click();
 
 private:
-
     SessionState& m_session;
+    TTriStateSelection* m_selection = nullptr;
 };
 
 } // namespace parlo

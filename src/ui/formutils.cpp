@@ -1,4 +1,4 @@
-#include "app/formutils.h"
+#include "ui/formutils.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 // Form helpers: centring and the objects owned by list items.
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,110 @@
+#include "sms/forms/EnvoieMessageEvaluation.h"
+
+#include "data/session.h"
+#include "platform/dialogs.h"
+#include "sms/GenerationSMS.h"
+#include "sms/MessageMoyenne.h"
+#include "sms/forms/GenerationWidgets.h"
+#include "ui/ClassCascade.h"
+#include "ui/formutils.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("FormEnvoieMessageEvaluation"));
+    setModal(true);
+
+    LabelTitre = named<QLabel>(QStringLiteral("LabelTitre"), this);
+    QFont titre = LabelTitre->font();
+    titre.setBold(true);
+    LabelTitre->setFont(titre);
+    ComboBoxSection = named<QComboBox>(QStringLiteral("ComboBoxSection"), this);
+    ComboBoxNiveau = named<QComboBox>(QStringLiteral("ComboBoxNiveau"), this);
+    ComboBoxClasse = named<QComboBox>(QStringLiteral("ComboBoxClasse"), this);
+    EditObjectDuMessage = named<QLineEdit>(QStringLiteral("EditObjectDuMessage"), this);
+    BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
+    BitBtnEnvoyer->setAutoDefault(false);
+    BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
+    BitBtnFermer->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, QStringLiteral("Section :")), 0, 0);
+    grid->addWidget(ComboBoxSection, 0, 1);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelNiveau"), this, QStringLiteral("Niveau :")), 1, 0);
+    grid->addWidget(ComboBoxNiveau, 1, 1);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelClasse"), this, QStringLiteral("Classe : ")), 2, 0);
+    grid->addWidget(ComboBoxClasse, 2, 1);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelObject"), this, QStringLiteral("Object :")), 3, 0);
+    grid->addWidget(EditObjectDuMessage, 3, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(1, 320);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnEnvoyer);
+    buttons->addWidget(BitBtnFermer);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LabelTitre);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    m_cascade = new TClassCascade(ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, m_session.Annee,
+                                  TClassCascade::Entries::WithoutAll, this);
+    connect(BitBtnEnvoyer, &QPushButton::clicked, this, [this] { BitBtnEnvoyerClick(); });
+    connect(BitBtnFermer, &QPushButton::clicked, this, [this] { BitBtnFermerClick(); });
+}
+
+TFormEnvoieMessageEvaluation::~TFormEnvoieMessageEvaluation() = default;
+
+void TFormEnvoieMessageEvaluation::InitData()
+{
+    m_cascade->Load();
+    LabelTitre->setText(SmsGroup ? SmsGroup->GetIntitule() : QString());
+}
+
+void TFormEnvoieMessageEvaluation::ComboBoxSectionChange() { m_cascade->SectionChanged(); }
+
+void TFormEnvoieMessageEvaluation::ComboBoxNiveauChange() { m_cascade->NiveauChanged(); }
+
+void TFormEnvoieMessageEvaluation::BitBtnFermerClick() { close(); }
+
+void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
+{
+    const auto classe = m_cascade->Classe();
+    if (!classe) {
+        platform::dialogs().error(resultats::kClasseRequise);
+        return;
+    }
+    if (!SmsGroup)
+        return;
+    const QString code = classe->GetCode();
+    RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
+        const int type = SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;
+        const TPeriodeMoyenne periode = PeriodeDeCampagne(type, SmsGroup->GetInfo());
+        const TStatClasse stat = StatSession(m_session.Annee, code, periode);
+        const QList<TMoyenneEleve> eleves = GetElevesMoyenne(m_session.Annee, code, periode, SmsGroup->GetId());
+        if (eleves.isEmpty()) {
+            platform::dialogs().information(resultats::kDejaEnvoye);
+            throw TGenerationEnded();
+        }
+        QList<TSmsRecipient> recipients;
+        for (const TMoyenneEleve& e : eleves)
+            recipients.append({e.Telephone, e.Matricule, -1,
+                               FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo())});
+        TGenerationProgressWindow progress(this);
+        batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
+                              SmsGroup, sender, EditObjectDuMessage->text(), progress.callback());
+    });
+}
+
+} // namespace parlo

@@ -1,0 +1,134 @@
+#include "sms/forms/MessageEvaluation.h"
+
+#include "data/session.h"
+#include "platform/dialogs.h"
+#include "sms/GenerationSMS.h"
+#include "sms/MessageMoyenne.h"
+#include "sms/forms/GenerationWidgets.h"
+#include "ui/ClassCascade.h"
+#include "ui/formutils.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("FormMessageEvaluation"));
+    setModal(true);
+
+    ComboBoxSection = named<QComboBox>(QStringLiteral("ComboBoxSection"), this);
+    ComboBoxNiveau = named<QComboBox>(QStringLiteral("ComboBoxNiveau"), this);
+    ComboBoxClasse = named<QComboBox>(QStringLiteral("ComboBoxClasse"), this);
+    ComboBoxSequence = named<QComboBox>(QStringLiteral("ComboBoxSequence"), this);
+    for (int i = 1; i <= 6; ++i)
+        ComboBoxSequence->addItem(QString::number(i));
+    ComboBoxSequence->setCurrentIndex(0);
+    ComboBoxEvaluation = named<QComboBox>(QStringLiteral("ComboBoxEvaluation"), this);
+    BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
+    BitBtnEnvoyer->setAutoDefault(false);
+    BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
+    BitBtnFermer->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    const QList<std::pair<QString, QString>> labels{
+        {QStringLiteral("LabelSection"), QStringLiteral("Section :")},
+        {QStringLiteral("LabelNiveau"), QStringLiteral("Niveau :")},
+        {QStringLiteral("LabelClasse"), QStringLiteral("Classe : ")},
+        {QStringLiteral("LabelSequence"), QStringLiteral("Sequence :")},
+        {QStringLiteral("LabelEvaluation"), QStringLiteral("Evaluation :")},
+    };
+    const QList<QComboBox*> combos{ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, ComboBoxSequence,
+                                   ComboBoxEvaluation};
+    for (int row = 0; row < combos.size(); ++row) {
+        grid->addWidget(named<QLabel>(labels[row].first, this, labels[row].second), row, 0);
+        grid->addWidget(combos[row], row, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(1, 320);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnEnvoyer);
+    buttons->addWidget(BitBtnFermer);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    m_cascade = new TClassCascade(ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, m_session.Annee,
+                                  TClassCascade::Entries::WithoutAll, this);
+    m_cascade->OnClassChanged = [this] { LoadCOmboboxEvaluation(); };
+    connect(ComboBoxSequence, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { ComboBoxSequenceChange(); }); });
+    connect(BitBtnEnvoyer, &QPushButton::clicked, this, [this] { BitBtnEnvoyerClick(); });
+    connect(BitBtnFermer, &QPushButton::clicked, this, [this] { BitBtnFermerClick(); });
+}
+
+TFormMessageEvaluation::~TFormMessageEvaluation() = default;
+
+void TFormMessageEvaluation::InitData()
+{
+    m_cascade->Load();
+    LoadCOmboboxEvaluation();
+}
+
+void TFormMessageEvaluation::LoadCOmboboxEvaluation()
+{
+    const QSignalBlocker blocker(ComboBoxEvaluation);
+    ComboBoxEvaluation->clear();
+    const auto classe = m_cascade->Classe();
+    if (!classe)
+        return;
+    ComboBoxEvaluation->addItems(GetEvaluations(m_session.Annee, classe->GetCode(), ComboBoxSequence->currentText()));
+    ComboBoxEvaluation->setCurrentIndex(ComboBoxEvaluation->count() > 0 ? 0 : -1);
+}
+
+void TFormMessageEvaluation::ComboBoxSectionChange() { m_cascade->SectionChanged(); }
+
+void TFormMessageEvaluation::ComboBoxNiveauChange() { m_cascade->NiveauChanged(); }
+
+void TFormMessageEvaluation::ComboBoxClasseChange() { m_cascade->ClasseChanged(); }
+
+void TFormMessageEvaluation::ComboBoxSequenceChange() { LoadCOmboboxEvaluation(); }
+
+void TFormMessageEvaluation::BitBtnFermerClick() { close(); }
+
+void TFormMessageEvaluation::BitBtnEnvoyerClick()
+{
+    const auto classe = m_cascade->Classe();
+    if (!classe) {
+        platform::dialogs().error(resultats::kClasseRequise);
+        return;
+    }
+    if (!SmsGroup)
+        return;
+    const QString code = classe->GetCode();
+    const QString sequence = ComboBoxSequence->currentText();
+    const QString evaluation = ComboBoxEvaluation->currentText();
+    RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
+        const TStatClasse stat = StatEvaluation(code, evaluation, sequence);
+        const QList<TMoyenneEleve> eleves =
+            GetElevesEvaluation(m_session.Annee, code, sequence, evaluation, SmsGroup->GetId());
+        if (eleves.isEmpty()) {
+            platform::dialogs().information(resultats::kDejaEnvoye);
+            throw TGenerationEnded();
+        }
+        QList<TSmsRecipient> recipients;
+        for (const TMoyenneEleve& e : eleves)
+            recipients.append(
+                {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString())});
+        TGenerationProgressWindow progress(this);
+        // Each SMS has the campaign's title as subject.
+        batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
+                              SmsGroup, sender, SmsGroup->GetIntitule(), progress.callback());
+    });
+}
+
+} // namespace parlo
