@@ -6,6 +6,9 @@
 #include "admin/UnitListeMessage.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
+// Settings screens
+#include "settings/ParametresEtablissementU.h"
+#include "settings/UnitListeParametres.h"
 
 
 namespace parlo {
@@ -67,6 +70,14 @@ void WireMainMenu(TAccueil& accueil)
         guarded([&] {
                 ConsulterSoldeSMS(w);
         });
+    });
+
+    // Settings: the parameters list and the establishment's identity.
+    accueil.setMenuHandler(QStringLiteral("Modifierlesparamtres1"), [](TAccueil& w) {
+        guarded([&] { OpenListeParametres(w); });
+    });
+    accueil.setMenuHandler(QStringLiteral("Paramtresglobauxdeltablissement1"), [](TAccueil& w) {
+        guarded([&] { OpenParametresEtablissement(w); });
     });
 }
 
