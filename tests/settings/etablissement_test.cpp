@@ -2,15 +2,21 @@
 // checks in their order, the year code check, the locked logo of a year that is not the
 // active one, picture files and the update of the establishment row.
 
+#include "app/AccueilU.h"
+#include "app/menuwiring.h"
 #include "data/ConfigurationEtablissement.h"
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "settings/ParametresEtablissementU.h"
+#include "settings/UnitListeParametres.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -268,6 +274,50 @@ TEST_F(Etablissement, PictureFilesAreChecked)
     button(f.get(), "BitBtnSupprimerSignature")->click();
     EXPECT_EQ(f->Signature(), TParametresEtablissementF::BlankPicture());
     EXPECT_EQ(dialogs->texts(), (QStringList(2, QStringLiteral("Confirmez-vous la suppression de la signature?"))));
+}
+
+// The two items of the "Paramètres" menu open their screens for the session's year.
+TEST_F(Etablissement, MenuItemsOpenTheSettingsScreens)
+{
+    TAccueil accueil;
+    accueil.Annee = active;
+    accueil.AnneeActive = true;
+    accueil.Login = QStringLiteral("admin");
+    accueil.ApplicationTitle = QStringLiteral("parlo - Lycée de Test");
+    WireMainMenu(accueil);
+    struct Case {
+        const char* item;
+        QString title;
+        const char* screen;
+    };
+    const Case cases[] = {
+        {"Modifierlesparamtres1", QStringLiteral("parlo - Lycée de Test - Gestion des paramètres"), "FormListeParametres"},
+        {"Paramtresglobauxdeltablissement1", QStringLiteral("parlo - Lycée de Test - Modification des paramètres globaux."),
+         "ParametresEtablissementF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        QString shownTitle;
+        QString shownName;
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shownTitle = modal->windowTitle();
+            shownName = modal->objectName();
+            if (auto* liste = qobject_cast<TFormListeParametres*>(modal))
+                rows = liste->RowCount();
+            modal->close();
+        });
+        accueil.action(QLatin1String(c.item))->trigger();
+        EXPECT_EQ(shownName, QLatin1String(c.screen));
+        EXPECT_EQ(shownTitle, c.title);
+        if (shownName == QLatin1String("FormListeParametres")) {
+            EXPECT_GT(rows, 10);
+        }
+    }
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
 }
 
 } // namespace
