@@ -1,5 +1,6 @@
 #include "app/AccueilU.h"
 
+#include "app/AideU.h"
 #include "app/Upassword.h"
 #include "app/formutils.h"
 #include "data/JournalU.h"
@@ -219,6 +220,9 @@ void TAccueil::runMenu(const QString& objectName)
     const auto it = m_handlers.constFind(objectName);
     if (it != m_handlers.constEnd() && *it)
         (*it)(*this);
+    else
+        // No item stays silent: one without a function says so.
+        platform::dialogs().information(FonctionIndisponible());
 }
 
 void TAccueil::Timer1Timer()

@@ -6,7 +6,8 @@
 #include "admin/UnitListeMessage.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
-// Settings screens
+// Settings screens and the user guide
+#include "app/AideU.h"
 #include "settings/ParametresEtablissementU.h"
 #include "settings/UnitListeParametres.h"
 
@@ -54,7 +55,7 @@ void consulterLesEtatsDesSms(TAccueil& w)
 
 void WireMainMenu(TAccueil& accueil)
 {
-    // Items without a handler stay inert until their screen exists.
+    // Items without a handler say that their function is not available.
     accueil.setMenuHandler(QStringLiteral("MenuMessageNouveau"), [](TAccueil& w) {
         guarded([&] { OpenSelectTypeMessageAEnvoyer(w); });
     });
@@ -79,6 +80,8 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("Paramtresglobauxdeltablissement1"), [](TAccueil& w) {
         guarded([&] { OpenParametresEtablissement(w); });
     });
+    // "&Aide" > "&Sommaire": the user guide.
+    accueil.setMenuHandler(QStringLiteral("Sommaire1"), [](TAccueil& w) { OpenAide(w); });
 }
 
 } // namespace parlo
