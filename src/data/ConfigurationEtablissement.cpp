@@ -127,6 +127,18 @@ void SaveConfigurationEtablissement(const QString& Annee, const TConfigurationEt
     for (const auto& [column, value] : values)
         q.bind(QLatin1Char(':') + column, value);
     q.exec();
+
+    // The banners and the printed headers read the same identity from the establishment
+    // parameters: they follow the row (existing parameters only).
+    const QString parametres = YearTable(Annee, QStringLiteral("parametres"));
+    const QList<std::pair<const char*, QString>> mirrored = {
+        {"KOLVAR_SCHOOL_NAME_EN", c.NomEn.trimmed()},        {"KOLVAR_SCHOOL_DEVISE_FR", c.DeviseFr.trimmed()},
+        {"KOLVAR_SCHOOL_DEVISE_EN", c.DeviseEn.trimmed()},   {"KOLVAR_SCHOOL_POBOX", c.BoitePostale.trimmed()},
+        {"KOLVAR_SCHOOL_PHONE_NUMBER", c.Telephone.trimmed()}, {"KOLVAR_SCHOOL_CITY", c.Ville.trimmed()},
+    };
+    for (const auto& [nom, valeur] : mirrored)
+        ExecSql(db, QStringLiteral("UPDATE ") + parametres + QStringLiteral(" SET valeur_text = :valeur WHERE nom = :nom"),
+                {{QStringLiteral(":valeur"), valeur}, {QStringLiteral(":nom"), QLatin1String(nom)}});
     transaction.commit();
 }
 

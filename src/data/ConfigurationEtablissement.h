@@ -44,8 +44,9 @@ TConfigurationEtablissement LoadConfigurationEtablissement(const QString& Annee)
 
 // Writes the editable columns (every one except id, nom_fr and the arrondissement) to
 // every row of configuration, in one transaction of the year connection; an empty table
-// receives one row (with nom_fr) so that nothing typed is lost. Raises on error, after
-// rolling back.
+// receives one row (with nom_fr) so that nothing typed is lost. The establishment
+// parameters that carry the same texts (English name, mottos, post-office box, telephone,
+// town) are updated in the same transaction. Raises on error, after rolling back.
 void SaveConfigurationEtablissement(const QString& Annee, const TConfigurationEtablissement& c);
 
 // A school-year code "YYYY/YYYY" whose second year follows the first.

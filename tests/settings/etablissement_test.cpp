@@ -206,6 +206,14 @@ TEST_F(Etablissement, SavesTheRowInOneUpdate)
     EXPECT_EQ(saved.Logo.size(), QSize(30, 20));
     EXPECT_EQ(saved.SignatureResponsable, TParametresEtablissementF::BlankPicture());
     EXPECT_FALSE(dm->InTransaction());
+    // The login banners read the mottos from the establishment parameters.
+    EXPECT_EQ(TParametre::GetParamValueText(active, QStringLiteral("KOLVAR_SCHOOL_DEVISE_FR"), {}),
+              QStringLiteral("Discipline - Travail"));
+    EXPECT_EQ(TParametre::GetParamValueText(active, QStringLiteral("KOLVAR_SCHOOL_DEVISE_EN"), {}),
+              QStringLiteral("Discipline - Work"));
+    EXPECT_EQ(TParametre::GetParamValueText(active, QStringLiteral("KOLVAR_SCHOOL_CITY"), {}), QStringLiteral("Yaoundé"));
+    EXPECT_EQ(TParametre::GetParamValueText(archive, QStringLiteral("KOLVAR_SCHOOL_DEVISE_FR"), {}), QString())
+        << "another year's parameters are left alone";
 
     // An empty table receives the row instead of the save doing nothing.
     test::runSql(YearDatabaseName(active), QStringLiteral("DELETE FROM configuration;"));
