@@ -65,10 +65,12 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
         e->setMaxLength(maxLength);
         return e;
     };
-    auto combo = [this](const char* name, const QStringList& items, const QString& initial) {
+    // Editable lists; what can be typed is held to the column's length.
+    auto combo = [this](const char* name, const QStringList& items, const QString& initial, int maxLength) {
         auto* c = new QComboBox(this);
         c->setObjectName(QLatin1String(name));
         c->setEditable(true);
+        c->lineEdit()->setMaxLength(maxLength);
         c->addItems(items);
         c->setCurrentText(initial);
         return c;
@@ -89,18 +91,18 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
         combo("ComboBoxCiviliteResponsableEtablissement",
               {QStringLiteral("Mlle"), QStringLiteral("Mme"), QStringLiteral("Mr."), QStringLiteral("Sr."),
                QStringLiteral("Abbé")},
-              QStringLiteral("Mr."));
+              QStringLiteral("Mr."), 50);
     EditResponsableEtablissement = edit("EditResponsableEtablissement", 200);
     ComboBoxPrefixeQualiteResponsableEtablissement =
         combo("ComboBoxPrefixeQualiteResponsableEtablissement",
               {QStringLiteral("Le"), QStringLiteral("La"), QStringLiteral("L'"), QStringLiteral("L'Abbé"),
                QStringLiteral("La Sœur")},
-              QStringLiteral("Le"));
+              QStringLiteral("Le"), 50);
     ComboBoxQualiteResponsableEtablissement =
         combo("ComboBoxQualiteResponsableEtablissement",
               {QStringLiteral("Proviseur"), QStringLiteral("Directeur"), QStringLiteral("Directrice"),
                QStringLiteral("Principal")},
-              QStringLiteral("Proviseur"));
+              QStringLiteral("Proviseur"), 100);
     EditBoitePostale = edit("EditBoitePostale", 100);
     EditTelephone = edit("EditTelephone", 50);
     EditFax = edit("EditFax", 50);
@@ -110,13 +112,13 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
     ComboBoxPrefixeRegion = combo(
         "ComboBoxPrefixeRegion",
         {QStringLiteral("du"), QStringLiteral("de"), QStringLiteral("de la"), QStringLiteral("de l'")},
-        QStringLiteral("du"));
+        QStringLiteral("du"), 20);
     EditRegionFr = edit("EditRegionFr", 100);
     EditRegionEn = edit("EditRegionEn", 100);
     ComboBoxPrefixeDepartement = combo("ComboBoxPrefixeDepartement",
                                        {QStringLiteral("du"), QStringLiteral("de"), QStringLiteral("de la"),
                                         QStringLiteral("de l'"), QStringLiteral("des")},
-                                       QStringLiteral("du"));
+                                       QStringLiteral("du"), 20);
     EditDepartementFr = edit("EditDepartementFr", 100);
     EditDepartementEn = edit("EditDepartementEn", 100);
     EditCodeEtablissement = edit("EditCodeEtablissement", 9);

@@ -120,6 +120,9 @@ TEST_F(Etablissement, OpensWithTheStoredRowAndDefaults)
     EXPECT_EQ(edit(f.get(), "EditDeviseAnglais")->maxLength(), 100);
     EXPECT_EQ(edit(f.get(), "EditTelephone")->maxLength(), 50);
     EXPECT_EQ(edit(f.get(), "EditCodeCentre")->maxLength(), 9);
+    // What can be typed in the editable lists fits their columns.
+    EXPECT_EQ(f->ComboBoxPrefixeRegion->lineEdit()->maxLength(), 20);
+    EXPECT_EQ(f->ComboBoxCiviliteResponsableEtablissement->lineEdit()->maxLength(), 50);
     // An absent logo and signature show the blank picture shipped with the program.
     ASSERT_FALSE(TParametresEtablissementF::BlankPicture().isNull());
     EXPECT_EQ(f->Logo(), TParametresEtablissementF::BlankPicture());
