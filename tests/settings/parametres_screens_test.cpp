@@ -475,4 +475,29 @@ TEST(ImageFile, LimitIsTheFiveHundredAndTwelveKoOfTheMessage)
     }
 }
 
+TEST(ListeParametresQuery, SortColumnOnlyFromTheGridAndValuesBound)
+{
+    struct Case {
+        const char* trich;
+        const char* trisens;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"nom", "ASC", " ORDER BY description, nom, type_param"},
+        {"description", "desc", " ORDER BY description DESC, description, nom, type_param"},
+        {"display_val", "asc", " ORDER BY display_val ASC, description, nom, type_param"},
+        {"nom; DROP TABLE parametres", "asc", " ORDER BY description, nom, type_param"},
+    };
+    for (const Case& c : cases) {
+        const TParametresListQuery q = BuildListeParametresQuery(
+            QStringLiteral("2023/2024"), {QStringLiteral("PARLO_"), QStringLiteral("E"), QStringLiteral("50%' OR '1"),
+                                          QLatin1String(c.trich), QLatin1String(c.trisens)});
+        EXPECT_TRUE(q.Sql.endsWith(QLatin1String(c.order))) << q.Sql.toStdString();
+        EXPECT_FALSE(q.Sql.contains(QStringLiteral("OR '1"))) << "typed text is bound";
+        ASSERT_EQ(q.Binds.size(), 3);
+        EXPECT_EQ(q.Binds.at(0).second.toString(), QStringLiteral("PARLO\\_%"));
+        EXPECT_EQ(q.Binds.at(2).second.toString(), QStringLiteral("%50\\%' OR '1%"));
+    }
+}
+
 } // namespace
