@@ -1,5 +1,6 @@
 #include "app/AccueilU.h"
 
+#include "app/AideU.h"
 #include "app/Upassword.h"
 #include "app/formutils.h"
 #include "data/JournalU.h"
@@ -8,7 +9,10 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -26,8 +30,8 @@ TAccueil::TAccueil(QWidget* parent)
 {
     setObjectName(QStringLiteral("Accueil"));
     setWindowTitle(QStringLiteral("Accueil"));
-    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                   | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A normal window: it can be resized and maximised (a laptop screen may be smaller than
+    // the design size).
     setStyleSheet(QStringLiteral("QMainWindow { background-color: #F4F7FB; }"));
 
     auto* central = new QWidget(this);
@@ -70,6 +74,13 @@ TAccueil::TAccueil(QWidget* parent)
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
     ImageLogo->hide();
 
+    BandeauAnneeArchivee = new QLabel(QStringLiteral("Année archivée"), central);
+    BandeauAnneeArchivee->setObjectName(QStringLiteral("BandeauAnneeArchivee"));
+    BandeauAnneeArchivee->setAlignment(Qt::AlignCenter);
+    BandeauAnneeArchivee->setStyleSheet(
+        QStringLiteral("background-color: #E67E22; color: white; font-weight: bold; padding: 4px;"));
+    BandeauAnneeArchivee->hide();
+
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
@@ -88,9 +99,16 @@ TAccueil::TAccueil(QWidget* parent)
     StatusPanels[1]->setText(QStringLiteral("Date"));
 
     buildMenus();
-    // The client area (below the menu bar, status bar included) is 1000 x 745 and the
-    // border is fixed.
-    setFixedSize(1000, 745 + menuBar()->sizeHint().height());
+    // The client area (below the menu bar, status bar included) is 1000 x 745 by design,
+    // smaller when the screen's available area cannot hold it.
+    setMinimumSize(640, 420);
+    {
+        const QSize design(1000, 745 + menuBar()->sizeHint().height());
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        // Title bar and borders, before the window is shown and its frame is known.
+        const QSize frame(16, 40);
+        resize(screen ? FittedSize(design, screen->availableGeometry().size(), frame) : design);
+    }
     CenterForm(this);
 
     Timer1 = new QTimer(this);
@@ -202,6 +220,9 @@ void TAccueil::runMenu(const QString& objectName)
     const auto it = m_handlers.constFind(objectName);
     if (it != m_handlers.constEnd() && *it)
         (*it)(*this);
+    else
+        // No item stays silent: one without a function says so.
+        platform::dialogs().information(FonctionIndisponible());
 }
 
 void TAccueil::Timer1Timer()
@@ -219,6 +240,7 @@ void TAccueil::Timer1Timer()
 
 void TAccueil::Timer2Timer()
 {
+    ShowSession();
     StatusPanels[2]->setText(FrenchLongDate(QDate::currentDate()));
     StatusPanels[3]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
@@ -237,9 +259,41 @@ void TAccueil::Timer3Timer()
         StatusPanels[i]->setFixedWidth(widths[i]);
 }
 
+QSize TAccueil::FittedSize(const QSize& design, const QSize& available, const QSize& frame)
+{
+    return {std::min(design.width(), available.width() - frame.width()),
+            std::min(design.height(), available.height() - frame.height())};
+}
+
+void TAccueil::ShowSession()
+{
+    const QString session = Annee.isEmpty() ? QStringLiteral("Date")
+                                            : QStringLiteral("Année ") + Annee
+            + (Login.isEmpty() ? QString() : QStringLiteral(" · ") + Login);
+    StatusPanels[1]->setText(session);
+    StatusPanels[1]->setToolTip(Annee.isEmpty() ? QString()
+                                                : QStringLiteral("Année scolaire ") + Annee
+                                    + QStringLiteral(", utilisateur ") + Login);
+    BandeauAnneeArchivee->setVisible(!Annee.isEmpty() && !AnneeActive);
+    BandeauAnneeArchivee->raise();
+}
+
+void TAccueil::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    ShowSession();
+}
+
 void TAccueil::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    // Once laid out, the status bar follows the window's width.
+    if (Timer3 && !Timer3->isActive()) {
+        const QList<int> widths = StatusPanelWidths(frameGeometry().width());
+        for (int i = 0; i < 4; ++i)
+            StatusPanels[i]->setFixedWidth(std::max(widths[i], 50));
+    }
+    BandeauAnneeArchivee->setGeometry(0, 0, width(), BandeauAnneeArchivee->sizeHint().height());
     const int barHeight = statusBar() ? statusBar()->height() : 0;
     ImageSpashScreen->move((width() - ImageSpashScreen->width()) / 2,
                            (height() - 2 * barHeight - ImageSpashScreen->height()) / 2);

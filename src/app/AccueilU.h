@@ -31,6 +31,7 @@ public:
     QLabel* ImageSpashScreen = nullptr;
     QLabel* LabelNomLogiciel = nullptr;
     QLabel* ImageLogo = nullptr;         // establishment logo (hidden)
+    QLabel* BandeauAnneeArchivee = nullptr; // "Année archivée", shown for a year that is not the active one
     QList<QLabel*> StatusPanels;         // the four panels of the status bar
     QTimer* Timer1 = nullptr;            // banner scrolling
     QTimer* Timer2 = nullptr;            // clock
@@ -50,6 +51,12 @@ public:
     void Timer3Timer();
     // Status-bar panel widths for an outer window width, by the layout rule.
     static QList<int> StatusPanelWidths(int outerWidth);
+    // The window's size for a screen's available area: the design size, reduced to what
+    // the area leaves once the frame (extra width and height around the window) is added.
+    static QSize FittedSize(const QSize& design, const QSize& available, const QSize& frame);
+    // Shows the selected year and the logged-in user in the status bar, and the
+    // "Année archivée" band for a year that is not the active one.
+    void ShowSession();
 
     // Menu commands.
     void Dconnexion1Click();
@@ -68,6 +75,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();

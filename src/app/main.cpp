@@ -7,6 +7,7 @@
 #include "data/maindatamodule.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 #include "platform/ui/messageboxdialogs.h"
 #include "platform/ui/soundeffectplayer.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlo"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own buttons and dialogs in French.
+    parlo::platform::InstallQtFrenchTranslation();
     parlo::platform::setDialogs(std::make_unique<parlo::platform::MessageBoxDialogs>());
     parlo::platform::setSoundPlayer(std::make_unique<parlo::platform::SoundEffectPlayer>());
 

@@ -8,6 +8,9 @@
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/forms/WhatsAppScreens.h"
+#include "app/AideU.h"
+#include "settings/ParametresEtablissementU.h"
+#include "settings/UnitListeParametres.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -95,7 +98,7 @@ void consulterLesEtatsDesSms(TAccueil& w)
 
 void WireMainMenu(TAccueil& accueil)
 {
-    // Items without a handler stay inert until their screen exists.
+    // Items without a handler say that their function is not available.
     // The screens get what they need of the main window (session, title, parent), never
     // the main window itself.
     const auto nouveau = [](TAccueil& w) { OpenSelectTypeMessageAEnvoyer(w, w.ApplicationTitle, &w); };
@@ -133,6 +136,16 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("ModlesWhatsApp1"), [](TAccueil& w) {
         guarded([&] { OpenWhatsAppTemplateList(&w, w.Annee, w.ApplicationTitle); });
     });
+
+    // Settings: the parameters list and the establishment's identity.
+    accueil.setMenuHandler(QStringLiteral("Modifierlesparamtres1"), [](TAccueil& w) {
+        guarded([&] { OpenListeParametres(w); });
+    });
+    accueil.setMenuHandler(QStringLiteral("Paramtresglobauxdeltablissement1"), [](TAccueil& w) {
+        guarded([&] { OpenParametresEtablissement(w); });
+    });
+    // "&Aide" > "&Sommaire": the user guide.
+    accueil.setMenuHandler(QStringLiteral("Sommaire1"), [](TAccueil& w) { OpenAide(w); });
 }
 
 } // namespace parlo

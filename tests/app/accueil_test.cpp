@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -46,7 +47,48 @@ TEST(Accueil, StatusBarLayoutAndClock)
     EXPECT_EQ(accueil.StatusPanels[2]->text(), FrenchLongDate(QDate::currentDate()));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(accueil.StatusPanels[3]->text()).hasMatch());
     EXPECT_EQ(accueil.windowTitle(), QStringLiteral("Accueil"));
-    EXPECT_EQ(accueil.centralWidget()->size(), QSize(1000, 745 - accueil.statusBar()->height()));
+    // The design client area of 1000 x 745, reduced to the screen's available area.
+    const QSize design(1000, 745 + accueil.menuBar()->sizeHint().height());
+    EXPECT_EQ(accueil.size(), TAccueil::FittedSize(design, accueil.screen()->availableGeometry().size(), QSize(16, 40)));
+}
+
+TEST(Accueil, FitsTheScreenAndShowsWhereTheUserIs)
+{
+    const QSize design(1000, 770);
+    const QSize frame(16, 40);
+    EXPECT_EQ(TAccueil::FittedSize(design, QSize(1920, 1040), frame), design);
+    // A 1366 x 768 laptop with a 40-pixel task bar.
+    const QSize laptop = TAccueil::FittedSize(design, QSize(1366, 728), frame);
+    EXPECT_EQ(laptop, QSize(1000, 688));
+    EXPECT_LE(laptop.height() + frame.height(), 728);
+
+    TAccueil accueil;
+    EXPECT_TRUE(accueil.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_LT(accueil.minimumSize().height(), 768 - frame.height());
+    EXPECT_GT(accueil.maximumSize().height(), 768);
+    accueil.show();
+    auto* band = accueil.findChild<QLabel*>(QStringLiteral("BandeauAnneeArchivee"));
+    ASSERT_NE(band, nullptr);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_EQ(accueil.StatusPanels[1]->text(), QStringLiteral("Date")) << "before any login";
+
+    struct Case {
+        bool active;
+        bool banded;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        accueil.Annee = QStringLiteral("2023/2024");
+        accueil.AnneeActive = c.active;
+        accueil.Login = QStringLiteral("secretaire");
+        accueil.Timer2Timer();
+        EXPECT_EQ(accueil.StatusPanels[1]->text(), QStringLiteral("Année 2023/2024 · secretaire"));
+        EXPECT_EQ(band->isVisible(), c.banded) << c.active;
+        if (c.banded) {
+            EXPECT_EQ(band->text(), QStringLiteral("Année archivée"));
+        }
+    }
+    accueil.showMaximized();
+    EXPECT_TRUE(accueil.isMaximized());
 }
 
 TEST(Accueil, LongBannersScrollOutBeforeReentering)

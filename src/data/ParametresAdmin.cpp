@@ -1,0 +1,120 @@
+#include "data/ParametresAdmin.h"
+
+#include "data/UnitParametres.h"
+#include "data/formats.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+
+#include <QFileInfo>
+
+namespace parlo {
+
+namespace {
+
+// A LIKE pattern matching texts that start with (or contain) the given text taken literally.
+QString escapeLike(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return escaped;
+}
+
+} // namespace
+
+const QStringList& TypesParametre()
+{
+    static const QStringList types{QStringLiteral("Tous"),    QStringLiteral("Texte"),
+                                   QStringLiteral("Entier"),  QStringLiteral("Reel"),
+                                   QStringLiteral("Oui/Non"), QStringLiteral("Image"),
+                                   QStringLiteral("Liste de valeurs")};
+    return types;
+}
+
+const QStringList& CodesTypeParametre()
+{
+    static const QStringList codes{QString(),          QStringLiteral("CH"), QStringLiteral("E"),
+                                   QStringLiteral("R"), QStringLiteral("B"),  QStringLiteral("IM"),
+                                   QStringLiteral("LOV")};
+    return codes;
+}
+
+TParametresListQuery BuildListeParametresQuery(const QString& Annee, const TParametresFiltre& filtre)
+{
+    CheckAnneeScolaire(Annee);
+    TParametresListQuery q;
+    q.Sql = QStringLiteral(
+                "SELECT nom, valeur_text, valeur_blob, type_param, description, "
+                "CASE WHEN type_param = 'IM' THEN '(IMAGE)' "
+                "WHEN type_param = 'B' THEN (CASE WHEN valeur_text = '1' THEN 'Oui/Vrai' ELSE 'Non/Faux' END) "
+                "ELSE valeur_text END AS display_val FROM ")
+        + YearTable(Annee, QStringLiteral("parametres"))
+        + QStringLiteral(" WHERE display = '1' AND (nom LIKE :prefix OR nom LIKE 'KOLVAR\\_%' "
+                         "OR nom LIKE 'CURSA\\_%' OR nom LIKE 'REPORT\\_%')");
+    q.Binds.append({QStringLiteral(":prefix"), escapeLike(filtre.Prefix) + QLatin1Char('%')});
+    if (!filtre.TypeParam.isEmpty()) {
+        q.Sql += QStringLiteral(" AND type_param = :type_param");
+        q.Binds.append({QStringLiteral(":type_param"), filtre.TypeParam});
+    }
+    const QString description = filtre.Description.trimmed();
+    if (!description.isEmpty()) {
+        q.Sql += QStringLiteral(" AND description LIKE :description");
+        q.Binds.append({QStringLiteral(":description"), QLatin1Char('%') + escapeLike(description) + QLatin1Char('%')});
+    }
+    q.Sql += QStringLiteral(" ORDER BY ");
+    // The sort column comes from the grid's own columns only.
+    if (filtre.Trich == QLatin1String("description") || filtre.Trich == QLatin1String("display_val"))
+        q.Sql += filtre.Trich
+            + (filtre.Trisens.compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0 ? QStringLiteral(" DESC, ")
+                                                                                        : QStringLiteral(" ASC, "));
+    q.Sql += QStringLiteral("description, nom, type_param");
+    return q;
+}
+
+QStringList GetParametreValues(const QString& Annee, const QString& Nom)
+{
+    CheckAnneeScolaire(Annee);
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT valeur FROM ") + YearTable(Annee, QStringLiteral("parametres_values"))
+                   + QStringLiteral(" WHERE nom_parametre = :nom ORDER BY id"));
+    q.bind(QStringLiteral(":nom"), Nom).exec();
+    QStringList values;
+    while (q.next())
+        values.append(q.text(QStringLiteral("valeur")));
+    return values;
+}
+
+bool IsActiveUser(const QString& Annee, const QString& Login)
+{
+    CheckAnneeScolaire(Annee);
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT login FROM ") + YearTable(Annee, QStringLiteral("utilisateur"))
+                   + QStringLiteral(" WHERE login = :login AND etat = '1'"));
+    q.bind(QStringLiteral(":login"), Login).exec();
+    return q.next();
+}
+
+bool IsValeurEntiere(const QString& text)
+{
+    int value = 0;
+    return fmt::TryStrToInt(text.trimmed(), value);
+}
+
+bool IsValeurReelle(const QString& text)
+{
+    double value = 0;
+    return fmt::TryStrToFloat(text.trimmed(), value);
+}
+
+TImageFichierStatus CheckImageFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (QLatin1Char('.') + info.suffix().toUpper() != QLatin1String(".BMP"))
+        return TImageFichierStatus::FormatIncorrect;
+    if (info.size() > kTailleMaxImage)
+        return TImageFichierStatus::TropGrande;
+    return TImageFichierStatus::Ok;
+}
+
+} // namespace parlo

@@ -1,0 +1,63 @@
+#pragma once
+// What the parameters administration screens need without widgets: the list query with
+// its filters, the allowed values of a list-of-values parameter, the active-user check of
+// the two users who approve a payment cancellation, the checks of typed values and of
+// picture files.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+namespace parlo {
+
+// A statement and the values of its placeholders.
+struct TParametresListQuery {
+    QString Sql;
+    QList<std::pair<QString, QVariant>> Binds;
+};
+
+struct TParametresFiltre {
+    QString Prefix;      // name prefix of the program's own parameters ("PARLO_")
+    QString TypeParam;   // type code, empty for every type
+    QString Description; // text contained in the description, blank for any
+    QString Trich;       // clicked column ("description" or "display_val"); any other leaves the default order
+    QString Trisens;     // "asc" or "desc"
+};
+
+// The type entries of the list's type filter and their codes, in order ("Tous" has none).
+const QStringList& TypesParametre();
+const QStringList& CodesTypeParametre();
+
+// The displayed parameters: nom, valeur_text, valeur_blob, type_param, description and
+// display_val ("(IMAGE)" for pictures, "Oui/Vrai"/"Non/Faux" for yes/no, else the text).
+// Rows: display = '1' and a name starting with the prefix or with one of the
+// establishment and approval prefixes ("KOLVAR_", "CURSA_", "REPORT_"). Ordered by the
+// clicked column when it is a grid column, then description, nom, type_param.
+TParametresListQuery BuildListeParametresQuery(const QString& Annee, const TParametresFiltre& filtre);
+
+// The allowed values of a list-of-values parameter, in the order stored.
+QStringList GetParametreValues(const QString& Annee, const QString& Nom);
+
+// True when an active user (etat = '1') has that login.
+bool IsActiveUser(const QString& Annee, const QString& Login);
+
+// Typed values: an integer, or a real number with the program's decimal separator ",".
+bool IsValeurEntiere(const QString& text);
+bool IsValeurReelle(const QString& text);
+
+// Largest picture file accepted, the 512 Ko that the refusal message names.
+inline constexpr qint64 kTailleMaxImage = 512 * 1024;
+
+enum class TImageFichierStatus { Ok, FormatIncorrect, TropGrande };
+// Checks a chosen picture file: extension ".bmp" (any case) and size within the limit.
+TImageFichierStatus CheckImageFile(const QString& path);
+
+// The designated users who approve a payment cancellation and the switch that requires
+// their double authentication.
+inline constexpr const char* kCancelUser1 = "CURSA_CANCEL_PAYEMENT_USER1";
+inline constexpr const char* kCancelUser2 = "CURSA_CANCEL_PAYEMENT_USER2";
+inline constexpr const char* kCancelDoubleAuthentication = "CURSA_CANCEL_PAYEMENT_DOUBLE_AUTHENTICATION";
+
+} // namespace parlo

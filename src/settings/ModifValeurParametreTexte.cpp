@@ -1,0 +1,89 @@
+#include "settings/ModifValeurParametreTexte.h"
+
+#include "data/JournalU.h"
+#include "data/ParametresAdmin.h"
+#include "data/cipher.h"
+#include "data/errors.h"
+#include "data/sharedroutines.h"
+#include "platform/dialogs.h"
+
+#include <QFormLayout>
+#include <QLineEdit>
+
+namespace parlo {
+
+TFormModifValeurParametreTexte::TFormModifValeurParametreTexte(const QString& annee, const QString& login,
+                                                               std::unique_ptr<TParametre> parametre, QWidget* parent)
+    : TFormModifValeurParametre(annee, login, std::move(parametre), parent)
+{
+    setObjectName(QStringLiteral("FormModifValeurParametreTexte"));
+    const QString stored = Parametre().GetValeurText();
+    m_valeurAffichee = TParametre::IsProtected(Parametre().GetNom()) ? DecryptValue(stored, TParametre::Passphrase())
+                                                                     : stored;
+    EditValeurParametre = new QLineEdit(m_valeurAffichee, this);
+    EditValeurParametre->setObjectName(QStringLiteral("EditValeurParametre"));
+    EditValeurParametre->setMaxLength(2000);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Valeur :"), EditValeurParametre);
+    Contenu()->addLayout(form);
+}
+
+void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
+{
+    const QString nom = Parametre().GetNom();
+    const QString type = Parametre().GetTypeParam();
+    const QString texte = EditValeurParametre->text().trimmed();
+
+    auto refuser = [this](const QString& message, bool reset) {
+        PlayFailureSound();
+        platform::dialogs().warning(message);
+        if (reset)
+            EditValeurParametre->setText(m_valeurAffichee);
+    };
+    if (type == QLatin1String("E") && !IsValeurEntiere(texte)) {
+        refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure entière est requise pour ce paramètre"), true);
+        return;
+    }
+    if (type == QLatin1String("R") && !IsValeurReelle(texte)) {
+        refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre"), true);
+        return;
+    }
+    if (nom == QLatin1String("PARLO_WHATSAPP_END_ACCOUNT_REF") && texte.isEmpty()) {
+        refuser(QStringLiteral("Ce parametre est obligatoire et ne peut pas etre laisse vide."), false);
+        return;
+    }
+
+    QString valeur = texte;
+    const bool user1 = nom == QLatin1String(kCancelUser1);
+    const bool user2 = nom == QLatin1String(kCancelUser2);
+    if ((user1 || user2) && !texte.isEmpty()) {
+        // A designated approver must be an active user, and not the other approver.
+        try {
+            if (!IsActiveUser(Annee, texte)) {
+                platform::dialogs().error(
+                    QStringLiteral("Cette utilisateur n'est pas un utilisateur actif reconnu par le systeme"));
+                valeur.clear();
+            } else {
+                TJournal::UpdateJournal(
+                    Login,
+                    QStringLiteral("Changement/définition d'un utilisateur responsable de l'annulation d'un versement : [")
+                        + nom + QStringLiteral(" =  ") + texte + QLatin1Char(']'),
+                    QStringLiteral("Modification"), QStringLiteral("Administration de la Base de donnees"));
+            }
+            const QString autre = TParametre::GetParamValueText(
+                Annee, QLatin1String(user1 ? kCancelUser2 : kCancelUser1), QString());
+            if (texte == autre.trimmed()) {
+                platform::dialogs().error(QStringLiteral("Login déjà utilisé"));
+                valeur.clear();
+            }
+        } catch (const ParloError& e) {
+            PlayFailureSound();
+            platform::dialogs().error(QStringLiteral("Une erreure est survenue\r\n") + e.message());
+            return;
+        }
+    }
+    Parametre().SetValeurText(valeur);
+    Enregistrer();
+}
+
+} // namespace parlo

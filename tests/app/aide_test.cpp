@@ -1,0 +1,53 @@
+// No silent menu item: "&Sommaire" opens the bundled user guide, items without a function
+// say so.
+
+#include "app/AccueilU.h"
+#include "app/AideU.h"
+#include "app/menuwiring.h"
+#include "support/testenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+TEST(Aide, SommaireOpensTheGuideWithItsPictures)
+{
+    test::ScopedDialogs dialogs;
+    TAccueil accueil;
+    WireMainMenu(accueil);
+    QString text;
+    bool pictureLoaded = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFormAide*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        auto* browser = form->findChild<QTextBrowser*>(QStringLiteral("TextBrowserAide"));
+        text = browser->toPlainText();
+        const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("01-login.png")));
+        pictureLoaded = !QImage::fromData(picture.toByteArray()).isNull();
+        form->BitBtnFermer->click();
+    });
+    accueil.action(QStringLiteral("Sommaire1"))->trigger();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Guide de l'utilisateur"))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Envoyer les SMS créés")));
+    EXPECT_TRUE(pictureLoaded);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+}
+
+TEST(Aide, ItemsWithoutAFunctionSaySo)
+{
+    test::ScopedDialogs dialogs;
+    TAccueil accueil;
+    WireMainMenu(accueil);
+    for (const char* item : {"Listing1", "GenererlesSMSpourlesmoyennes1"}) {
+        dialogs->clear();
+        accueil.action(QLatin1String(item))->trigger();
+        EXPECT_EQ(dialogs->texts(), QStringList{FonctionIndisponible()}) << item;
+    }
+}
