@@ -4,6 +4,9 @@
 #include "data/errors.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
+// Campaigns, type masks, contacts, groups and statistics.
+#include "admin/UniteGroupeSMS.h"
+#include "admin/UnitUpdateTypeSMSMask.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
@@ -68,6 +71,11 @@ void WireMainMenu(TAccueil& accueil)
                 ConsulterSoldeSMS(w);
         });
     });
+
+    // Campaigns, type masks, contacts, groups and statistics.
+    accueil.setMenuHandler(QStringLiteral("GroupedeSMS1"), [](TAccueil& w) { guarded([&] { OpenGroupeSMS(w); }); });
+    accueil.setMenuHandler(QStringLiteral("MenuFichierTypeSMS"),
+                           [](TAccueil& w) { guarded([&] { OpenUpdateTypeSMSMask(w); }); });
 }
 
 } // namespace parlo
