@@ -7,6 +7,8 @@
 // Campaigns, type masks, contacts, groups and statistics.
 #include "admin/UniteGroupeSMS.h"
 #include "admin/UnitUpdateTypeSMSMask.h"
+#include "admin/UniteContact.h"
+#include "admin/UniteContactGroup.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
@@ -76,6 +78,10 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("GroupedeSMS1"), [](TAccueil& w) { guarded([&] { OpenGroupeSMS(w); }); });
     accueil.setMenuHandler(QStringLiteral("MenuFichierTypeSMS"),
                            [](TAccueil& w) { guarded([&] { OpenUpdateTypeSMSMask(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Contacts1"), [](TAccueil& w) { guarded([&] { OpenContact(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
+                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w); }); });
 }
 
 } // namespace parlo

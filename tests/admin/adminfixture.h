@@ -17,10 +17,10 @@ namespace parlo::test {
 class AdminTest : public ::testing::Test {
 protected:
     // Each suite's tables are emptied of what its tests write before each test.
-    static void SetUpAdminSuite(const QString& tag)
+    static void SetUpAdminSuite(const QString& tag, const QString& label = QStringLiteral("a"))
     {
         inst = new Installation(tag);
-        year = inst->addYear(QStringLiteral("a"), true);
+        year = inst->addYear(label, true);
     }
     static void TearDownTestSuite()
     {

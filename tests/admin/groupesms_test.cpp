@@ -118,8 +118,9 @@ TEST_F(GroupeSMSTest, CreationStoresThePeriodNumberOfPeriodTypesOnly)
         test::AdminTest::choose(e->ComboBoxTypeSMS, QString::fromUtf8(c.type));
         EXPECT_EQ(e->LabelPeriode->isVisible(), c.numbers > 0);
         EXPECT_EQ(e->ComboBoxNumero->count(), c.numbers);
-        if (c.numbers > 0)
+        if (c.numbers > 0) {
             EXPECT_EQ(e->LabelPeriode->text(), QString::fromUtf8(c.label));
+        }
         if (QByteArray(c.info) != "" && QByteArray(c.info) != "<NULL>")
             e->ComboBoxNumero->setCurrentIndex(e->ComboBoxNumero->findText(QString::fromUtf8(c.info)));
         e->EditIntitule->setText(QStringLiteral("Campagne %1").arg(++n));
