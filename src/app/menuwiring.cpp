@@ -9,6 +9,7 @@
 #include "admin/UnitUpdateTypeSMSMask.h"
 #include "admin/UniteContact.h"
 #include "admin/UniteContactGroup.h"
+#include "admin/UnitStatistiqueSMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
@@ -82,6 +83,7 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w); }); });
     accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
                            [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w); }); });
 }
 
 } // namespace parlo
