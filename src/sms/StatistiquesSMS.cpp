@@ -165,6 +165,7 @@ TFormEtatStatistiquesSMS::TFormEtatStatistiquesSMS()
     Header.NomEtablissementEn = QString();
     Header.AnneeScolaireEn = QString();
     Header.AdresseFr = QString();
+    Header.AdresseEn = QString();
     Header.DeviseFr = QString();
     Header.DeviseEn = QString();
 }
