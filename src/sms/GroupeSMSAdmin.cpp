@@ -178,7 +178,7 @@ int CountStudentsWithValidNumber(const QString& Annee)
     const int length = TSMSUtil::PhoneNumberLength(Annee);
     SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + sms::Table(Annee, QStringLiteral("eleve"))
                              + QStringLiteral(" E INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne"))
-                             + QStringLiteral(" P ON P.mat = E.mat WHERE CHAR_LENGTH(REPLACE(P.tel, ' ', '')) = :len"));
+                             + QStringLiteral(" P ON P.mat = E.mat WHERE E.exclu = '0' AND CHAR_LENGTH(REPLACE(P.tel, ' ', '')) = :len"));
     q.bind(QStringLiteral(":len"), length).exec();
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -47,8 +47,8 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
 void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,
                        bool SouscriptionRequise, const QString& IntituleType);
 
-// Students of the year whose phone number is valid: the likely recipients of a student
-// campaign.
+// Students of the year, not excluded, whose phone number is valid: the likely recipients
+// of a student campaign.
 int CountStudentsWithValidNumber(const QString& Annee);
 // The cost line under the counter: units of one SMS of the mask, times the recipients when
 // their number is known (Recipients < 0: unknown).

@@ -3,6 +3,7 @@
 
 #include "admin/UnitStatistiqueSMS.h"
 #include "adminfixture.h"
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/StatistiquesSMS.h"
 
 #include <QComboBox>
@@ -188,4 +189,15 @@ TEST_F(StatistiquesTest, DialogScopesPreviewAndChart)
     EXPECT_EQ(form.ChartCategories(),
               (QStringList{"Reçus: 0,0,0", "En attente: 0,0,3", "Echecs: 0,1,0", "Expiré: 3,0,0"}));
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
+{
+    // Three students with a valid number; an excluded one and a short number do not count.
+    sql(QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ('E04', 'DIKA', '677 000 004'), ('E05', 'EKO', '67700');"
+                       "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E04', '6A', '1'), ('E05', '6A', '0');"));
+    EXPECT_EQ(CountStudentsWithValidNumber(year), 3);
+    EXPECT_EQ(CampaignCostText(QString(161, QLatin1Char('a')), 3),
+              QStringLiteral("2 unités par SMS × 3 destinataire(s) = 6 unités pour la campagne"));
+    sql(QStringLiteral("DELETE FROM eleve WHERE mat IN ('E04', 'E05'); DELETE FROM personne WHERE mat IN ('E04', 'E05');"));
 }
