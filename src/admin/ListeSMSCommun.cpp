@@ -8,6 +8,7 @@
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
 #include "sms/SmsStatus.h"
+#include "ui/CsvExport.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -171,12 +172,13 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     BitBtnSupprimer = makeButton("BitBtnSupprimer", QStringLiteral("Supprimer"));
     BitBtnDetails = makeButton("BitBtnDetails", QStringLiteral("Details"));
     BitBtnToutSupprimer = makeButton("BitBtnToutSupprimer", QStringLiteral("Tout Supprimer"));
+    BitBtnExporter = makeButton("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
     BitBtnFermer = makeButton("BitBtnFermer", QStringLiteral("Fermer"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelNombre);
     bottom->addStretch();
-    for (QPushButton* b : {BitBtnNouveau, BitBtnSupprimer, BitBtnDetails, BitBtnToutSupprimer, BitBtnFermer})
+    for (QPushButton* b : {BitBtnNouveau, BitBtnSupprimer, BitBtnDetails, BitBtnToutSupprimer, BitBtnExporter, BitBtnFermer})
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -200,6 +202,8 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnSupprimerClick);
     connect(BitBtnDetails, &QPushButton::clicked, this, &TFormListeSMS::BitBtnDetailsClick);
     connect(BitBtnToutSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnToutSupprimerClick);
+    connect(BitBtnExporter, &QPushButton::clicked, this,
+            [this] { ExportGridToCsv(this, DBGrid1, objectName() + QStringLiteral(".csv")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnFermerClick);
 }
 

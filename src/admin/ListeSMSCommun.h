@@ -67,6 +67,7 @@ public:
     QPushButton* BitBtnSupprimer = nullptr;
     QPushButton* BitBtnDetails = nullptr;
     QPushButton* BitBtnToutSupprimer = nullptr;
+    QPushButton* BitBtnExporter = nullptr; // what the grid shows, to a CSV file
     QPushButton* BitBtnFermer = nullptr;
 
     QString Annee;

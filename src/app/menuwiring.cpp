@@ -4,6 +4,12 @@
 #include "data/errors.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
+// Campaigns, type masks, contacts, groups and statistics.
+#include "admin/UniteGroupeSMS.h"
+#include "admin/UnitUpdateTypeSMSMask.h"
+#include "admin/UniteContact.h"
+#include "admin/UniteContactGroup.h"
+#include "admin/UnitStatistiqueSMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "whatsapp/WhatsAppGateway.h"
@@ -146,6 +152,16 @@ void WireMainMenu(TAccueil& accueil)
     });
     // "&Aide" > "&Sommaire": the user guide.
     accueil.setMenuHandler(QStringLiteral("Sommaire1"), [](TAccueil& w) { OpenAide(w); });
+
+    // Campaigns, type masks, contacts, groups and statistics.
+    accueil.setMenuHandler(QStringLiteral("GroupedeSMS1"), [](TAccueil& w) { guarded([&] { OpenGroupeSMS(w); }); });
+    accueil.setMenuHandler(QStringLiteral("MenuFichierTypeSMS"),
+                           [](TAccueil& w) { guarded([&] { OpenUpdateTypeSMSMask(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Contacts1"), [](TAccueil& w) { guarded([&] { OpenContact(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
+                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w); }); });
+    accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w); }); });
 }
 
 } // namespace parlo

@@ -94,15 +94,7 @@ QStringList contactFieldNames()
     return names;
 }
 
-// "%text%" with the LIKE wildcards of the text taken literally.
-QString containsPattern(const QString& text)
-{
-    QString escaped = text.toUpper();
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
+QString containsPattern(const QString& text) { return LikeContainsPattern(text); }
 
 // The stored date-times of the period: from the first day's midnight to the end of the
 // last day (the bounds are dates, the column holds date-times).
@@ -143,6 +135,15 @@ QString commonJoins(const QString& annee)
 }
 
 } // namespace
+
+QString LikeContainsPattern(const QString& text)
+{
+    QString escaped = text.toUpper();
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
 
 QStringList ListeMessageFields()
 {

@@ -51,6 +51,10 @@ struct TListeMessagePersonnelFiltre {
 TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre);
 TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListeMessagePersonnelFiltre& Filtre);
 
+// "%TEXT%" for a LIKE on an upper-cased column: the text upper-cased, with its own "%",
+// "_" and "\\" taken literally.
+QString LikeContainsPattern(const QString& text);
+
 // The field names each query returns, in order.
 QStringList ListeMessageFields();
 QStringList ListeMessagePersonnelFields();

@@ -1,0 +1,44 @@
+#pragma once
+// The default mask and the subscription flag of each message type.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace parlo {
+
+class TAccueil;
+struct SessionState;
+
+class TFormUpdateTypeSMSMask : public QDialog {
+    Q_OBJECT
+public:
+    TFormUpdateTypeSMSMask(const SessionState& session, const QString& ApplicationTitle, QWidget* parent = nullptr);
+    ~TFormUpdateTypeSMSMask() override;
+
+    QComboBox* ComboBoxTypeSMS = nullptr;      // "Type SMS : "
+    QPlainTextEdit* MemoMasque = nullptr;      // "Masque :"
+    QCheckBox* CheckBoxSouscription = nullptr; // "Souscription requise"
+    QPushButton* BitBtnInsererChamp = nullptr;
+    QPushButton* BitBtnEnregistrer = nullptr;
+    QPushButton* BitBtnFermer = nullptr;
+
+    // Fills the type combo and applies the type change. Raises on error.
+    void Initialiser();
+
+    void ComboBoxTypeSMSChange();
+    void BitBtnInsererChampClick();
+    void BitBtnEnregistrerClick();
+
+private:
+    const SessionState& m_session;
+    QString m_applicationTitle;
+};
+
+// "Type de SMS".
+void OpenUpdateTypeSMSMask(TAccueil& accueil);
+
+} // namespace parlo

@@ -1,0 +1,285 @@
+#include "admin/UniteContact.h"
+
+#include "admin/AdminWidgets.h"
+#include "app/AccueilU.h"
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/sharedroutines.h"
+#include "platform/dialogs.h"
+#include "sms/ContactAdmin.h"
+#include "sms/UnitSMSUtil.h"
+#include "ui/CsvExport.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TFormContact::TFormContact(const SessionState& session, const QString& ApplicationTitle, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("FormContact"));
+    setModal(true);
+    setWindowTitle(ApplicationTitle + QStringLiteral(" -- GESTION DES GROUPES DE CONTACTS"));
+    resize(760, 460);
+
+    EditRecherche = named<QLineEdit>("EditRecherche", this);
+    EditGroupe = named<QLineEdit>("EditGroupe", this);
+    for (QLineEdit* e : {EditRecherche, EditGroupe})
+        e->setMaxLength(40);
+    m_model = new TSmsListModel({{QStringLiteral("name"), QStringLiteral("Nom")},
+                                 {QStringLiteral("phone_number"), QStringLiteral("Téléphone")},
+                                 {QStringLiteral("whatsapp_number"), QStringLiteral("WhatsApp")},
+                                 {QStringLiteral("nb_groupes"), QStringLiteral("NB Grpe")}},
+                                this);
+    DBGrid1 = named<QTableView>("DBGrid1", this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    BitBtnNouveau = named<QPushButton>("BitBtnNouveau", this, QStringLiteral("Nouveau"));
+    BitBtnModifier = named<QPushButton>("BitBtnModifier", this, QStringLiteral("Modifier"));
+    BitBtnSupprimer = named<QPushButton>("BitBtnSupprimer", this, QStringLiteral("Supprimer"));
+    BitBtnExporter = named<QPushButton>("BitBtnExporter", this, QStringLiteral("Exporter (CSV)"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+
+    PanelEdition = named<QWidget>("PanelEdition", this);
+    EditNom = named<QLineEdit>("EditNom", PanelEdition);
+    EditTelephone = named<QLineEdit>("EditTelephone", PanelEdition);
+    EditEmail = named<QLineEdit>("EditEmail", PanelEdition);
+    EditWhatsApp = named<QLineEdit>("EditWhatsApp", PanelEdition);
+    MemoAdresse = named<QPlainTextEdit>("MemoAdresse", PanelEdition);
+    MemoAdresse->setMaximumHeight(70);
+    BitBtnValider = named<QPushButton>("BitBtnValider", PanelEdition, QStringLiteral("Valider"));
+    BitBtnAnnuler = named<QPushButton>("BitBtnAnnuler", PanelEdition, QStringLiteral("Annuler"));
+    BitBtnFermerPanel = named<QPushButton>("BitBtnFermerPanel", PanelEdition, QStringLiteral("Fermer"));
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Nom :"), EditNom);
+    fields->addRow(QStringLiteral("Téléphone :"), EditTelephone);
+    fields->addRow(QStringLiteral("Email :"), EditEmail);
+    fields->addRow(QStringLiteral("N° WhatsApp :"), EditWhatsApp);
+    fields->addRow(QStringLiteral("Adresse :"), MemoAdresse);
+    auto* panelButtons = new QHBoxLayout;
+    panelButtons->addStretch();
+    for (QPushButton* b : {BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel})
+        panelButtons->addWidget(b);
+    auto* panel = new QVBoxLayout(PanelEdition);
+    panel->addLayout(fields);
+    panel->addLayout(panelButtons);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("Nom/Téléphone:"), this));
+    search->addWidget(EditRecherche, 1);
+    search->addWidget(new QLabel(QStringLiteral("Groupe :"), this));
+    search->addWidget(EditGroupe, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(search);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(PanelEdition);
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    PanelEdition->hide();
+
+    connect(EditRecherche, &QLineEdit::textChanged, this, &TFormContact::RefreshList);
+    connect(EditGroupe, &QLineEdit::textChanged, this, &TFormContact::RefreshList);
+    connect(BitBtnNouveau, &QPushButton::clicked, this, &TFormContact::BitBtnNouveauClick);
+    connect(BitBtnModifier, &QPushButton::clicked, this, &TFormContact::BitBtnModifierClick);
+    connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormContact::BitBtnSupprimerClick);
+    connect(BitBtnExporter, &QPushButton::clicked, this, [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("contacts.csv")); });
+    connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnValider, &QPushButton::clicked, this, &TFormContact::BitBtnValiderClick);
+    connect(BitBtnAnnuler, &QPushButton::clicked, this, &TFormContact::BitBtnAnnulerClick);
+    connect(BitBtnFermerPanel, &QPushButton::clicked, this, &TFormContact::BitBtnFermerPanelClick);
+}
+
+void TFormContact::LoadList()
+{
+    m_model->Load(BuildContactQuery(m_session.Annee, EditRecherche->text(), EditGroupe->text()));
+    if (m_model->rowCount() > 0)
+        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+}
+
+void TFormContact::RefreshList()
+{
+    try {
+        LoadList();
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+    }
+}
+
+int TFormContact::currentRow() const
+{
+    const int row = DBGrid1->currentIndex().row();
+    return row >= 0 && row < m_model->rowCount() ? row : 0;
+}
+
+void TFormContact::showPanel(bool visible)
+{
+    PanelEdition->setVisible(visible);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter,
+                                                      BitBtnFermer, EditRecherche, EditGroupe, DBGrid1})
+        w->setEnabled(!visible);
+    if (visible) {
+        resize(width(), height() + PanelEdition->sizeHint().height());
+        EditNom->setFocus();
+        CenterForm(this);
+    }
+}
+
+void TFormContact::clearFields()
+{
+    for (QLineEdit* e : {EditNom, EditTelephone, EditEmail, EditWhatsApp})
+        e->clear();
+    MemoAdresse->clear();
+}
+
+void TFormContact::BitBtnNouveauClick()
+{
+    m_idContact = -1;
+    clearFields();
+    showPanel(true);
+}
+
+void TFormContact::BitBtnModifierClick()
+{
+    if (m_model->rowCount() == 0) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Aucune ligne sélectionnée."));
+        return;
+    }
+    const QSqlRecord row = m_model->Record(currentRow());
+    m_idContact = row.value(QStringLiteral("id")).toInt();
+    EditNom->setText(row.value(QStringLiteral("name")).toString());
+    EditTelephone->setText(row.value(QStringLiteral("phone_number")).toString());
+    EditEmail->setText(row.value(QStringLiteral("email_address")).toString());
+    EditWhatsApp->setText(row.value(QStringLiteral("whatsapp_number")).toString());
+    MemoAdresse->setPlainText(row.value(QStringLiteral("address")).toString());
+    showPanel(true);
+}
+
+void TFormContact::BitBtnSupprimerClick()
+{
+    if (m_model->rowCount() == 0) {
+        PlayFailureSound();
+        platform::dialogs().information(QStringLiteral("Aucune ligne sélectionnée."));
+        return;
+    }
+    const QSqlRecord row = m_model->Record(currentRow());
+    const int id = row.value(QStringLiteral("id")).toInt();
+    try {
+        if (ContactIsMember(m_session.Annee, id)) {
+            PlayFailureSound();
+            platform::dialogs().warning(QStringLiteral(
+                "Impossible d'effectuer cette opération\r\nVeuillez retirer ce contact des groupes dont il est membre."));
+            return;
+        }
+        if (ContactHasSms(m_session.Annee, id)) {
+            PlayFailureSound();
+            platform::dialogs().warning(
+                QStringLiteral("Impossible d'effectuer cette opération\r\nVeuillez supprimer les SMS liés à ce contact."));
+            return;
+        }
+        if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous cette suppression?")))
+            return;
+        DeleteContact(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("name")).toString());
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    PlaySuccessSound();
+    RefreshList();
+}
+
+void TFormContact::BitBtnValiderClick()
+{
+    const QString nom = EditNom->text();
+    const QString telephone = EditTelephone->text();
+    auto refuse = [](const QString& text) {
+        PlayFailureSound();
+        platform::dialogs().error(text);
+    };
+    if (nom.trimmed().isEmpty())
+        return refuse(QStringLiteral("Veuillez saisir le nom de votre contact."));
+    if (telephone.trimmed().isEmpty())
+        return refuse(QStringLiteral("Veuillez saisir le numéro de téléphone du contact"));
+    try {
+        if (!TSMSUtil::IsValidNumber(m_session.Annee, telephone))
+            return refuse(QStringLiteral("Numéro de téléphone incorrect."));
+        const bool creation = m_idContact == -1;
+        if (ContactNameExists(m_session.Annee, nom, m_idContact)) {
+            PlayFailureSound();
+            platform::dialogs().warning(creation ? QStringLiteral("Il existe un contact portant ce Nom.")
+                                                 : QStringLiteral("Il existe un contact portant ce nom."));
+            return;
+        }
+        const TCContact contact(m_idContact, nom, telephone, EditWhatsApp->text(), EditEmail->text(),
+                                MemoAdresse->toPlainText());
+        if (creation) {
+            InsertContact(m_session.Annee, m_session.Login, contact);
+            EditRecherche->clear();
+            EditGroupe->clear();
+            LoadList();
+            clearFields();
+            EditNom->setFocus();
+            return;
+        }
+        UpdateContact(m_session.Annee, m_session.Login, contact);
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    PlaySuccessSound();
+    BitBtnFermerPanelClick();
+}
+
+void TFormContact::BitBtnAnnulerClick() { clearFields(); }
+
+void TFormContact::BitBtnFermerPanelClick()
+{
+    clearFields();
+    m_idContact = -1;
+    showPanel(false);
+    RefreshList();
+}
+
+void OpenContact(TAccueil& accueil)
+{
+    TFormContact form(accueil, accueil.ApplicationTitle, &accueil);
+    try {
+        form.LoadList();
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    CenterForm(&form);
+    form.exec();
+}
+
+void ImporterAnciensContacts(TAccueil& accueil)
+{
+    try {
+        ImportPreviousYearContacts(accueil.Annee);
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    platform::dialogs().information(QStringLiteral("Ancien contacts importés avec succès"));
+}
+
+} // namespace parlo

@@ -1,0 +1,207 @@
+#include "admin/UniteEditGroupeSMS.h"
+
+#include "admin/AdminWidgets.h"
+#include "admin/ListeSMSCommun.h"
+#include "admin/UnitListeFieldSMSMask.h"
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/session.h"
+#include "data/sharedroutines.h"
+#include "platform/dialogs.h"
+#include "sms/GroupeSMSAdmin.h"
+#include "sms/UnitSMSUtil.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+namespace {
+
+// Types addressed to students: every type but the staff and contacts one.
+constexpr int kTypeContacts = 110;
+
+} // namespace
+
+TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* parent)
+    : QDialog(parent)
+    , m_session(session)
+    , m_applicationTitle(ApplicationTitle)
+{
+    setObjectName(QStringLiteral("FormEditGroupeSMS"));
+    setModal(true);
+    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Ajout d'un nouveau groupe de SMS à envoyer"));
+    resize(560, 420);
+
+    ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
+    LabelPeriode = named<QLabel>("LabelPeriode", this);
+    ComboBoxNumero = named<QComboBox>("ComboBoxNumero", this);
+    EditIntitule = named<QLineEdit>("EditIntitule", this);
+    MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
+    LabelCompteur = named<QLabel>("LabelCompteur", this);
+    LabelCout = named<QLabel>("LabelCout", this);
+    BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, QStringLiteral("Inserer un champ"));
+    BitBtnValider = named<QPushButton>("BitBtnValider", this, QStringLiteral("Valider"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    for (QPushButton* b : {BitBtnInsererChamp, BitBtnValider, BitBtnFermer})
+        b->setAutoDefault(false);
+
+    auto* periode = new QHBoxLayout;
+    periode->addWidget(LabelPeriode);
+    periode->addWidget(ComboBoxNumero);
+    periode->addStretch();
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Type de SMS:"), ComboBoxTypeSMS);
+    form->addRow(periode);
+    form->addRow(QStringLiteral("Intitulé :"), EditIntitule);
+    form->addRow(QStringLiteral("Masque :"), MemoMasque);
+    form->addRow(QString(), LabelCompteur);
+    form->addRow(QString(), LabelCout);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(BitBtnInsererChamp);
+    buttons->addStretch();
+    buttons->addWidget(BitBtnValider);
+    buttons->addWidget(BitBtnFermer);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+
+    connect(ComboBoxTypeSMS, &QComboBox::currentIndexChanged, this, &TFormEditGroupeSMS::ComboBoxTypeSMSChange);
+    connect(MemoMasque, &QPlainTextEdit::textChanged, this, &TFormEditGroupeSMS::MemoMasqueChange);
+    connect(BitBtnInsererChamp, &QPushButton::clicked, this, &TFormEditGroupeSMS::BitBtnInsererChampClick);
+    connect(BitBtnValider, &QPushButton::clicked, this, &TFormEditGroupeSMS::BitBtnValiderClick);
+    connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFormEditGroupeSMS::~TFormEditGroupeSMS() { TTypeSMS::FreeCombobox(ComboBoxTypeSMS); }
+
+std::shared_ptr<TTypeSMS> TFormEditGroupeSMS::currentType() const
+{
+    if (IdGroupe != -1)
+        return m_editedType;
+    return SelectedComboObject<TTypeSMS>(ComboBoxTypeSMS);
+}
+
+void TFormEditGroupeSMS::InitCreation()
+{
+    IdGroupe = -1;
+    m_editedType.reset();
+    {
+        const QSignalBlocker block(ComboBoxTypeSMS);
+        TTypeSMS::LoadIntoCombobox(ComboBoxTypeSMS, m_session.Annee, false);
+        ComboBoxTypeSMS->setCurrentIndex(-1);
+    }
+    m_recipients = CountStudentsWithValidNumber(m_session.Annee);
+    EditIntitule->clear();
+    ComboBoxTypeSMSChange();
+    ComboBoxTypeSMS->setEnabled(true);
+    ComboBoxNumero->setEnabled(true);
+    EditIntitule->setEnabled(true);
+    MemoMasqueChange();
+}
+
+void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QString& Masque, int IdTypeSMS)
+{
+    IdGroupe = Id;
+    m_editedType = TTypeSMS::getTypeSMSByID(IdTypeSMS, m_session.Annee);
+    {
+        const QSignalBlocker block(ComboBoxTypeSMS);
+        TTypeSMS::LoadIntoCombobox(ComboBoxTypeSMS, m_session.Annee, false);
+        ComboBoxTypeSMS->setCurrentIndex(ComboBoxTypeSMS->findText(m_editedType ? m_editedType->GetIntitule() : QString()));
+    }
+    m_recipients = IdTypeSMS == kTypeContacts ? -1 : CountStudentsWithValidNumber(m_session.Annee);
+    ComboBoxTypeSMSChange();
+    EditIntitule->setText(Intitule);
+    MemoMasque->setPlainText(Masque);
+    ComboBoxTypeSMS->setEnabled(false);
+    ComboBoxNumero->setEnabled(false);
+    EditIntitule->setEnabled(true);
+    MemoMasque->setEnabled(true);
+}
+
+void TFormEditGroupeSMS::ComboBoxTypeSMSChange()
+{
+    const auto type = currentType();
+    const TPeriodeCampagne periode = type ? PeriodeOfType(type->GetId()) : TPeriodeCampagne::Aucune;
+    ComboBoxNumero->clear();
+    if (periode == TPeriodeCampagne::Aucune) {
+        LabelPeriode->setVisible(false);
+        ComboBoxNumero->setVisible(false);
+    } else {
+        const bool sequence = periode == TPeriodeCampagne::Sequence;
+        LabelPeriode->setText(sequence ? QStringLiteral("Séquence") : QStringLiteral("Trimestre"));
+        for (int i = 1; i <= (sequence ? 7 : 3); ++i)
+            ComboBoxNumero->addItem(QString::number(i));
+        ComboBoxNumero->setCurrentIndex(-1);
+        LabelPeriode->setVisible(true);
+        ComboBoxNumero->setVisible(true);
+    }
+    MemoMasque->clear();
+    MemoMasque->setEnabled(type != nullptr);
+}
+
+void TFormEditGroupeSMS::MemoMasqueChange()
+{
+    const QString mask = MemoMasque->toPlainText();
+    LabelCompteur->setText(TSMSUtil::SmsCounterText(mask));
+    const auto type = currentType();
+    const bool students = type && type->GetId() != kTypeContacts;
+    LabelCout->setText(CampaignCostText(mask, students ? m_recipients : -1));
+}
+
+void TFormEditGroupeSMS::BitBtnInsererChampClick()
+{
+    const auto type = currentType();
+    ChooseMaskField(m_applicationTitle, m_session.Annee, type ? type->GetId() : -1, MemoMasque, this);
+}
+
+void TFormEditGroupeSMS::BitBtnValiderClick()
+{
+    const QString intitule = EditIntitule->text();
+    if (intitule.trimmed().isEmpty()) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Veuillez saisir l'intitulé du groupe de SMS."));
+        return;
+    }
+    try {
+        if (IdGroupe != -1) {
+            if (CampaignTitleExists(m_session.Annee, intitule, IdGroupe)) {
+                PlayFailureSound();
+                platform::dialogs().warning(QStringLiteral("Il existe une campagne portant cet intitulé."));
+                return;
+            }
+            UpdateCampaign(m_session.Annee, m_session.Login, IdGroupe, intitule, MemoMasque->toPlainText(),
+                           m_editedType ? m_editedType->GetIntitule() : QString());
+        } else {
+            const auto type = SelectedComboObject<TTypeSMS>(ComboBoxTypeSMS);
+            if (!type) {
+                platform::dialogs().error(QStringLiteral("Veuillez sélectioner le type de SMS."));
+                return;
+            }
+            if (CampaignTitleExists(m_session.Annee, intitule, -1)) {
+                PlayFailureSound();
+                platform::dialogs().warning(QStringLiteral("Il existe un groupe portant cet intitulé."));
+                return;
+            }
+            QVariant info;
+            if (PeriodeOfType(type->GetId()) != TPeriodeCampagne::Aucune)
+                info = ComboBoxNumero->currentIndex() >= 0 ? ComboBoxNumero->currentText() : QString(QLatin1String(""));
+            InsertCampaign(m_session.Annee, m_session.Login, intitule, type->GetId(), type->GetIntitule(), info,
+                           MemoMasque->toPlainText());
+        }
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+        return;
+    }
+    PlaySuccessSound();
+    accept();
+}
+
+} // namespace parlo

@@ -1,0 +1,59 @@
+#pragma once
+// The campaign editor: creation (type, period number, title, mask) and edition (title and
+// mask of an existing campaign), with the unit counter, the cost line and field insertion.
+
+#include "sms/TypeSMS.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace parlo {
+
+struct SessionState;
+
+class TFormEditGroupeSMS : public QDialog {
+    Q_OBJECT
+public:
+    TFormEditGroupeSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* parent = nullptr);
+    ~TFormEditGroupeSMS() override;
+
+    QComboBox* ComboBoxTypeSMS = nullptr;  // "Type de SMS:"
+    QLabel* LabelPeriode = nullptr;        // "Séquence" or "Trimestre"
+    QComboBox* ComboBoxNumero = nullptr;
+    QLineEdit* EditIntitule = nullptr;     // "Intitulé :"
+    QPlainTextEdit* MemoMasque = nullptr;  // "Masque :"
+    QLabel* LabelCompteur = nullptr;       // unit counter
+    QLabel* LabelCout = nullptr;           // what one SMS costs for the likely recipients
+    QPushButton* BitBtnInsererChamp = nullptr;
+    QPushButton* BitBtnValider = nullptr;
+    QPushButton* BitBtnFermer = nullptr;
+
+    // -1 in creation mode.
+    int IdGroupe = -1;
+
+    // Creation: every type, none chosen, title and mask empty. Raises on a database error.
+    void InitCreation();
+    // Edition of a campaign: its type read by id, type and number locked.
+    void InitEdition(int Id, const QString& Intitule, const QString& Masque, int IdTypeSMS);
+
+    void ComboBoxTypeSMSChange();
+    void MemoMasqueChange();
+    void BitBtnInsererChampClick();
+    void BitBtnValiderClick();
+
+private:
+    std::shared_ptr<TTypeSMS> currentType() const;
+
+    const SessionState& m_session;
+    QString m_applicationTitle;
+    std::shared_ptr<TTypeSMS> m_editedType;
+    int m_recipients = -1; // students with a valid number, -1 when not known
+};
+
+} // namespace parlo

@@ -1,0 +1,196 @@
+#include "sms/GroupeSMSAdmin.h"
+
+#include "data/JournalU.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "sms/SmsCommon.h"
+#include "sms/UnitSMSUtil.h"
+
+namespace parlo {
+
+namespace {
+
+const QString kDomaine = QStringLiteral("Gestion des SMS");
+
+QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
+
+} // namespace
+
+QStringList GroupeSMSFields()
+{
+    return {QStringLiteral("ig_groupe_sms"), QStringLiteral("intitule_groupe"), QStringLiteral("smsMask_groupe"),
+            QStringLiteral("id_type_sms"), QStringLiteral("intitule_type_sms")};
+}
+
+TSmsListQuery BuildGroupeSMSQuery(const QString& Annee, const TGroupeSMSFiltre& Filtre)
+{
+    sms::CheckAnneePassee(Annee);
+    TSmsListQuery q;
+    q.Sql = QStringLiteral("SELECT G.id as ig_groupe_sms, G.intitule AS intitule_groupe, G.sms_mask AS smsMask_groupe, "
+                           "G.id_type_sms, T.intitule AS intitule_type_sms FROM ")
+        + sms::Table(Annee, QStringLiteral("sms_group")) + QStringLiteral(" G INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("type_sms")) + QStringLiteral(" T ON T.id = G.id_type_sms");
+    if (Filtre.CritereRecherche == TGroupeSMSFiltre::Intitule) {
+        const QString text = Filtre.Recherche.trimmed();
+        if (!text.isEmpty()) {
+            q.Sql += QStringLiteral(" WHERE upper(G.intitule) LIKE :recherche");
+            q.Binds.append({QStringLiteral(":recherche"), LikeContainsPattern(text)});
+        }
+    } else if (Filtre.IdTypeSMS != 0) {
+        q.Sql += QStringLiteral(" WHERE G.id_type_sms = :id_type_sms");
+        q.Binds.append({QStringLiteral(":id_type_sms"), Filtre.IdTypeSMS});
+    }
+    const QStringList sortable{QStringLiteral("intitule_groupe"), QStringLiteral("intitule_type_sms")};
+    if (sortable.contains(Filtre.Trich)) {
+        const bool desc = Filtre.Trisens.trimmed().compare(QStringLiteral("desc"), Qt::CaseInsensitive) == 0;
+        q.Sql += QStringLiteral(" ORDER BY ") + Filtre.Trich + (desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+    } else {
+        q.Sql += QStringLiteral(" ORDER BY G.intitule ASC, intitule_type_sms ASC");
+    }
+    return q;
+}
+
+QString LooseTitleKey(const QString& Title)
+{
+    QString key;
+    key.reserve(Title.size());
+    for (QChar c : Title) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+        key.append(c);
+    }
+    return key;
+}
+
+bool CampaignTitleExists(const QString& Annee, const QString& Title, int ExceptId)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT id, intitule FROM ") + sms::Table(Annee, QStringLiteral("sms_group")));
+    q.exec();
+    const QString key = LooseTitleKey(Title);
+    while (q.next()) {
+        if (q.value(0).toInt() != ExceptId && LooseTitleKey(q.value(1).toString()) == key)
+            return true;
+    }
+    return false;
+}
+
+bool CampaignHasSms(const QString& Annee, int IdGroupe)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT sms_group_id FROM ") + sms::Table(Annee, QStringLiteral("sms"))
+                             + QStringLiteral(" WHERE sms_group_id = :sms_group_id LIMIT 1"));
+    q.bind(QStringLiteral(":sms_group_id"), IdGroupe).exec();
+    return q.next();
+}
+
+TPeriodeCampagne PeriodeOfType(int IdTypeSMS)
+{
+    switch (IdTypeSMS) {
+    case 1:
+    case 4:
+    case 7:
+        return TPeriodeCampagne::Sequence;
+    case 2:
+    case 5:
+    case 8:
+        return TPeriodeCampagne::Trimestre;
+    default:
+        return TPeriodeCampagne::Aucune;
+    }
+}
+
+void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule)
+{
+    sms::CheckAnneePassee(Annee);
+    TMainDataModule& dm = TMainDataModule::current();
+    TransactionGuard transaction(dm);
+    ExecSql(dm.YearSQLConnection(),
+            QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms_group")) + QStringLiteral(" WHERE id = :id"),
+            {{QStringLiteral(":id"), IdGroupe}});
+    TJournal::UpdateJournal(Login, QStringLiteral("Suppression du groupe de SMS ") + Intitule,
+                            QStringLiteral("Suppression"), kDomaine);
+    transaction.commit();
+}
+
+int InsertCampaign(const QString& Annee, const QString& Login, const QString& Intitule, int IdTypeSMS,
+                   const QString& IntituleType, const QVariant& Info, const QString& Masque)
+{
+    sms::CheckAnneePassee(Annee);
+    TMainDataModule& dm = TMainDataModule::current();
+    TransactionGuard transaction(dm);
+    SqlQuery q(dm.YearSQLConnection(),
+               QStringLiteral("INSERT INTO ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                   + QStringLiteral(" (intitule, id_type_sms, info, sms_mask) VALUES (:intitule, :id_type_sms, :info, :sms_mask)"));
+    q.bind(QStringLiteral(":intitule"), Intitule)
+        .bind(QStringLiteral(":id_type_sms"), IdTypeSMS)
+        .bind(QStringLiteral(":info"), Info.isNull() ? QVariant(QMetaType::fromType<QString>()) : Info)
+        .bind(QStringLiteral(":sms_mask"), Masque)
+        .exec();
+    const int id = q.lastInsertId().toInt();
+    TJournal::UpdateJournal(Login,
+                            QStringLiteral("Ajout d'un nouveau groupe de SMS à envoyer intitulé  ") + Intitule.trimmed()
+                                + QStringLiteral(" du type ") + IntituleType,
+                            QStringLiteral("Ajout"), kDomaine);
+    transaction.commit();
+    return id;
+}
+
+void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule,
+                    const QString& Masque, const QString& IntituleType)
+{
+    sms::CheckAnneePassee(Annee);
+    TMainDataModule& dm = TMainDataModule::current();
+    TransactionGuard transaction(dm);
+    ExecSql(dm.YearSQLConnection(),
+            QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                + QStringLiteral(" SET intitule = :intitule, sms_mask = :sms_mask WHERE id =:id"),
+            {{QStringLiteral(":intitule"), Intitule}, {QStringLiteral(":sms_mask"), Masque}, {QStringLiteral(":id"), IdGroupe}});
+    TJournal::UpdateJournal(Login,
+                            QStringLiteral("Modification de ma campagne intitulée  ") + Intitule.trimmed()
+                                + QStringLiteral(" du type ") + IntituleType,
+                            QStringLiteral("Ajout"), kDomaine);
+    transaction.commit();
+}
+
+void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,
+                       bool SouscriptionRequise, const QString& IntituleType)
+{
+    sms::CheckAnneePassee(Annee);
+    TMainDataModule& dm = TMainDataModule::current();
+    TransactionGuard transaction(dm);
+    ExecSql(dm.YearSQLConnection(),
+            QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("type_sms"))
+                + QStringLiteral(" SET sms_mask = :sms_mask,  require_subscription = :require_subscription WHERE id = :id"),
+            {{QStringLiteral(":sms_mask"), Masque},
+             {QStringLiteral(":require_subscription"), SouscriptionRequise ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral(":id"), IdTypeSMS}});
+    TJournal::UpdateJournal(Login, QStringLiteral("Modification du masque des messages pour les SMS de type ") + IntituleType,
+                            QStringLiteral("Modification"), kDomaine);
+    transaction.commit();
+}
+
+int CountStudentsWithValidNumber(const QString& Annee)
+{
+    sms::CheckAnneePassee(Annee);
+    const int length = TSMSUtil::PhoneNumberLength(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + sms::Table(Annee, QStringLiteral("eleve"))
+                             + QStringLiteral(" E INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne"))
+                             + QStringLiteral(" P ON P.mat = E.mat WHERE E.exclu = '0' AND CHAR_LENGTH(REPLACE(P.tel, ' ', '')) = :len"));
+    q.bind(QStringLiteral(":len"), length).exec();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString CampaignCostText(const QString& Masque, int Recipients)
+{
+    const int units = TSMSUtil::SmsCount(Masque);
+    const QString perSms = QString::number(units) + QStringLiteral(" unités par SMS");
+    if (Recipients < 0)
+        return perSms;
+    return perSms + QStringLiteral(" × ") + QString::number(Recipients) + QStringLiteral(" destinataire(s) = ")
+        + QString::number(qint64(units) * Recipients) + QStringLiteral(" unités pour la campagne");
+}
+
+} // namespace parlo

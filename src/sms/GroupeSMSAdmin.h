@@ -1,0 +1,57 @@
+#pragma once
+// Maintenance of the campaigns (sms_group) and of the default masks of the message types
+// (type_sms): the campaign list query, the loose title comparison, and every change in a
+// transaction of the data module with its journal row ("Gestion des SMS").
+
+#include "sms/ListeMessageQuery.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace parlo {
+
+// Filters of the campaign list.
+struct TGroupeSMSFiltre {
+    enum Critere { Intitule = 0, TypeSMS = 1 };
+    int CritereRecherche = Intitule;
+    QString Recherche; // Intitule: contained in the title, its wildcards taken literally
+    int IdTypeSMS = 0; // TypeSMS: 0 stands for every type
+    QString Trich;     // "intitule_groupe" or "intitule_type_sms"; anything else: default order
+    QString Trisens;
+};
+
+TSmsListQuery BuildGroupeSMSQuery(const QString& Annee, const TGroupeSMSFiltre& Filtre);
+QStringList GroupeSMSFields();
+
+// A title as the loose comparison sees it: every space removed, ASCII letters upper-cased
+// (accented letters keep their case).
+QString LooseTitleKey(const QString& Title);
+
+// Whether a campaign other than ExceptId (-1: none) has the same title, loosely.
+bool CampaignTitleExists(const QString& Annee, const QString& Title, int ExceptId);
+// Whether any SMS row belongs to the campaign.
+bool CampaignHasSms(const QString& Annee, int IdGroupe);
+
+// The period of the types whose campaigns carry a number in `info`.
+enum class TPeriodeCampagne { Aucune, Sequence, Trimestre };
+TPeriodeCampagne PeriodeOfType(int IdTypeSMS);
+
+// Each runs its statement and the journal row in one transaction (rolled back and raised
+// on error).
+void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule);
+// Info: the period number for the period types, NULL for the others.
+int InsertCampaign(const QString& Annee, const QString& Login, const QString& Intitule, int IdTypeSMS,
+                   const QString& IntituleType, const QVariant& Info, const QString& Masque);
+void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule,
+                    const QString& Masque, const QString& IntituleType);
+void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,
+                       bool SouscriptionRequise, const QString& IntituleType);
+
+// Students of the year, not excluded, whose phone number is valid: the likely recipients
+// of a student campaign.
+int CountStudentsWithValidNumber(const QString& Annee);
+// The cost line under the counter: units of one SMS of the mask, times the recipients when
+// their number is known (Recipients < 0: unknown).
+QString CampaignCostText(const QString& Masque, int Recipients);
+
+} // namespace parlo

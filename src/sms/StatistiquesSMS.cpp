@@ -1,0 +1,280 @@
+#include "sms/StatistiquesSMS.h"
+
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "sms/SmsCommon.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+
+namespace parlo {
+
+TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope)
+{
+    sms::CheckAnneePassee(Annee);
+    TSmsListQuery q;
+    q.Sql = QStringLiteral(
+                "SELECT COUNT(S.sms_count) AS envoyes,"
+                " COALESCE(SUM(CASE WHEN S.status_name IN ('R', 'S', 'C') THEN S.sms_count END), 0) AS recus,"
+                " COALESCE(SUM(CASE WHEN S.status_name = 'W' THEN S.sms_count END), 0) AS en_attente,"
+                " COALESCE(SUM(CASE WHEN S.status_name = 'E' THEN S.sms_count END), 0) AS echecs,"
+                " COALESCE(SUM(CASE WHEN S.status_name = 'Ex' THEN S.sms_count END), 0) AS expire,"
+                " SG.id AS sms_group_id, SG.intitule AS intitule_sms_group,"
+                " TS.id AS id_type_sms, TS.intitule AS intitule_type_sms FROM ")
+        + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" S INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("sms_group")) + QStringLiteral(" SG ON SG.id = S.sms_group_id INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("type_sms")) + QStringLiteral(" TS ON TS.id = SG.id_type_sms INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("classe")) + QStringLiteral(" C ON C.code = E.idclasse INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("niveau")) + QStringLiteral(" N ON N.code = C.niv INNER JOIN ")
+        + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section");
+    const auto where = [&q](const char* condition, const QVariant& value) {
+        q.Sql += QStringLiteral(" WHERE ") + QLatin1String(condition) + QStringLiteral(" = :valeur");
+        q.Binds.append({QStringLiteral(":valeur"), value});
+    };
+    switch (Scope.Portee) {
+    case TPorteeStatistiques::Globale:
+        break;
+    case TPorteeStatistiques::Section:
+        where("SC.id", Scope.Valeur.toInt());
+        break;
+    case TPorteeStatistiques::Niveau:
+        where("N.code", Scope.Valeur.toString());
+        break;
+    case TPorteeStatistiques::Classe:
+        where("C.code", Scope.Valeur.toString());
+        break;
+    case TPorteeStatistiques::TypeSMS:
+        where("TS.id", Scope.Valeur.toInt());
+        break;
+    case TPorteeStatistiques::GroupeSMS:
+        where("SG.id", Scope.Valeur.toInt());
+        break;
+    case TPorteeStatistiques::Eleve:
+        where("E.mat", Scope.Valeur.toString().trimmed());
+        break;
+    }
+    q.Sql += QStringLiteral(" GROUP BY SG.id ORDER BY TS.id ASC, SG.id ASC");
+    return q;
+}
+
+QList<TStatistiquesLigne> LoadStatistiques(const QString& Annee, const TStatistiquesScope& Scope)
+{
+    const TSmsListQuery query = BuildStatistiquesQuery(Annee, Scope);
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(), query.Sql);
+    for (const auto& [name, value] : query.Binds)
+        q.bind(name, value);
+    q.exec();
+    QList<TStatistiquesLigne> lignes;
+    while (q.next()) {
+        TStatistiquesLigne l;
+        l.Envoyes = q.value(QStringLiteral("envoyes")).toLongLong();
+        l.Recus = q.value(QStringLiteral("recus")).toLongLong();
+        l.EnAttente = q.value(QStringLiteral("en_attente")).toLongLong();
+        l.Echecs = q.value(QStringLiteral("echecs")).toLongLong();
+        l.Expire = q.value(QStringLiteral("expire")).toLongLong();
+        l.IdGroupe = q.value(QStringLiteral("sms_group_id")).toInt();
+        l.IntituleGroupe = q.text(QStringLiteral("intitule_sms_group"));
+        l.IdTypeSMS = q.value(QStringLiteral("id_type_sms")).toInt();
+        l.IntituleType = q.text(QStringLiteral("intitule_type_sms"));
+        lignes.append(l);
+    }
+    return lignes;
+}
+
+QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope, const QString& Libelle)
+{
+    switch (Scope.Portee) {
+    case TPorteeStatistiques::Globale:
+        return QStringLiteral("Statistiques globales des SMS");
+    case TPorteeStatistiques::Section:
+        return QStringLiteral("Statistiques des SMS Section ") + Libelle;
+    case TPorteeStatistiques::Niveau:
+        return QStringLiteral("Statistiques des SMS Niveau ") + Libelle;
+    case TPorteeStatistiques::Classe:
+        return QStringLiteral("Statistiques des SMS Classe de ") + Libelle;
+    case TPorteeStatistiques::TypeSMS:
+        return QStringLiteral("Statistiques des SMS de type ") + Libelle;
+    case TPorteeStatistiques::GroupeSMS:
+        return QStringLiteral("Statistiques des SMS du groupe ") + Libelle;
+    case TPorteeStatistiques::Eleve:
+        break;
+    }
+    sms::CheckAnneePassee(Annee);
+    const QString matricule = Scope.Valeur.toString().trimmed();
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT P.nom, P.pnom, E.idclasse FROM ") + sms::Table(Annee, QStringLiteral("eleve"))
+                   + QStringLiteral(" E INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne"))
+                   + QStringLiteral(" P ON P.mat = E.mat WHERE E.mat = :mat"));
+    q.bind(QStringLiteral(":mat"), matricule).exec();
+    if (!q.next())
+        return QString();
+    return QStringLiteral("Statistiques des SMS pour l'élève ") + q.text(QStringLiteral("nom")) + QLatin1Char(' ')
+        + q.text(QStringLiteral("pnom")) + QStringLiteral(" -- ") + matricule + QStringLiteral(" en classe de ")
+        + q.text(QStringLiteral("idclasse"));
+}
+
+// ---------------------------------------------------------------------------------------
+// Report
+
+namespace {
+
+QString esc(const QString& text) { return text.toHtmlEscaped(); }
+
+struct Sums {
+    qint64 envoyes = 0, recus = 0, attente = 0, echecs = 0, expire = 0;
+    void add(const TStatistiquesLigne& l)
+    {
+        envoyes += l.Envoyes;
+        recus += l.Recus;
+        attente += l.EnAttente;
+        echecs += l.Echecs;
+        expire += l.Expire;
+    }
+};
+
+QString numberCells(qint64 a, qint64 b, qint64 c, qint64 d, qint64 e, const char* style = "")
+{
+    QString cells;
+    for (qint64 v : {a, b, c, d, e})
+        cells += QStringLiteral("<td align=\"right\"%1>%2</td>").arg(QLatin1String(style)).arg(v);
+    return cells + QStringLiteral("<td></td>"); // observation, empty
+}
+
+QString sumRow(const QString& label, const Sums& s, const char* background)
+{
+    return QStringLiteral("<tr style=\"background-color:%1; font-weight:bold;\"><td>%2</td>")
+               .arg(QLatin1String(background), esc(label))
+        + numberCells(s.envoyes, s.recus, s.attente, s.echecs, s.expire) + QStringLiteral("</tr>");
+}
+
+constexpr qreal kFooterLines = 2.6;
+
+} // namespace
+
+TFormEtatStatistiquesSMS::TFormEtatStatistiquesSMS()
+{
+    Header.Logo = TDocumentLogo{};
+    Header.NomEtablissementFr = QString();
+    Header.NomEtablissementEn = QString();
+    Header.AnneeScolaireEn = QString();
+    Header.AdresseFr = QString();
+    Header.AdresseEn = QString();
+    Header.DeviseFr = QString();
+    Header.DeviseEn = QString();
+}
+
+std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+
+    const bool logo = Header.Logo && Header.Logo->Visible && !Header.Logo->Picture.isNull();
+    if (logo)
+        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("parlo://logo")), Header.Logo->Picture);
+    const auto opt = [](const std::optional<QString>& v) { return esc(v.value_or(QString())); };
+
+    QString html = QStringLiteral("<html><body>");
+    // Title band: the national lines in both languages around the establishment block.
+    html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"><tr>"
+                           "<td width=\"40%\" align=\"center\"><b>REPUBLIQUE DU CAMEROUN</b><br/>Paix-Travail-Patrie<br/>"
+                           "<b>MINISTERE DES ENSEIGNEMENTS SECONDAIRES</b><br/><b>")
+        + opt(Header.NomEtablissementFr) + QStringLiteral("</b><br/>") + opt(Header.AdresseFr) + QStringLiteral("<br/><i>")
+        + opt(Header.DeviseFr) + QStringLiteral("</i><br/>") + esc(Header.AnneeScolaireFr)
+        + QStringLiteral("</td><td width=\"20%\" align=\"center\">")
+        + (logo ? QStringLiteral("<img src=\"parlo://logo\" width=\"80\"/>") : QString())
+        + QStringLiteral("</td><td width=\"40%\" align=\"center\"><b>REPUBLIC OF CAMEROON</b><br/>Peace-Work-Fatherland<br/>"
+                         "<b>MINISTRY OF SECONDARY EDUCATION</b><br/><b>")
+        + opt(Header.NomEtablissementEn) + QStringLiteral("</b><br/>") + opt(Header.AdresseEn) + QStringLiteral("<br/><i>")
+        + opt(Header.DeviseEn) + QStringLiteral("</i><br/>") + opt(Header.AnneeScolaireEn)
+        + QStringLiteral("</td></tr></table>");
+    html += QStringLiteral("<h2 align=\"center\">") + esc(Titre) + QStringLiteral("</h2>");
+
+    // Column headers, a band per type, the summary.
+    html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse:collapse;\">"
+                           "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td width=\"34%\"></td>"
+                           "<td align=\"right\">Enoyés</td><td align=\"right\">Reçus</td><td align=\"right\">En attente</td>"
+                           "<td align=\"right\">Echecs</td><td align=\"right\">Expiré</td><td width=\"18%\">Observations</td></tr></thead>");
+    Sums total;
+    for (int i = 0; i < Lignes.size();) {
+        const int type = Lignes.at(i).IdTypeSMS;
+        html += QStringLiteral("<tr style=\"background-color:#eef3fb;\"><td colspan=\"7\"><b>") + esc(Lignes.at(i).IntituleType)
+            + QStringLiteral("</b></td></tr>");
+        Sums sub;
+        for (; i < Lignes.size() && Lignes.at(i).IdTypeSMS == type; ++i) {
+            const TStatistiquesLigne& l = Lignes.at(i);
+            html += QStringLiteral("<tr><td>") + esc(l.IntituleGroupe) + QStringLiteral("</td>")
+                + numberCells(l.Envoyes, l.Recus, l.EnAttente, l.Echecs, l.Expire) + QStringLiteral("</tr>");
+            sub.add(l);
+            total.add(l);
+        }
+        html += sumRow(QStringLiteral("Sous-Totaux :"), sub, "#f5f5f5");
+    }
+    html += sumRow(QStringLiteral("Totaux :"), total, "#d9d9d9");
+    html += QStringLiteral("</table></body></html>");
+    doc->setHtml(html);
+    return doc;
+}
+
+void TFormEtatStatistiquesSMS::Print(QPagedPaintDevice& device) const
+{
+    auto doc = BuildDocument();
+    QPainter painter(&device);
+    if (!painter.isActive())
+        throw ParloError(QStringLiteral("Impossible d'imprimer l'état des statistiques."));
+    doc->documentLayout()->setPaintDevice(&device);
+    const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    QFont footerFont(QStringLiteral("DejaVu Sans"));
+    footerFont.setPointSizeF(7.5);
+    const QFontMetricsF metrics(footerFont, &device);
+    const qreal footerHeight = metrics.lineSpacing() * kFooterLines;
+    const QSizeF body(page.width(), page.height() - footerHeight);
+    doc->setPageSize(body);
+    const int pages = doc->pageCount();
+    const QString printed = QStringLiteral("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString product = QStringLiteral("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
+        + QString::number(ImprimeLe.date().year());
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            device.newPage();
+        painter.save();
+        painter.translate(0, -p * body.height());
+        doc->drawContents(&painter, QRectF(QPointF(0, p * body.height()), body));
+        painter.restore();
+
+        painter.setFont(footerFont);
+        const qreal top = body.height() + metrics.lineSpacing() * 0.4;
+        painter.drawLine(QPointF(0, top), QPointF(body.width(), top));
+        const QRectF line1(0, top + metrics.lineSpacing() * 0.2, body.width(), metrics.lineSpacing());
+        painter.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, printed);
+        painter.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1/%2").arg(p + 1).arg(pages));
+        const QRectF line2 = line1.translated(0, metrics.lineSpacing());
+        painter.drawText(line2, Qt::AlignHCenter | Qt::AlignVCenter, product);
+    }
+}
+
+void TFormEtatStatistiquesSMS::SavePdf(const QString& path) const
+{
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::WriteOnly))
+            throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ") + probe.errorString());
+    }
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    writer.setResolution(300);
+    writer.setTitle(Titre);
+    Print(writer);
+}
+
+} // namespace parlo

@@ -1,0 +1,73 @@
+#pragma once
+// SMS statistics: counts per campaign, grouped by message type, for one scope (the whole
+// year, a section, a level, a class, a type, a campaign or one student), and the printed
+// report built from them.
+
+#include "data/sharedroutines.h"
+#include "sms/ListeMessageQuery.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QPagedPaintDevice;
+class QTextDocument;
+
+namespace parlo {
+
+enum class TPorteeStatistiques { Globale = 0, Section, Niveau, Classe, TypeSMS, GroupeSMS, Eleve };
+
+// The scope and its value: section id, level code, class code, type id, campaign id or
+// matricule (ignored for Globale).
+struct TStatistiquesScope {
+    TPorteeStatistiques Portee = TPorteeStatistiques::Globale;
+    QVariant Valeur;
+};
+
+// One campaign: rows sent (envoyes) and SMS units by state.
+struct TStatistiquesLigne {
+    int IdGroupe = 0;
+    QString IntituleGroupe;
+    int IdTypeSMS = 0;
+    QString IntituleType;
+    qint64 Envoyes = 0;
+    qint64 Recus = 0;
+    qint64 EnAttente = 0;
+    qint64 Echecs = 0;
+    qint64 Expire = 0;
+};
+
+// Only SMS sent to students count (the query joins the student tables). One row per
+// campaign, by type then campaign.
+TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope);
+QList<TStatistiquesLigne> LoadStatistiques(const QString& Annee, const TStatistiquesScope& Scope);
+
+// The report's title; Libelle is the chosen section label, level name, class label, type
+// title or campaign title. For a student the title is read from the matricule, and is
+// empty when no student has it.
+QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope, const QString& Libelle);
+
+// The report: the fixed national header lines, the establishment header, the title, a
+// table with a band per type (header, campaigns, "Sous-Totaux :") and "Totaux :", and on
+// each page the printing date, the page number and the product line.
+class TFormEtatStatistiquesSMS {
+public:
+    TDocumentsHeader Header;
+    QString Titre;
+    QList<TStatistiquesLigne> Lignes;
+    QDateTime ImprimeLe;
+
+    // The header fields this report shows, engaged (for InitDocumentsHeader).
+    TFormEtatStatistiquesSMS();
+
+    // The report's body (without the page footers).
+    std::unique_ptr<QTextDocument> BuildDocument() const;
+    // Paints every page on a printer or a PDF writer.
+    void Print(QPagedPaintDevice& device) const;
+    // Writes a PDF file; raises ParloError when it cannot be written.
+    void SavePdf(const QString& path) const;
+};
+
+} // namespace parlo

@@ -1,0 +1,94 @@
+#include "ui/CsvExport.h"
+
+#include "data/errors.h"
+#include "platform/dialogs.h"
+
+#include <QAbstractItemModel>
+#include <QDir>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTableView>
+
+namespace parlo {
+
+namespace {
+
+QString field(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
+        && !text.contains(QLatin1Char('\r')))
+        return text;
+    QString quoted = text;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+CsvFileChooser& chooser()
+{
+    static CsvFileChooser current;
+    return current;
+}
+
+} // namespace
+
+QString ModelToCsv(const QAbstractItemModel& model)
+{
+    QString csv;
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c)
+        cells.append(field(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+    csv += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    for (int r = 0; r < model.rowCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells.append(field(model.data(model.index(r, c), Qt::DisplayRole).toString()));
+        csv += cells.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    return csv;
+}
+
+void WriteCsvFile(const QAbstractItemModel& model, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
+                         + file.errorString());
+    file.write("\xEF\xBB\xBF");
+    file.write(ModelToCsv(model).toUtf8());
+    if (!file.commit())
+        throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
+                         + file.errorString());
+}
+
+CsvFileChooser SetCsvFileChooser(CsvFileChooser next)
+{
+    CsvFileChooser previous = std::move(chooser());
+    chooser() = std::move(next);
+    return previous;
+}
+
+void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& suggestedName)
+{
+    if (!grid || !grid->model())
+        return;
+    QString path;
+    if (chooser()) {
+        path = chooser()(parent, suggestedName);
+    } else {
+        const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Exporter la liste"), QDir(dir).filePath(suggestedName),
+                                            QStringLiteral("Fichiers CSV (*.csv)"));
+    }
+    if (path.isEmpty())
+        return;
+    try {
+        WriteCsvFile(*grid->model(), path);
+    } catch (const ParloError& e) {
+        platform::dialogs().error(e.message());
+        return;
+    }
+    platform::dialogs().information(QStringLiteral("Liste exportée dans le fichier ") + QDir::toNativeSeparators(path));
+}
+
+} // namespace parlo

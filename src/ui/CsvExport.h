@@ -1,0 +1,29 @@
+#pragma once
+// Export of what a list screen shows to a CSV file that a French spreadsheet opens as is:
+// UTF-8 with a byte-order mark, ";" between fields, the grid's column titles first, each
+// cell as the grid displays it, CR LF line ends.
+
+#include <QString>
+#include <functional>
+
+class QAbstractItemModel;
+class QTableView;
+class QWidget;
+
+namespace parlo {
+
+// The CSV text of a model's displayed rows (without the byte-order mark).
+QString ModelToCsv(const QAbstractItemModel& model);
+// Writes the file; raises ParloError with a French message when it cannot be written.
+void WriteCsvFile(const QAbstractItemModel& model, const QString& path);
+
+// Asks where to save (a file dialog, or the chooser installed for tests) and writes the
+// grid's model there; the outcome is shown through the dialog layer. Nothing happens when
+// the user cancels the choice.
+void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& suggestedName);
+
+// Replaces the file dialog (tests answer with a path, or an empty text for "cancelled").
+using CsvFileChooser = std::function<QString(QWidget* parent, const QString& suggestedName)>;
+CsvFileChooser SetCsvFileChooser(CsvFileChooser chooser);
+
+} // namespace parlo

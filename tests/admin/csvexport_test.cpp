@@ -1,0 +1,96 @@
+// Every list screen exports what its grid shows to a CSV file a French spreadsheet opens
+// as is: UTF-8 with a byte-order mark, ";" between fields, the column titles first.
+
+#include "admin/UniteContact.h"
+#include "admin/UniteContactGroup.h"
+#include "admin/UniteGroupeSMS.h"
+#include "admin/UnitListeMessagePersonnel.h"
+#include "adminfixture.h"
+#include "ui/CsvExport.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace parlo;
+
+class CsvExportTest : public test::AdminTest {
+protected:
+    static void SetUpTestSuite() { SetUpAdminSuite(QStringLiteral("csv")); }
+
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        sql(QStringLiteral("DELETE FROM contactgroup; DELETE FROM contact; DELETE FROM cgroup;"
+                           "INSERT INTO contact (id, name, phone_number, whatsapp_number) VALUES"
+                           " (1, 'Dupont; \"Jo\"', '699100001', NULL), (2, 'Élodie', '699100002', '699100002');"
+                           "INSERT INTO cgroup (id, name) VALUES (1, 'Administration');"
+                           "INSERT INTO contactgroup (contact_id, group_id) VALUES (2, 1);"));
+        previous = SetCsvFileChooser([this](QWidget*, const QString& suggested) {
+            suggestions.append(suggested);
+            return path;
+        });
+    }
+    void TearDown() override
+    {
+        SetCsvFileChooser(std::move(previous));
+        AdminTest::TearDown();
+    }
+
+    // The file's text after its byte-order mark (empty when the mark is missing).
+    QString written() const
+    {
+        QFile f(path);
+        const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : QString();
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("export.csv"));
+    QStringList suggestions;
+    CsvFileChooser previous;
+};
+
+TEST_F(CsvExportTest, ContactsAsShownWithTheirTitles)
+{
+    TFormContact form(session, QStringLiteral("Parlo Test"));
+    form.LoadList();
+    form.BitBtnExporter->click();
+    EXPECT_EQ(written(),
+              QStringLiteral("Nom;Téléphone;WhatsApp;NB Grpe\r\n"
+                             "\"Dupont; \"\"Jo\"\"\";699100001;;0\r\n"
+                             "Élodie;699100002;699100002;1\r\n"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Liste exportée dans le fichier ") + QDir::toNativeSeparators(path));
+}
+
+TEST_F(CsvExportTest, EveryListHasTheExport)
+{
+    TFormContactGroup groups(session, QStringLiteral("Parlo Test"));
+    groups.LoadList();
+    groups.BitBtnExporter->click();
+    EXPECT_EQ(written(), QStringLiteral("Nom ;NB Contact(s)\r\nAdministration;1\r\n"));
+
+    TFormGroupeSMS campaigns(session, QStringLiteral("Parlo Test"));
+    campaigns.Initialiser();
+    campaigns.BitBtnExporter->click();
+    EXPECT_TRUE(written().startsWith(QStringLiteral("Groupe;Type\r\n")));
+
+    TFormListeMessagePersonnel sms(year);
+    sms.Initialiser();
+    sms.BitBtnExporter->click();
+    EXPECT_TRUE(written().startsWith(QStringLiteral("Contact;Téléphone;Type;Nbr SMS;Statut\r\n")));
+
+    // Cancelling the choice writes nothing; an unwritable place is reported.
+    QFile::remove(path);
+    const QString kept = path;
+    path.clear();
+    groups.BitBtnExporter->click();
+    EXPECT_FALSE(QFile::exists(kept));
+    path = dir.filePath(QStringLiteral("absent/dossier/export.csv"));
+    dialogs->clear();
+    groups.BitBtnExporter->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown.first().kind, platform::DialogKind::Error);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Impossible d'écrire le fichier "))) << dialogs->last().toStdString();
+    EXPECT_EQ(suggestions.size(), 5);
+}

@@ -1,0 +1,255 @@
+// Campaigns and type masks as widgets against a year database: the loose title rule, the
+// period controls, field insertion, deletion refused while SMS exist, the journal rows.
+
+#include "admin/UniteEditGroupeSMS.h"
+#include "admin/UniteGroupeSMS.h"
+#include "admin/UnitListeFieldSMSMask.h"
+#include "admin/UnitUpdateTypeSMSMask.h"
+#include "adminfixture.h"
+#include "sms/GroupeSMSAdmin.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+using namespace parlo;
+using platform::DialogButton;
+
+namespace {
+
+QStringList listed(const TFormGroupeSMS& form)
+{
+    QStringList titles;
+    for (int row = 0; row < form.Model()->rowCount(); ++row)
+        titles.append(form.Model()->index(row, 0).data().toString());
+    return titles;
+}
+
+} // namespace
+
+class GroupeSMSTest : public test::AdminTest {
+protected:
+    static void SetUpTestSuite() { SetUpAdminSuite(QStringLiteral("groupe")); }
+
+    void SetUp() override
+    {
+        AdminTest::SetUp();
+        sql(QStringLiteral("DELETE FROM sms; DELETE FROM sms_group; DELETE FROM journal;"
+                           "INSERT INTO sms_group (id, intitule, id_type_sms, info, sms_mask) VALUES"
+                           " (1, 'Réunion des parents', 14, NULL, 'Bonjour'),"
+                           " (2, 'Notes séquence 1', 1, '1', ''),"
+                           " (3, 'Promo 50%', 15, NULL, '');"
+                           "INSERT INTO sms (id, id_type_sms, sms_group_id, `to`, sms_count, status_name)"
+                           " VALUES (1, 14, 1, '677000001', 1, 'W');"));
+    }
+
+    std::unique_ptr<TFormEditGroupeSMS> creationEditor()
+    {
+        auto editor = std::make_unique<TFormEditGroupeSMS>(session, QStringLiteral("Parlo Test"));
+        editor->InitCreation();
+        return editor;
+    }
+};
+
+TEST_F(GroupeSMSTest, CreationRefusesLooselyEqualTitles)
+{
+    struct Case {
+        const char* title;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"  réunion  DES parents ", false}, // spaces and ASCII case only
+        {"RéUNIONDESPARENTS", false},
+        {"RÉunion des parents", true},       // the case of an accented letter counts
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs->clear();
+        auto editor = creationEditor();
+        test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Information générale"));
+        editor->EditIntitule->setText(QString::fromUtf8(c.title));
+        editor->BitBtnValider->click();
+        EXPECT_EQ(editor->result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
+        if (c.accepted) {
+            EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+        } else {
+            EXPECT_EQ(dialogs->last(), QString::fromUtf8(c.title).isEmpty()
+                                           ? QStringLiteral("Veuillez saisir l'intitulé du groupe de SMS.")
+                                           : QStringLiteral("Il existe un groupe portant cet intitulé."));
+        }
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT intitule FROM sms_group ORDER BY id")),
+              (QStringList{"Réunion des parents", "Notes séquence 1", "Promo 50%", "RÉunion des parents"}));
+    EXPECT_EQ(journal(), QStringList{"Ajout d'un nouveau groupe de SMS à envoyer intitulé  RÉunion des parents du type "
+                                     "Information générale | Ajout | Gestion des SMS"});
+}
+
+TEST_F(GroupeSMSTest, CreationStoresThePeriodNumberOfPeriodTypesOnly)
+{
+    auto editor = creationEditor();
+    editor->EditIntitule->setText(QStringLiteral("Sans type"));
+    editor->BitBtnValider->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Veuillez sélectioner le type de SMS."));
+    EXPECT_FALSE(editor->MemoMasque->isEnabled());
+
+    struct Case {
+        const char* type;
+        const char* label; // empty: period hidden
+        int numbers;
+        const char* info;
+    };
+    const Case cases[] = {
+        {"Moyennes séquentielles", "Séquence", 7, "4"},
+        {"Discipline du trimestre", "Trimestre", 3, "2"},
+        {"Absences de la séquence", "Séquence", 7, ""}, // no number chosen
+        {"Félicitations", "", 0, "<NULL>"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        auto e = creationEditor();
+        e->show();
+        test::AdminTest::choose(e->ComboBoxTypeSMS, QString::fromUtf8(c.type));
+        EXPECT_EQ(e->LabelPeriode->isVisible(), c.numbers > 0);
+        EXPECT_EQ(e->ComboBoxNumero->count(), c.numbers);
+        if (c.numbers > 0) {
+            EXPECT_EQ(e->LabelPeriode->text(), QString::fromUtf8(c.label));
+        }
+        if (QByteArray(c.info) != "" && QByteArray(c.info) != "<NULL>")
+            e->ComboBoxNumero->setCurrentIndex(e->ComboBoxNumero->findText(QString::fromUtf8(c.info)));
+        e->EditIntitule->setText(QStringLiteral("Campagne %1").arg(++n));
+        e->MemoMasque->setPlainText(QStringLiteral("Texte ${NOM_ELEVE}"));
+        e->BitBtnValider->click();
+        EXPECT_EQ(e->result(), QDialog::Accepted);
+        EXPECT_EQ(column(QStringLiteral("SELECT info FROM sms_group WHERE intitule = 'Campagne %1'").arg(n)),
+                  QStringList{QString::fromUtf8(c.info)});
+    }
+}
+
+TEST_F(GroupeSMSTest, TypeChangeEmptiesTheMaskAndCounterFollowsIt)
+{
+    auto editor = creationEditor();
+    test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Félicitations"));
+    editor->MemoMasque->setPlainText(QString(161, QLatin1Char('a')));
+    EXPECT_EQ(editor->LabelCompteur->text(), QStringLiteral("161 Caractère(s)/160, soit 2 SMS"));
+    EXPECT_TRUE(editor->LabelCout->text().startsWith(QStringLiteral("2 unités par SMS × 0 destinataire(s)")))
+        << editor->LabelCout->text().toStdString();
+    test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Information générale"));
+    EXPECT_EQ(editor->MemoMasque->toPlainText(), QString());
+    EXPECT_EQ(editor->LabelCompteur->text(), QStringLiteral("0 Caractère(s)/160, soit 0 SMS"));
+    test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Message au personnel et aux contacts"));
+    editor->MemoMasque->setPlainText(QStringLiteral("Bonjour"));
+    EXPECT_EQ(editor->LabelCout->text(), QStringLiteral("1 unités par SMS"));
+}
+
+TEST_F(GroupeSMSTest, FieldInsertedAfterTheSelection)
+{
+    QPlainTextEdit memo(QStringLiteral("abcd"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+
+    TFormListeFieldSMSMask chooser(year, 13, &memo);
+    ASSERT_GT(chooser.ListBoxChamps->count(), 0);
+    EXPECT_EQ(chooser.ListBoxChamps->currentRow(), 0);
+    const QString field = chooser.ListBoxChamps->item(0)->data(Qt::UserRole).toString();
+    EXPECT_TRUE(field.startsWith(QStringLiteral("${")));
+    chooser.BitBtnValider->click();
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abc") + field + QStringLiteral("d"));
+    EXPECT_EQ(memo.textCursor().position(), 3 + field.size());
+    EXPECT_EQ(chooser.result(), QDialog::Accepted);
+
+    chooser.ListBoxChamps->clearSelection();
+    chooser.BitBtnValider->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Pas de sélection"));
+}
+
+TEST_F(GroupeSMSTest, EditionRefusesAnotherCampaignsTitle)
+{
+    TFormEditGroupeSMS editor(session, QStringLiteral("Parlo Test"));
+    editor.InitEdition(2, QStringLiteral("Notes séquence 1"), QStringLiteral("Masque"), 1);
+    EXPECT_FALSE(editor.ComboBoxTypeSMS->isEnabled());
+    EXPECT_FALSE(editor.ComboBoxNumero->isEnabled());
+    EXPECT_EQ(editor.MemoMasque->toPlainText(), QStringLiteral("Masque"));
+    editor.EditIntitule->setText(QStringLiteral("reunion des parents")); // not loosely equal: é vs e
+    editor.EditIntitule->setText(QStringLiteral("PROMO 50 %"));
+    editor.BitBtnValider->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Il existe une campagne portant cet intitulé."));
+
+    editor.EditIntitule->setText(QStringLiteral("NOTES séquence 1 bis "));
+    editor.MemoMasque->setPlainText(QStringLiteral("Nouveau masque"));
+    editor.BitBtnValider->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(intitule, '/', sms_mask, '/', info) FROM sms_group WHERE id = 2")),
+              QStringList{"NOTES séquence 1 bis /Nouveau masque/1"});
+    EXPECT_EQ(journal(), QStringList{"Modification de ma campagne intitulée  NOTES séquence 1 bis du type Moyennes "
+                                     "séquentielles | Ajout | Gestion des SMS"});
+}
+
+TEST_F(GroupeSMSTest, ListSearchesAndDeletesOnlyCampaignsWithoutSms)
+{
+    TFormGroupeSMS form(session, QStringLiteral("Parlo Test"));
+    form.Trich = QStringLiteral("intitule_groupe");
+    form.Trisens = QStringLiteral("ASC");
+    form.Initialiser();
+    EXPECT_EQ(listed(form), (QStringList{"Notes séquence 1", "Promo 50%", "Réunion des parents"}));
+    form.EditRecherche->setText(QStringLiteral("50%"));
+    EXPECT_EQ(listed(form), QStringList{"Promo 50%"});
+    form.EditRecherche->setText(QStringLiteral("_"));
+    EXPECT_EQ(listed(form), QStringList{});
+    form.RadioTypeSMS->setChecked(true);
+    EXPECT_EQ(listed(form).size(), 3);
+    test::AdminTest::choose(form.ComboBoxTypeSMS, QStringLiteral("Convocation des parents"));
+    EXPECT_EQ(listed(form), QStringList{"Réunion des parents"});
+
+    form.BitBtnSupprimer->click();
+    EXPECT_EQ(dialogs->last(),
+              QStringLiteral("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été transmis."));
+
+    test::AdminTest::choose(form.ComboBoxTypeSMS, QStringLiteral("Information générale"));
+    dialogs->answers.push_back(DialogButton::No);
+    form.BitBtnSupprimer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Confirmez-vous cette suppression?"));
+    EXPECT_EQ(listed(form), QStringList{"Promo 50%"});
+    form.BitBtnSupprimer->click();
+    EXPECT_EQ(listed(form), QStringList{});
+    EXPECT_EQ(journal(), QStringList{"Suppression du groupe de SMS Promo 50% | Suppression | Gestion des SMS"});
+
+    dialogs->clear();
+    form.BitBtnModifier->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Impossible d'effectuer cette opération\r\nsur un ensemble de données vide."));
+}
+
+TEST_F(GroupeSMSTest, TypeMaskEditorSavesMaskAndSubscription)
+{
+    TFormUpdateTypeSMSMask form(session, QStringLiteral("Parlo Test"));
+    form.Initialiser();
+    test::AdminTest::choose(form.ComboBoxTypeSMS, QStringLiteral("Moyennes annuelles"));
+    EXPECT_TRUE(form.MemoMasque->toPlainText().startsWith(QStringLiteral("Cher parent")));
+
+    form.MemoMasque->setPlainText(QStringLiteral("  "));
+    form.CheckBoxSouscription->setChecked(true);
+    dialogs->answers.push_back(DialogButton::No);
+    form.BitBtnEnregistrer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Le masque pour ce type de message est vide.\r\n"
+                                              "Voulez-vous quand même enregistrer les modifications?"));
+    EXPECT_EQ(column(QStringLiteral("SELECT require_subscription FROM type_sms WHERE id = 3")), QStringList{"0"});
+
+    form.MemoMasque->setPlainText(QStringLiteral("Moyenne ${MOYENNE_ELEVE}"));
+    form.BitBtnEnregistrer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Le type de SMS a été modifié avec succès."));
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(sms_mask, '/', require_subscription) FROM type_sms WHERE id = 3")),
+              QStringList{"Moyenne ${MOYENNE_ELEVE}/1"});
+    EXPECT_EQ(form.ComboBoxTypeSMS->currentText(), QStringLiteral("Moyennes annuelles"));
+    EXPECT_EQ(form.MemoMasque->toPlainText(), QStringLiteral("Moyenne ${MOYENNE_ELEVE}"));
+    EXPECT_TRUE(form.CheckBoxSouscription->isChecked());
+    EXPECT_EQ(journal(), QStringList{"Modification du masque des messages pour les SMS de type Moyennes annuelles | "
+                                     "Modification | Gestion des SMS"});
+}

@@ -1,0 +1,203 @@
+// SMS statistics: the query per scope on a small school, the titles, the report rendered to
+// a PDF file and read back with pdftotext, and the dialog with its chart.
+
+#include "admin/UnitStatistiqueSMS.h"
+#include "adminfixture.h"
+#include "sms/GroupeSMSAdmin.h"
+#include "sms/StatistiquesSMS.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextDocument>
+
+using namespace parlo;
+using P = TPorteeStatistiques;
+
+namespace {
+
+const char* kSchool = R"sql(
+INSERT INTO langue (id, code, libelle) VALUES (1, 'FR', 'Français');
+INSERT INTO section (id, code, libelle, id_langue) VALUES
+ (1, 'ESG', 'Enseignement général', 1), (2, 'TECH', 'Enseignement technique', 1);
+INSERT INTO niveau (code, nom, ordre, id_section) VALUES
+ ('6E', 'Sixième', 1, 1), ('5E', 'Cinquième', 2, 1), ('1T', 'Première technique', 3, 2);
+INSERT INTO classe (code, lib, niv, id_langue) VALUES
+ ('6A', '6e A', '6E', 1), ('5A', '5e A', '5E', 1), ('1TA', '1re TA', '1T', 1);
+INSERT INTO personne (mat, nom, pnom, tel) VALUES
+ ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002'), ('E03', 'CHOUA', 'Ali', '677000003');
+INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '5A'), ('E03', '1TA');
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES
+ (1, 'Réunion de rentrée', 14, ''), (2, 'Frais du premier trimestre', 11, ''), (3, 'Convocation conseil', 14, ''),
+ (4, 'Note au personnel', 110, '');
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, `to`, sms_count, status_name) VALUES
+ (1, 14, 1, 'E01', NULL, '677000001', 1, 'R'),
+ (2, 14, 1, 'E02', NULL, '677000002', 2, 'S'),
+ (3, 14, 1, 'E03', NULL, '677000003', 1, 'E'),
+ (4, 11, 2, 'E01', NULL, '677000001', 2, 'C'),
+ (5, 11, 2, 'E03', NULL, '677000003', 3, 'Ex'),
+ (6, 14, 3, 'E02', NULL, '677000002', 2, 'W'),
+ (7, 14, 3, 'E03', NULL, '677000003', 3, 'W'),
+ (8, 110, 4, NULL, 1, '699100001', 1, 'R');
+)sql";
+
+// "campaign envoyes/recus/attente/echecs/expire" per row, in the report's order.
+QStringList summary(const QList<TStatistiquesLigne>& lignes)
+{
+    QStringList rows;
+    for (const auto& l : lignes)
+        rows.append(QStringLiteral("%1 %2/%3/%4/%5/%6")
+                        .arg(l.IntituleGroupe)
+                        .arg(l.Envoyes)
+                        .arg(l.Recus)
+                        .arg(l.EnAttente)
+                        .arg(l.Echecs)
+                        .arg(l.Expire));
+    return rows;
+}
+
+} // namespace
+
+class StatistiquesTest : public test::AdminTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        SetUpAdminSuite(QStringLiteral("stats"));
+        test::runSql(YearDatabaseName(year), QString::fromUtf8(kSchool));
+    }
+};
+
+TEST_F(StatistiquesTest, QueryAndTitlePerScope)
+{
+    struct Case {
+        P portee;
+        QVariant valeur;
+        QString libelle;
+        QString titre;
+        QStringList rows;
+    };
+    const QString frais = QStringLiteral("Frais du premier trimestre");
+    const Case cases[] = {
+        {P::Globale, {}, {}, "Statistiques globales des SMS",
+         {"Frais du premier trimestre 2/2/0/0/3", "Réunion de rentrée 3/3/0/1/0", "Convocation conseil 2/0/5/0/0"}},
+        {P::Section, 2, "Enseignement technique", "Statistiques des SMS Section Enseignement technique",
+         {"Frais du premier trimestre 1/0/0/0/3", "Réunion de rentrée 1/0/0/1/0", "Convocation conseil 1/0/3/0/0"}},
+        {P::Niveau, "5E", "Cinquième", "Statistiques des SMS Niveau Cinquième",
+         {"Réunion de rentrée 1/2/0/0/0", "Convocation conseil 1/0/2/0/0"}},
+        {P::Classe, "6A", "6e A", "Statistiques des SMS Classe de 6e A",
+         {"Frais du premier trimestre 1/2/0/0/0", "Réunion de rentrée 1/1/0/0/0"}},
+        {P::TypeSMS, 11, "Rappel", "Statistiques des SMS de type Rappel", {"Frais du premier trimestre 2/2/0/0/3"}},
+        // A campaign all waiting: envoyes counts rows, en_attente adds units.
+        {P::GroupeSMS, 3, "Convocation conseil", "Statistiques des SMS du groupe Convocation conseil",
+         {"Convocation conseil 2/0/5/0/0"}},
+        {P::Eleve, " E03 ", {}, "Statistiques des SMS pour l'élève CHOUA Ali -- E03 en classe de 1TA",
+         {"Frais du premier trimestre 1/0/0/0/3", "Réunion de rentrée 1/0/0/1/0", "Convocation conseil 1/0/3/0/0"}},
+        {P::Eleve, "E99", {}, "", {}},
+        {P::Eleve, "E01' OR '1'='1", {}, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.titre.toStdString() + " " + c.valeur.toString().toStdString());
+        const TStatistiquesScope scope{c.portee, c.valeur};
+        EXPECT_EQ(summary(LoadStatistiques(year, scope)), c.rows);
+        EXPECT_EQ(StatistiquesTitle(year, scope, c.libelle), c.titre);
+    }
+}
+
+TEST_F(StatistiquesTest, ReportRenderedToPdf)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    ASSERT_FALSE(pdftotext.isEmpty()) << "pdftotext (poppler-utils) is needed";
+    QTemporaryDir dir;
+
+    struct Case {
+        const char* name;
+        TStatistiquesScope scope;
+        QStringList present;
+    };
+    const Case cases[] = {
+        {"global", {P::Globale, {}},
+         {"Statistiques globales des SMS", "REPUBLIQUE DU CAMEROUN", "MINISTRY OF SECONDARY EDUCATION", "Réunion de rentrée",
+          "Convocation des parents", "Sous-Totaux :", "Totaux :", "Enoyés", "Observations", "Imprimé le 14/12/2026 08:30",
+          "Page 1/1"}},
+        // A scope without SMS: header, title and zero totals.
+        {"empty", {P::GroupeSMS, 4}, {"Statistiques des SMS du groupe Note au personnel", "Totaux :", "Paix-Travail-Patrie"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormEtatStatistiquesSMS report;
+        InitDocumentsHeader(year, true, report.Header);
+        report.Lignes = LoadStatistiques(year, c.scope);
+        report.Titre = StatistiquesTitle(year, c.scope, QStringLiteral("Note au personnel"));
+        report.ImprimeLe = QDateTime(QDate(2026, 12, 14), QTime(8, 30));
+        const QString pdf = dir.filePath(QString::fromUtf8(c.name) + QStringLiteral(".pdf"));
+        report.SavePdf(pdf);
+
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& s : c.present)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n---\n" << text.toStdString();
+        if (QByteArray(c.name) == "global") {
+            // The grand totals: 7 rows, 5 units received, 5 waiting, 1 failed, 3 expired.
+            static const QRegularExpression totals(QStringLiteral("Totaux :\\s+7\\s+5\\s+5\\s+1\\s+3"));
+            EXPECT_TRUE(totals.match(text).hasMatch()) << text.toStdString();
+        } else {
+            static const QRegularExpression zeros(QStringLiteral("Totaux :\\s+0\\s+0\\s+0\\s+0\\s+0"));
+            EXPECT_TRUE(zeros.match(text).hasMatch()) << text.toStdString();
+        }
+    }
+}
+
+TEST_F(StatistiquesTest, DialogScopesPreviewAndChart)
+{
+    TFormStatistiqueSMS form(session, QStringLiteral("Parlo Test"));
+    form.Initialiser();
+    EXPECT_EQ(form.PorteeIndex(), 0);
+    EXPECT_EQ(form.ComboBoxSection->currentText(), QStringLiteral("Enseignement général"));
+    EXPECT_EQ(form.ComboBoxNiveau->currentText(), QStringLiteral("Sixième"));
+    EXPECT_EQ(form.ComboBoxClasse->currentText(), QStringLiteral("6e A"));
+    for (QWidget* w : std::initializer_list<QWidget*>{form.ComboBoxSection, form.ComboBoxNiveau, form.ComboBoxClasse,
+                                                      form.ComboBoxTypeSMS, form.ComboBoxGroupeSMS, form.EditMatricule})
+        EXPECT_FALSE(w->isEnabled());
+
+    form.SetPorteeIndex(3);
+    EXPECT_TRUE(form.ComboBoxSection->isEnabled());
+    EXPECT_TRUE(form.ComboBoxClasse->isEnabled());
+    EXPECT_FALSE(form.EditMatricule->isEnabled());
+    choose(form.ComboBoxSection, QStringLiteral("Enseignement technique"));
+    EXPECT_EQ(form.ComboBoxNiveau->currentText(), QStringLiteral("Première technique"));
+    EXPECT_EQ(form.ComboBoxClasse->currentText(), QStringLiteral("1re TA"));
+
+    QString titre;
+    QStringList campagnes;
+    form.ShowPreview = [&](const TFormEtatStatistiquesSMS& report) {
+        titre = report.Titre;
+        campagnes = summary(report.Lignes);
+        const auto doc = report.BuildDocument();
+        EXPECT_TRUE(doc->toPlainText().contains(QStringLiteral("Sous-Totaux :")));
+    };
+    form.BitBtnImprimer->click();
+    EXPECT_EQ(titre, QStringLiteral("Statistiques des SMS Classe de 1re TA"));
+    EXPECT_EQ(campagnes.size(), 3);
+
+    form.BitBtnGraphique->click();
+    EXPECT_EQ(form.ChartCategories(),
+              (QStringList{"Reçus: 0,0,0", "En attente: 0,0,3", "Echecs: 0,1,0", "Expiré: 3,0,0"}));
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
+{
+    // Three students with a valid number; an excluded one and a short number do not count.
+    sql(QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ('E04', 'DIKA', '677 000 004'), ('E05', 'EKO', '67700');"
+                       "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E04', '6A', '1'), ('E05', '6A', '0');"));
+    EXPECT_EQ(CountStudentsWithValidNumber(year), 3);
+    EXPECT_EQ(CampaignCostText(QString(161, QLatin1Char('a')), 3),
+              QStringLiteral("2 unités par SMS × 3 destinataire(s) = 6 unités pour la campagne"));
+    sql(QStringLiteral("DELETE FROM eleve WHERE mat IN ('E04', 'E05'); DELETE FROM personne WHERE mat IN ('E04', 'E05');"));
+}
