@@ -51,19 +51,6 @@ ServerStamp nextStamp(const QSqlDatabase& db, const QString& previous)
     return s;
 }
 
-// Drops a session table when the routine that made it ends, whatever the path.
-struct DropTemporary {
-    QSqlDatabase db;
-    QString table;
-    ~DropTemporary()
-    {
-        try {
-            ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
-        } catch (...) {
-        }
-    }
-};
-
 // For each message, whether a stored row already has its occasion and number: the test of
 // AlreadyExists made for the whole batch. The keys go into a session table whose columns
 // are copied from whatsapp_message, so the server compares them exactly as it compares a
@@ -98,25 +85,30 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
             return found;
     }
 
-    const QString keys = YearTable(Annee, QStringLiteral("parlo_wa_keys"));
-    ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + keys);
-    DropTemporary drop{db, keys};
-    ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE ") + keys
-                    + QStringLiteral(" AS SELECT CAST(0 AS SIGNED) AS i, occasion_ref AS o, `to` AS t FROM ") + table
-                    + QStringLiteral(" WHERE 1 = 0"));
-    QVariantList values;
-    values.reserve(messages.size() * 3);
-    for (qsizetype i = 0; i < messages.size(); ++i)
-        values << QVariant(static_cast<qlonglong>(i)) << textValue(messages[i]->GetOccasionRef())
-               << textValue(messages[i]->GetRecipient());
-    sms::InsertRows(db, keys, {QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")}, values, limits);
-    SqlQuery q(db, QStringLiteral("SELECT DISTINCT k.i FROM ") + keys + QStringLiteral(" k INNER JOIN ") + table
-                       + QStringLiteral(" w ON w.occasion_ref = k.o AND w.`to` = k.t"));
-    q.exec();
-    while (q.next()) {
-        const qlonglong i = q.value(0).toLongLong();
-        if (i >= 0 && i < static_cast<qlonglong>(found.size()))
-            found[static_cast<std::size_t>(i)] = true;
+    // The keys are sent as a table of values joined with the stored rows in the columns'
+    // own collations: no temporary table, so no CREATE TEMPORARY TABLES privilege needed.
+    const QString schema = YearDatabaseName(Annee);
+    const QString collateOccasion = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("occasion_ref"));
+    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("to"));
+    const qsizetype perStatement = sms::ValuesTableRows(3, limits);
+    for (qsizetype first = 0; first < messages.size(); first += perStatement) {
+        const qsizetype last = std::min<qsizetype>(messages.size(), first + perStatement);
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT DISTINCT k.i FROM (")
+                  + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")}, last - first)
+                  + QStringLiteral(") k INNER JOIN ") + table + QStringLiteral(" w ON w.occasion_ref = k.o")
+                  + collateOccasion + QStringLiteral(" AND w.`to` = k.t") + collateTo);
+        for (qsizetype i = first; i < last; ++i) {
+            q.raw().addBindValue(QVariant(static_cast<qlonglong>(i)));
+            q.raw().addBindValue(textValue(messages[i]->GetOccasionRef()));
+            q.raw().addBindValue(textValue(messages[i]->GetRecipient()));
+        }
+        q.exec();
+        while (q.next()) {
+            const qlonglong i = q.value(0).toLongLong();
+            if (i >= 0 && i < static_cast<qlonglong>(found.size()))
+                found[static_cast<std::size_t>(i)] = true;
+        }
     }
     return found;
 }
@@ -143,28 +135,38 @@ void applyUpdates(const QString& Annee, const QList<RowUpdate>& updates, bool se
 
     TransactionGuard transaction(dm);
     if (!updates.isEmpty()) {
-        const QString state = YearTable(Annee, QStringLiteral("parlo_wa_state"));
-        ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + state);
-        DropTemporary drop{db, state};
-        ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE ") + state
-                        + QStringLiteral(" (e VARCHAR(255) NOT NULL, b VARCHAR(255) NULL, s VARCHAR(255) NULL, "
-                                         "m TEXT NULL, d DATETIME NULL, KEY (e)) DEFAULT CHARSET=utf8mb4"));
-        QVariantList values;
+        // The new values are sent as a table of values joined with the stored rows in the
+        // column's own collation (no temporary table, so no CREATE TEMPORARY TABLES
+        // privilege needed), one statement per chunk, all in the transaction.
+        QList<qsizetype> kept;
         for (qsizetype i = 0; i < updates.size(); ++i) {
-            const RowUpdate& u = updates[i];
-            if (last.value(u.externalId) != i)
-                continue;
-            values << textValue(u.externalId) << textValue(u.bulkId) << textValue(u.status) << textValue(u.error)
-                   << (u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+            if (last.value(updates[i].externalId) == i)
+                kept.append(i);
         }
-        sms::InsertRows(db, state, {QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
-                                    QStringLiteral("d")},
-                        values, sms::ServerStatementLimits(db));
+        const QString collate = sms::CollateAs(db, YearDatabaseName(Annee), QStringLiteral("whatsapp_message"),
+                                               QStringLiteral("external_msg_id"));
         const QString set = sendAnswer
             ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
             : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
-        ExecSql(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN ")
-                        + state + QStringLiteral(" t ON w.external_msg_id = t.e SET ") + set);
+        const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
+                                  QStringLiteral("d")};
+        const qsizetype perStatement = sms::ValuesTableRows(columns.size(), sms::ServerStatementLimits(db));
+        for (qsizetype first = 0; first < kept.size(); first += perStatement) {
+            const qsizetype end = std::min<qsizetype>(kept.size(), first + perStatement);
+            SqlQuery update(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN (")
+                                    + sms::ValuesTable(columns, end - first) + QStringLiteral(") t ON w.external_msg_id = t.e")
+                                    + collate + QStringLiteral(" SET ") + set);
+            QSqlQuery& raw = update.raw();
+            for (qsizetype n = first; n < end; ++n) {
+                const RowUpdate& u = updates[kept[n]];
+                raw.addBindValue(textValue(u.externalId));
+                raw.addBindValue(textValue(u.bulkId));
+                raw.addBindValue(textValue(u.status));
+                raw.addBindValue(textValue(u.error));
+                raw.addBindValue(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+            }
+            update.exec();
+        }
     }
     transaction.commit();
 }
