@@ -2,7 +2,6 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
@@ -341,9 +340,9 @@ QStringList TFormStatistiqueSMS::ChartCategories() const
     return lines;
 }
 
-void OpenStatistiqueSMS(TAccueil& accueil)
+void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormStatistiqueSMS form(accueil, accueil.ApplicationTitle, &accueil);
+    TFormStatistiqueSMS form(session, ApplicationTitle, Parent);
     try {
         form.Initialiser();
     } catch (const ParloError& e) {

@@ -17,7 +17,6 @@ class QPushButton;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TFormStatistiqueSMS : public QDialog {
@@ -70,6 +69,6 @@ private:
 };
 
 // "Statistiques" of "Imprimer".
-void OpenStatistiqueSMS(TAccueil& accueil);
+void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 } // namespace parlo

@@ -3,9 +3,9 @@
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
 #include "admin/UnitListeFieldSMSMask.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
+#include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "sms/GroupeSMSAdmin.h"
@@ -119,9 +119,9 @@ void TFormUpdateTypeSMSMask::BitBtnEnregistrerClick()
     ComboBoxTypeSMSChange();
 }
 
-void OpenUpdateTypeSMSMask(TAccueil& accueil)
+void OpenUpdateTypeSMSMask(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormUpdateTypeSMSMask form(accueil, accueil.ApplicationTitle, &accueil);
+    TFormUpdateTypeSMSMask form(session, ApplicationTitle, Parent);
     try {
         form.Initialiser();
     } catch (const ParloError& e) {

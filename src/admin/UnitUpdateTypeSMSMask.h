@@ -10,7 +10,6 @@ class QPushButton;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TFormUpdateTypeSMSMask : public QDialog {
@@ -39,6 +38,6 @@ private:
 };
 
 // "Type de SMS".
-void OpenUpdateTypeSMSMask(TAccueil& accueil);
+void OpenUpdateTypeSMSMask(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 } // namespace parlo

@@ -1,9 +1,9 @@
 #include "admin/UniteContact.h"
 
 #include "admin/AdminWidgets.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
+#include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "sms/ContactAdmin.h"
@@ -258,9 +258,9 @@ void TFormContact::BitBtnFermerPanelClick()
     RefreshList();
 }
 
-void OpenContact(TAccueil& accueil)
+void OpenContact(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormContact form(accueil, accueil.ApplicationTitle, &accueil);
+    TFormContact form(session, ApplicationTitle, Parent);
     try {
         form.LoadList();
     } catch (const ParloError& e) {
@@ -271,10 +271,10 @@ void OpenContact(TAccueil& accueil)
     form.exec();
 }
 
-void ImporterAnciensContacts(TAccueil& accueil)
+void ImporterAnciensContacts(const QString& Annee)
 {
     try {
-        ImportPreviousYearContacts(accueil.Annee);
+        ImportPreviousYearContacts(Annee);
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

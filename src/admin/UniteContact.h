@@ -14,7 +14,6 @@ class QWidget;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TFormContact : public QDialog {
@@ -66,8 +65,8 @@ private:
 };
 
 // "Contacts".
-void OpenContact(TAccueil& accueil);
+void OpenContact(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 // "Importer les anciens contacts et groupes".
-void ImporterAnciensContacts(TAccueil& accueil);
+void ImporterAnciensContacts(const QString& Annee);
 
 } // namespace parlo

@@ -2,9 +2,9 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/UnitListContact.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
+#include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "sms/ContactAdmin.h"
@@ -262,9 +262,9 @@ void TFormContactGroup::openPicker(bool ajout)
     RefreshList();
 }
 
-void OpenContactGroup(TAccueil& accueil)
+void OpenContactGroup(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormContactGroup form(accueil, accueil.ApplicationTitle, &accueil);
+    TFormContactGroup form(session, ApplicationTitle, Parent);
     try {
         form.LoadList();
     } catch (const ParloError& e) {

@@ -14,7 +14,6 @@ class QWidget;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TFormContactGroup : public QDialog {
@@ -67,6 +66,6 @@ private:
 };
 
 // "Groupes".
-void OpenContactGroup(TAccueil& accueil);
+void OpenContactGroup(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 } // namespace parlo

@@ -2,9 +2,9 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/UniteEditGroupeSMS.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
+#include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "sms/GroupeSMSAdmin.h"
@@ -214,9 +214,9 @@ void TFormGroupeSMS::BitBtnSupprimerClick()
     RefreshList();
 }
 
-void OpenGroupeSMS(TAccueil& accueil)
+void OpenGroupeSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormGroupeSMS form(accueil, accueil.ApplicationTitle, &accueil);
+    TFormGroupeSMS form(session, ApplicationTitle, Parent);
     form.Trich = QStringLiteral("intitule_groupe");
     form.Trisens = QStringLiteral("ASC");
     try {

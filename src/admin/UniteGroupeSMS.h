@@ -14,7 +14,6 @@ class QTableView;
 
 namespace parlo {
 
-class TAccueil;
 struct SessionState;
 
 class TFormGroupeSMS : public QDialog {
@@ -61,6 +60,6 @@ private:
 };
 
 // "Campagnes SMS".
-void OpenGroupeSMS(TAccueil& accueil);
+void OpenGroupeSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 } // namespace parlo

@@ -19,6 +19,9 @@
 #include "settings/UnitListeParametres.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QProgressDialog>
 
 
@@ -145,23 +148,26 @@ void WireMainMenu(TAccueil& accueil)
 
     // Settings: the parameters list and the establishment's identity.
     accueil.setMenuHandler(QStringLiteral("Modifierlesparamtres1"), [](TAccueil& w) {
-        guarded([&] { OpenListeParametres(w); });
+        guarded([&] { OpenListeParametres(w, w.ApplicationTitle, &w); });
     });
     accueil.setMenuHandler(QStringLiteral("Paramtresglobauxdeltablissement1"), [](TAccueil& w) {
-        guarded([&] { OpenParametresEtablissement(w); });
+        guarded([&] {
+            const QPixmap logo = w.ImageLogo->pixmap();
+            OpenParametresEtablissement(w, w.ApplicationTitle, logo.isNull() ? QImage() : logo.toImage(), &w);
+        });
     });
     // "&Aide" > "&Sommaire": the user guide.
     accueil.setMenuHandler(QStringLiteral("Sommaire1"), [](TAccueil& w) { OpenAide(w); });
 
     // Campaigns, type masks, contacts, groups and statistics.
-    accueil.setMenuHandler(QStringLiteral("GroupedeSMS1"), [](TAccueil& w) { guarded([&] { OpenGroupeSMS(w); }); });
+    accueil.setMenuHandler(QStringLiteral("GroupedeSMS1"), [](TAccueil& w) { guarded([&] { OpenGroupeSMS(w, w.ApplicationTitle, &w); }); });
     accueil.setMenuHandler(QStringLiteral("MenuFichierTypeSMS"),
-                           [](TAccueil& w) { guarded([&] { OpenUpdateTypeSMSMask(w); }); });
-    accueil.setMenuHandler(QStringLiteral("Contacts1"), [](TAccueil& w) { guarded([&] { OpenContact(w); }); });
-    accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w); }); });
+                           [](TAccueil& w) { guarded([&] { OpenUpdateTypeSMSMask(w, w.ApplicationTitle, &w); }); });
+    accueil.setMenuHandler(QStringLiteral("Contacts1"), [](TAccueil& w) { guarded([&] { OpenContact(w, w.ApplicationTitle, &w); }); });
+    accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w, w.ApplicationTitle, &w); }); });
     accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
-                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w); }); });
-    accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w); }); });
+                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w.Annee); }); });
+    accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w, w.ApplicationTitle, &w); }); });
 }
 
 } // namespace parlo

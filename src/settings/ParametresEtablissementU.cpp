@@ -1,11 +1,11 @@
 #include "settings/ParametresEtablissementU.h"
 
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/ParametresAdmin.h"
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
+#include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "settings/ModifValeurParametreImage.h"
@@ -383,12 +383,11 @@ void TParametresEtablissementF::done(int result)
     QDialog::done(result);
 }
 
-void OpenParametresEtablissement(TAccueil& accueil)
+void OpenParametresEtablissement(const SessionState& session, const QString& ApplicationTitle, const QImage& Logo,
+                                 QWidget* Parent)
 {
-    const QPixmap logo = accueil.ImageLogo->pixmap();
-    TParametresEtablissementF form(accueil.Annee, accueil.AnneeActive, logo.isNull() ? QImage() : logo.toImage(),
-                                   &accueil);
-    form.setWindowTitle(accueil.ApplicationTitle + QStringLiteral(" - ") +
+    TParametresEtablissementF form(session.Annee, session.AnneeActive, Logo, Parent);
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") +
                         QStringLiteral("Modification des paramètres globaux."));
     try {
         form.Remplir();

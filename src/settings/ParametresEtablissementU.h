@@ -15,7 +15,7 @@ class QPushButton;
 
 namespace parlo {
 
-class TAccueil;
+struct SessionState;
 
 class TParametresEtablissementF : public QDialog {
     Q_OBJECT
@@ -99,7 +99,8 @@ private:
 };
 
 // "Paramètres globaux de l'établissement": the establishment settings of the selected
-// year, shown modally.
-void OpenParametresEtablissement(TAccueil& accueil);
+// year, shown modally. Logo: the logo loaded at login (null when there is none).
+void OpenParametresEtablissement(const SessionState& session, const QString& ApplicationTitle, const QImage& Logo,
+                                 QWidget* Parent);
 
 } // namespace parlo

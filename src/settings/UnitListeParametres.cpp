@@ -1,9 +1,9 @@
 #include "settings/UnitListeParametres.h"
 
 #include "admin/ListeSMSCommun.h"
-#include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "data/errors.h"
+#include "data/session.h"
 #include "data/maindatamodule.h"
 #include "platform/dialogs.h"
 #include "settings/ModifValeurParametreBollean.h"
@@ -208,11 +208,11 @@ void TFormListeParametres::BitBtn1Click()
 
 void TFormListeParametres::BitBtnFermerClick() { reject(); }
 
-void OpenListeParametres(TAccueil& accueil)
+void OpenListeParametres(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
-    TFormListeParametres form(accueil.Annee, accueil.Login, &accueil);
-    form.ApplicationTitle = accueil.ApplicationTitle;
-    form.setWindowTitle(accueil.ApplicationTitle + QStringLiteral(" - ") + QStringLiteral("Gestion des paramètres"));
+    TFormListeParametres form(session.Annee, session.Login, Parent);
+    form.ApplicationTitle = ApplicationTitle;
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") + QStringLiteral("Gestion des paramètres"));
     form.prefix = QStringLiteral("PARLO_");
     form.Trich = QStringLiteral("nom");
     form.Trisens = QStringLiteral("ASC");

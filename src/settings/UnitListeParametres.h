@@ -14,7 +14,7 @@ class QTableView;
 
 namespace parlo {
 
-class TAccueil;
+struct SessionState;
 class TSmsListModel;
 class TFormModifValeurParametre;
 
@@ -60,6 +60,6 @@ private:
 
 // "Modifier les paramètres": the list of the program's parameters (prefix "PARLO_",
 // sorted by "nom" "ASC"), filled and shown modally.
-void OpenListeParametres(TAccueil& accueil);
+void OpenListeParametres(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
 } // namespace parlo

@@ -6,7 +6,6 @@
 #include "admin/UniteContactGroup.h"
 #include "admin/UnitListContact.h"
 #include "adminfixture.h"
-#include "app/AccueilU.h"
 #include "sms/ContactAdmin.h"
 #include "sms/forms/GenerationWidgets.h"
 
@@ -214,12 +213,10 @@ TEST_F(ContactTest, GroupsAndMemberships)
 
 TEST_F(ContactTest, ImportOfThePreviousYear)
 {
-    TAccueil accueil;
-    accueil.Annee = year;
     EXPECT_EQ(PreviousYearDatabaseName(year), QStringLiteral("bd_1990_1991"));
 
     test::dropDatabase(QStringLiteral("bd_1990_1991"));
-    ImporterAnciensContacts(accueil);
+    ImporterAnciensContacts(year);
     EXPECT_EQ(dialogs->shown.last().kind, DialogKind::Error);
     EXPECT_EQ(dialogs->last(), QStringLiteral("Une erreur est survenue. Opération annulée.\r\n"
                                               "La base de données de l'année précédente (bd_1990_1991) n'existe pas : "
@@ -241,7 +238,7 @@ TEST_F(ContactTest, ImportOfThePreviousYear)
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         dialogs->clear();
-        ImporterAnciensContacts(accueil);
+        ImporterAnciensContacts(year);
         EXPECT_EQ(dialogs->last(), QStringLiteral("Ancien contacts importés avec succès"));
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM contact ORDER BY name")), expectedContacts);
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM cgroup ORDER BY name")), expectedGroups);
