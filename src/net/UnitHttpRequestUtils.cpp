@@ -76,6 +76,13 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         || error == QNetworkReply::TimeoutError || error == QNetworkReply::UnknownNetworkError
         || error == QNetworkReply::ProtocolFailure)
         throw ParloError(reply->errorString());
+    // The same when the connection closed behind a partial body without the network layer
+    // noticing it (seen on a busy machine): fewer bytes than the announced length.
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && body.size() < announced.toLongLong())
+        throw ParloError(QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 annoncé(s).")
+                             .arg(body.size())
+                             .arg(announced.toLongLong()));
     response.HTTPResponse.StatusCode = status.toInt();
     response.HTTPResponse.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.HTTPResponse.Headers = reply->rawHeaderPairs();
