@@ -6,6 +6,8 @@
 #include "admin/UnitListeMessage.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
+#include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/forms/WhatsAppScreens.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -110,6 +112,23 @@ void WireMainMenu(TAccueil& accueil)
             GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
             ConsulterSoldeSMS(w);
         });
+    });
+
+    // WhatsApp menu.
+    accueil.setMenuHandler(QStringLiteral("EnvoyerunmessageWhatsApp1"), [](TAccueil& w) {
+        guarded([&] { OpenEnvoieMessageWhatsApp(&w, w.Annee, w.ApplicationTitle); });
+    });
+    accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
+        guarded([&] { whatsapp::MenuSendPending(w.Annee); });
+    });
+    accueil.setMenuHandler(QStringLiteral("ConsulterltatdesmessagesWhatsApp1"), [](TAccueil& w) {
+        guarded([&] { OpenWhatsAppStatusList(&w, w.Annee, w.ApplicationTitle); });
+    });
+    accueil.setMenuHandler(QStringLiteral("SoldeWhatsApp1"), [](TAccueil& w) {
+        guarded([&] { whatsapp::MenuBalance(w.Annee); });
+    });
+    accueil.setMenuHandler(QStringLiteral("ModlesWhatsApp1"), [](TAccueil& w) {
+        guarded([&] { OpenWhatsAppTemplateList(&w, w.Annee, w.ApplicationTitle); });
     });
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The WhatsApp gateway commands: configuration check, sending of the waiting bulks, status
+// polling, balance, and the three settings they read. Each request is a blocking call with
+// the token client; refusals are reported through the dialog layer and the routine goes
+// on with the next bulk.
+
+#include <QString>
+#include <QStringList>
+
+namespace parlo {
+
+// The settings of a year, read at every use; the token is decrypted.
+QString GetWhatsAppApiToken(const QString& Annee);
+QString GetWhatsAppApiBaseUrl(const QString& Annee);
+QString GetWhatsAppEndAccountRef(const QString& Annee);
+// PARLO_WHATSAPP_MAX_MESSAGES_PER_BULK; 1000 when it is not an integer or below 1.
+int GetWhatsAppMaxMessagesPerBulk(const QString& Annee);
+
+// True when token, base URL and end-account reference are set; otherwise shows the error
+// of the first one missing and returns false.
+bool CheckWhatsAppConfiguration(const QString& Annee);
+// Posts the waiting bulks (the given ones, or every bulk with a waiting row when BulkIds
+// is null). Returns the number of bulks the gateway accepted; -1 when the configuration
+// check failed.
+int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr);
+// Polls the bulks in progress; returns their number, -1 when token or base URL is empty.
+// A bulk whose answer holds an unreadable date is left as it was and reported; the
+// others are still polled.
+int UpdateWhatsAppStatuses(const QString& Annee);
+// Messages left on the end account; -1 on any failure.
+int GetWhatsAppBalance(const QString& Annee);
+
+namespace whatsapp {
+// The gateway's URL for a path below "/api/bulksms/whatsapp/".
+QString GatewayUrl(const QString& Annee, const QString& path);
+// A value for a URL path segment or query item, percent-encoded.
+QString UrlValue(const QString& value);
+// The main-window commands: their whole dialog sequence.
+void MenuSendPending(const QString& Annee);
+void MenuBalance(const QString& Annee);
+} // namespace whatsapp
+
+} // namespace parlo

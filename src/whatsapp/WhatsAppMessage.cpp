@@ -1,0 +1,468 @@
+#include "whatsapp/WhatsAppMessage.h"
+
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "sms/BatchInsert.h"
+#include "sms/SmsCommon.h"
+#include "data/UnitParametres.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QRandomGenerator>
+#include <QSet>
+#include <vector>
+
+namespace parlo {
+
+namespace {
+
+constexpr int kDefaultBulkSize = 1000;
+
+QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
+
+QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+
+// The server's clock as the "yyyymmddhhnnsszzz" stamp of a bulk and as the stored
+// date-time. Successive stamps of one save always differ, so that the message ids of two
+// bulks never meet.
+struct ServerStamp {
+    QString stamp;
+    QString dateTime;
+};
+
+ServerStamp nextStamp(const QSqlDatabase& db, const QString& previous)
+{
+    SqlQuery q(db, QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f'), DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"));
+    q.exec();
+    ServerStamp s;
+    if (q.next()) {
+        s.stamp = q.value(0).toString().left(17);
+        s.dateTime = q.value(1).toString();
+    }
+    if (!previous.isEmpty() && s.stamp <= previous) {
+        const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
+        QDateTime last = QDateTime::fromString(previous, format);
+        last.setTimeSpec(Qt::UTC); // plain arithmetic, no daylight-saving gap
+        s.stamp = last.addMSecs(1).toString(format);
+    }
+    return s;
+}
+
+// Drops a session table when the routine that made it ends, whatever the path.
+struct DropTemporary {
+    QSqlDatabase db;
+    QString table;
+    ~DropTemporary()
+    {
+        try {
+            ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + table);
+        } catch (...) {
+        }
+    }
+};
+
+// For each message, whether a stored row already has its occasion and number: the test of
+// AlreadyExists made for the whole batch. The keys go into a session table whose columns
+// are copied from whatsapp_message, so the server compares them exactly as it compares a
+// bound value with the stored ones.
+std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, const TWhatsAppMessageList& messages,
+                                const sms::StatementLimits& limits)
+{
+    std::vector<bool> found(static_cast<std::size_t>(messages.size()), false);
+    if (messages.isEmpty())
+        return found;
+    const QString table = whatsapp::MessageTable(Annee);
+
+    // A generation has one occasion; when no stored row has it, no look-up is needed.
+    QStringList occasions;
+    {
+        QSet<QString> seen;
+        for (const auto& m : messages) {
+            if (!seen.contains(m->GetOccasionRef())) {
+                seen.insert(m->GetOccasionRef());
+                occasions.append(m->GetOccasionRef());
+            }
+        }
+    }
+    if (occasions.size() <= 500) {
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE occasion_ref IN (")
+                  + QStringLiteral("?, ").repeated(occasions.size() - 1) + QStringLiteral("?) LIMIT 1"));
+        for (const QString& o : std::as_const(occasions))
+            q.raw().addBindValue(textValue(o));
+        q.exec();
+        if (!q.next())
+            return found;
+    }
+
+    const QString keys = YearTable(Annee, QStringLiteral("parlo_wa_keys"));
+    ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + keys);
+    DropTemporary drop{db, keys};
+    ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE ") + keys
+                    + QStringLiteral(" AS SELECT CAST(0 AS SIGNED) AS i, occasion_ref AS o, `to` AS t FROM ") + table
+                    + QStringLiteral(" WHERE 1 = 0"));
+    QVariantList values;
+    values.reserve(messages.size() * 3);
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        values << QVariant(static_cast<qlonglong>(i)) << textValue(messages[i]->GetOccasionRef())
+               << textValue(messages[i]->GetRecipient());
+    sms::InsertRows(db, keys, {QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")}, values, limits);
+    SqlQuery q(db, QStringLiteral("SELECT DISTINCT k.i FROM ") + keys + QStringLiteral(" k INNER JOIN ") + table
+                       + QStringLiteral(" w ON w.occasion_ref = k.o AND w.`to` = k.t"));
+    q.exec();
+    while (q.next()) {
+        const qlonglong i = q.value(0).toLongLong();
+        if (i >= 0 && i < static_cast<qlonglong>(found.size()))
+            found[static_cast<std::size_t>(i)] = true;
+    }
+    return found;
+}
+
+// One row's new values from a gateway answer.
+struct RowUpdate {
+    QString externalId;
+    QString bulkId;
+    QString status;
+    QString error;
+    QDateTime doneAt; // null: the server's clock
+};
+
+// Applies the updates keyed by external_msg_id with one joined statement, in one
+// transaction. A later element for the same message overrides an earlier one, as
+// successive updates would.
+void applyUpdates(const QString& Annee, const QList<RowUpdate>& updates, bool sendAnswer)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    const QSqlDatabase db = dm.YearSQLConnection();
+    QHash<QString, qsizetype> last;
+    for (qsizetype i = 0; i < updates.size(); ++i)
+        last.insert(updates[i].externalId, i);
+
+    TransactionGuard transaction(dm);
+    if (!updates.isEmpty()) {
+        const QString state = YearTable(Annee, QStringLiteral("parlo_wa_state"));
+        ExecSql(db, QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + state);
+        DropTemporary drop{db, state};
+        ExecSql(db, QStringLiteral("CREATE TEMPORARY TABLE ") + state
+                        + QStringLiteral(" (e VARCHAR(255) NOT NULL, b VARCHAR(255) NULL, s VARCHAR(255) NULL, "
+                                         "m TEXT NULL, d DATETIME NULL, KEY (e)) DEFAULT CHARSET=utf8mb4"));
+        QVariantList values;
+        for (qsizetype i = 0; i < updates.size(); ++i) {
+            const RowUpdate& u = updates[i];
+            if (last.value(u.externalId) != i)
+                continue;
+            values << textValue(u.externalId) << textValue(u.bulkId) << textValue(u.status) << textValue(u.error)
+                   << (u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+        }
+        sms::InsertRows(db, state, {QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
+                                    QStringLiteral("d")},
+                        values, sms::ServerStatementLimits(db));
+        const QString set = sendAnswer
+            ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
+            : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
+        ExecSql(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN ")
+                        + state + QStringLiteral(" t ON w.external_msg_id = t.e SET ") + set);
+    }
+    transaction.commit();
+}
+
+QString bulkDocument(const QString& bulkId, const QString& reference, const QStringList& messages)
+{
+    return QStringLiteral("{\"bulkID\":") + whatsapp::JsonString(bulkId) + QStringLiteral(",\"endAccountRef\":")
+        + whatsapp::JsonString(reference) + QStringLiteral(",\"messages\":[") + messages.join(QLatin1Char(','))
+        + QStringLiteral("]}");
+}
+
+// The stored parameter array as it stands when it is a JSON array; otherwise (a row
+// written by hand or by an older program) its text as the one parameter, so that the
+// document stays valid JSON.
+QString paramsMember(const QString& stored)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError && doc.isArray())
+        return stored;
+    return QLatin1Char('[') + whatsapp::JsonString(stored) + QLatin1Char(']');
+}
+
+} // namespace
+
+namespace whatsapp {
+
+QString JsonString(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '"': out += QStringLiteral("\\\""); break;
+        case '\\': out += QStringLiteral("\\\\"); break;
+        case '\n': out += QStringLiteral("\\n"); break;
+        case '\r': out += QStringLiteral("\\r"); break;
+        case '\t': out += QStringLiteral("\\t"); break;
+        case '\b': out += QStringLiteral("\\b"); break;
+        case '\f': out += QStringLiteral("\\f"); break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString MessageTable(const QString& Annee) { return YearTable(Annee.trimmed(), QStringLiteral("whatsapp_message")); }
+QString TemplateTable(const QString& Annee) { return YearTable(Annee.trimmed(), QStringLiteral("whatsapp_template")); }
+
+} // namespace whatsapp
+
+TWhatsAppMessage::TWhatsAppMessage(int IdTypeSMS, const QString& MatEleve, int ContactID, const QString& Recipient,
+                                   const QString& TemplateName, const QString& TemplateParams,
+                                   const QString& OccasionRef)
+    : m_idTypeSMS(IdTypeSMS), m_matEleve(MatEleve), m_contactID(ContactID), m_recipient(Recipient),
+      m_templateName(TemplateName), m_templateParams(TemplateParams), m_occasionRef(OccasionRef)
+{
+}
+
+bool TWhatsAppMessage::AlreadyExists(const QString& Annee, const QString& OccasionRef, const QString& Recipient)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT 1 FROM ") + whatsapp::MessageTable(Annee)
+                             + QStringLiteral(" WHERE occasion_ref = :occasion AND `to` = :to LIMIT 1"));
+    q.bind(QStringLiteral(":occasion"), textValue(OccasionRef)).bind(QStringLiteral(":to"), textValue(Recipient)).exec();
+    return q.next();
+}
+
+QString GetUniqWhatsAppBulkId(const QString& Annee, const QString& stamp)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + whatsapp::MessageTable(Annee)
+                             + QStringLiteral(" WHERE bulk_id = :bulk"));
+    while (true) {
+        const QString candidate = QStringLiteral("WA-BULK-") + stamp
+            + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000), 3, 10, QLatin1Char('0'));
+        q.bind(QStringLiteral(":bulk"), candidate).exec();
+        if (q.next() && q.value(0).toLongLong() == 0)
+            return candidate;
+    }
+}
+
+int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& ListeMessages, int MaxMessagesPerBulk,
+                              QStringList* CreatedBulkIds)
+{
+    sms::CheckAnneeIndiquee(Annee);
+    const QString annee = Annee.trimmed();
+    const int bulkSize = MaxMessagesPerBulk >= 1 ? MaxMessagesPerBulk : kDefaultBulkSize;
+    TMainDataModule& dm = TMainDataModule::current();
+    const QSqlDatabase db = dm.YearSQLConnection();
+    for (const auto& m : ListeMessages) {
+        if (!m)
+            throw ParloError(QStringLiteral("Un message WhatsApp de la liste est vide."));
+    }
+    if (ListeMessages.isEmpty())
+        return 0;
+
+    const sms::StatementLimits limits = sms::ServerStatementLimits(db);
+    const std::vector<bool> stored = alreadyStored(annee, db, ListeMessages, limits);
+
+    // Bulks of bulkSize messages in list order, each with its own stamp and bulk id; a
+    // message's id is its position within its bulk.
+    struct Assigned {
+        TWhatsAppMessage* message;
+        QString bulkId;
+        QString externalId;
+    };
+    std::vector<Assigned> rows;
+    QStringList bulks;
+    ServerStamp stamp;
+    QString createdAt;
+    QString bulkId;
+    int count = 0;
+    for (qsizetype i = 0; i < ListeMessages.size(); ++i) {
+        if (stored[static_cast<std::size_t>(i)])
+            continue;
+        if (count % bulkSize == 0) {
+            stamp = nextStamp(db, stamp.stamp);
+            if (createdAt.isEmpty())
+                createdAt = stamp.dateTime;
+            bulkId = GetUniqWhatsAppBulkId(annee, stamp.stamp);
+            bulks.append(bulkId);
+        }
+        rows.push_back({ListeMessages[i].get(), bulkId,
+                        QStringLiteral("WA-MSG-") + stamp.stamp + QLatin1Char('-')
+                            + QStringLiteral("%1").arg(count % bulkSize, 4, 10, QLatin1Char('0'))});
+        ++count;
+    }
+    if (rows.empty())
+        return 0;
+
+    QVariantList values;
+    values.reserve(static_cast<qsizetype>(rows.size()) * 11);
+    for (const Assigned& r : rows) {
+        const TWhatsAppMessage& m = *r.message;
+        const bool student = !m.GetMatEleve().isEmpty();
+        values << (m.GetIdTypeSMS() >= 1 ? QVariant(m.GetIdTypeSMS()) : nullInt())
+               << (student ? textValue(m.GetMatEleve()) : nullText())
+               << (student ? nullInt() : QVariant(m.GetContactID())) << textValue(m.GetRecipient())
+               << textValue(m.GetTemplateName()) << textValue(m.GetTemplateParams()) << textValue(m.GetOccasionRef())
+               << QVariant(r.bulkId) << QVariant(r.externalId) << QVariant(QStringLiteral("W")) << QVariant(createdAt);
+    }
+    {
+        TransactionGuard transaction(dm);
+        sms::InsertRows(db, whatsapp::MessageTable(annee),
+                        {QStringLiteral("id_type_sms"), QStringLiteral("mat_eleve"), QStringLiteral("contact_id"),
+                         QStringLiteral("to"), QStringLiteral("template_name"), QStringLiteral("template_params"),
+                         QStringLiteral("occasion_ref"), QStringLiteral("bulk_id"), QStringLiteral("external_msg_id"),
+                         QStringLiteral("msg_status"), QStringLiteral("created_at")},
+                        values, limits);
+        transaction.commit();
+    }
+    // Only a stored batch hands out its ids.
+    for (const Assigned& r : rows) {
+        r.message->m_bulkId = r.bulkId;
+        r.message->m_externalMsgId = r.externalId;
+    }
+    if (CreatedBulkIds) {
+        for (const QString& b : std::as_const(bulks))
+            if (!CreatedBulkIds->contains(b))
+                CreatedBulkIds->append(b);
+    }
+    return count;
+}
+
+QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const QStringList* BulkIds)
+{
+    sms::CheckAnneePassee(Annee);
+    const QString annee = Annee.trimmed();
+    const QString reference = TParametre::GetParamValueText(annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QString());
+    const QString table = whatsapp::MessageTable(annee);
+    const QSqlDatabase db = yearDb();
+
+    QStringList bulks;
+    if (BulkIds) {
+        bulks = *BulkIds;
+    } else {
+        SqlQuery q(db, QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table
+                           + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL"));
+        q.exec();
+        while (q.next())
+            bulks.append(q.value(0).toString());
+    }
+
+    QStringList documents;
+    SqlQuery q(db, QStringLiteral("SELECT `to`, template_name, template_params, external_msg_id FROM ") + table
+                       + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = 'W' ORDER BY id"));
+    for (const QString& bulk : std::as_const(bulks)) {
+        q.bind(QStringLiteral(":bulk"), textValue(bulk)).exec();
+        QStringList messages;
+        while (q.next()) {
+            messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
+                            + QStringLiteral(", \"externalmsg_id\":")
+                            + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
+                            + QStringLiteral(", \"templateName\":")
+                            + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
+                            + QStringLiteral(", \"templateParams\":")
+                            + paramsMember(q.text(QStringLiteral("template_params"))) + QLatin1Char('}'));
+        }
+        if (!messages.isEmpty())
+            documents.append(bulkDocument(bulk, reference, messages));
+    }
+    return documents;
+}
+
+void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray)
+{
+    sms::CheckAnneePassee(Annee);
+    QList<RowUpdate> updates;
+    updates.reserve(ResponseArray.size());
+    for (const QJsonValue& v : ResponseArray) {
+        const QJsonObject o = v.toObject();
+        updates.append({GetJsonText(o, QStringLiteral("externalmsg_id")), GetJsonText(o, QStringLiteral("bulkId")),
+                        GetJsonText(o, QStringLiteral("msg_status")), GetJsonText(o, QStringLiteral("errormessage")),
+                        QDateTime()});
+    }
+    applyUpdates(Annee.trimmed(), updates, true);
+}
+
+QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
+{
+    sms::CheckAnneePassee(Annee);
+    // Created at most 15 calendar days before or after today, written so that the index
+    // on (msg_status, created_at) serves it.
+    SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
+                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND msg_status IN ('C', 'S') "
+                                              "AND created_at >= CURDATE() - INTERVAL 15 DAY "
+                                              "AND created_at < CURDATE() + INTERVAL 16 DAY"));
+    q.exec();
+    QStringList result;
+    while (q.next())
+        result.append(q.value(0).toString());
+    return result;
+}
+
+void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray)
+{
+    sms::CheckAnneePassee(Annee);
+    QList<RowUpdate> updates;
+    updates.reserve(ResponseArray.size());
+    for (const QJsonValue& v : ResponseArray) {
+        const QJsonObject o = v.toObject();
+        const QString date = GetJsonText(o, QStringLiteral("statusdate"));
+        // A date that cannot be read (too short, zero fields) is no date: the server's clock.
+        const QDateTime doneAt = date.isEmpty() ? QDateTime() : ParseWhatsAppDateTime(date);
+        updates.append({GetJsonText(o, QStringLiteral("externalmsg_id")), QString(),
+                        GetJsonText(o, QStringLiteral("msg_status")), GetJsonText(o, QStringLiteral("errormessage")),
+                        doneAt});
+    }
+    applyUpdates(Annee.trimmed(), updates, false);
+}
+
+QDateTime ParseWhatsAppDateTime(const QString& text)
+{
+    if (text.size() < 19)
+        return QDateTime();
+    auto field = [&](int from, int length) {
+        bool ok = false;
+        const int value = text.mid(from - 1, length).toInt(&ok);
+        return ok ? value : 0;
+    };
+    const int year = field(1, 4), month = field(6, 2), day = field(9, 2);
+    const int hour = field(12, 2), minute = field(15, 2), second = field(18, 2);
+    if (year == 0 || month == 0 || day == 0)
+        return QDateTime();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        throw WhatsAppDateError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(text));
+    return QDateTime(date, time);
+}
+
+QString GetJsonText(const QJsonObject& object, const QString& key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined() || v.isNull())
+        return QString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', 15);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isString())
+        return v.toString();
+    return QString::fromUtf8(v.isArray() ? QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact)
+                                         : QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+int GetJsonInt(const QJsonObject& object, const QString& key, int Default)
+{
+    bool ok = false;
+    const int value = GetJsonText(object, key).trimmed().toInt(&ok);
+    return ok ? value : Default;
+}
+
+} // namespace parlo

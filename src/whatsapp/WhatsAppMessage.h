@@ -1,0 +1,103 @@
+#pragma once
+// One WhatsApp template message to one number (table whatsapp_message), the batch writer
+// that splits a generation into bulks, the bulk documents sent to the gateway and the
+// application of its answers. Every operation takes the school-year code first and works
+// on the year connection of the data module.
+
+#include "data/errors.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace parlo {
+
+class TWhatsAppMessage;
+using TWhatsAppMessageList = QList<std::shared_ptr<TWhatsAppMessage>>;
+
+// A gateway date-time whose fields are out of range ("2025-13-01 00:00:00").
+class WhatsAppDateError : public ParloError {
+public:
+    using ParloError::ParloError;
+};
+
+class TWhatsAppMessage {
+public:
+    TWhatsAppMessage(int IdTypeSMS, const QString& MatEleve, int ContactID, const QString& Recipient,
+                     const QString& TemplateName, const QString& TemplateParams, const QString& OccasionRef);
+
+    int GetId() const { return m_id; }
+    int GetIdTypeSMS() const { return m_idTypeSMS; }
+    QString GetMatEleve() const { return m_matEleve; }
+    int GetContactID() const { return m_contactID; }
+    QString GetRecipient() const { return m_recipient; }
+    QString GetTemplateName() const { return m_templateName; }
+    QString GetTemplateParams() const { return m_templateParams; }
+    QString GetOccasionRef() const { return m_occasionRef; }
+    QString GetBulkId() const { return m_bulkId; }
+    QString GetExternalMsgId() const { return m_externalMsgId; }
+    QString GetMsgStatus() const { return m_msgStatus; }
+    QString GetErrorMessage() const { return m_errorMessage; }
+    QDateTime GetSentAt() const { return m_sentAt; }
+    QDateTime GetDoneAt() const { return m_doneAt; }
+
+    // True when a stored row has this occasion and this number.
+    static bool AlreadyExists(const QString& Annee, const QString& OccasionRef, const QString& Recipient);
+    // Stores the messages not already stored for their occasion and number, in bulks of
+    // MaxMessagesPerBulk (below 1 counts as 1000), in one transaction; fills BulkId and
+    // ExternalMsgId of each stored message and adds each new bulk id to CreatedBulkIds.
+    // Returns the number of messages stored.
+    static int SaveAll(const QString& Annee, const TWhatsAppMessageList& ListeMessages, int MaxMessagesPerBulk,
+                       QStringList* CreatedBulkIds = nullptr);
+    // One send request body per bulk that still has waiting rows: the given bulks in their
+    // order, or every bulk with a waiting row when BulkIds is null.
+    static QStringList BuildJsonBulkMessages(const QString& Annee, const QStringList* BulkIds = nullptr);
+    // Writes the gateway's answer to a send (bulk id, state, error text, sent_at) in one
+    // transaction.
+    static void ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray);
+    // Bulks with rows in "C" or "S" created within 15 days of today.
+    static QStringList GetNotCompletedBulkId(const QString& Annee);
+    // Writes a status answer (state, error text, done_at) in one transaction; a
+    // "statusdate" out of range raises WhatsAppDateError and nothing of the answer is kept.
+    static void ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray);
+
+private:
+    int m_id = -1;
+    int m_idTypeSMS = -1;
+    QString m_matEleve;
+    int m_contactID = -1;
+    QString m_recipient;
+    QString m_templateName;
+    QString m_templateParams;
+    QString m_occasionRef;
+    QString m_bulkId;
+    QString m_externalMsgId;
+    QString m_msgStatus = QStringLiteral("W");
+    QString m_errorMessage;
+    QDateTime m_sentAt;
+    QDateTime m_doneAt;
+};
+
+// "WA-BULK-" + stamp + three random digits, drawn again until no stored row carries it.
+QString GetUniqWhatsAppBulkId(const QString& Annee, const QString& stamp);
+// "YYYY-MM-DD hh:mm:ss" read at fixed positions; a null date-time when the text is shorter
+// or its year, month or day is 0; WhatsAppDateError when a field is out of range.
+QDateTime ParseWhatsAppDateTime(const QString& text);
+// The member as text: empty when missing or null, a number as its digits.
+QString GetJsonText(const QJsonObject& object, const QString& key);
+// The member's text as an integer; Default when missing, null or not an integer.
+int GetJsonInt(const QJsonObject& object, const QString& key, int Default);
+
+namespace whatsapp {
+// One JSON string (quotes included), every character that JSON requires escaped.
+QString JsonString(const QString& value);
+// The qualified whatsapp_message / whatsapp_template table of a year.
+QString MessageTable(const QString& Annee);
+QString TemplateTable(const QString& Annee);
+} // namespace whatsapp
+
+} // namespace parlo

@@ -1,0 +1,573 @@
+#include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
+
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/formats.h"
+#include "data/sharedroutines.h"
+#include "platform/dialogs.h"
+#include "school/UniteCClasse.h"
+#include "school/UniteCNiveau.h"
+#include "school/UniteCSection.h"
+#include "school/forms/schoolcomboboxes.h"
+#include "sms/forms/GenerationWidgets.h"
+#include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/WhatsAppMessage.h"
+#include "whatsapp/WhatsAppOccasion.h"
+#include "whatsapp/WhatsAppTemplate.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+#include "whatsapp/forms/WhatsAppScreens.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+namespace {
+
+QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int columns)
+{
+    auto* group = new QButtonGroup(box);
+    auto* layout = new QGridLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], box);
+        radio->setObjectName(box->objectName() + QString::number(i));
+        group->addButton(radio, i);
+        layout->addWidget(radio, i / columns, i % columns);
+    }
+    return group;
+}
+
+} // namespace
+
+TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWidget* parent) : QDialog(parent), Annee(annee)
+{
+    setObjectName(QStringLiteral("FormEnvoieMessageWhatsApp"));
+    setWindowTitle(QStringLiteral("Envoyer un message WhatsApp"));
+    setModal(true);
+    setFixedSize(960, 700);
+
+    auto named = [this](auto* widget, const char* name) {
+        widget->setObjectName(QLatin1String(name));
+        return widget;
+    };
+    auto* grid = new QGridLayout;
+    auto addRow = [&](int row, int column, const QString& label, QWidget* w) {
+        auto* l = new QLabel(label, this);
+        grid->addWidget(l, row, column);
+        grid->addWidget(w, row, column + 1);
+        return l;
+    };
+    ComboBoxSection = named(new QComboBox(this), "ComboBoxSection");
+    ComboBoxNiveau = named(new QComboBox(this), "ComboBoxNiveau");
+    ComboBoxClasse = named(new QComboBox(this), "ComboBoxClasse");
+    ComboBoxTemplate = named(new QComboBox(this), "ComboBoxTemplate");
+    addRow(0, 0, QStringLiteral("Section :"), ComboBoxSection);
+    addRow(0, 2, QStringLiteral("Niveau :"), ComboBoxNiveau);
+    addRow(0, 4, QStringLiteral("Classe :"), ComboBoxClasse);
+    addRow(1, 0, QStringLiteral("Modele :"), ComboBoxTemplate);
+    grid->addWidget(ComboBoxTemplate, 1, 1, 1, 3);
+
+    DateTimePickerDate = named(new QDateEdit(this), "DateTimePickerDate");
+    DateTimePickerDate->setCalendarPopup(true);
+    DateTimePickerDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    LabelDate = addRow(2, 0, QStringLiteral("Date :"), DateTimePickerDate);
+    EditHeure = named(new QLineEdit(this), "EditHeure");
+    LabelHeure = addRow(2, 2, QStringLiteral("Heure :"), EditHeure);
+    EditSalle = named(new QLineEdit(this), "EditSalle");
+    LabelSalle = addRow(2, 4, QStringLiteral("Salle :"), EditSalle);
+
+    RadioGroupPeriode = named(new QGroupBox(QStringLiteral("Periode"), this), "RadioGroupPeriode");
+    PeriodeButtons = radioGroup(RadioGroupPeriode, {QStringLiteral("Sequence"), QStringLiteral("Trimestre"), QStringLiteral("Annuel")}, 3);
+    ComboBoxNumeroPeriode = named(new QComboBox(this), "ComboBoxNumeroPeriode");
+    grid->addWidget(RadioGroupPeriode, 3, 0, 1, 3);
+    grid->addWidget(ComboBoxNumeroPeriode, 3, 3);
+
+    LabelLibelleFrais = new QLabel(QStringLiteral("Libelle frais :"), this);
+    EditLibelleFrais = named(new QLineEdit(this), "EditLibelleFrais");
+    grid->addWidget(LabelLibelleFrais, 4, 0);
+    grid->addWidget(EditLibelleFrais, 4, 1, 1, 3);
+
+    CheckBoxElevesSelectionner = named(new TTriStateCheckBox(QStringLiteral("Tout selectionner"), this), "CheckBoxElevesSelectionner");
+    CheckBoxAutoriserDoublons = named(new QCheckBox(QStringLiteral("Autoriser les messages en double vers un meme numero"), this),
+                                      "CheckBoxAutoriserDoublons");
+    LabelSelection = named(new QLabel(QStringLiteral("Selection : 0"), this), "LabelSelection");
+    CheckListBoxEleves = named(new QListWidget(this), "CheckListBoxEleves");
+    QFont mono = CheckListBoxEleves->font();
+    mono.setFamily(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    CheckListBoxEleves->setFont(mono);
+
+    LabelFrais = new QLabel(QStringLiteral("Frais :"), this);
+    CheckListBoxFrais = named(new QListWidget(this), "CheckListBoxFrais");
+    RadioGroupStatutReglement = named(new QGroupBox(QStringLiteral("Statut de reglement"), this), "RadioGroupStatutReglement");
+    StatutButtons = radioGroup(RadioGroupStatutReglement,
+                               {QStringLiteral("Tous"), QStringLiteral("En regle"), QStringLiteral("Pas en regle")}, 1);
+
+    auto* selection = new QHBoxLayout;
+    selection->addWidget(CheckBoxElevesSelectionner);
+    selection->addWidget(CheckBoxAutoriserDoublons);
+    selection->addStretch();
+    selection->addWidget(LabelSelection);
+    auto* lists = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addLayout(selection);
+    left->addWidget(CheckListBoxEleves, 1);
+    auto* right = new QVBoxLayout;
+    right->addWidget(LabelFrais);
+    right->addWidget(CheckListBoxFrais, 1);
+    right->addWidget(RadioGroupStatutReglement);
+    lists->addLayout(left, 3);
+    lists->addLayout(right, 1);
+
+    ButtonEnvoyer = named(new QPushButton(QStringLiteral("Générer et envoyer"), this), "ButtonEnvoyer");
+    ButtonFermer = named(new QPushButton(QStringLiteral("Fermer"), this), "ButtonFermer");
+    for (QPushButton* b : {ButtonEnvoyer, ButtonFermer})
+        b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ButtonEnvoyer);
+    buttons->addWidget(ButtonFermer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(lists, 1);
+    layout->addLayout(buttons);
+
+    connect(ComboBoxSection, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { ComboBoxSectionChange(); }); });
+    connect(ComboBoxNiveau, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { ComboBoxNiveauChange(); }); });
+    connect(ComboBoxClasse, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { RefreshLists(); }); });
+    connect(ComboBoxTemplate, &QComboBox::currentIndexChanged, this, [this] { Guarded([this] { ComboBoxTemplateChange(); }); });
+    connect(PeriodeButtons, &QButtonGroup::idClicked, this, [this] { RadioGroupPeriodeClick(); });
+    connect(StatutButtons, &QButtonGroup::idClicked, this, [this] { Guarded([this] { LoadRecipients(); }); });
+    connect(CheckListBoxFrais, &QListWidget::itemChanged, this, [this] { Guarded([this] { LoadRecipients(); }); });
+    connect(DateTimePickerDate, &QDateEdit::dateChanged, this, [this] {
+        if (BaseTemplateName(GetSelectedTemplateName()) == whatsapp::kFeesPayment)
+            Guarded([this] { LoadRecipients(); });
+    });
+    connect(CheckBoxElevesSelectionner, &QCheckBox::clicked, this, &TFormEnvoieMessageWhatsApp::CheckBoxElevesSelectionnerClick);
+    connect(CheckListBoxEleves, &QListWidget::itemChanged, this, &TFormEnvoieMessageWhatsApp::CheckListBoxElevesClickCheck);
+    connect(ButtonEnvoyer, &QPushButton::clicked, this, &TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick);
+    connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFormEnvoieMessageWhatsApp::Guarded(const std::function<void()>& handler)
+{
+    if (m_filling)
+        return;
+    try {
+        handler();
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+}
+
+void TFormEnvoieMessageWhatsApp::FormCreate()
+{
+    {
+        m_filling = true;
+        const auto filled = qScopeGuard([this] { m_filling = false; });
+        forms::TCSection::LoadCombobox(ComboBoxSection, Annee, true);
+        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, -1, true);
+        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
+        ComboBoxTemplate->clear();
+        for (const QString& name : TWhatsAppTemplate::GetActiveNames(Annee)) {
+            if (whatsapp::IsSupportedOccasion(BaseTemplateName(name)))
+                ComboBoxTemplate->addItem(LookupTemplateLabel(name), name);
+        }
+        ComboBoxTemplate->setCurrentIndex(ComboBoxTemplate->count() > 0 ? 0 : -1);
+        NomEtablissement = LoadSchoolName(Annee);
+        DateTimePickerDate->setDate(GetServerDateTime().date());
+        EditHeure->clear();
+        EditSalle->clear();
+        EditLibelleFrais->clear();
+        CheckBoxAutoriserDoublons->setChecked(true);
+        SetPeriodeIndex(0);
+        SetStatutReglementIndex(2);
+    }
+    RefreshLists();
+    UpdateOccasionControls();
+}
+
+QString TFormEnvoieMessageWhatsApp::GetSelectedTemplateName() const
+{
+    return ComboBoxTemplate->currentIndex() >= 0 ? ComboBoxTemplate->currentData().toString() : QString();
+}
+
+QList<std::shared_ptr<TCFrais>> TFormEnvoieMessageWhatsApp::CheckedFrais() const
+{
+    QList<std::shared_ptr<TCFrais>> result;
+    for (int i = 0; i < CheckListBoxFrais->count(); ++i)
+        if (CheckListBoxFrais->item(i)->checkState() == Qt::Checked)
+            if (auto f = CheckListObject<TCFrais>(CheckListBoxFrais, i))
+                result.append(f);
+    return result;
+}
+
+QString TFormEnvoieMessageWhatsApp::GetSelectedFraisIds() const
+{
+    QStringList ids;
+    for (const auto& f : CheckedFrais())
+        ids.append(QString::number(f->GetId()));
+    return ids.join(QStringLiteral(", "));
+}
+
+QString TFormEnvoieMessageWhatsApp::GetSelectedFraisLibelles() const
+{
+    QStringList labels;
+    for (const auto& f : CheckedFrais())
+        labels.append(f->GetLibelle());
+    return labels.join(QStringLiteral(", "));
+}
+
+int TFormEnvoieMessageWhatsApp::PeriodeIndex() const { return PeriodeButtons->checkedId(); }
+
+void TFormEnvoieMessageWhatsApp::SetPeriodeIndex(int index)
+{
+    if (auto* b = PeriodeButtons->button(index))
+        b->setChecked(true);
+    RadioGroupPeriodeClick();
+}
+
+void TFormEnvoieMessageWhatsApp::SetStatutReglementIndex(int index)
+{
+    if (auto* b = StatutButtons->button(index))
+        b->setChecked(true);
+}
+
+int TFormEnvoieMessageWhatsApp::SelectedSectionId() const
+{
+    if (ComboBoxSection->currentIndex() <= 0)
+        return -1;
+    const auto section = SelectedComboObject<TCSection>(ComboBoxSection);
+    return section ? section->GetId() : -1;
+}
+
+TWhatsAppRecipientFiltre TFormEnvoieMessageWhatsApp::Filtre() const
+{
+    TWhatsAppRecipientFiltre f;
+    f.IdSection = std::max(0, SelectedSectionId());
+    if (ComboBoxNiveau->currentIndex() > 0)
+        if (const auto n = SelectedComboObject<TCNiveau>(ComboBoxNiveau))
+            f.CodeNiveau = n->GetCode();
+    if (ComboBoxClasse->currentIndex() > 0)
+        if (const auto c = SelectedComboObject<TCClasse>(ComboBoxClasse))
+            f.CodeClasse = c->GetCode();
+    return f;
+}
+
+void TFormEnvoieMessageWhatsApp::UpdateOccasionControls()
+{
+    const QString occasion = BaseTemplateName(GetSelectedTemplateName());
+    const bool average = occasion == whatsapp::kStudentAverage;
+    const bool meeting = occasion == whatsapp::kParentMeeting;
+    const bool deadline = occasion == whatsapp::kFeesDeadline;
+    const bool payment = occasion == whatsapp::kFeesPayment;
+    LabelDate->setVisible(!average);
+    DateTimePickerDate->setVisible(!average);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelHeure, EditHeure, LabelSalle, EditSalle})
+        w->setVisible(meeting);
+    RadioGroupPeriode->setVisible(average);
+    if (average)
+        RadioGroupPeriodeClick();
+    else
+        ComboBoxNumeroPeriode->setVisible(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelFrais, CheckListBoxFrais, RadioGroupStatutReglement})
+        w->setVisible(deadline);
+    LabelLibelleFrais->setVisible(payment);
+    EditLibelleFrais->setVisible(payment);
+}
+
+void TFormEnvoieMessageWhatsApp::RadioGroupPeriodeClick()
+{
+    ComboBoxNumeroPeriode->clear();
+    const int kind = PeriodeIndex();
+    const int count = kind == 0 ? 6 : kind == 1 ? 3 : 0;
+    for (int i = 1; i <= count; ++i)
+        ComboBoxNumeroPeriode->addItem(QString::number(i));
+    ComboBoxNumeroPeriode->setVisible(count > 0 && RadioGroupPeriode->isVisibleTo(this));
+    if (count > 0)
+        ComboBoxNumeroPeriode->setCurrentIndex(0);
+}
+
+void TFormEnvoieMessageWhatsApp::ComboBoxSectionChange()
+{
+    {
+        const QSignalBlocker blocker(ComboBoxNiveau);
+        if (SelectedSectionId() > 0)
+            forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, SelectedSectionId(), true);
+        else
+            forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, -1, true);
+    }
+    ComboBoxNiveauChange();
+}
+
+void TFormEnvoieMessageWhatsApp::ComboBoxNiveauChange()
+{
+    {
+        const QSignalBlocker blocker(ComboBoxClasse);
+        const auto niveau = ComboBoxNiveau->currentIndex() > 0 ? SelectedComboObject<TCNiveau>(ComboBoxNiveau) : nullptr;
+        if (niveau)
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, niveau->GetCode(), true);
+        else if (SelectedSectionId() > 0)
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), SelectedSectionId(), true);
+        else
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
+    }
+    RefreshLists();
+}
+
+void TFormEnvoieMessageWhatsApp::ComboBoxTemplateChange()
+{
+    UpdateOccasionControls();
+    RefreshLists();
+}
+
+void TFormEnvoieMessageWhatsApp::RefreshLists()
+{
+    if (BaseTemplateName(GetSelectedTemplateName()) == whatsapp::kFeesDeadline)
+        LoadFrais();
+    LoadRecipients();
+}
+
+void TFormEnvoieMessageWhatsApp::LoadRecipients()
+{
+    const QString occasion = BaseTemplateName(GetSelectedTemplateName());
+    if (occasion == whatsapp::kFeesDeadline)
+        LoadStudentsWithBalance();
+    else if (occasion == whatsapp::kFeesPayment)
+        LoadReceipts();
+    else
+        LoadStudents();
+}
+
+void TFormEnvoieMessageWhatsApp::LoadFrais()
+{
+    const QSignalBlocker blocker(CheckListBoxFrais);
+    CheckListBoxFrais->clear();
+    // The level the filters designate: the chosen class's, else the chosen level.
+    QString niveau;
+    if (ComboBoxClasse->currentIndex() > 0) {
+        if (const auto c = SelectedComboObject<TCClasse>(ComboBoxClasse))
+            if (c->GetCNiveau())
+                niveau = c->GetCNiveau()->GetCode();
+    } else if (ComboBoxNiveau->currentIndex() > 0) {
+        if (const auto n = SelectedComboObject<TCNiveau>(ComboBoxNiveau))
+            niveau = n->GetCode();
+    }
+    for (const auto& f : LoadWhatsAppFrais(Annee, niveau.isEmpty() ? std::max(0, SelectedSectionId()) : 0, niveau))
+        AddCheckListItem(CheckListBoxFrais, f->GetLibelle(), f);
+}
+
+void TFormEnvoieMessageWhatsApp::ShowSelection()
+{
+    const int checked = CheckedCount(CheckListBoxEleves);
+    const QSignalBlocker blocker(CheckBoxElevesSelectionner);
+    CheckBoxElevesSelectionner->setCheckState(SelectionState(checked, CheckListBoxEleves->count()));
+    LabelSelection->setText(QStringLiteral("Selection : ") + QString::number(checked));
+}
+
+void TFormEnvoieMessageWhatsApp::LoadStudents()
+{
+    {
+        const QSignalBlocker blocker(CheckListBoxEleves);
+        CheckListBoxEleves->clear();
+        for (const auto& e : LoadWhatsAppStudents(Annee, Filtre()))
+            AddCheckListItem(CheckListBoxEleves, StudentItemText(*e), e);
+    }
+    ShowSelection();
+}
+
+void TFormEnvoieMessageWhatsApp::LoadStudentsWithBalance()
+{
+    {
+        const QSignalBlocker blocker(CheckListBoxEleves);
+        CheckListBoxEleves->clear();
+        QList<int> ids;
+        for (const auto& f : CheckedFrais())
+            ids.append(f->GetId());
+        const auto statut = static_cast<TStatutReglement>(std::max(0, StatutButtons->checkedId()));
+        for (const TFraisEleveChoice& c : LoadWhatsAppStudentsWithBalance(Annee, Filtre(), ids, statut))
+            AddCheckListItem(CheckListBoxEleves,
+                             StudentItemText(*c.CEleve) + QStringLiteral(", ") + fmt::FormatFloat(QStringLiteral("#,##0"), c.Solde),
+                             std::make_shared<TFraisEleveChoice>(c));
+    }
+    ShowSelection();
+}
+
+void TFormEnvoieMessageWhatsApp::LoadReceipts()
+{
+    {
+        const QSignalBlocker blocker(CheckListBoxEleves);
+        CheckListBoxEleves->clear();
+        for (const auto& r : LoadWhatsAppReceipts(Annee, Filtre(), DateTimePickerDate->date())) {
+            const TCEleve* e = r->GetEleve();
+            AddCheckListItem(CheckListBoxEleves,
+                             r->GetNumero() + QStringLiteral(", ") + e->GetMatricule() + QStringLiteral(", ") + e->GetNom()
+                                 + QLatin1Char(' ') + e->GetPrenom() + QStringLiteral(", ")
+                                 + fmt::FormatFloat(QStringLiteral("#,##0"), r->GetMontant_Du_Versement()),
+                             r);
+        }
+    }
+    ShowSelection();
+}
+
+void TFormEnvoieMessageWhatsApp::CheckBoxElevesSelectionnerClick()
+{
+    const bool all = CheckBoxElevesSelectionner->checkState() == Qt::Checked;
+    SetAllChecked(CheckListBoxEleves, all);
+    ShowSelection();
+}
+
+void TFormEnvoieMessageWhatsApp::CheckListBoxElevesClickCheck() { ShowSelection(); }
+
+void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
+{
+    auto& ui = platform::dialogs();
+    try {
+        if (!CheckWhatsAppConfiguration(Annee))
+            return;
+        const QString templateName = GetSelectedTemplateName();
+        const QString occasion = BaseTemplateName(templateName);
+        if (templateName.isEmpty()) {
+            ui.warning(QStringLiteral("Vous devez selectionner un modele."));
+            return;
+        }
+        if (CheckedCount(CheckListBoxEleves) == 0) {
+            ui.warning(QStringLiteral("Vous devez selectionner au moins un eleve."));
+            return;
+        }
+        if (occasion == whatsapp::kParentMeeting && (EditHeure->text().trimmed().isEmpty() || EditSalle->text().trimmed().isEmpty())) {
+            ui.warning(QStringLiteral("Vous devez indiquer l'heure et la salle de la reunion."));
+            return;
+        }
+        if (occasion == whatsapp::kStudentAverage) {
+            if (PeriodeIndex() < 0) {
+                ui.warning(QStringLiteral("Vous devez selectionner une periode."));
+                return;
+            }
+            if (PeriodeIndex() != 2 && ComboBoxNumeroPeriode->currentIndex() < 0) {
+                ui.warning(QStringLiteral("Vous devez indiquer le numero de la periode."));
+                return;
+            }
+        }
+        const QList<std::shared_ptr<TCFrais>> frais = CheckedFrais();
+        if (occasion == whatsapp::kFeesDeadline && frais.isEmpty()) {
+            ui.warning(QStringLiteral("Vous devez selectionner au moins un frais."));
+            return;
+        }
+        if (occasion == whatsapp::kFeesPayment && EditLibelleFrais->text().trimmed().isEmpty()) {
+            ui.warning(QStringLiteral("Vous devez indiquer le libelle du frais concerne."));
+            return;
+        }
+        if (!ui.confirm(QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
+            return;
+
+        whatsapp::OccasionInputs inputs;
+        inputs.Date = DateTimePickerDate->date();
+        inputs.Heure = EditHeure->text();
+        for (const auto& f : frais)
+            inputs.FraisIds.append(QString::number(f->GetId()));
+        inputs.PeriodKind = PeriodeIndex();
+        inputs.PeriodNumber = inputs.PeriodKind == 2 ? -1 : ComboBoxNumeroPeriode->currentIndex() + 1;
+        inputs.Annee = Annee;
+        const QString occasionRef = whatsapp::OccasionRef(templateName, inputs);
+        const QString periodLabel = whatsapp::PeriodLabel(inputs.PeriodKind, inputs.PeriodNumber, Annee);
+        const int maxPerBulk = GetWhatsAppMaxMessagesPerBulk(Annee);
+        const QString libelles = GetSelectedFraisLibelles();
+        const QString libelleFrais = EditLibelleFrais->text().trimmed();
+
+        TWhatsAppMessageList messages;
+        QSet<QString> phones;
+        const bool doublons = CheckBoxAutoriserDoublons->isChecked();
+        for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
+            if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
+                continue;
+            std::shared_ptr<TCEleve> eleve;
+            QString params;
+            if (occasion == whatsapp::kFeesDeadline) {
+                const auto choice = CheckListObject<TFraisEleveChoice>(CheckListBoxEleves, i);
+                eleve = choice->CEleve;
+                params = BuildFeesDeadlineParams(NomEtablissement, libelles, *eleve, choice->Solde, inputs.Date);
+            } else if (occasion == whatsapp::kFeesPayment) {
+                const auto recu = CheckListObject<TCRecu>(CheckListBoxEleves, i);
+                if (!recu || !recu->GetEleve())
+                    continue;
+                eleve = std::make_shared<TCEleve>(*recu->GetEleve());
+                params = BuildFeesPaymentParams(NomEtablissement, libelleFrais, *recu);
+            } else {
+                eleve = CheckListObject<TCEleve>(CheckListBoxEleves, i);
+                if (occasion == whatsapp::kStudentAverage)
+                    params = BuildAverageParams(NomEtablissement, Annee, periodLabel, *eleve, inputs.PeriodKind,
+                                                inputs.PeriodNumber);
+                else
+                    params = BuildStudentEventParams(templateName, NomEtablissement, EditHeure->text(), inputs.Date,
+                                                     EditSalle->text(), *eleve);
+            }
+            const QString phone = eleve->GetTelephone();
+            if (phone.trimmed().isEmpty())
+                continue;
+            if (!doublons && phones.contains(phone))
+                continue;
+            phones.insert(phone);
+            messages.append(std::make_shared<TWhatsAppMessage>(-1, eleve->GetMatricule(), -1, phone, templateName, params,
+                                                               occasionRef));
+        }
+        if (messages.isEmpty()) {
+            ui.warning(QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
+            return;
+        }
+        QStringList created;
+        const int generated = TWhatsAppMessage::SaveAll(Annee, messages, maxPerBulk, &created);
+        if (created.isEmpty()) {
+            ui.warning(QStringLiteral(
+                "Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
+            return;
+        }
+        int sent = 0;
+        {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created));
+        }
+        if (sent == created.size())
+            ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
+                           + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")
+                           + QStringLiteral("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
+                           + QStringLiteral("suivi."));
+        else
+            ui.warning(QString::number(generated) + QStringLiteral(" message(s) genere(s), mais ")
+                       + QStringLiteral("certains n'ont pas pu etre envoyes (") + QString::number(sent)
+                       + QStringLiteral(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").")
+                       + QStringLiteral("\r\n")
+                       + QStringLiteral("Ils restent en attente et peuvent etre renvoyes via le menu WhatsApp > ")
+                       + QStringLiteral("Envoyer les messages WhatsApp en attente."));
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+}
+
+void OpenEnvoieMessageWhatsApp(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
+{
+    TFormEnvoieMessageWhatsApp form(Annee, parent);
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Envoyer un message WhatsApp"));
+    CenterForm(&form);
+    form.FormCreate();
+    form.exec();
+}
+
+} // namespace parlo

@@ -1,0 +1,438 @@
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+
+#include "app/formutils.h"
+#include "data/errors.h"
+#include "data/formats.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "platform/dialogs.h"
+#include "school/UniteCClasse.h"
+#include "school/UniteCNiveau.h"
+#include "school/UniteCSection.h"
+#include "school/forms/schoolcomboboxes.h"
+#include "whatsapp/WhatsAppGateway.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+namespace {
+
+QString dateTimeText(const QVariant& v)
+{
+    return v.isNull() || !v.toDateTime().isValid() ? QString()
+                                                   : fmt::FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), v.toDateTime());
+}
+
+} // namespace
+
+void ShowWhatsAppError(const QString& message)
+{
+    if (TMainDataModule::hasCurrent())
+        TMainDataModule::current().RollbackTransaction();
+    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Operation annulee.\r\n") + message);
+}
+
+TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QString& applicationTitle, QWidget* parent)
+    : QDialog(parent), Annee(annee), ApplicationTitle(applicationTitle)
+{
+    setObjectName(QStringLiteral("FormWhatsAppStatusList"));
+    setWindowTitle(QStringLiteral("Etat des messages WhatsApp"));
+    setModal(true);
+    resize(1060, 640);
+
+    auto* filters = new QGridLayout;
+    auto addCombo = [&](const char* name, const QString& label, int row, int column) {
+        auto* text = new QLabel(label, this);
+        auto* combo = new QComboBox(this);
+        combo->setObjectName(QLatin1String(name));
+        filters->addWidget(text, row, column);
+        filters->addWidget(combo, row, column + 1);
+        return combo;
+    };
+    ComboBoxSection = addCombo("ComboBoxSection", QStringLiteral("Section :"), 0, 0);
+    ComboBoxNiveau = addCombo("ComboBoxNiveau", QStringLiteral("Niveau :"), 0, 2);
+    ComboBoxClasse = addCombo("ComboBoxClasse", QStringLiteral("Classe :"), 0, 4);
+    ComboBoxStatut = addCombo("ComboBoxStatut", QStringLiteral("Statut :"), 1, 0);
+    ComboBoxModele = addCombo("ComboBoxModele", QStringLiteral("Modele :"), 1, 2);
+    filters->addWidget(new QLabel(QStringLiteral("Recherche :"), this), 1, 4);
+    EditRecherche = new QLineEdit(this);
+    EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
+    filters->addWidget(EditRecherche, 1, 5);
+
+    auto* periode = new QHBoxLayout;
+    CheckBoxPeriode = new QCheckBox(QStringLiteral("Periode du :"), this);
+    CheckBoxPeriode->setObjectName(QStringLiteral("CheckBoxPeriode"));
+    DateTimePickerDebut = new QDateEdit(this);
+    DateTimePickerDebut->setObjectName(QStringLiteral("DateTimePickerDebut"));
+    DateTimePickerFin = new QDateEdit(this);
+    DateTimePickerFin->setObjectName(QStringLiteral("DateTimePickerFin"));
+    for (QDateEdit* edit : {DateTimePickerDebut, DateTimePickerFin}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    periode->addWidget(CheckBoxPeriode);
+    periode->addWidget(DateTimePickerDebut);
+    periode->addWidget(new QLabel(QStringLiteral("au :"), this));
+    periode->addWidget(DateTimePickerFin);
+    periode->addStretch();
+    LabelNbMessages = new QLabel(this);
+    LabelNbMessages->setObjectName(QStringLiteral("LabelNbMessages"));
+    periode->addWidget(LabelNbMessages);
+
+    m_model = new TSmsListModel({{QStringLiteral("eleve_nom"), QStringLiteral("Eleve")},
+                                 {QStringLiteral("matricule"), QStringLiteral("Matricule")},
+                                 {QStringLiteral("destinataire"), QStringLiteral("Destinataire")},
+                                 {QStringLiteral("statut"), QStringLiteral("Statut")},
+                                 {QStringLiteral("modele"), QStringLiteral("Modele")},
+                                 {QStringLiteral("cree_le"), QStringLiteral("Date")}},
+                                this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    const int widths[] = {200, 110, 130, 100, 260, 140};
+    for (int i = 0; i < 6; ++i)
+        DBGrid1->setColumnWidth(i, widths[i]);
+
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    ButtonNouveau = button("ButtonNouveau", QStringLiteral("Envoyer un message WhatsApp"));
+    ButtonDetails = button("ButtonDetails", QStringLiteral("Details"));
+    ButtonSupprimer = button("ButtonSupprimer", QStringLiteral("Supprimer la selection"));
+    ButtonToutSupprimer = button("ButtonToutSupprimer", QStringLiteral("Tout supprimer"));
+    ButtonActualiser = button("ButtonActualiser", QStringLiteral("Actualiser"));
+    ButtonFermer = button("ButtonFermer", QStringLiteral("Fermer"));
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonActualiser})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(ButtonFermer);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addLayout(periode);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+
+    connect(ComboBoxSection, &QComboBox::currentIndexChanged, this, &TFormWhatsAppStatusList::ComboBoxSectionChange);
+    connect(ComboBoxNiveau, &QComboBox::currentIndexChanged, this, &TFormWhatsAppStatusList::ComboBoxNiveauChange);
+    for (QComboBox* c : {ComboBoxClasse, ComboBoxStatut, ComboBoxModele})
+        connect(c, &QComboBox::currentIndexChanged, this, &TFormWhatsAppStatusList::FilterChanged);
+    connect(EditRecherche, &QLineEdit::textChanged, this, &TFormWhatsAppStatusList::FilterChanged);
+    connect(CheckBoxPeriode, &QCheckBox::toggled, this, &TFormWhatsAppStatusList::FilterChanged);
+    for (QDateEdit* edit : {DateTimePickerDebut, DateTimePickerFin})
+        connect(edit, &QDateEdit::dateChanged, this, [this] {
+            if (CheckBoxPeriode->isChecked())
+                FilterChanged();
+        });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormWhatsAppStatusList::TitleClick);
+    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormWhatsAppStatusList::ButtonDetailsClick);
+    connect(ButtonNouveau, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonNouveauClick);
+    connect(ButtonDetails, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonDetailsClick);
+    connect(ButtonSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonSupprimerClick);
+    connect(ButtonToutSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonToutSupprimerClick);
+    connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
+    connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFormWhatsAppStatusList::FormShow()
+{
+    try {
+        m_filling = true;
+        const auto filled = qScopeGuard([this] { m_filling = false; });
+        forms::TCSection::LoadCombobox(ComboBoxSection, Annee, true);
+        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, -1, true);
+        forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
+        ComboBoxStatut->clear();
+        ComboBoxStatut->addItems({QStringLiteral("Tous"), QStringLiteral("En attente"), QStringLiteral("Cree"),
+                                  QStringLiteral("Envoye"), QStringLiteral("Recu"), QStringLiteral("Erreur")});
+        ComboBoxStatut->setCurrentIndex(0);
+        LoadModeles();
+        CheckBoxPeriode->setChecked(false);
+        const QDate today = GetServerDateTime().date();
+        DateTimePickerDebut->setDate(today);
+        DateTimePickerFin->setDate(today);
+        EditRecherche->clear();
+        Trich.clear();
+        Trisens = QStringLiteral("asc");
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+    // The states first; a failed update is shown, and the stored list is still useful.
+    UpdateStatuses();
+    Refresh();
+}
+
+void TFormWhatsAppStatusList::UpdateStatuses()
+{
+    try {
+        UpdateWhatsAppStatuses(Annee);
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+}
+
+void TFormWhatsAppStatusList::LoadModeles()
+{
+    const QSignalBlocker blocker(ComboBoxModele);
+    ComboBoxModele->clear();
+    ComboBoxModele->addItem(QStringLiteral("Tous"));
+    ComboBoxModele->addItems(WhatsAppMessageTemplateNames(Annee));
+    ComboBoxModele->setCurrentIndex(0);
+}
+
+int TFormWhatsAppStatusList::SelectedSectionId() const
+{
+    if (ComboBoxSection->currentIndex() <= 0)
+        return -1;
+    const auto section = SelectedComboObject<TCSection>(ComboBoxSection);
+    return section ? section->GetId() : -1;
+}
+
+TWhatsAppStatusFiltre TFormWhatsAppStatusList::Filtre() const
+{
+    TWhatsAppStatusFiltre f;
+    f.IdSection = std::max(0, SelectedSectionId());
+    if (ComboBoxNiveau->currentIndex() > 0)
+        if (const auto niveau = SelectedComboObject<TCNiveau>(ComboBoxNiveau))
+            f.CodeNiveau = niveau->GetCode();
+    if (ComboBoxClasse->currentIndex() > 0)
+        if (const auto classe = SelectedComboObject<TCClasse>(ComboBoxClasse))
+            f.CodeClasse = classe->GetCode();
+    f.Statut = StatusCodeForIndex(ComboBoxStatut->currentIndex());
+    if (ComboBoxModele->currentIndex() > 0)
+        f.Modele = ComboBoxModele->currentText();
+    f.Periode = CheckBoxPeriode->isChecked();
+    f.Debut = DateTimePickerDebut->date();
+    f.Fin = DateTimePickerFin->date();
+    f.Recherche = EditRecherche->text();
+    f.Trich = Trich;
+    f.Trisens = Trisens;
+    return f;
+}
+
+void TFormWhatsAppStatusList::LoadMessages()
+{
+    m_model->Load(BuildWhatsAppStatusQuery(Annee, Filtre()));
+    LabelNbMessages->setText(QString::number(m_model->rowCount()) + QStringLiteral(" message(s)"));
+}
+
+void TFormWhatsAppStatusList::Refresh()
+{
+    try {
+        LoadMessages();
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+}
+
+void TFormWhatsAppStatusList::FilterChanged()
+{
+    if (!m_filling)
+        Refresh();
+}
+
+void TFormWhatsAppStatusList::ComboBoxSectionChange()
+{
+    if (m_filling)
+        return;
+    try {
+        const QSignalBlocker blocker(ComboBoxNiveau);
+        forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, SelectedSectionId(), true);
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+        return;
+    }
+    ComboBoxNiveauChange();
+}
+
+void TFormWhatsAppStatusList::ComboBoxNiveauChange()
+{
+    if (m_filling)
+        return;
+    try {
+        const QSignalBlocker blocker(ComboBoxClasse);
+        const auto niveau = ComboBoxNiveau->currentIndex() > 0 ? SelectedComboObject<TCNiveau>(ComboBoxNiveau) : nullptr;
+        if (niveau)
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, niveau->GetCode(), true);
+        else if (SelectedSectionId() != -1)
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), SelectedSectionId(), true);
+        else
+            forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+        return;
+    }
+    Refresh();
+}
+
+void TFormWhatsAppStatusList::TitleClick(int column)
+{
+    if (column < 0 || column >= m_model->Columns().size())
+        return;
+    Trich = m_model->Columns().at(column).Field;
+    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
+    Refresh();
+}
+
+void TFormWhatsAppStatusList::ButtonActualiserClick()
+{
+    UpdateStatuses();
+    Refresh();
+}
+
+void TFormWhatsAppStatusList::ButtonNouveauClick()
+{
+    if (Nouveau)
+        Nouveau(this);
+    try {
+        LoadModeles();
+    } catch (const ParloError&) {
+    }
+    Refresh();
+}
+
+void TFormWhatsAppStatusList::ButtonDetailsClick()
+{
+    if (m_model->rowCount() == 0) {
+        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        return;
+    }
+    const QModelIndex current = DBGrid1->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    TFormWhatsAppMessageDetails details(this);
+    details.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Detail du message WhatsApp"));
+    details.Fill(m_model->Record(row));
+    details.exec();
+}
+
+void TFormWhatsAppStatusList::Delete(const QList<int>& ids, const QString& done)
+{
+    try {
+        DeleteWhatsAppMessages(Annee, ids);
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+        return;
+    }
+    Refresh();
+    platform::dialogs().information(done);
+}
+
+void TFormWhatsAppStatusList::ButtonSupprimerClick()
+{
+    const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        return;
+    }
+    if (!platform::dialogs().confirm(QStringLiteral("Voulez-vous supprimer les ") + QString::number(rows.size())
+                                     + QStringLiteral(" message(s) selectionne(s) ?")))
+        return;
+    QList<int> ids;
+    for (const QModelIndex& index : rows)
+        ids.append(m_model->Record(index.row()).value(QStringLiteral("id")).toInt());
+    Delete(ids, QStringLiteral("Les messages selectionnes ont ete supprimes."));
+}
+
+void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
+{
+    const int count = m_model->rowCount();
+    if (count == 0) {
+        platform::dialogs().warning(QStringLiteral("Aucun message a supprimer."));
+        return;
+    }
+    if (!platform::dialogs().confirm(QStringLiteral("Voulez-vous supprimer tous les messages affiches (")
+                                     + QString::number(count) + QStringLiteral(") ?")))
+        return;
+    QList<int> ids;
+    for (int row = 0; row < count; ++row)
+        ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
+    Delete(ids, QStringLiteral("Les messages affiches ont ete supprimes."));
+}
+
+// ---------------------------------------------------------------------------------------
+// TFormWhatsAppMessageDetails
+
+TFormWhatsAppMessageDetails::TFormWhatsAppMessageDetails(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormWhatsAppMessageDetails"));
+    setWindowTitle(QStringLiteral("Detail du message WhatsApp"));
+    setModal(true);
+    setFixedSize(560, 520);
+    auto* message = new QGroupBox(QStringLiteral("Message"), this);
+    auto* form = new QFormLayout(message);
+    auto field = [&](QFormLayout* layout, QWidget* owner, const char* name, const QString& label) {
+        auto* edit = new QLineEdit(owner);
+        edit->setObjectName(QLatin1String(name));
+        edit->setReadOnly(true);
+        layout->addRow(label, edit);
+        return edit;
+    };
+    EditId = field(form, message, "EditId", QStringLiteral("ID :"));
+    EditEleve = field(form, message, "EditEleve", QStringLiteral("Eleve :"));
+    EditMatricule = field(form, message, "EditMatricule", QStringLiteral("Matricule :"));
+    EditDestinataire = field(form, message, "EditDestinataire", QStringLiteral("Destinataire :"));
+    EditModele = field(form, message, "EditModele", QStringLiteral("Modele :"));
+    EditOccasion = field(form, message, "EditOccasion", QStringLiteral("Occasion :"));
+    EditCreeLe = field(form, message, "EditCreeLe", QStringLiteral("Cree le :"));
+    EditEnvoyeLe = field(form, message, "EditEnvoyeLe", QStringLiteral("Envoye le :"));
+    EditTermineLe = field(form, message, "EditTermineLe", QStringLiteral("Termine le :"));
+    auto* statut = new QGroupBox(QStringLiteral("Statut"), this);
+    auto* statutForm = new QFormLayout(statut);
+    EditStatut = field(statutForm, statut, "EditStatut", QStringLiteral("Statut :"));
+    MemoErreur = new QPlainTextEdit(statut);
+    MemoErreur->setObjectName(QStringLiteral("MemoErreur"));
+    MemoErreur->setReadOnly(true);
+    statutForm->addRow(QStringLiteral("Erreur :"), MemoErreur);
+    ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
+    connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    layout->addWidget(statut);
+    layout->addWidget(ButtonFermer, 0, Qt::AlignRight);
+}
+
+void TFormWhatsAppMessageDetails::Fill(const QSqlRecord& row)
+{
+    auto text = [&](const char* field) { return row.value(QLatin1String(field)).toString(); };
+    EditId->setText(text("id"));
+    EditEleve->setText(text("eleve_nom"));
+    EditMatricule->setText(text("matricule"));
+    EditDestinataire->setText(text("destinataire"));
+    EditModele->setText(text("modele"));
+    EditOccasion->setText(text("occasion"));
+    EditStatut->setText(text("statut"));
+    MemoErreur->setPlainText(text("erreur"));
+    EditCreeLe->setText(dateTimeText(row.value(QStringLiteral("cree_le"))));
+    EditEnvoyeLe->setText(dateTimeText(row.value(QStringLiteral("envoye_le"))));
+    EditTermineLe->setText(dateTimeText(row.value(QStringLiteral("termine_le"))));
+}
+
+} // namespace parlo

@@ -1,0 +1,75 @@
+#include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+
+#include "admin/ListeSMSCommun.h"
+#include "data/errors.h"
+#include "whatsapp/WhatsAppTemplate.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace parlo {
+
+TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidget* parent) : QDialog(parent), Annee(annee)
+{
+    setObjectName(QStringLiteral("FormWhatsAppTemplateList"));
+    setWindowTitle(QStringLiteral("Modeles WhatsApp"));
+    setModal(true);
+    resize(900, 480);
+    m_model = new TSmsListModel({{QStringLiteral("modele"), QStringLiteral("Modele")},
+                                 {QStringLiteral("parametres_recus"), QStringLiteral("Parametres recus")},
+                                 {QStringLiteral("parametres_attendus"), QStringLiteral("Parametres attendus")},
+                                 {QStringLiteral("statut_serveur"), QStringLiteral("Statut serveur")},
+                                 {QStringLiteral("raison_inactivite"), QStringLiteral("Raison inactivite")},
+                                 {QStringLiteral("derniere_synchro"), QStringLiteral("Derniere synchro")}},
+                                this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setModel(m_model);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    DBGrid1->setColumnWidth(0, 300);
+    ButtonActualiser = new QPushButton(QStringLiteral("Actualiser"), this);
+    ButtonActualiser->setObjectName(QStringLiteral("ButtonActualiser"));
+    ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
+    for (QPushButton* b : {ButtonActualiser, ButtonFermer})
+        b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ButtonActualiser);
+    buttons->addStretch();
+    buttons->addWidget(ButtonFermer);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(buttons);
+    connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppTemplateList::ButtonActualiserClick);
+    connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TFormWhatsAppTemplateList::LoadTemplateGrid()
+{
+    try {
+        m_model->Load({WhatsAppTemplateListSql(Annee), {}});
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+}
+
+void TFormWhatsAppTemplateList::ButtonActualiserClick()
+{
+    try {
+        SyncWhatsAppTemplates(Annee);
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+    LoadTemplateGrid();
+}
+
+} // namespace parlo

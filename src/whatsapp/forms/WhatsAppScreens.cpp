@@ -1,0 +1,28 @@
+#include "whatsapp/forms/WhatsAppScreens.h"
+
+#include "app/formutils.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+#include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+
+namespace parlo {
+
+void OpenWhatsAppStatusList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
+{
+    TFormWhatsAppStatusList form(Annee, ApplicationTitle, parent);
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Etat des messages WhatsApp"));
+    form.Nouveau = [Annee, ApplicationTitle](QWidget* owner) { OpenEnvoieMessageWhatsApp(owner, Annee, ApplicationTitle); };
+    CenterForm(&form);
+    form.FormShow();
+    form.exec();
+}
+
+void OpenWhatsAppTemplateList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
+{
+    TFormWhatsAppTemplateList form(Annee, parent);
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Modeles WhatsApp"));
+    CenterForm(&form);
+    form.LoadTemplateGrid();
+    form.exec();
+}
+
+} // namespace parlo

@@ -1,0 +1,500 @@
+// The WhatsApp screens as real widgets: composition, status list with its details and
+// deletions, template list; against the private server and the gateway simulator.
+
+#include "whatsapp_fixture.h"
+
+#include "app/AccueilU.h"
+#include "app/formutils.h"
+#include "app/menuwiring.h"
+#include "school/UniteCClasse.h"
+#include "sms/forms/GenerationWidgets.h"
+#include "whatsapp/WhatsAppMessage.h"
+#include "whatsapp/WhatsAppOccasion.h"
+#include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+#include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace parlo;
+using gatewaysim::Fault;
+
+namespace {
+
+// Class 6A: E1 and E2 share a parent's phone, E3's first name holds double quotes, E4 has
+// no phone. Class 6B: E5. Class 6C: 1,200 students with their own phones.
+const char* const kSchool = R"sql(
+DELETE FROM configuration; DELETE FROM eleve; DELETE FROM personne; DELETE FROM classe; DELETE FROM niveau;
+DELETE FROM section; DELETE FROM langue;
+INSERT INTO configuration (nom_fr) VALUES ('Lycée "Les Pins"');
+INSERT INTO langue (id, code, libelle) VALUES (1, 'FR', 'Français');
+INSERT INTO section (id, code, libelle, id_langue) VALUES (1, 'ESG', 'Enseignement général', 1);
+INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1);
+INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1), ('6B', '6e B', '6E', 1),
+  ('6C', '6e C', '6E', 1);
+INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E1', 'ABENA', 'Marie', '677000001'),
+  ('E2', 'BELLO', 'Jean', '677000001'), ('E3', 'CHOUA', 'Anne "Nana"', '677000003'), ('E4', 'DJOKO', 'Paul', ' '),
+  ('E5', 'EKANI', 'Luc', '677000005');
+INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E1', '6A', '0'), ('E2', '6A', '0'), ('E3', '6A', '0'),
+  ('E4', '6A', '0'), ('E5', '6B', '0');
+INSERT INTO personne (mat, nom, pnom, tel)
+  SELECT CONCAT('C', seq), 'ZOA', CONCAT('Eleve ', seq), CONCAT('69', LPAD(seq, 7, '0')) FROM seq_1_to_1200;
+INSERT INTO eleve (mat, idclasse, exclu) SELECT CONCAT('C', seq), '6C', '0' FROM seq_1_to_1200;
+)sql";
+
+class WhatsAppScreensTest : public test::WhatsAppFixture {
+protected:
+    static void SetUpTestSuite()
+    {
+        WhatsAppFixture::SetUpTestSuite();
+        test::runSql(YearDatabaseName(year), QString::fromUtf8(kSchool));
+    }
+    void SetUp() override
+    {
+        WhatsAppFixture::SetUp();
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("INSERT INTO whatsapp_template (template_name, param_count, expected_param_count, "
+                                    "status, inactive_reason) VALUES ('tovia_student_absent', 3, 3, 'APPROVED', NULL), "
+                                    "('tovia_student_absent_en', 3, 3, 'APPROVED', NULL), "
+                                    "('tovia_parent_meeting', 6, 6, 'APPROVED', NULL), "
+                                    "('tovia_student_fees_not_access_to_school', 2, 2, 'APPROVED', NULL), "
+                                    "('school_fees_deadline', 6, 6, 'PENDING', 'NOT_APPROVED')"));
+    }
+
+    // A composition screen on a class, with a template chosen by its name.
+    std::unique_ptr<TFormEnvoieMessageWhatsApp> compose(const QString& templateName, const QString& classe)
+    {
+        auto form = std::make_unique<TFormEnvoieMessageWhatsApp>(year);
+        form->FormCreate();
+        const int t = form->ComboBoxTemplate->findData(templateName);
+        EXPECT_GE(t, 0) << templateName.toStdString();
+        form->ComboBoxTemplate->setCurrentIndex(t);
+        selectClass(form->ComboBoxClasse, classe);
+        return form;
+    }
+    static void selectClass(QComboBox* combo, const QString& code)
+    {
+        for (int i = 1; i < combo->count(); ++i) {
+            if (ComboObject<TCClasse>(combo, i)->GetCode() == code) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        }
+        FAIL() << "no class " << code.toStdString();
+    }
+    static void tickAll(TFormEnvoieMessageWhatsApp& form)
+    {
+        form.CheckBoxElevesSelectionner->click();
+        ASSERT_EQ(form.CheckBoxElevesSelectionner->checkState(), Qt::Checked);
+    }
+    QList<QJsonObject> sentMessages()
+    {
+        QList<QJsonObject> result;
+        for (const auto& r : sim.requestLog()) {
+            if (!r.path.endsWith(QLatin1String("/send")))
+                continue;
+            QJsonParseError error{};
+            const QJsonDocument doc = QJsonDocument::fromJson(r.body, &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << r.body.toStdString();
+            for (const QJsonValue& m : doc.object().value(QStringLiteral("messages")).toArray())
+                result.append(m.toObject());
+        }
+        return result;
+    }
+};
+
+TEST_F(WhatsAppScreensTest, OffersTheActiveTemplatesOfTheSixOccasions)
+{
+    TFormEnvoieMessageWhatsApp form(year);
+    form.FormCreate();
+    QStringList items;
+    for (int i = 0; i < form.ComboBoxTemplate->count(); ++i)
+        items.append(form.ComboBoxTemplate->itemText(i));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Reunion des parents"), QStringLiteral("Absence d'un eleve"),
+                                  QStringLiteral("Absence d'un eleve (message en anglais)")}));
+    EXPECT_EQ(form.NomEtablissement, QStringLiteral("Lycée \"Les Pins\""));
+    EXPECT_TRUE(form.CheckBoxAutoriserDoublons->isChecked());
+    EXPECT_FALSE(form.EditHeure->isHidden());
+    EXPECT_TRUE(form.RadioGroupPeriode->isHidden());
+    EXPECT_EQ(form.CheckListBoxEleves->count(), 1205);
+
+    selectClass(form.ComboBoxClasse, QStringLiteral("6A"));
+    EXPECT_EQ(form.CheckListBoxEleves->count(), 4);
+    EXPECT_EQ(form.CheckListBoxEleves->item(0)->text().left(13), QStringLiteral("E1      - ABE"));
+    form.CheckListBoxEleves->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(form.CheckBoxElevesSelectionner->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(form.LabelSelection->text(), QStringLiteral("Selection : 1"));
+
+    // Validation, in order.
+    form.ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Vous devez indiquer l'heure et la salle de la reunion."));
+    form.CheckListBoxEleves->item(1)->setCheckState(Qt::Unchecked);
+    form.ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Vous devez selectionner au moins un eleve."));
+    form.ComboBoxTemplate->setCurrentIndex(-1);
+    form.ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Vous devez selectionner un modele."));
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+}
+
+TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
+{
+    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6A"));
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 12));
+    tickAll(*form);
+    form->CheckBoxAutoriserDoublons->setChecked(false);
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("2 message(s) genere(s) et 1 lot(s) envoye(s).\r\nConsultez le menu WhatsApp > "
+                                              "Consulter l'etat des messages pour le suivi."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', occasion_ref, ':', msg_status) ORDER BY id) "
+                                    "FROM whatsapp_message")),
+              QStringLiteral("E1:tovia_student_absent-20250312:C,E3:tovia_student_absent-20250312:C"));
+    const QList<QJsonObject> sent = sentMessages();
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[1].value(QStringLiteral("templateParams")).toArray(),
+              (QJsonArray{QStringLiteral("CHOUA Anne \"Nana\""), QStringLiteral("12/03/2025"),
+                          QStringLiteral("Lycée \"Les Pins\"")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT template_params FROM whatsapp_message WHERE mat_eleve = 'E3'")),
+              QStringLiteral("[\"CHOUA Anne \\\"Nana\\\"\",\"12/03/2025\",\"Lycée \\\"Les Pins\\\"\"]"));
+
+    // The same run again stores nothing.
+    dialogs->clear();
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Aucun nouveau message : tous les destinataires selectionnes ont deja un "
+                                              "message pour cette occasion."));
+    // Another date, duplicates allowed: the sibling is served too.
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 13));
+    form->CheckBoxAutoriserDoublons->setChecked(true);
+    form->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("3 message(s) genere(s) et 1 lot(s)")));
+    // The English template is another occasion on the same date.
+    form->ComboBoxTemplate->setCurrentIndex(form->ComboBoxTemplate->findData(QStringLiteral("tovia_student_absent_en")));
+    tickAll(*form);
+    form->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("3 message(s) genere(s)")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE occasion_ref = "
+                                    "'tovia_student_absent_en-20250313' AND template_name = 'tovia_student_absent_en'")),
+              QStringLiteral("3"));
+
+    // Only the pupil without a phone ticked.
+    form->CheckBoxElevesSelectionner->click();
+    form->CheckListBoxEleves->item(3)->setCheckState(Qt::Checked);
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
+}
+
+TEST_F(WhatsAppScreensTest, MeetingRoomWithANewLineReachesTheGatewayAsValidJson)
+{
+    auto form = compose(QStringLiteral("tovia_parent_meeting"), QStringLiteral("6B"));
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 12));
+    form->EditHeure->setText(QStringLiteral(" 17h00 "));
+    form->EditSalle->setText(QStringLiteral("Salle\n12\\B"));
+    tickAll(*form);
+    form->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
+    const QList<QJsonObject> sent = sentMessages();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].value(QStringLiteral("templateParams")).toArray(),
+              (QJsonArray{QStringLiteral("EKANI Luc"), QStringLiteral("6B"), QStringLiteral("12/03/2025"),
+                          QStringLiteral("17h00"), QStringLiteral("Salle\n12\\B"), QStringLiteral("Lycée \"Les Pins\"")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT occasion_ref FROM whatsapp_message")),
+              QStringLiteral("tovia_parent_meeting-20250312-17h00"));
+}
+
+TEST_F(WhatsAppScreensTest, ARefusedBulkStaysWaiting)
+{
+    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6C"));
+    ASSERT_EQ(form->CheckListBoxEleves->count(), 1200);
+    tickAll(*form);
+    EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Selection : 1200"));
+    Fault pass;
+    pass.kind = gatewaysim::FaultKind::Delay;
+    sim.addFault(pass);
+    Fault refuse;
+    refuse.status = 500;
+    refuse.error = QStringLiteral("Serveur indisponible");
+    sim.addFault(refuse);
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette "
+                                          "operation ?"),
+                           QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible"),
+                           QStringLiteral("1200 message(s) genere(s), mais certains n'ont pas pu etre envoyes (1 lot(s) sur "
+                                          "2).\r\nIls restent en attente et peuvent etre renvoyes via le menu WhatsApp > "
+                                          "Envoyer les messages WhatsApp en attente.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")), QStringLiteral("200"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("1000"));
+}
+
+TEST(WhatsAppOccasion, ReferencesAndParameters)
+{
+    whatsapp::OccasionInputs in;
+    in.Date = QDate(2025, 3, 12);
+    in.FraisIds = {QStringLiteral("3"), QStringLiteral("7")};
+    in.Annee = QStringLiteral("2024/2025");
+    EXPECT_EQ(whatsapp::OccasionRef(QStringLiteral("school_fees_deadline_en"), in),
+              QStringLiteral("school_fees_deadline_en-20250312-FRAIS-3_7"));
+    in.PeriodKind = 1;
+    in.PeriodNumber = 2;
+    EXPECT_EQ(whatsapp::OccasionRef(QStringLiteral("tovia_student_average"), in), QStringLiteral("tovia_student_average-TRI-2"));
+    EXPECT_EQ(whatsapp::PeriodLabel(1, 2, in.Annee), QStringLiteral("Trimestre 2"));
+    in.PeriodKind = 2;
+    EXPECT_EQ(whatsapp::OccasionRef(QStringLiteral("tovia_student_average"), in),
+              QStringLiteral("tovia_student_average-ANNUEL-2024_2025"));
+    EXPECT_EQ(whatsapp::PeriodLabel(2, -1, in.Annee), QStringLiteral("Annee scolaire 2024/2025"));
+    EXPECT_EQ(BaseTemplateName(QStringLiteral("tovia_student_absent_en")), QStringLiteral("tovia_student_absent"));
+    EXPECT_EQ(BaseTemplateName(QStringLiteral("_en")), QStringLiteral("_en"));
+    EXPECT_EQ(JsonEscape(QStringLiteral("a\"b\\c\nd\x01")), QStringLiteral("a\\\"b\\\\c\\nd\\u0001"));
+
+    const TCEleve eleve(TCPersonne(QStringLiteral("E1"), QStringLiteral("ABENA"), QStringLiteral("Marie"), QString(),
+                                   QStringLiteral("677"), QString()),
+                        QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                        QStringLiteral("6A"), QStringLiteral("F"), 0.0, QDate());
+    EXPECT_EQ(AverageParams(QStringLiteral("L"), QStringLiteral("Sequence 1"), eleve, 12.5, 3, 40),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"12,50\",\"3/40\",\"Sequence 1\",\"L\"]"));
+    EXPECT_EQ(AverageParams(QStringLiteral("L"), QStringLiteral("Sequence 1"), eleve, -1, 0, 40),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"-01,00\",\"Non classe\",\"Sequence 1\",\"L\"]"));
+    EXPECT_EQ(BuildFeesDeadlineParams(QStringLiteral("L"), QStringLiteral("Scolarité, APEE"), eleve, 150000, in.Date),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"150 000\",\"Scolarité, APEE\",\"12/03/2025\",\"L\"]"));
+    EXPECT_EQ(BuildStudentEventParams(QStringLiteral("tovia_student_come_late_en"), QStringLiteral("L"), QString(), in.Date,
+                                      QString(), eleve),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"12/03/2025\",\"L\"]"));
+    EXPECT_EQ(BuildStudentEventParams(QStringLiteral("autre"), QStringLiteral("L"), QString(), in.Date, QString(), eleve),
+              QStringLiteral("[]"));
+}
+
+TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
+{
+    // Three messages sent (the simulator answers C), one in error, one for a student who
+    // no longer exists.
+    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6A"));
+    tickAll(*form);
+    form->ButtonEnvoyer->click();
+    ExecSql(dm->YearSQLConnection(),
+            QStringLiteral("INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, occasion_ref, msg_status, "
+                           "errormessage, created_at) VALUES ('E5', '677000005', 'tovia_parent_meeting', 'x', 'E', "
+                           "'Numero invalide', '2025-03-31 00:00:00'), ('GONE', '677000666', 'tovia_parent_meeting', 'y', 'R', "
+                           "'', '2025-03-31 10:00:00')"));
+
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    // The opening polled the gateway: C became S.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'S'")), QStringLiteral("3"));
+    EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("5 message(s)"));
+    EXPECT_EQ(list.ComboBoxModele->count(), 3);
+
+    list.ComboBoxStatut->setCurrentIndex(3); // Envoye
+    list.EditRecherche->setText(QStringLiteral("3"));
+    EXPECT_EQ(list.Model()->rowCount(), 1);
+    EXPECT_EQ(list.Model()->Record(0).value(QStringLiteral("matricule")).toString(), QStringLiteral("E3"));
+    list.EditRecherche->clear();
+    list.ComboBoxStatut->setCurrentIndex(0);
+
+    // The period's last day is included whole.
+    list.DateTimePickerDebut->setDate(QDate(2025, 3, 1));
+    list.DateTimePickerFin->setDate(QDate(2025, 3, 31));
+    list.CheckBoxPeriode->setChecked(true);
+    EXPECT_EQ(list.Model()->rowCount(), 2);
+    list.CheckBoxPeriode->setChecked(false);
+
+    // A class filter hides the message of the removed student.
+    selectClass(list.ComboBoxClasse, QStringLiteral("6A"));
+    EXPECT_EQ(list.Model()->rowCount(), 3);
+    list.ComboBoxClasse->setCurrentIndex(0);
+    EXPECT_EQ(list.Model()->rowCount(), 5);
+
+    // Title clicks: first descending, then ascending.
+    list.TitleClick(0);
+    EXPECT_EQ(list.Model()->Record(0).value(QStringLiteral("eleve_nom")).toString(), QStringLiteral("EKANI Luc"));
+    list.TitleClick(0);
+    EXPECT_EQ(list.Model()->Record(0).value(QStringLiteral("eleve_nom")).toString(), QString());
+    EXPECT_EQ(list.Model()->Record(1).value(QStringLiteral("eleve_nom")).toString(), QStringLiteral("ABENA Marie"));
+
+    // Details of the current row.
+    TFormWhatsAppMessageDetails details;
+    details.Fill(list.Model()->Record(4));
+    EXPECT_EQ(details.EditEleve->text(), QStringLiteral("EKANI Luc"));
+    EXPECT_EQ(details.EditStatut->text(), QStringLiteral("Erreur"));
+    EXPECT_EQ(details.MemoErreur->toPlainText(), QStringLiteral("Numero invalide"));
+    EXPECT_EQ(details.EditCreeLe->text(), QStringLiteral("31/03/2025 00:00"));
+    EXPECT_EQ(details.EditEnvoyeLe->text(), QString());
+
+    // "Tout supprimer" with the status filter "Erreur": only the listed row goes.
+    dialogs->clear();
+    list.ComboBoxStatut->setCurrentIndex(5);
+    ASSERT_EQ(list.Model()->rowCount(), 1);
+    list.ButtonToutSupprimer->click();
+    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Voulez-vous supprimer tous les messages affiches (1) ?"),
+                                             QStringLiteral("Les messages affiches ont ete supprimes.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("4"));
+    EXPECT_EQ(list.Model()->rowCount(), 0);
+    dialogs->clear();
+    list.ButtonToutSupprimer->click();
+    list.ButtonDetails->click();
+    list.ButtonSupprimer->click();
+    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Aucun message a supprimer."),
+                                             QStringLiteral("Aucun message selectionne."),
+                                             QStringLiteral("Aucun message selectionne.")}));
+
+    // Deleting the selection, after a "No" that keeps everything.
+    list.ComboBoxStatut->setCurrentIndex(0);
+    list.DBGrid1->selectRow(0);
+    dialogs->clear();
+    dialogs->answers.push_back(platform::DialogButton::No);
+    list.ButtonSupprimer->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("4"));
+    list.ButtonSupprimer->click();
+    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Voulez-vous supprimer les 1 message(s) selectionne(s) ?"),
+                                             QStringLiteral("Voulez-vous supprimer les 1 message(s) selectionne(s) ?"),
+                                             QStringLiteral("Les messages selectionnes ont ete supprimes.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("3"));
+}
+
+TEST_F(WhatsAppScreensTest, StatusListOpensWithItsStoredListWhenTheGatewayIsDown)
+{
+    TWhatsAppMessageList messages{std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E1"), -1, QStringLiteral("677000001"),
+                                                                     QStringLiteral("tovia_student_absent"),
+                                                                     QStringLiteral("[]"), QStringLiteral("o"))};
+    TWhatsAppMessage::SaveAll(year, messages, 10);
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_message SET msg_status = 'C'"));
+    sim.stop();
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Une erreur est survenue. Operation annulee.\r\n")));
+    EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("1 message(s)"));
+}
+
+TEST_F(WhatsAppScreensTest, TemplateListShowsActiveTemplatesAndSynchronises)
+{
+    TFormWhatsAppTemplateList form(year);
+    form.LoadTemplateGrid();
+    ASSERT_EQ(form.Model()->rowCount(), 5);
+    EXPECT_EQ(form.Model()->Record(0).value(QStringLiteral("modele")).toString(), QStringLiteral("school_fees_deadline"));
+    EXPECT_EQ(form.Model()->Record(0).value(QStringLiteral("raison_inactivite")).toString(), QStringLiteral("NOT_APPROVED"));
+    EXPECT_EQ(form.Model()->Record(2).value(QStringLiteral("raison_inactivite")).toString(), QStringLiteral("Actif"));
+    form.ButtonActualiser->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Synchronisation des modeles WhatsApp terminee.")));
+    // The simulator's sub-account: the school occasions and one pending template.
+    EXPECT_EQ(form.Model()->rowCount(), 14);
+    EXPECT_EQ(form.Model()->Record(0).value(QStringLiteral("raison_inactivite")).toString(), QStringLiteral("Actif"));
+}
+
+TEST_F(WhatsAppScreensTest, MainWindowMenuSendsPendingBulksAndShowsTheBalance)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.ApplicationTitle = QStringLiteral("Parlo");
+    WireMainMenu(accueil);
+    TWhatsAppMessageList messages{std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E1"), -1, QStringLiteral("677000001"),
+                                                                     QStringLiteral("tovia_student_absent"),
+                                                                     QStringLiteral("[\"a\",\"b\",\"c\"]"),
+                                                                     QStringLiteral("o"))};
+    TWhatsAppMessage::SaveAll(year, messages, 10);
+    accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 1"));
+    sim.setWhatsAppBalance(250);
+    accueil.action(QStringLiteral("SoldeWhatsApp1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Solde WhatsApp restant : 250 message(s)."));
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QString());
+    accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
+}
+
+TEST_F(WhatsAppScreensTest, FeesListsBalancesAndReceipts)
+{
+    test::runSql(YearDatabaseName(year), QStringLiteral(R"sql(
+DELETE FROM versement; DELETE FROM recu; DELETE FROM tranche_eleve; DELETE FROM tranche; DELETE FROM frais_niveau;
+DELETE FROM frais;
+INSERT INTO frais (id, libelle, montant, priorite) VALUES (3, 'Scolarité', 50000, 2), (7, 'APEE', 10000, 1),
+  (9, 'Cantine', 20000, 3);
+INSERT INTO frais_niveau (id, id_frais, code_niveau, optionnel) VALUES (1, 3, '6E', '0'), (2, 7, '6E', '0'),
+  (3, 9, '6E', '1');
+INSERT INTO tranche (id, id_frais, libelle, montant) VALUES (1, 3, 'T1', 50000), (2, 7, 'T1', 10000);
+INSERT INTO tranche_eleve (id, id_tranche, mat_eleve, montant, etat) VALUES (1, 1, 'E1', 50000, 'V'),
+  (2, 2, 'E1', 10000, 'V'), (3, 1, 'E5', 50000, 'V'), (4, 1, 'E3', 50000, 'A');
+INSERT INTO recu (numero, montant_du_versement, solde, mat_eleve, `date`, etat) VALUES
+  ('R1', 50000, 10000, 'E1', '2025-03-12', 'V'), ('R2', 20000, 30000, 'E5', '2025-03-12', 'V'),
+  ('R3', 5000, 0, 'E5', '2025-03-12', 'A'), ('R4', 1000, 0, 'GONE', '2025-03-12', 'V');
+INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 50000, 1, 'R1'), (2, 20000, 3, 'R2'),
+  (3, 5000, 3, 'R3');
+)sql"));
+    QStringList fees;
+    for (const auto& f : LoadWhatsAppFrais(year, 0, QStringLiteral("6E")))
+        fees.append(f->GetLibelle());
+    EXPECT_EQ(fees, (QStringList{QStringLiteral("Scolarité"), QStringLiteral("APEE")}));
+    EXPECT_EQ(LoadWhatsAppFrais(year, 1, QString()).size(), 2);
+
+    TWhatsAppRecipientFiltre filtre;
+    auto balances = [&](TStatutReglement statut) {
+        QStringList result;
+        for (const TFraisEleveChoice& c : LoadWhatsAppStudentsWithBalance(year, filtre, {3, 7}, statut))
+            if (!c.CEleve->GetMatricule().startsWith(QLatin1Char('C')))
+                result.append(c.CEleve->GetMatricule() + QLatin1Char('=') + QString::number(c.Solde));
+        return result;
+    };
+    EXPECT_EQ(balances(TStatutReglement::PasEnRegle),
+              (QStringList{QStringLiteral("E1=10000"), QStringLiteral("E5=30000")}));
+    EXPECT_EQ(balances(TStatutReglement::EnRegle),
+              (QStringList{QStringLiteral("E2=0"), QStringLiteral("E3=0"), QStringLiteral("E4=0")}));
+
+    QStringList receipts;
+    for (const auto& r : LoadWhatsAppReceipts(year, filtre, QDate(2025, 3, 12)))
+        receipts.append(r->GetNumero());
+    EXPECT_EQ(receipts, (QStringList{QStringLiteral("R1"), QStringLiteral("R2")}));
+
+    // The payment confirmation on the screen: one receipt ticked.
+    auto form = std::make_unique<TFormEnvoieMessageWhatsApp>(year);
+    test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO whatsapp_template (template_name, param_count, "
+                                                        "expected_param_count, status) VALUES "
+                                                        "('tovia_student_school_fees_payement', 6, 6, 'APPROVED')"));
+    form->FormCreate();
+    form->ComboBoxTemplate->setCurrentIndex(form->ComboBoxTemplate->findData(QStringLiteral("tovia_student_school_fees_payement")));
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 12));
+    ASSERT_EQ(form->CheckListBoxEleves->count(), 2);
+    EXPECT_EQ(form->CheckListBoxEleves->item(0)->text(), QStringLiteral("R1, E1, ABENA Marie, 50 000"));
+    form->CheckListBoxEleves->item(0)->setCheckState(Qt::Checked);
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Vous devez indiquer le libelle du frais concerne."));
+    form->EditLibelleFrais->setText(QStringLiteral("Scolarité"));
+    form->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT template_params FROM whatsapp_message")),
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"50 000\",\"Scolarité\",\"10 000\",\"Lycée \\\"Les Pins\\\"\"]"));
+
+    // The fee deadline reminder: the compulsory fees of the class's level, the students who
+    // still owe on the ticked fees, their balance and the fees in the reference.
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_template SET inactive_reason = NULL, status = "
+                                                    "'APPROVED' WHERE template_name = 'school_fees_deadline'"));
+    auto deadline = compose(QStringLiteral("school_fees_deadline"), QStringLiteral("6A"));
+    deadline->DateTimePickerDate->setDate(QDate(2025, 3, 31));
+    ASSERT_EQ(deadline->CheckListBoxFrais->count(), 2);
+    EXPECT_EQ(deadline->CheckListBoxEleves->count(), 0);
+    deadline->CheckListBoxFrais->item(0)->setCheckState(Qt::Checked);
+    deadline->CheckListBoxFrais->item(1)->setCheckState(Qt::Checked);
+    EXPECT_EQ(deadline->GetSelectedFraisIds(), QStringLiteral("3, 7"));
+    ASSERT_EQ(deadline->CheckListBoxEleves->count(), 1);
+    EXPECT_TRUE(deadline->CheckListBoxEleves->item(0)->text().endsWith(QStringLiteral(", 10 000")));
+    tickAll(*deadline);
+    deadline->ButtonEnvoyer->click();
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("1 message(s) genere(s) et 1 lot(s)"))) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(occasion_ref, ' ', template_params) FROM whatsapp_message WHERE "
+                                    "template_name = 'school_fees_deadline'")),
+              QStringLiteral("school_fees_deadline-20250331-FRAIS-3_7 [\"ABENA Marie\",\"6A\",\"10 000\",\"Scolarité, "
+                             "APEE\",\"31/03/2025\",\"Lycée \\\"Les Pins\\\"\"]"));
+}
+
+} // namespace
