@@ -38,7 +38,6 @@ void runClient(const QString& database, const QByteArray& input)
         throw std::runtime_error(process.readAllStandardError().toStdString());
 }
 
-namespace {
 QByteArray fileText(const QString& relative)
 {
     QFile file(env("PARLO_SOURCE_DIR", QStringLiteral(PARLO_SOURCE_DIR)) + QLatin1Char('/') + relative);
@@ -46,7 +45,6 @@ QByteArray fileText(const QString& relative)
         throw std::runtime_error("cannot read " + relative.toStdString());
     return file.readAll();
 }
-} // namespace
 
 void createDatabases(const QString& central, const QString& yearCode)
 {

@@ -13,6 +13,8 @@ namespace parlo::bench {
 QString env(const char* name, const QString& fallback = QString());
 // Runs SQL text through the mariadb client (schema files hold several statements).
 void runClient(const QString& database, const QByteArray& input);
+// A file of the source tree (db/year.sql…).
+QByteArray fileText(const QString& relative);
 // Creates (anew) a central database and a year database from db/*.sql.
 void createDatabases(const QString& central, const QString& yearCode);
 void dropDatabases(const QString& central, const QString& yearCode);

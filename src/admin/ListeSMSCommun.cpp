@@ -36,18 +36,69 @@ TSmsListModel::TSmsListModel(QList<Column> columns, QObject* parent)
 {
 }
 
+TSmsListModel::~TSmsListModel() = default;
+
 void TSmsListModel::Load(const TSmsListQuery& query)
 {
-    SqlQuery q(TMainDataModule::current().YearSQLConnection(), query.Sql);
+    auto q = std::make_unique<SqlQuery>(TMainDataModule::current().YearSQLConnection(), query.Sql);
     for (const auto& [name, value] : query.Binds)
-        q.bind(name, value);
-    q.exec();
-    QList<QSqlRecord> rows;
-    while (q.next())
-        rows.append(q.raw().record());
+        q->bind(name, value);
+    q->exec();
+    int total = q->raw().size();
+    if (total < 0) {
+        // A driver that cannot tell the size: the rows are counted once.
+        total = 0;
+        while (q->next())
+            ++total;
+        q->raw().seek(QSql::BeforeFirstRow);
+    }
     beginResetModel();
-    m_rows = std::move(rows);
+    m_rows.clear();
+    m_query = std::move(q);
+    m_total = total;
     endResetModel();
+    fetchTo(std::min(FetchBlock, m_total));
+}
+
+void TSmsListModel::fetchTo(int count)
+{
+    count = std::min(count, m_total);
+    if (!m_query || count <= m_rows.size())
+        return;
+    beginInsertRows(QModelIndex(), int(m_rows.size()), count - 1);
+    while (m_rows.size() < count && m_query->next())
+        m_rows.append(m_query->raw().record());
+    endInsertRows();
+    if (m_rows.size() < count)
+        m_total = int(m_rows.size()); // fewer rows than announced: the list ends here
+}
+
+const QSqlRecord& TSmsListModel::Record(int row)
+{
+    static const QSqlRecord none; // a row the query does not have
+    fetchTo(row + 1);
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row) : none;
+}
+
+QVariantList TSmsListModel::Values(const QString& field)
+{
+    fetchTo(m_total);
+    QVariantList values;
+    values.reserve(m_rows.size());
+    for (const QSqlRecord& r : std::as_const(m_rows))
+        values.append(r.value(field));
+    return values;
+}
+
+bool TSmsListModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_rows.size() < m_total;
+}
+
+void TSmsListModel::fetchMore(const QModelIndex& parent)
+{
+    if (!parent.isValid())
+        fetchTo(int(m_rows.size()) + FetchBlock);
 }
 
 int TSmsListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
@@ -250,7 +301,7 @@ void TFormListeSMS::RefreshList()
 
 void TFormListeSMS::ShowCount()
 {
-    const int n = m_model->rowCount();
+    const int n = m_model->TotalCount();
     LabelNombre->setText(QString::number(n) + (n >= 2 ? QStringLiteral(" méssages") : QStringLiteral(" méssage")));
 }
 
@@ -281,7 +332,7 @@ void TFormListeSMS::BitBtnNouveauClick()
 
 void TFormListeSMS::BitBtnSupprimerClick()
 {
-    if (m_model->rowCount() == 0) {
+    if (m_model->TotalCount() == 0) {
         PlayFailureSound();
         platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
         return;
@@ -303,7 +354,7 @@ void TFormListeSMS::BitBtnSupprimerClick()
 
 void TFormListeSMS::BitBtnToutSupprimerClick()
 {
-    if (m_model->rowCount() == 0) {
+    if (m_model->TotalCount() == 0) {
         PlayFailureSound();
         platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
         return;
@@ -313,8 +364,8 @@ void TFormListeSMS::BitBtnToutSupprimerClick()
         != platform::DialogButton::Ok)
         return;
     QList<int> ids;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
+    for (const QVariant& id : m_model->Values(QStringLiteral("id")))
+        ids.append(id.toInt());
     try {
         DeleteSmsAndOrphanMessages(Annee, ids);
         LoadList();
@@ -328,7 +379,7 @@ void TFormListeSMS::BitBtnToutSupprimerClick()
 
 void TFormListeSMS::BitBtnDetailsClick()
 {
-    if (m_model->rowCount() == 0) {
+    if (m_model->TotalCount() == 0) {
         platform::dialogs().warning(QStringLiteral("Aucun message sélectionné."));
         return;
     }

@@ -4,6 +4,7 @@
 // "Supprimer", "Details", "Tout Supprimer" and "Fermer". Each list adds its own filters,
 // builds its own query and words its own confirmation.
 
+#include "data/sqlquery.h"
 #include "sms/ListeMessageQuery.h"
 
 #include <QAbstractTableModel>
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QSqlRecord>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -24,7 +26,10 @@ class QTableView;
 
 namespace parlo {
 
-// The rows of a list query, shown through a fixed set of columns (field and title).
+// The rows of a list query, shown through a fixed set of columns (field and title). The
+// query's result stays with the model and its rows become records as the grid asks for
+// them (blocks of FetchBlock, through canFetchMore/fetchMore), so a list of a year's
+// messages opens as fast as a short one.
 class TSmsListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,23 +37,38 @@ public:
         QString Field;
         QString Title;
     };
+    static constexpr int FetchBlock = 256;
 
     explicit TSmsListModel(QList<Column> columns, QObject* parent = nullptr);
+    ~TSmsListModel() override;
 
-    // Runs the query and keeps every row it returns.
+    // Runs the query and shows its first block of rows.
     void Load(const TSmsListQuery& query);
 
     const QList<Column>& Columns() const { return m_columns; }
-    const QSqlRecord& Record(int row) const { return m_rows.at(row); }
+    // Every row of the query, fetched or not yet.
+    int TotalCount() const { return m_total; }
+    // The row's record, fetching the rows up to it when the grid has not shown them yet
+    // (an empty record for a row the query does not have).
+    const QSqlRecord& Record(int row);
+    // The values of a field over every row of the query (fetches the rows left; for the
+    // actions on the whole list, which reload it afterwards).
+    QVariantList Values(const QString& field);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
+    void fetchTo(int count);
+
     QList<Column> m_columns;
     QList<QSqlRecord> m_rows;
+    std::unique_ptr<SqlQuery> m_query; // the result rows are taken from
+    int m_total = 0;
 };
 
 class TFormListeSMS : public QDialog {

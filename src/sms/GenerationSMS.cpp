@@ -9,7 +9,9 @@
 #include "sms/UniteMessage.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <optional>
 
 namespace parlo {
 
@@ -31,10 +33,23 @@ struct DrawnId {
     QDateTime time; // the server time the id was made of
 };
 
-DrawnId drawMessageId(const QSet<QString>& Ids)
+// The clock of a run: the server's time read once, then advanced by the time elapsed on
+// this machine, so that a run of any size costs one round trip for its times while its
+// ids keep their server-time origin.
+class RunClock {
+public:
+    RunClock() : m_origin(serverTimeWithMilliseconds()) { m_elapsed.start(); }
+    QDateTime now() const { return m_origin.addMSecs(m_elapsed.elapsed()); }
+
+private:
+    QDateTime m_origin;
+    QElapsedTimer m_elapsed;
+};
+
+DrawnId drawMessageId(const QSet<QString>& Ids, const std::function<QDateTime()>& Now)
 {
     while (true) {
-        const QDateTime now = serverTimeWithMilliseconds();
+        const QDateTime now = Now();
         const QString candidate = now.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
             + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
         if (!Ids.contains(candidate))
@@ -54,6 +69,19 @@ bool storedNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
     return q.next();
 }
 
+// The numbers the campaign already holds, as they are stored, in one query; raises on a
+// database failure.
+QSet<QString> storedNumbersOfCampaign(int SmsGroupId)
+{
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT DISTINCT `to` FROM sms WHERE sms_group_id = :groupe AND `to` IS NOT NULL"));
+    q.bind(QStringLiteral(":groupe"), SmsGroupId).exec();
+    QSet<QString> numbers;
+    while (q.next())
+        numbers.insert(q.value(0).toString());
+    return numbers;
+}
+
 QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
 
 } // namespace
@@ -68,7 +96,7 @@ bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
     }
 }
 
-QString GenerateUniqueMessageId(const QSet<QString>& Ids) { return drawMessageId(Ids).id; }
+QString GenerateUniqueMessageId(const QSet<QString>& Ids) { return drawMessageId(Ids, serverTimeWithMilliseconds).id; }
 
 QString SmsSenderName(const QString& Annee)
 {
@@ -86,7 +114,17 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     QSet<QString> ids;       // the message ids drawn during the run
     QSet<QString> numbers;   // the numbers served during the run, as they are stored
     const QString objet = Objet.trimmed();
-    bool campaignTestFailed = false; // a failing test is reported once per run
+    // The campaign's numbers are read once for the run; a failing read is reported once
+    // and leaves every recipient in.
+    QSet<QString> inCampaign;
+    if (Rule != TPhoneNumberRule::None && !Recipients.isEmpty()) {
+        try {
+            inCampaign = storedNumbersOfCampaign(SmsGroup->GetId());
+        } catch (const ParloError& e) {
+            platform::dialogs().error(campaignTestError(e));
+        }
+    }
+    std::optional<RunClock> clock; // read from the server at the first SMS of the run
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
         if (Progress)
@@ -96,20 +134,12 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         const QString stored = TSMSUtil::RemoveBlanks(r.Phone);
         if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored))
             continue;
-        if (Rule != TPhoneNumberRule::None) {
-            bool inCampaign = false;
-            try {
-                inCampaign = storedNumberIsInCampaign(stored, SmsGroup->GetId());
-            } catch (const ParloError& e) {
-                if (!campaignTestFailed)
-                    platform::dialogs().error(campaignTestError(e));
-                campaignTestFailed = true;
-            }
-            if (inCampaign)
-                continue;
-        }
+        if (Rule != TPhoneNumberRule::None && inCampaign.contains(stored))
+            continue;
 
-        const DrawnId drawn = drawMessageId(ids);
+        if (!clock)
+            clock.emplace();
+        const DrawnId drawn = drawMessageId(ids, [&] { return clock->now(); });
         ids.insert(drawn.id);
         auto message = std::make_shared<TMessage>(drawn.id, r.Text);
         if (r.ContactID != -1)

@@ -46,6 +46,8 @@ QString SmsSenderName(const QString& Annee);
 
 // Builds the batch of a run: for each recipient in order, the rule, a message id of the
 // run, the message and its SMS (no subscription, the phone unchanged, the server time).
+// Whatever the number of recipients, the campaign's numbers are read in one query and the
+// server's clock once, then advanced locally for the ids and times of the run.
 // A recipient with a contact id gives a contact SMS, the others a student SMS.
 TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,

@@ -565,6 +565,45 @@ TEST_F(GenerationTest, OneSmsPerNumberComparesStoredNumbers)
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
 }
 
+// However many recipients, a run reads the campaign's numbers once and the server's clock
+// once; its ids stay unique, in the "yyyymmddhhnnsszzz-NNNN" form, made of server time
+// read during the run, and each SMS carries the time of its id.
+TEST_F(GenerationTest, RunReadsCampaignAndClockOnce)
+{
+    const auto campaign = TSmsGroup::FindById(year, 2);
+    sql(QStringLiteral("INSERT INTO sms (sms_group_id, `to`) VALUES (2, '690000007'), (2, '690000011');"));
+    QList<TSmsRecipient> recipients;
+    for (int i = 0; i < 400; ++i)
+        recipients.append({QStringLiteral("69 000 %1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i), -1,
+                           QStringLiteral("t")});
+    auto questions = [](const QSqlDatabase& db) {
+        SqlQuery q(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+        q.exec();
+        return q.next() ? q.value(1).toLongLong() : -1;
+    };
+    const QDateTime before = GetServerDateTime().addSecs(-1);
+    for (const TPhoneNumberRule rule : {TPhoneNumberRule::CampaignAndRun, TPhoneNumberRule::CampaignOnly}) {
+        const qlonglong start = questions(dm.YearSQLConnection()) + questions(dm.TabulaSQLConnection());
+        const TSMSList batch = BuildSmsBatch(recipients, rule, campaign, QStringLiteral("KOLVAR"), QString());
+        // Two counter reads, one campaign read, one clock read.
+        EXPECT_LE(questions(dm.YearSQLConnection()) + questions(dm.TabulaSQLConnection()) - start, 4);
+        ASSERT_EQ(batch.size(), 398);
+        QSet<QString> ids;
+        const QRegularExpression form(QStringLiteral("^\\d{17}-\\d{4}$"));
+        const QDateTime after = GetServerDateTime().addSecs(1);
+        for (const auto& s : batch) {
+            const QString id = s->GetTheMessage()->GetId();
+            EXPECT_TRUE(form.match(id).hasMatch()) << id.toStdString();
+            EXPECT_FALSE(ids.contains(id));
+            ids.insert(id);
+            EXPECT_EQ(id.left(17), s->GetLocalSentAt().toString(QStringLiteral("yyyyMMddHHmmsszzz")));
+            EXPECT_GE(s->GetLocalSentAt(), before);
+            EXPECT_LE(s->GetLocalSentAt(), after);
+        }
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+}
+
 // A campaign test that fails is reported once for the run, not once per recipient.
 TEST_F(GenerationTest, FailingCampaignTestIsReportedOncePerRun)
 {

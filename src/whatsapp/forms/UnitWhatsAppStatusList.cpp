@@ -240,7 +240,7 @@ TWhatsAppStatusFiltre TFormWhatsAppStatusList::Filtre() const
 void TFormWhatsAppStatusList::LoadMessages()
 {
     m_model->Load(BuildWhatsAppStatusQuery(Annee, Filtre()));
-    LabelNbMessages->setText(QString::number(m_model->rowCount()) + QStringLiteral(" message(s)"));
+    LabelNbMessages->setText(QString::number(m_model->TotalCount()) + QStringLiteral(" message(s)"));
 }
 
 void TFormWhatsAppStatusList::Refresh()
@@ -320,7 +320,7 @@ void TFormWhatsAppStatusList::ButtonNouveauClick()
 
 void TFormWhatsAppStatusList::ButtonDetailsClick()
 {
-    if (m_model->rowCount() == 0) {
+    if (m_model->TotalCount() == 0) {
         platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
         return;
     }
@@ -362,7 +362,7 @@ void TFormWhatsAppStatusList::ButtonSupprimerClick()
 
 void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
 {
-    const int count = m_model->rowCount();
+    const int count = m_model->TotalCount();
     if (count == 0) {
         platform::dialogs().warning(QStringLiteral("Aucun message a supprimer."));
         return;
@@ -371,8 +371,8 @@ void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
                                      + QString::number(count) + QStringLiteral(") ?")))
         return;
     QList<int> ids;
-    for (int row = 0; row < count; ++row)
-        ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
+    for (const QVariant& id : m_model->Values(QStringLiteral("id")))
+        ids.append(id.toInt());
     Delete(ids, QStringLiteral("Les messages affiches ont ete supprimes."));
 }
 

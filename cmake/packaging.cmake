@@ -1,0 +1,22 @@
+# The Debian package built by scripts/package: the program, parlo-settings, the sounds
+# (in /usr/share/parlo/son, the working directory the desktop entry gives the program),
+# a desktop entry and an icon. The libraries come from dpkg-shlibdeps; the Qt plugins the
+# program loads at run time (the MySQL/MariaDB driver, the window-system plugins) are
+# declared by name, so that apt brings them along.
+include(GNUInstallDirs)
+install(TARGETS parlo parlo-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/son DESTINATION ${CMAKE_INSTALL_DATADIR}/parlo)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME parlo)
+set(CPACK_PACKAGE_VENDOR "Parlo")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "SMS et messages WhatsApp d'un établissement scolaire")
+set(CPACK_PACKAGE_CONTACT "Parlo <support@parlo.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, qt6-qpa-plugins, libqt6multimedia6")
+include(CPack)
