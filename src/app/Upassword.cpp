@@ -11,6 +11,7 @@
 #include "data/sqlquery.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/system.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -156,6 +157,13 @@ void TPassword::StartupSequence()
         terminate();
         return;
     }
+    // The passphrase opens every protected value: a file others can read gives them away.
+    if (platform::readableByOthers(PassphraseFilePath(configPath)))
+        platform::dialogs().warning(
+            QStringLiteral("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
+                           "par d'autres utilisateurs que son propriétaire :\r\n")
+            + PassphraseFilePath(configPath)
+            + QStringLiteral("\r\nRestreignez ses droits à son seul propriétaire (chmod 600)."));
     m_accueil.BaseDeDonneesSM = settings.name;
     m_accueil.Serveur = settings.server;
     m_accueil.Port = settings.port;

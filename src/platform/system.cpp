@@ -1,12 +1,15 @@
 #include "platform/system.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace parlo::platform {
@@ -24,6 +27,29 @@ QString systemDirectory()
     return QString();
 #else
     return QStringLiteral("/etc");
+#endif
+}
+
+void restrictNewFilesToOwner()
+{
+#ifndef Q_OS_WIN
+    ::umask(S_IRWXG | S_IRWXO);
+#endif
+}
+
+bool restrictToOwner(const QString& path)
+{
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool readableByOthers(const QString& path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
+    const QFileDevice::Permissions p = QFileInfo(path).permissions();
+    return p.testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther);
 #endif
 }
 

@@ -15,6 +15,16 @@ QString systemDirectory();
 // The workstation's computer name, empty when it cannot be read.
 QString computerName();
 
+// Files holding secrets (connection settings, passphrase). restrictNewFilesToOwner makes
+// every file this process creates from now on readable and writable by its owner only
+// (the POSIX file-creation mask; no effect on systems without one). restrictToOwner
+// gives one file read and write rights for its owner only (false when that failed).
+// readableByOthers tells whether users other than the owner may read a file (group or
+// other rights; always false where the system has no such rights).
+void restrictNewFilesToOwner();
+bool restrictToOwner(const QString& path);
+bool readableByOthers(const QString& path);
+
 // Plays sound files. The program installs a player backed by the sound service; until
 // one is installed nothing is played. Tests install a recorder.
 class SoundPlayer {

@@ -15,7 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QMap>
+#include <QHash>
 #include <QSet>
 
 namespace parlo {
@@ -46,17 +46,6 @@ std::optional<QString> errorMember(const TKolvarClientResponse& r)
     if (!doc.isObject())
         return std::nullopt;
     return doc.object().value(QStringLiteral("error")).toVariant().toString();
-}
-
-QJsonArray parseArray(const QString& body)
-{
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
-    if (!doc.isArray())
-        throw ParloError(QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
-                             .arg(error.error == QJsonParseError::NoError ? QStringLiteral("autre valeur JSON")
-                                                                          : error.errorString()));
-    return doc.array();
 }
 
 // Text member of a state element; a missing member is a failure.
@@ -107,6 +96,70 @@ QString messagesCollation()
 
 namespace smsgateway {
 
+QJsonArray ParseAnswerArray(const QString& body)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
+    if (!doc.isArray())
+        throw ParloError(QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
+                             .arg(error.error == QJsonParseError::NoError ? QStringLiteral("autre valeur JSON")
+                                                                          : error.errorString()));
+    return doc.array();
+}
+
+QString ReadBalanceAnswer(const QString& body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());
+    if (!doc.isObject() || !doc.object().contains(QStringLiteral("balance")))
+        throw ParloError(QStringLiteral("Réponse inattendue du serveur : le solde est absent."));
+    return doc.object().value(QStringLiteral("balance")).toVariant().toString();
+}
+
+StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatestatus)
+{
+    StatusAnswer answer;
+    if (updatestatus && !JsonResponseData.isEmpty()) {
+        // The states are applied in array order; a later element for the same SMS
+        // overrides an earlier one, column by column as successive updates would.
+        QHash<QString, qsizetype> index;
+        for (const QJsonValue& value : JsonResponseData) {
+            const QJsonObject o = value.toObject();
+            const QString id = member(o, "sms_id");
+            const QString status = member(o, "sms_status");
+            const QString description = member(o, "sms_errormessage");
+            const QDateTime doneAt = TSMSUtil::JSONDateToDatetime(member(o, "sms_statusdate"));
+            // A missing or non-integer count leaves the stored count as it is.
+            std::optional<int> count;
+            if (o.contains(QLatin1String("sms_smscount"))) {
+                bool isInt = false;
+                const int value = member(o, "sms_smscount").toInt(&isInt);
+                if (isInt)
+                    count = value;
+            }
+            auto at = index.constFind(id);
+            if (at == index.constEnd()) {
+                at = index.insert(id, answer.states.size());
+                answer.states.append(SmsState{id, {}, std::nullopt, {}, {}});
+            }
+            SmsState& s = answer.states[*at];
+            s.doneAt = doneAt;
+            s.statusName = status;
+            s.statusDescription = description;
+            if (count)
+                s.smsCount = count;
+        }
+    }
+    for (const QJsonValue& value : JsonResponseData) {
+        const QJsonObject o = value.toObject();
+        if (!answer.bulks.isEmpty() && !o.contains(QLatin1String("bulk_code")))
+            continue;
+        const QString bulk = member(o, "bulk_code");
+        if (!answer.bulks.contains(bulk))
+            answer.bulks.append(bulk);
+    }
+    return answer;
+}
+
 QString JsonString(const QString& value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -140,44 +193,14 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
     try {
         TransactionGuard transaction(dm);
         const QSqlDatabase db = dm.YearSQLConnection();
-        // The bulks the answer speaks for, from "bulk_code" of each element.
-        QStringList bulks;
+        // The whole answer is read before anything is written: an unreadable element
+        // leaves every row as it was.
+        const smsgateway::StatusAnswer answer = smsgateway::ReadStatusAnswer(JsonResponseData, updatestatus);
+        const QStringList& bulks = answer.bulks;
         QSet<QString> answered;
-        if (updatestatus && !JsonResponseData.isEmpty()) {
-            // The states are applied in array order; a later element for the same SMS
-            // overrides an earlier one, column by column as successive updates would.
-            struct State {
-                QDateTime doneAt;
-                std::optional<int> smsCount;
-                QString statusName;
-                QString statusDescription;
-            };
-            QMap<QString, State> states;
-            QStringList order;
-            for (const QJsonValue& value : JsonResponseData) {
-                const QJsonObject o = value.toObject();
-                const QString id = member(o, "sms_id");
-                const QString status = member(o, "sms_status");
-                const QString description = member(o, "sms_errormessage");
-                const QDateTime doneAt = JSONDateToDatetime(member(o, "sms_statusdate"));
-                // A missing or non-integer count leaves the stored count as it is.
-                std::optional<int> count;
-                if (o.contains(QLatin1String("sms_smscount"))) {
-                    bool isInt = false;
-                    const int value = member(o, "sms_smscount").toInt(&isInt);
-                    if (isInt)
-                        count = value;
-                }
-                if (!states.contains(id))
-                    order.append(id);
-                State& s = states[id];
-                s.doneAt = doneAt;
-                s.statusName = status;
-                s.statusDescription = description;
-                if (count)
-                    s.smsCount = count;
-            }
-            answered = QSet<QString>(order.begin(), order.end());
+        for (const smsgateway::SmsState& s : answer.states)
+            answered.insert(s.messageId);
+        if (!answer.states.isEmpty()) {
             // One statement per chunk of the answer: the states are sent as a table of
             // values joined with the stored rows in the column's own collation (no
             // temporary table, so no CREATE TEMPORARY TABLES privilege is needed).
@@ -186,8 +209,8 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                                       QStringLiteral("has_count"), QStringLiteral("status_name"),
                                       QStringLiteral("status_description")};
             const qsizetype perStatement = sms::ValuesTableRows(columns.size(), sms::StatementLimits());
-            for (qsizetype start = 0; start < order.size(); start += perStatement) {
-                const qsizetype end = std::min<qsizetype>(order.size(), start + perStatement);
+            for (qsizetype start = 0; start < answer.states.size(); start += perStatement) {
+                const qsizetype end = std::min<qsizetype>(answer.states.size(), start + perStatement);
                 SqlQuery update(db, QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
                                         + QStringLiteral(") t ON s.message_id = t.message_id") + collate
                                         + QStringLiteral(" SET s.done_at = t.done_at, "
@@ -196,8 +219,8 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                                                          "s.status_description = t.status_description"));
                 QSqlQuery& raw = update.raw();
                 for (qsizetype i = start; i < end; ++i) {
-                    const State& s = states[order[i]];
-                    raw.addBindValue(order[i]);
+                    const smsgateway::SmsState& s = answer.states[i];
+                    raw.addBindValue(s.messageId);
                     raw.addBindValue(s.doneAt);
                     raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
                     raw.addBindValue(s.smsCount ? 1 : 0);
@@ -209,14 +232,6 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
         }
         if (stateUpdateHook())
             stateUpdateHook()();
-        for (const QJsonValue& value : JsonResponseData) {
-            const QJsonObject o = value.toObject();
-            if (!bulks.isEmpty() && !o.contains(QLatin1String("bulk_code")))
-                continue;
-            const QString bulk = member(o, "bulk_code");
-            if (!bulks.contains(bulk))
-                bulks.append(bulk);
-        }
         const QString collateMessage = messagesCollation();
         for (const QString& bulk : std::as_const(bulks)) {
             // An SMS of the bulk that the gateway does not report on was not taken by it:
@@ -267,7 +282,7 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
     }
     if (response.Success) {
         try {
-            TSMSUtil::parseResponse(parseArray(response.ResponseData), updateBulk);
+            TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(response.ResponseData), updateBulk);
         } catch (const ParloError& e) {
             if (Failure)
                 *Failure = e.message();
@@ -505,7 +520,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Pr
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
-                TSMSUtil::parseResponse(parseArray(r.ResponseData), true);
+                TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(r.ResponseData), true);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
@@ -554,7 +569,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgre
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             if (r.Success)
-                TSMSUtil::parseResponse(parseArray(r.ResponseData), true);
+                TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(r.ResponseData), true);
             else if (const auto error = errorMember(r))
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
             else
@@ -585,10 +600,8 @@ void ConsulterSoldeSMS(SessionState& session)
         const TKolvarClientResponse r = client->Get(session.APIBaseUrl + QStringLiteral("/api/bulksms/balance"));
         const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
         if (r.Success) {
-            if (!doc.isObject() || !doc.object().contains(QStringLiteral("balance")))
-                throw ParloError(QStringLiteral("Réponse inattendue du serveur : le solde est absent."));
-            message(QStringLiteral("Votre solde indicatif est de ")
-                    + doc.object().value(QStringLiteral("balance")).toVariant().toString() + QStringLiteral(" SMS"));
+            message(QStringLiteral("Votre solde indicatif est de ") + smsgateway::ReadBalanceAnswer(r.ResponseData)
+                    + QStringLiteral(" SMS"));
         } else if (doc.isObject()) {
             message(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
                     + doc.object().value(QStringLiteral("error")).toVariant().toString());

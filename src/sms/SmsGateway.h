@@ -5,7 +5,9 @@
 
 #include "data/session.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,6 +31,27 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgre
 void ConsulterSoldeSMS(SessionState& session);
 
 namespace smsgateway {
+// The state of one SMS read from a state answer.
+struct SmsState {
+    QString messageId;
+    QDateTime doneAt;
+    std::optional<int> smsCount; // absent or not an integer: the stored count is kept
+    QString statusName;
+    QString statusDescription;
+};
+// A state answer read without touching the database: one state per SMS in the order of
+// first appearance (a later element for the same SMS overrides an earlier one), and the
+// bulks it speaks for. Raises a ParloError for a missing member or an unreadable date.
+struct StatusAnswer {
+    QList<SmsState> states;
+    QStringList bulks;
+};
+StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatestatus);
+// The body of an answer as a JSON array; a ParloError for anything else.
+QJsonArray ParseAnswerArray(const QString& body);
+// The "balance" member of a balance answer as text; a ParloError when it is absent.
+QString ReadBalanceAnswer(const QString& body);
+
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);
 

@@ -113,12 +113,24 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds)
     const QString url = whatsapp::GatewayUrl(Annee, QStringLiteral("send"));
     int sent = 0;
     for (const QString& document : documents) {
-        TKolvarClientResponse response = newClient(Annee)->Post(url, document.toUtf8());
+        TKolvarClientResponse response;
+        try {
+            response = newClient(Annee)->Post(url, document.toUtf8());
+        } catch (const ParloError& e) {
+            // No answer (time-out, connection reset): the bulk stays waiting, the others go on.
+            platform::dialogs().error(QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n")
+                                      + e.message());
+            continue;
+        }
         if (response.Success) {
             const QJsonDocument doc = parse(response);
             if (doc.isArray()) {
                 TWhatsAppMessage::ApplySendResponse(Annee, doc.array());
                 ++sent;
+            } else {
+                // An answer that cannot be read changes nothing: the user learns it.
+                platform::dialogs().error(QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n")
+                                          + QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu."));
             }
         } else {
             platform::dialogs().information(

@@ -113,14 +113,7 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
     return found;
 }
 
-// One row's new values from a gateway answer.
-struct RowUpdate {
-    QString externalId;
-    QString bulkId;
-    QString status;
-    QString error;
-    QDateTime doneAt; // null: the server's clock
-};
+using RowUpdate = TWhatsAppRowUpdate;
 
 // Applies the updates keyed by external_msg_id with one joined statement, in one
 // transaction. A later element for the same message overrides an earlier one, as
@@ -378,10 +371,9 @@ QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const 
     return documents;
 }
 
-void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray)
+QList<TWhatsAppRowUpdate> ReadWhatsAppSendAnswer(const QJsonArray& ResponseArray)
 {
-    sms::CheckAnneePassee(Annee);
-    QList<RowUpdate> updates;
+    QList<TWhatsAppRowUpdate> updates;
     updates.reserve(ResponseArray.size());
     for (const QJsonValue& v : ResponseArray) {
         const QJsonObject o = v.toObject();
@@ -389,7 +381,13 @@ void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray&
                         GetJsonText(o, QStringLiteral("msg_status")), GetJsonText(o, QStringLiteral("errormessage")),
                         QDateTime()});
     }
-    applyUpdates(Annee.trimmed(), updates, true);
+    return updates;
+}
+
+void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray)
+{
+    sms::CheckAnneePassee(Annee);
+    applyUpdates(Annee.trimmed(), ReadWhatsAppSendAnswer(ResponseArray), true);
 }
 
 QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
@@ -408,10 +406,9 @@ QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
     return result;
 }
 
-void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray)
+QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArray)
 {
-    sms::CheckAnneePassee(Annee);
-    QList<RowUpdate> updates;
+    QList<TWhatsAppRowUpdate> updates;
     updates.reserve(ResponseArray.size());
     for (const QJsonValue& v : ResponseArray) {
         const QJsonObject o = v.toObject();
@@ -422,7 +419,13 @@ void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArra
                         GetJsonText(o, QStringLiteral("msg_status")), GetJsonText(o, QStringLiteral("errormessage")),
                         doneAt});
     }
-    applyUpdates(Annee.trimmed(), updates, false);
+    return updates;
+}
+
+void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray)
+{
+    sms::CheckAnneePassee(Annee);
+    applyUpdates(Annee.trimmed(), ReadWhatsAppStatusAnswer(ResponseArray), false);
 }
 
 QDateTime ParseWhatsAppDateTime(const QString& text)

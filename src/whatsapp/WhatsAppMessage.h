@@ -82,6 +82,21 @@ private:
     QDateTime m_doneAt;
 };
 
+// One row's new values read from a gateway answer, keyed by external_msg_id.
+struct TWhatsAppRowUpdate {
+    QString externalId;
+    QString bulkId;
+    QString status;
+    QString error;
+    QDateTime doneAt; // null: the server's clock
+};
+// The reading of a send answer (bulk id, state, error text) and of a status answer
+// (state, error text, done_at), without touching the database. An element that is not an
+// object reads as an empty one; ReadWhatsAppStatusAnswer raises WhatsAppDateError for a
+// "statusdate" out of range.
+QList<TWhatsAppRowUpdate> ReadWhatsAppSendAnswer(const QJsonArray& ResponseArray);
+QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArray);
+
 // "WA-BULK-" + stamp + three random digits, drawn again until no stored row carries it.
 QString GetUniqWhatsAppBulkId(const QString& Annee, const QString& stamp);
 // "YYYY-MM-DD hh:mm:ss" read at fixed positions; a null date-time when the text is shorter

@@ -166,6 +166,22 @@ QString WhatsAppTemplateListSql(const QString& Annee)
         + whatsapp::TemplateTable(Annee) + QStringLiteral(" ORDER BY template_name ASC");
 }
 
+QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer)
+{
+    QList<TWhatsAppTemplate> templates;
+    for (const QJsonValue& v : Answer) {
+        const QJsonObject o = v.toObject();
+        const QString name = GetJsonText(o, QStringLiteral("templateName"));
+        const int paramCount = GetJsonInt(o, QStringLiteral("paramCount"), 0);
+        const QString status = GetJsonText(o, QStringLiteral("status"));
+        const int expected = LookupExpectedParamCount(name);
+        templates.append(TWhatsAppTemplate(name, paramCount, GetJsonText(o, QStringLiteral("body")), status,
+                                           GetJsonText(o, QStringLiteral("languageCode")), expected,
+                                           WhatsAppTemplateReason(expected, status, paramCount)));
+    }
+    return templates;
+}
+
 void SyncWhatsAppTemplates(const QString& Annee)
 {
     auto& ui = platform::dialogs();
@@ -200,16 +216,9 @@ void SyncWhatsAppTemplates(const QString& Annee)
         return;
     const QJsonArray array = doc.array();
     QStringList received;
-    for (const QJsonValue& v : array) {
-        const QJsonObject o = v.toObject();
-        const QString name = GetJsonText(o, QStringLiteral("templateName"));
-        const int paramCount = GetJsonInt(o, QStringLiteral("paramCount"), 0);
-        const QString status = GetJsonText(o, QStringLiteral("status"));
-        const int expected = LookupExpectedParamCount(name);
-        TWhatsAppTemplate::Upsert(Annee, TWhatsAppTemplate(name, paramCount, GetJsonText(o, QStringLiteral("body")), status,
-                                                           GetJsonText(o, QStringLiteral("languageCode")), expected,
-                                                           WhatsAppTemplateReason(expected, status, paramCount)));
-        received.append(name);
+    for (const TWhatsAppTemplate& t : ReadWhatsAppTemplatesAnswer(array)) {
+        TWhatsAppTemplate::Upsert(Annee, t);
+        received.append(t.GetTemplateName());
     }
     TWhatsAppTemplate::MarkMissing(Annee, received);
     ui.information(QStringLiteral("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")

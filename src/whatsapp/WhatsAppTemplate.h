@@ -4,6 +4,7 @@
 // decides which gateway templates are active.
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,10 @@ QString WhatsAppTemplateReason(int expected, const QString& status, int paramCou
 // parametres_attendus, statut_serveur, raison_inactivite ("Actif" for an active one),
 // derniere_synchro; ordered by name.
 QString WhatsAppTemplateListSql(const QString& Annee);
+
+// The templates of the gateway's answer with their expected counts and reasons, in the
+// answer's order (an element that is not an object reads as an empty one).
+QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer);
 
 // Fetches the gateway's templates and stores them with their reasons; every dialog shown.
 void SyncWhatsAppTemplates(const QString& Annee);

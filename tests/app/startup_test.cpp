@@ -67,6 +67,30 @@ TEST_F(StartupTest, MissingPassphraseFileIsAClearError)
     EXPECT_TRUE(platform::terminationRequested());
 }
 
+TEST_F(StartupTest, PassphraseFileReadableByOthersIsReportedWithoutItsContent)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "no group or other rights";
+#endif
+    test::Installation inst(QStringLiteral("openkey"));
+    inst.addYear(QStringLiteral("y1"), true);
+    inst.writeSettings();
+    const QString passphrase = inst.settingsDir() + QStringLiteral("/config_kolvar.passphrase");
+    ASSERT_TRUE(QFile::setPermissions(passphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    form->StartupSequence();
+    ASSERT_EQ(dialogs->shown.size(), 1) << dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(dialogs->shown[0].kind, DialogKind::Warning);
+    EXPECT_TRUE(dialogs->shown[0].text.contains(passphrase));
+    EXPECT_TRUE(dialogs->shown[0].text.contains(QStringLiteral("lisible par d'autres utilisateurs")));
+    QFile file(passphrase);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(dialogs->shown[0].text.contains(QString::fromUtf8(file.readLine()).trimmed()));
+    // A warning only: the program goes on to the login form.
+    EXPECT_FALSE(platform::terminationRequested());
+    EXPECT_TRUE(form->isVisible());
+}
+
 TEST_F(StartupTest, WrongPasswordIsAConnectionFailure)
 {
     test::Installation inst(QStringLiteral("badpass"));

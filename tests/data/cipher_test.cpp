@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStringEncoder>
@@ -157,10 +158,12 @@ struct ToolResult {
     QString err;
 };
 
-ToolResult runTool(const QStringList& args)
+ToolResult runTool(const QStringList& args, const QByteArray& input = QByteArray())
 {
     QProcess process;
     process.start(QStringLiteral(PARLO_SETTINGS_TOOL), args);
+    process.write(input);
+    process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -241,4 +244,75 @@ TEST(ParloSettingsTool, RefusesBadCommandLines)
         EXPECT_TRUE(result.err.startsWith(c.error)) << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("w/config_kolvar.ini")));
+}
+
+// The settings file is for its owner only, the password can come from a file or standard
+// input (never the process list), and a passphrase file others can read is reported.
+TEST(ParloSettingsTool, KeepsTheSecretsToTheOwner)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "no group or other rights";
+#endif
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString passFile = dir.filePath("config_kolvar.passphrase");
+    writeFile(passFile, passphraseA.toUtf8() + "\n");
+    QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString ini = dir.filePath("config_kolvar.ini");
+    // An existing settings file readable by everyone is narrowed too.
+    writeFile(ini, "[database]\n");
+    QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther);
+    const QString pwFile = dir.filePath("pw.txt");
+    writeFile(pwFile, "S3cret é;=\"x\r\nsecond line ignored\n");
+
+    const struct {
+        const char* label;
+        QStringList passwordArgs;
+        QByteArray input;
+        QString expected;
+    } cases[] = {
+        {"file", {"--password-file", pwFile}, {}, QStringLiteral("S3cret é;=\"x")},
+        {"stdin", {"--password-file", "-"}, "Depuis l'entrée\n", QStringLiteral("Depuis l'entrée")},
+        {"stdin without line end", {"--password-file=-"}, "sans fin", QStringLiteral("sans fin")},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = runTool(QStringList{"write", dir.path(), "--name", "k", "--server", "s", "--port", "1",
+                                                 "--user", "u"}
+                                         + c.passwordArgs,
+                                     c.input);
+        ASSERT_EQ(r.exitCode, 0) << c.label << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << c.label << ": " << r.err.toStdString();
+        EXPECT_EQ(QFileInfo(ini).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+            << c.label;
+        QSettings read(ini, QSettings::IniFormat);
+        EXPECT_EQ(DecryptValue(read.value("database/password").toString(), passphraseA), c.expected) << c.label;
+    }
+
+    // A file written in a new directory is born private.
+    const QString fresh = dir.filePath("neuf");
+    QDir().mkpath(fresh);
+    QFile::copy(passFile, fresh + "/config_kolvar.passphrase");
+    QFile::setPermissions(fresh + "/config_kolvar.passphrase", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(runTool({"write", fresh, "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password", "p"})
+                  .exitCode,
+              0);
+    EXPECT_FALSE(QFileInfo(fresh + "/config_kolvar.ini").permissions().testAnyFlags(
+        QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+
+    // Both password sources at once are refused; a passphrase file others can read is
+    // reported (without its content) and the file is still written.
+    const ToolResult both = runTool({"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u",
+                                     "--password", "p", "--password-file", pwFile});
+    EXPECT_EQ(both.exitCode, 1);
+    EXPECT_TRUE(both.err.startsWith("Options incompatibles : --password et --password-file")) << both.err.toStdString();
+    QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    const ToolResult open = runTool({"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u",
+                                     "--password-file", pwFile});
+    EXPECT_EQ(open.exitCode, 0);
+    EXPECT_TRUE(open.err.startsWith("Attention : le fichier de la phrase de protection " + passFile))
+        << open.err.toStdString();
+    EXPECT_FALSE(open.err.contains(passphraseA));
+    EXPECT_FALSE(open.err.contains("S3cret"));
 }

@@ -291,6 +291,10 @@ TEST_F(SmsGatewayTest, StateRequestDecidesEligibility)
     EXPECT_FALSE(TSMSUtil::CanBeSent(session, QStringLiteral("B1"), path, true));
 }
 
+// Every way a send can fail on the gateway's side: each is reported in French, leaves the
+// rows of the bulk as they were (only a complete valid answer changes them), and the next
+// run finishes the work without posting any bulk twice (the simulator refuses a bulk it
+// already has with 409).
 TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDuplicate)
 {
     struct Case {
@@ -298,13 +302,35 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         FaultKind kind;
         int status;
         int delayMs;
-        bool expectsErrorDialog;
+        QByteArray body;
+        const char* shown; // part of a dialog text
+        bool mayComplete = false; // a slow but complete answer may still be taken
+        // Qt's HTTP layer sends a request again, once, on a connection closed before any
+        // byte of the answer: the gateway then refuses the copy (409) in the same run.
+        bool transportResends = false;
     };
+    const QByteArray large = "[{\"sms_id\":\"" + QByteArray(8 * 1024 * 1024, 'x') + "\"";
     const Case cases[] = {
-        {"time-out", FaultKind::Delay, 0, 2500, true},
-        {"server error", FaultKind::Status, 500, 0, false},
-        {"malformed body", FaultKind::NonJson, 200, 0, true},
-        {"truncated body", FaultKind::Truncated, 0, 0, true},
+        {"time-out", FaultKind::Delay, 0, 2500, {}, "TCheckStatusThread.Send -- Une erreur est survenue."},
+        {"server error", FaultKind::Status, 500, 0, {}, "Erreur durant la tranmission de votre message"},
+        {"401 with error", FaultKind::Status, 401, 0, {}, "Erreur durant la tranmission de votre message"},
+        {"401 without JSON", FaultKind::Status, 401, 0, "Unauthorized", "HTTP Status = 401"},
+        {"404 with error", FaultKind::Status, 404, 0, {}, "Erreur durant la tranmission de votre message"},
+        {"404 without JSON", FaultKind::Status, 404, 0, "<html>Not Found</html>", "HTTP Status = 404"},
+        {"400 with error", FaultKind::Status, 400, 0, {}, "Erreur durant la tranmission de votre message"},
+        {"400 without JSON", FaultKind::Status, 400, 0, "Bad Request", "HTTP Status = 400"},
+        {"malformed body", FaultKind::NonJson, 200, 0, {}, "TCheckStatusThread.Send -- Une erreur est survenue."},
+        {"truncated body", FaultKind::Truncated, 0, 0, {}, "TCheckStatusThread.Send -- Une erreur est survenue."},
+        // The gateway took the bulk and answered something unreadable.
+        {"truncated JSON", FaultKind::Replace, 200, 0, "[{\"sms_id\":\"F-1\",\"sms_sta", "un tableau JSON était attendu"},
+        {"object for array", FaultKind::Replace, 200, 0, "{\"sms_id\":\"x\"}", "un tableau JSON était attendu"},
+        {"number for text", FaultKind::Replace, 200, 0,
+         "[{\"sms_id\":1,\"sms_status\":2,\"sms_errormessage\":3,\"sms_statusdate\":4,\"bulk_code\":5}]",
+         "n'est pas une date correcte"},
+        {"array elements", FaultKind::Replace, 200, 0, "[[1,2],[3]]", "Membre \"sms_id\" absent de la réponse."},
+        {"very large body", FaultKind::Replace, 200, 0, large, "un tableau JSON était attendu"},
+        {"reset connection", FaultKind::Reset, 0, 0, {}, "a déjà été reçu", false, true},
+        {"trickle", FaultKind::Trickle, 0, 150, {}, "", true},
     };
     setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("1"));
     int bulk = 0;
@@ -318,21 +344,23 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         fault.kind = c.kind;
         fault.status = c.status;
         fault.delayMs = c.delayMs;
+        fault.body = c.body;
         fault.method = QStringLiteral("POST");
         fault.pathPrefix = QStringLiteral("/api/bulksms/send");
         sim.addFault(fault);
         dialogs->clear();
+        const qsizetype before = posts().size();
         const int count = send();
-        if (c.expectsErrorDialog) {
-            EXPECT_EQ(count, 0);
-            EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
-                << dialogs->last().toStdString();
+        const qsizetype afterFirstRun = posts().size();
+        const QString states = scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms WHERE bulk_id = '%1'").arg(b));
+        if (c.mayComplete && count == 1) {
+            EXPECT_NE(states, QStringLiteral("W,W"));
         } else {
-            EXPECT_TRUE(dialogs->texts().contains(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")));
             EXPECT_EQ(count, 0);
+            EXPECT_EQ(states, QStringLiteral("W,W"));
+            EXPECT_TRUE(dialogs->texts().join(QLatin1Char('|')).contains(QString::fromUtf8(c.shown)))
+                << dialogs->texts().join(QLatin1Char('|')).left(500).toStdString();
         }
-        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms WHERE bulk_id = '%1'").arg(b)),
-                  QStringLiteral("W,W"));
 
         // Next run: the gateway either knows the bulk (state request succeeds: stored,
         // not posted again) or does not (posted once).
@@ -341,8 +369,12 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages WHERE id LIKE '%1-%'").arg(b)),
                   QStringLiteral("1,1"));
         // The simulator answers 409 to a bulk it has already received.
-        for (const auto& r : posts())
-            EXPECT_NE(r.status, 409) << "a bulk was posted twice";
+        const auto log = posts();
+        for (qsizetype i = before; i < log.size(); ++i) {
+            if (i >= afterFirstRun || !c.transportResends) {
+                EXPECT_NE(log[i].status, 409) << "a bulk was posted twice";
+            }
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "sms/SMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/UnitSMSUtil.h"
+#include "support/connectionkiller.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
@@ -218,6 +219,39 @@ TEST_F(StorageSafety, ConnectionLostDuringAStateUpdateStoresNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("0,0,0"));
     TSMSUtil::parseResponse(states, true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("R,R,R"));
+}
+
+// The link cut while a state answer is being written, in the middle of the statement:
+// not one SMS half-updated, the loss told in French, and the next answer is written
+// through the same data module (it reconnects by itself).
+TEST_F(StorageSafety, ConnectionLostWhileAStateAnswerIsAppliedChangesNoRow)
+{
+    open(QStringLiteral("state"));
+    dm = std::make_unique<TMainDataModule>();
+    inst->connect(*dm, year);
+    ASSERT_EQ(TSMS::SaveAll(year, batch(1, 200)).recorded, 200);
+    const QJsonArray states = answer();
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    QString failure;
+    {
+        test::MidStatementKill cut(YearDatabaseName(year), QStringLiteral("sms"),
+                                   QStringLiteral("id = (SELECT id FROM (SELECT id FROM sms ORDER BY id LIMIT 1 OFFSET 150) x)"));
+        cut.killAfter(connection);
+        try {
+            TSMSUtil::parseResponse(states, true);
+        } catch (const ParloError& e) {
+            failure = e.message();
+        }
+        EXPECT_TRUE(cut.killed());
+    }
+    EXPECT_TRUE(failure.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << failure.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name <> 'W' OR done_at IS NOT NULL")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '1'")), QStringLiteral("0"));
+    TSMSUtil::parseResponse(states, true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'R' AND sms_count = 2")),
+              QStringLiteral("200"));
 }
 
 } // namespace

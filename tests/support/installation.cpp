@@ -1,6 +1,7 @@
 #include "installation.h"
 
 #include "data/cipher.h"
+#include "platform/system.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -66,6 +67,9 @@ void Installation::writeSettings(const Settings& settings)
     passphrase.open(QIODevice::WriteOnly | QIODevice::Truncate);
     passphrase.write(kTestPassphrase.toUtf8() + "\n");
     passphrase.close();
+    // As an installation keeps them: for their owner only.
+    platform::restrictToOwner(path);
+    platform::restrictToOwner(passphrase.fileName());
     qputenv("PARLO_SYSTEM_DIR", m_dir.path().toLocal8Bit());
 }
 

@@ -3,6 +3,7 @@
 
 #include "whatsapp_fixture.h"
 
+#include "support/connectionkiller.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppTemplate.h"
@@ -227,6 +228,7 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     html.kind = FaultKind::NonJson;
     sim.addFault(html);
     EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    dialogs->clear();
     Fault plain;
     plain.status = 502;
     plain.body = "<html>Bad gateway</html>";
@@ -240,6 +242,58 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,C,C"));
+}
+
+// The send refused or unanswered in every way that leaves the bulk with the client: each
+// is told in French, no row changes, and the next run sends the bulk once (the simulator
+// refuses a bulk it already has with 409).
+TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int status;
+        QByteArray body;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"500 with error", FaultKind::Status, 500, {}, "Erreur durant la transmission du message WhatsApp : \r\nErreur interne"},
+        {"401 with error", FaultKind::Status, 401, {}, "Erreur durant la transmission du message WhatsApp"},
+        {"401 without JSON", FaultKind::Status, 401, "Unauthorized", "HTTP Status = 401"},
+        {"404 with error", FaultKind::Status, 404, {}, "Erreur durant la transmission du message WhatsApp"},
+        {"404 without JSON", FaultKind::Status, 404, "<html>Not Found</html>", "HTTP Status = 404"},
+        {"400 with error", FaultKind::Status, 400, {}, "Erreur durant la transmission du message WhatsApp"},
+        {"400 without JSON", FaultKind::Status, 400, "Bad Request", "HTTP Status = 400"},
+        {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu"},
+        {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM whatsapp_message;"));
+        QStringList bulks;
+        TWhatsAppMessage::SaveAll(year, batch(2, QStringLiteral("occ-%1").arg(++n), QStringLiteral("[\"A\",\"B\",\"C\"]")), 10,
+                                 &bulks);
+        Fault fault;
+        fault.kind = c.kind;
+        fault.status = c.status;
+        fault.body = c.body;
+        fault.method = QStringLiteral("POST");
+        sim.addFault(fault);
+        dialogs->clear();
+        EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+        EXPECT_TRUE(dialogs->texts().join(QLatin1Char('|')).contains(QString::fromUtf8(c.shown)))
+            << dialogs->texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+                  QStringLiteral("W,W"));
+        dialogs->clear();
+        EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
+        EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+                  QStringLiteral("C,C"));
+        for (const auto& r : sim.requestLog())
+            EXPECT_NE(r.status, 409) << "a bulk was posted twice";
+    }
 }
 
 TEST_F(WhatsAppStoreTest, ConfigurationIsCheckedInOrder)
@@ -276,6 +330,42 @@ TEST_F(WhatsAppStoreTest, SendAnswerElementsAreAppliedByMessageId)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', bulk_id, ']', msg_status, ':', errormessage) ORDER BY id) "
                                     "FROM whatsapp_message")),
               QStringLiteral("[]C:,[GW-9]E:Numéro invalide"));
+}
+
+// The link cut in the middle of the statement that writes a status answer: no message
+// half-updated, the loss told in French, the same data module writes the next answer.
+TEST_F(WhatsAppStoreTest, ConnectionLostWhileAStatusAnswerIsAppliedChangesNoRow)
+{
+    TWhatsAppMessageList list = batch(200, QStringLiteral("occ"));
+    TWhatsAppMessage::SaveAll(year, list, 1000);
+    QJsonArray answer;
+    for (const auto& m : list)
+        answer.append(QJsonObject{{"externalmsg_id", m->GetExternalMsgId()}, {"msg_status", "R"},
+                                  {"statusdate", "2025-03-12 08:15:02"}});
+    const QString before = scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', IFNULL(done_at, '-')) "
+                                                 "ORDER BY id) FROM whatsapp_message"));
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    QString failure;
+    {
+        test::MidStatementKill cut(YearDatabaseName(year), QStringLiteral("whatsapp_message"),
+                                   QStringLiteral("external_msg_id = '%1'").arg(list[150]->GetExternalMsgId()));
+        cut.killAfter(connection);
+        try {
+            TWhatsAppMessage::ApplyStatusResponse(year, answer);
+        } catch (const ParloError& e) {
+            failure = e.message();
+        }
+        EXPECT_TRUE(cut.killed());
+    }
+    EXPECT_TRUE(failure.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << failure.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', IFNULL(done_at, '-')) ORDER BY id) "
+                                    "FROM whatsapp_message")),
+              before);
+    TWhatsAppMessage::ApplyStatusResponse(year, answer);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'R' "
+                                    "AND done_at = '2025-03-12 08:15:02'")),
+              QStringLiteral("200"));
 }
 
 TEST_F(WhatsAppStoreTest, StatusDates)

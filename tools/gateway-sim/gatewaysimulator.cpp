@@ -252,6 +252,23 @@ SimAnswer GatewaySimulator::route(const SimRequest& request, const QDateTime& no
 }
 
 // Runs on the server's thread, once per complete request.
+namespace {
+
+// Writes the bytes a piece at a time, one piece every `everyMs`, while the socket lives.
+void trickle(QTcpSocket* socket, const QByteArray& bytes, int everyMs, bool close)
+{
+    if (bytes.isEmpty()) {
+        if (close)
+            socket->disconnectFromHost();
+        return;
+    }
+    socket->write(bytes.left(16));
+    const QByteArray rest = bytes.mid(16);
+    QTimer::singleShot(everyMs, socket, [socket, rest, everyMs, close] { trickle(socket, rest, everyMs, close); });
+}
+
+} // namespace
+
 void GatewaySimulator::serve(const SimRequest& request, QTcpSocket* socket)
 {
     const bool close = request.closeConnection;
@@ -268,10 +285,16 @@ void GatewaySimulator::serve(const SimRequest& request, QTcpSocket* socket)
         QMutexLocker locker(&m_mutex);
         fault = takeFault(request);
         const FaultKind kind = fault ? fault->kind : FaultKind::Delay;
-        if (!fault || kind == FaultKind::Truncated || kind == FaultKind::Delay)
+        const bool handled = !fault || kind == FaultKind::Truncated || kind == FaultKind::Delay
+            || kind == FaultKind::Replace || kind == FaultKind::Reset || kind == FaultKind::Trickle;
+        if (handled)
             answer = route(request, now);
-        else if (kind != FaultKind::Drop)
+        if (fault && kind == FaultKind::Replace) {
+            answer.status = fault->status != 0 ? fault->status : 200;
+            answer.body = fault->body;
+        } else if (!handled && kind != FaultKind::Drop) {
             answer = faultAnswer(*fault);
+        }
 
         LoggedRequest entry;
         entry.time = now;
@@ -281,20 +304,23 @@ void GatewaySimulator::serve(const SimRequest& request, QTcpSocket* socket)
         entry.query = request.query.toString(QUrl::FullyDecoded);
         entry.headers = request.headers;
         entry.body = request.body;
-        entry.status = fault && kind == FaultKind::Drop ? 0 : answer.status;
+        entry.status = fault && (kind == FaultKind::Drop || kind == FaultKind::Reset) ? 0 : answer.status;
         entry.fault = fault ? faultKindName(kind) : QString();
         m_log.append(entry);
         logSize = static_cast<int>(m_log.size());
     }
     emit requestLogged(logSize);
 
-    if (!fault || fault->kind == FaultKind::Status || fault->kind == FaultKind::NonJson) {
+    if (!fault || fault->kind == FaultKind::Status || fault->kind == FaultKind::NonJson
+        || fault->kind == FaultKind::Replace) {
         SimHttpServer::writeAnswer(socket, answer, close);
     } else if (fault->kind == FaultKind::Truncated) {
         SimHttpServer::writeTruncated(socket, answer);
     } else if (fault->kind == FaultKind::Delay) {
         QTimer::singleShot(fault->delayMs, socket,
                            [socket, answer, close] { SimHttpServer::writeAnswer(socket, answer, close); });
+    } else if (fault->kind == FaultKind::Trickle) {
+        trickle(socket, SimHttpServer::answerBytes(answer, close), std::max(1, fault->delayMs), close);
     } else {
         socket->abort();
     }

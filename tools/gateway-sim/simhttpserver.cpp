@@ -185,6 +185,11 @@ void SimHttpServer::parse(QTcpSocket* socket, Connection& connection)
     }
 }
 
+QByteArray SimHttpServer::answerBytes(const SimAnswer& answer, bool closeAfter)
+{
+    return head(answer, closeAfter) + answer.body;
+}
+
 void SimHttpServer::writeAnswer(QTcpSocket* socket, const SimAnswer& answer, bool closeAfter)
 {
     socket->write(head(answer, closeAfter) + answer.body);

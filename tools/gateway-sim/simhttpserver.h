@@ -23,6 +23,8 @@ public:
 
     // Writes a whole answer (status line, headers, body).
     static void writeAnswer(QTcpSocket* socket, const SimAnswer& answer, bool closeAfter);
+    // The answer's bytes (head and body) as writeAnswer writes them.
+    static QByteArray answerBytes(const SimAnswer& answer, bool closeAfter);
     // Writes the status line, the headers with the full Content-Length and only the first
     // half of the body, then closes the connection.
     static void writeTruncated(QTcpSocket* socket, const SimAnswer& answer);

@@ -52,6 +52,9 @@ QString faultKindName(FaultKind kind)
     case FaultKind::Truncated: return QStringLiteral("truncated");
     case FaultKind::Delay: return QStringLiteral("delay");
     case FaultKind::Drop: return QStringLiteral("drop");
+    case FaultKind::Replace: return QStringLiteral("replace");
+    case FaultKind::Reset: return QStringLiteral("reset");
+    case FaultKind::Trickle: return QStringLiteral("trickle");
     }
     return {};
 }
@@ -59,7 +62,7 @@ QString faultKindName(FaultKind kind)
 static std::optional<FaultKind> faultKindFromName(const QString& name)
 {
     for (FaultKind kind : {FaultKind::Status, FaultKind::NonJson, FaultKind::Truncated, FaultKind::Delay,
-                           FaultKind::Drop}) {
+                           FaultKind::Drop, FaultKind::Replace, FaultKind::Reset, FaultKind::Trickle}) {
         if (faultKindName(kind) == name)
             return kind;
     }

@@ -59,7 +59,11 @@ enum class FaultKind {
     NonJson,   // answer 200 with a body that is not JSON
     Truncated, // handle the request, then close the connection half-way through the body
     Delay,     // handle the request, answer only after `delayMs`
-    Drop       // close the connection without handling the request or answering
+    Drop,      // close the connection without handling the request or answering
+    // The request is handled (a bulk posted is received) and then:
+    Replace,   // ...answered with `status` (0 = 200) and `body` instead of the real answer
+    Reset,     // ...the connection is reset instead of answering
+    Trickle    // ...the answer is written 16 bytes at a time, one piece every `delayMs`
 };
 
 QString faultKindName(FaultKind kind);
@@ -69,8 +73,8 @@ struct Fault {
     int count = 1;          // number of gateway requests it applies to; -1 = until cleared
     int status = 0;         // Status: code answered (0 = 500); NonJson: code answered (0 = 200)
     QString error;          // Status: text of the "error" member (empty = a default text)
-    QByteArray body;        // Status / NonJson: this raw body instead of the default one
-    int delayMs = 0;        // Delay: time before the answer is written
+    QByteArray body;        // Status / NonJson / Replace: this raw body instead of the default one
+    int delayMs = 0;        // Delay: time before the answer is written; Trickle: between pieces
     QString pathPrefix;     // applies only to paths starting with this text (empty = any)
     QString method;         // applies only to this method, e.g. "POST" (empty = any)
 };

@@ -2,18 +2,23 @@
 //
 //   parlo-settings encrypt VALUE --passphrase-file FILE
 //   parlo-settings decrypt TEXT --passphrase-file FILE
-//   parlo-settings write DIR --name N --server S --port P --user U --password W
-//                            [--passphrase-file FILE]
+//   parlo-settings write DIR --name N --server S --port P --user U
+//                            (--password W | --password-file FILE) [--passphrase-file FILE]
 //
 // `write` creates or updates DIR/config_kolvar.ini, section "database"; its passphrase
-// file defaults to the one beside the settings file. Results go to standard output in
+// file defaults to the one beside the settings file. --password-file reads the password
+// from the first line of FILE ("-" for standard input) so that it never appears in the
+// list of processes. The settings file is readable and writable by its owner only, and a
+// passphrase file that others can read is reported on standard error. Results go to standard output in
 // UTF-8, errors to standard error with exit code 1.
 
 #include "data/cipher.h"
 #include "data/errors.h"
+#include "platform/system.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QSettings>
 #include <QStringList>
@@ -28,8 +33,9 @@ const char* const usageText =
     "Utilisation :\n"
     "  parlo-settings encrypt VALEUR --passphrase-file FICHIER\n"
     "  parlo-settings decrypt TEXTE --passphrase-file FICHIER\n"
-    "  parlo-settings write DOSSIER --name N --server S --port P --user U --password W"
-    " [--passphrase-file FICHIER]\n";
+    "  parlo-settings write DOSSIER --name N --server S --port P --user U"
+    " (--password W | --password-file FICHIER) [--passphrase-file FICHIER]\n"
+    "  (--password-file - lit le mot de passe sur l'entrée standard)\n";
 
 void writeTo(std::FILE* stream, const QString& text)
 {
@@ -91,18 +97,51 @@ QString requiredOption(const CommandLine& line, const QString& name)
     return line.options.value(name);
 }
 
+// The first line of a file ("-": standard input), without its line ending.
+QString readPasswordFile(const QString& path)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                   : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw ParloError(QStringLiteral("Impossible de lire le fichier du mot de passe : %1").arg(path));
+    QString content = QString::fromUtf8(file.readAll());
+    const qsizetype lineEnd = content.indexOf(QLatin1Char('\n'));
+    if (lineEnd >= 0)
+        content.truncate(lineEnd);
+    if (content.endsWith(QLatin1Char('\r')))
+        content.chop(1);
+    return content;
+}
+
+void warnIfReadableByOthers(const QString& passphraseFile)
+{
+    if (parlo::platform::readableByOthers(passphraseFile))
+        writeTo(stderr, QStringLiteral("Attention : le fichier de la phrase de protection %1 est lisible par d'autres "
+                                       "utilisateurs que son propriétaire (chmod 600 %1).\n")
+                            .arg(passphraseFile));
+}
+
 int writeSettings(const CommandLine& line)
 {
     static const QStringList keys = {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
                                      QStringLiteral("user"), QStringLiteral("password")};
+    if (line.options.contains(QStringLiteral("password")) && line.options.contains(QStringLiteral("password-file")))
+        throw ParloError(QStringLiteral("Options incompatibles : --password et --password-file"));
     QMap<QString, QString> plain;
-    for (const QString& key : keys)
-        plain.insert(key, requiredOption(line, key));
+    for (const QString& key : keys) {
+        if (key == QLatin1String("password") && line.options.contains(QStringLiteral("password-file")))
+            plain.insert(key, readPasswordFile(line.options.value(QStringLiteral("password-file"))));
+        else
+            plain.insert(key, requiredOption(line, key));
+    }
 
     const QDir dir(line.argument);
     const QString path = dir.absoluteFilePath(QStringLiteral("config_kolvar.ini"));
-    const QString passphrase = parlo::ReadPassphraseFile(
-        line.options.value(QStringLiteral("passphrase-file"), parlo::PassphraseFilePath(path)));
+    const QString passphraseFile =
+        line.options.value(QStringLiteral("passphrase-file"), parlo::PassphraseFilePath(path));
+    const QString passphrase = parlo::ReadPassphraseFile(passphraseFile);
+    warnIfReadableByOthers(passphraseFile);
     if (!dir.mkpath(QStringLiteral(".")))
         throw ParloError(QStringLiteral("Impossible de créer le dossier %1").arg(line.argument));
 
@@ -119,6 +158,9 @@ int writeSettings(const CommandLine& line)
         if (settings.status() != QSettings::NoError)
             throw ParloError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
     }
+    // Also a file written before with wider rights.
+    if (!parlo::platform::restrictToOwner(path))
+        throw ParloError(QStringLiteral("Impossible de restreindre les droits du fichier %1").arg(path));
 
     // Read the file back as the program will, to be sure every value survives the INI syntax.
     QSettings check(path, QSettings::IniFormat);
@@ -145,7 +187,7 @@ int run(const QStringList& args)
     if (command == QLatin1String("write")) {
         return writeSettings(parse(args, {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
                                           QStringLiteral("user"), QStringLiteral("password"),
-                                          QStringLiteral("passphrase-file")}));
+                                          QStringLiteral("password-file"), QStringLiteral("passphrase-file")}));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         writeTo(stdout, QString::fromUtf8(usageText));
@@ -161,6 +203,9 @@ int run(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The settings file holds the protected connection values: it is never created
+    // readable by others, not even for the moment before its rights are set.
+    parlo::platform::restrictNewFilesToOwner();
     try {
         return run(QCoreApplication::arguments());
     } catch (const ParloError& error) {
