@@ -1,6 +1,7 @@
 #include "admin/ListeSMSCommun.h"
 
 #include "admin/UnitDetailsSMS.h"
+#include "ui/GridActivation.h"
 #include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
@@ -115,7 +116,11 @@ QVariant TSmsListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     const QVariant v = m_rows.at(index.row()).value(m_columns.at(index.column()).Field);
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return QString();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return v.toString();
 }
 
 QVariant TSmsListModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -248,7 +253,7 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     connect(DateTimePickerDebut, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
     connect(DateTimePickerFin, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormListeSMS::TitleClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormListeSMS::BitBtnDetailsClick);
+    OpenRowOnEnterOrDoubleClick(DBGrid1, [this] { BitBtnDetailsClick(); });
     connect(BitBtnNouveau, &QPushButton::clicked, this, &TFormListeSMS::BitBtnNouveauClick);
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnSupprimerClick);
     connect(BitBtnDetails, &QPushButton::clicked, this, &TFormListeSMS::BitBtnDetailsClick);
@@ -338,7 +343,8 @@ void TFormListeSMS::BitBtnSupprimerClick()
         return;
     }
     const QSqlRecord row = m_model->Record(CurrentRow());
-    if (platform::dialogs().question(ConfirmationSuppression(row), platform::QuestionButtons::OkNo)
+    if (platform::dialogs().question(ConfirmationSuppression(row), platform::QuestionButtons::OkNo,
+                                     platform::QuestionDefault::Negative)
         != platform::DialogButton::Ok)
         return;
     try {
@@ -360,7 +366,7 @@ void TFormListeSMS::BitBtnToutSupprimerClick()
         return;
     }
     if (platform::dialogs().question(QStringLiteral("Voulez-vous supprimer tous les messages affichés?"),
-                                     platform::QuestionButtons::OkNo)
+                                     platform::QuestionButtons::OkNo, platform::QuestionDefault::Negative)
         != platform::DialogButton::Ok)
         return;
     QList<int> ids;

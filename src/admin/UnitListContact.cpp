@@ -119,7 +119,9 @@ void TFormListContact::BitBtnValiderClick()
         platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un Contact."));
         return;
     }
-    if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous cette opérations?")))
+    // Taking contacts out of the group is a deletion: No is then the default button.
+    const QString confirmation = QStringLiteral("Confirmez-vous cette opérations?");
+    if (!(m_ajout ? platform::dialogs().confirm(confirmation) : platform::dialogs().confirmDeletion(confirmation)))
         return;
     try {
         if (m_ajout)

@@ -27,7 +27,8 @@ TFormListeMessage::TFormListeMessage(const QString& annee, std::function<void()>
                      {QStringLiteral("to"), QStringLiteral("Téléphone")},
                      {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
                      {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
-                     {QStringLiteral("msg_status"), QStringLiteral("Statut")}},
+                     {QStringLiteral("msg_status"), QStringLiteral("Statut")},
+                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")}},
                     {QStringLiteral("Identifiant"), QStringLiteral("Elève"), QStringLiteral("Contenu")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessage"));

@@ -21,7 +21,8 @@ TFormListeMessagePersonnel::TFormListeMessagePersonnel(const QString& annee, std
                      {QStringLiteral("to"), QStringLiteral("Téléphone")},
                      {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
                      {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
-                     {QStringLiteral("msg_status"), QStringLiteral("Statut")}},
+                     {QStringLiteral("msg_status"), QStringLiteral("Statut")},
+                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")}},
                     {QStringLiteral("Nom Contact"), QStringLiteral("Numéro contact")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessagePersonnel"));

@@ -195,7 +195,7 @@ void TFormContact::BitBtnSupprimerClick()
                 QStringLiteral("Impossible d'effectuer cette opération\r\nVeuillez supprimer les SMS liés à ce contact."));
             return;
         }
-        if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
             return;
         DeleteContact(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("name")).toString());
     } catch (const ParloError& e) {

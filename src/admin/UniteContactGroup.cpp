@@ -202,7 +202,7 @@ void TFormContactGroup::BitBtnSupprimerClick()
                 QStringLiteral("Impossible d'effectuer cette opération.\r\nIl existe encore des contacts dans ce groupe."));
             return;
         }
-        if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
             return;
         DeleteGroup(m_session.Annee, id);
     } catch (const ParloError& e) {

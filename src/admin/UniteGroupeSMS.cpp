@@ -203,7 +203,7 @@ void TFormGroupeSMS::BitBtnSupprimerClick()
                 QStringLiteral("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été transmis."));
             return;
         }
-        if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
             return;
         DeleteCampaign(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("intitule_groupe")).toString());
     } catch (const ParloError& e) {

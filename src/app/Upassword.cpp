@@ -373,8 +373,11 @@ void TPassword::BitBtn1Click()
                                         + QStringLiteral(". Login ou mot de passe incorrect."),
                                     QStringLiteral("Connexion"), domaine);
             PlayFailureSound();
-            // From the fifth failed attempt on (whatever failed before), the program ends.
+            // From the fifth failed attempt on (whatever failed before), the program ends,
+            // after saying so.
             if (n >= 5) {
+                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
+                                          + QString::number(n) + QStringLiteral(" tentatives, l'application va se fermer"));
                 terminate();
                 return;
             }

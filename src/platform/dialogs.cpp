@@ -8,7 +8,7 @@ public:
     void information(const QString&) override {}
     void warning(const QString&) override {}
     void error(const QString&) override {}
-    DialogButton question(const QString&, QuestionButtons buttons) override
+    DialogButton question(const QString&, QuestionButtons buttons, QuestionDefault) override
     {
         return buttons == QuestionButtons::OkCancel ? DialogButton::Cancel : DialogButton::No;
     }

@@ -10,6 +10,9 @@ namespace parlo::platform {
 enum class DialogKind { Information, Warning, Error, Question };
 enum class DialogButton { Yes, No, Ok, Cancel };
 enum class QuestionButtons { YesNo, YesNoCancel, OkCancel, OkNo };
+// Which button Enter presses: the affirmative one (Yes/Ok), or, for a question whose Yes
+// destroys something, the negative one (No/Cancel).
+enum class QuestionDefault { Affirmative, Negative };
 
 class DialogService {
 public:
@@ -18,10 +21,16 @@ public:
     virtual void warning(const QString& text) = 0;
     virtual void error(const QString& text) = 0;
     // Asks a question; the answer is the button pressed (closing the box counts as No/Cancel).
-    virtual DialogButton question(const QString& text, QuestionButtons buttons = QuestionButtons::YesNo) = 0;
+    virtual DialogButton question(const QString& text, QuestionButtons buttons = QuestionButtons::YesNo,
+                                  QuestionDefault defaultButton = QuestionDefault::Affirmative) = 0;
 
     // Yes/No confirmation: true when the answer is Yes.
     bool confirm(const QString& text) { return question(text, QuestionButtons::YesNo) == DialogButton::Yes; }
+    // Yes/No confirmation of a deletion: No is the default button, so that Enter keeps the data.
+    bool confirmDeletion(const QString& text)
+    {
+        return question(text, QuestionButtons::YesNo, QuestionDefault::Negative) == DialogButton::Yes;
+    }
 };
 
 // The service in use. Before any is installed a silent one answers No to every question.

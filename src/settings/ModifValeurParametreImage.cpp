@@ -97,7 +97,7 @@ void TFormModifValeurParametreImage::BitBtnChargerPhotoClick()
 void TFormModifValeurParametreImage::BitBtnSupprimerPhotoClick()
 {
     if (platform::dialogs().question(QStringLiteral("Confirmez-vous la suppression de la photo?"),
-                                     platform::QuestionButtons::OkCancel)
+                                     platform::QuestionButtons::OkCancel, platform::QuestionDefault::Negative)
         != platform::DialogButton::Ok)
         return;
     Afficher(QImage());

@@ -305,7 +305,7 @@ void TParametresEtablissementF::BitBtnChargerLogoClick()
 
 void TParametresEtablissementF::BitBtnSupprimerLogoClick()
 {
-    if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous la suppression du logo?")))
+    if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous la suppression du logo?")))
         return;
     AfficherLogo(BlankPicture());
     PlaySuccessSound();
@@ -322,7 +322,7 @@ void TParametresEtablissementF::BitBtnChargerSignatureClick()
 
 void TParametresEtablissementF::BitBtnSupprimerSignatureClick()
 {
-    if (!platform::dialogs().confirm(QStringLiteral("Confirmez-vous la suppression de la signature?")))
+    if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous la suppression de la signature?")))
         return;
     AfficherSignature(BlankPicture());
     PlaySuccessSound();

@@ -84,6 +84,31 @@ QSet<QString> storedNumbersOfCampaign(int SmsGroupId)
 
 QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
 
+// The recipients left out by the one-SMS-per-number rule during the running generation
+// (null outside RunSmsGeneration): BuildSmsBatch may be called more than once per run.
+int*& leftOutOfRun()
+{
+    static int* counter = nullptr;
+    return counter;
+}
+
+class RunCounter {
+public:
+    explicit RunCounter(int& counter) : m_previous(leftOutOfRun()) { leftOutOfRun() = &counter; }
+    ~RunCounter() { leftOutOfRun() = m_previous; }
+    RunCounter(const RunCounter&) = delete;
+    RunCounter& operator=(const RunCounter&) = delete;
+
+private:
+    int* m_previous;
+};
+
+void countLeftOut()
+{
+    if (leftOutOfRun())
+        ++*leftOutOfRun();
+}
+
 } // namespace
 
 bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
@@ -132,10 +157,14 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         ++done;
         // Numbers are compared as they will be stored: "699 12 34 56" is "699123456".
         const QString stored = TSMSUtil::RemoveBlanks(r.Phone);
-        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored))
+        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
+            countLeftOut();
             continue;
-        if (Rule != TPhoneNumberRule::None && inCampaign.contains(stored))
+        }
+        if (Rule != TPhoneNumberRule::None && inCampaign.contains(stored)) {
+            countLeftOut();
             continue;
+        }
 
         if (!clock)
             clock.emplace();
@@ -166,9 +195,14 @@ bool RunSmsGeneration(const QString& Annee,
             return false;
         }
         TSMSList batch;
-        BuildBatch(sender, batch);
-        if (!batch.isEmpty())
-            TSMS::SaveAll(Annee, batch);
+        int leftOut = 0;
+        {
+            const RunCounter counting(leftOut);
+            BuildBatch(sender, batch);
+        }
+        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut);
+        if (summary.recorded == 0)
+            return true; // the summary said that nothing new was stored, and why
         PlaySuccessSound();
         platform::dialogs().information(generation::kSuccess);
         return true;
@@ -180,6 +214,13 @@ bool RunSmsGeneration(const QString& Annee,
         platform::dialogs().error(e.message());
         return false;
     }
+}
+
+QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients)
+{
+    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        + QStringLiteral("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
+        + kConfirmation;
 }
 
 bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,

@@ -49,6 +49,7 @@ QString SmsSenderName(const QString& Annee);
 // Whatever the number of recipients, the campaign's numbers are read in one query and the
 // server's clock once, then advanced locally for the ids and times of the run.
 // A recipient with a contact id gives a contact SMS, the others a student SMS.
+// Inside RunSmsGeneration, the recipients the rule leaves out are counted for its summary.
 TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
                        const TGenerationProgress& Progress = {});
@@ -59,10 +60,12 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
 struct TGenerationEnded {};
 
 // Runs a generation around a batch builder: reads the sender name (missing: failure sound
-// and error dialog, nothing built), lets BuildBatch fill the list, stores a non-empty list
-// with TSMS::SaveAll (which shows its summary), then plays the success sound and shows the
-// success dialog, also when the list was empty. A failure shows its message in an error
-// dialog and stores nothing. Returns whether the generation went through.
+// and error dialog, nothing built), lets BuildBatch fill the list, stores it with
+// TSMS::SaveAll, whose summary also counts the recipients the one-SMS-per-number rule left
+// out, so that its lines add up to the recipients looked at. When SMS were stored, plays
+// the success sound and shows the success dialog; when none was, the summary says so and
+// no success is claimed. A failure shows its message in an error dialog and stores
+// nothing. Returns whether the generation went through.
 bool RunSmsGeneration(const QString& Annee,
                       const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch);
 
@@ -74,6 +77,8 @@ bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, T
 // The texts of the generation dialogs.
 namespace generation {
 inline const QString kConfirmation = QStringLiteral("Confirmez-vous cette opérations?");
+// kConfirmation with the campaign and the number of ticked recipients it applies to.
+QString ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients);
 inline const QString kSenderNameMissing = QStringLiteral("Vous devez indiquer le paramètre \"Nom de l'émetteur\"");
 inline const QString kSuccess = QStringLiteral(
     "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.");

@@ -367,7 +367,22 @@ QString TSMS::GetUniqBulkId(const QString& Annee, const QString& FormatedDateTim
     }
 }
 
-TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
+QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut)
+{
+    QString text;
+    if (LeftOut >= 0 && Summary.recorded == 0)
+        text = kNothingStored + QStringLiteral("\r\n\r\n");
+    text += QStringLiteral("Enregistrés: ") + QString::number(Summary.recorded) + QStringLiteral("\r\n")
+        + QStringLiteral("Précédemment enregistrés: ") + QString::number(Summary.previous) + QStringLiteral("\r\n")
+        + QStringLiteral("Numéros de télphone absents ou incorrects : ") + QString::number(Summary.invalid);
+    if (LeftOut >= 0)
+        text += QStringLiteral("\r\n")
+            + QStringLiteral("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
+            + QString::number(LeftOut);
+    return text;
+}
+
+TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut)
 {
     sms::CheckAnneeIndiquee(Annee);
     const QString annee = Annee.trimmed();
@@ -468,11 +483,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS)
     }
     lock.reset(); // before the summary dialog, which waits for the user
 
-    platform::dialogs().warning(QStringLiteral("Enregistrés: ") + QString::number(summary.recorded)
-                                + QStringLiteral("\r\n") + QStringLiteral("Précédemment enregistrés: ")
-                                + QString::number(summary.previous) + QStringLiteral("\r\n")
-                                + QStringLiteral("Numéros de télphone absents ou incorrects : ")
-                                + QString::number(summary.invalid));
+    platform::dialogs().warning(SummaryText(summary, LeftOut));
     return summary;
 }
 

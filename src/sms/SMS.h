@@ -138,8 +138,15 @@ public:
     };
     // Stores a generated list (student SMS or contact SMS) in one transaction, in bulks of
     // PARLO_MAX_MESSAGES_PER_BULK, skipping invalid numbers and what the campaign already
-    // holds for the same student and recipient, then shows the summary dialog.
-    static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS);
+    // holds for the same student and recipient, then shows the summary dialog. LeftOut, when
+    // not negative, is the number of recipients the generation left out before the list was
+    // built (number already served): the summary gives it on one more line, and when nothing
+    // was stored it opens with kNothingStored.
+    static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut = -1);
+    // The summary dialog's text.
+    static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1);
+    static inline const QString kNothingStored = QStringLiteral(
+        "Aucun nouveau SMS n'a été enregistré.");
     // Test seam: called inside SaveAll's transaction, between the insertion of the messages
     // and that of the SMS rows (empty: nothing).
     static void SetSaveAllHookForTests(std::function<void()> Hook);

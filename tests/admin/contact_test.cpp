@@ -144,6 +144,7 @@ TEST_F(ContactTest, ContactDeletionRules)
         form.BitBtnSupprimer->click();
         EXPECT_EQ(dialogs->last(), QString::fromUtf8(c.message));
     }
+    EXPECT_EQ(dialogs->shown.last().defaultButton, DialogButton::No); // the confirmation of Econome's deletion
     EXPECT_EQ(listed(*form.Model()), (QStringList{"Agent Comptable", "Censeur"}));
     EXPECT_EQ(journal(), QStringList{"Suppression du contact: Econome | Suppression | Gestion des elements de base"});
 }
@@ -207,7 +208,10 @@ TEST_F(ContactTest, GroupsAndMemberships)
     EXPECT_TRUE(dialogs->texts().contains(QStringLiteral("Vous devez sélectionner au moins un Contact.")));
 
     select(form.DBGrid1, QStringLiteral("Vide"));
+    dialogs->clear();
     form.BitBtnSupprimer->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown.at(0).defaultButton, DialogButton::No);
     EXPECT_EQ(listed(*form.Model()), (QStringList{"Administration", "Enseignants"}));
 }
 

@@ -217,6 +217,7 @@ TEST_F(GroupeSMSTest, ListSearchesAndDeletesOnlyCampaignsWithoutSms)
     dialogs->answers.push_back(DialogButton::No);
     form.BitBtnSupprimer->click();
     EXPECT_EQ(dialogs->last(), QStringLiteral("Confirmez-vous cette suppression?"));
+    EXPECT_EQ(dialogs->shown.last().defaultButton, DialogButton::No);
     EXPECT_EQ(listed(form), QStringList{"Promo 50%"});
     form.BitBtnSupprimer->click();
     EXPECT_EQ(listed(form), QStringList{});

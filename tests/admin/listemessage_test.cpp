@@ -13,10 +13,12 @@
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -230,13 +232,19 @@ TEST_F(ListeMessageTest, CascadesAndStateLabels)
     EXPECT_EQ(form->ComboBoxClasse->count(), 4);
 
     // The grid's columns and the state labels, 'E' and 'Ex' both reading "Error".
-    const QStringList titles = {"Elève", "Classe", "Téléphone", "Type", "Nbr SMS", "Statut"};
+    const QStringList titles = {"Elève", "Classe", "Téléphone", "Type", "Nbr SMS", "Statut", "Créé le"};
     for (int i = 0; i < titles.size(); ++i)
         EXPECT_EQ(form->Model()->headerData(i, Qt::Horizontal).toString(), titles.at(i));
     QMap<int, QString> labels;
     for (int row = 0; row < form->Model()->rowCount(); ++row)
         labels.insert(form->Model()->Record(row).value("id").toInt(), form->Model()->index(row, 5).data().toString());
     EXPECT_EQ(labels, (QMap<int, QString>{{1, "Received"}, {2, "Not yet send"}, {3, "Error"}, {4, "Error"}}));
+    // "Créé le" tells two messages to the same class apart: date and time.
+    for (int row = 0; row < form->Model()->rowCount(); ++row) {
+        if (form->Model()->Record(row).value("id").toInt() == 3) {
+            EXPECT_EQ(form->Model()->index(row, 6).data().toString(), QStringLiteral("05/03/2024 14:00:00"));
+        }
+    }
 }
 
 TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
@@ -332,6 +340,8 @@ TEST_F(ListeMessageTest, SupprimerRemovesTextsNoLongerUsed)
               QStringLiteral("Voulez-vous supprimer le message  Réunion des parents\r\nEnvoyé au numéro 677000003\r\n"
                              "Pour l'élève E03 -- CHOUA en classe de 1re TA -- 1TA\r\n et dont le contenu est "
                              "\"Frais impayés à régler\" ?"));
+    // Enter keeps the message: the deletion's default button is No.
+    EXPECT_EQ(dialogs->shown.at(0).defaultButton, DialogButton::No);
     EXPECT_EQ(dialogs->last(), QStringLiteral("Le message a été supprimé avec succès."));
     EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{1, 2, 4}));
     EXPECT_EQ(messageIds(), (QStringList{"T1", "T3", "T4"}));
@@ -362,6 +372,7 @@ TEST_F(ListeMessageTest, ToutSupprimerDeletesTheListedRows)
     form->BitBtnToutSupprimer->click();
     EXPECT_EQ(dialogs->texts(), (QStringList{"Voulez-vous supprimer tous les messages affichés?",
                                              "Les messages ont été supprimés avec succès."}));
+    EXPECT_EQ(dialogs->shown.at(0).defaultButton, DialogButton::No);
     EXPECT_EQ(form->LabelNombre->text(), QStringLiteral("0 méssage"));
     EXPECT_EQ(messageIds(), (QStringList{"T1", "T2", "T4"}));
 
@@ -447,6 +458,36 @@ TEST_F(ListeMessageTest, DetailsShowTheCurrentRow)
         EXPECT_EQ(classeVisible, c.classeVisible);
         EXPECT_EQ(form->findChild<TFormDetailsSMS*>(), nullptr);
     }
+}
+
+TEST_F(ListeMessageTest, EnterOrDoubleClickOnARowOpensItsDetails)
+{
+    auto form = studentList();
+    form->show();
+    selectId(*form, 3);
+    int opened = 0;
+    QString shown;
+    auto closeDetails = [&] {
+        auto* details = form->findChild<TFormDetailsSMS*>();
+        ASSERT_NE(details, nullptr);
+        ++opened;
+        shown = details->findChild<QLineEdit*>(QStringLiteral("EditTelephone"))->text();
+        details->BitBtnFermer->click();
+    };
+    form->DBGrid1->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTimer::singleShot(0, form.get(), closeDetails);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(form->DBGrid1, &press);
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(shown, QStringLiteral("677000003"));
+    EXPECT_TRUE(form->isVisible()); // Enter did not also press a button of the list
+
+    QTimer::singleShot(0, form.get(), closeDetails);
+    emit form->DBGrid1->doubleClicked(form->DBGrid1->currentIndex());
+    EXPECT_EQ(opened, 3);
+    EXPECT_FALSE(form->DBGrid1->tabKeyNavigation()); // Tab leaves the grid for the buttons
 }
 
 TEST_F(ListeMessageTest, TitleClickSortsAndToggles)

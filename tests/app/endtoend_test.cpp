@@ -111,9 +111,12 @@ TEST(EndToEnd, FreeTextSmsForAClassIsGeneratedSentPolledAndListedAsReceived)
         ASSERT_TRUE(generatorShown);
     }
     EXPECT_EQ(lines(dialogs->texts()),
-              lines({chooser::kConfirmation, generation::kConfirmation,
+              lines({chooser::kConfirmation,
+                     QStringLiteral("Campagne : Réunion des parents\r\nDestinataires cochés : 3\r\n\r\n")
+                         + generation::kConfirmation,
                      QStringLiteral("Enregistrés: 3\r\nPrécédemment enregistrés: 0\r\nNuméros de télphone "
-                                    "absents ou incorrects : 0"),
+                                    "absents ou incorrects : 0\r\nNuméros déjà servis dans cette campagne ou plus "
+                                    "haut dans la liste (écartés) : 0"),
                      generation::kSuccess}));
 
     // "&Envoyer les SMS créés": one bulk of three messages, each with its student's name.

@@ -200,7 +200,9 @@ TEST_F(LoginTest, RefusedAttemptsCountToFive)
     const Case cases[] = {
         {"wrong password", QStringLiteral("admin"), QStringLiteral("mauvais"),
          QStringLiteral(". Login ou mot de passe incorrect."),
-         {wrong, wrong, wrong + QStringLiteral("\r\nIl vous reste 2 essais..."), wrong, QString()},
+         // The fifth says, before the program ends, why it ends.
+         {wrong, wrong, wrong + QStringLiteral("\r\nIl vous reste 2 essais..."), wrong,
+          disabled + QStringLiteral("\r\nVous avez fait 5 tentatives, l'application va se fermer")},
          true},
         {"disabled account", QStringLiteral("inactif"), QStringLiteral("Secret2"), QStringLiteral(". Compte désactivé."),
          {disabled, disabled, disabled + QStringLiteral("\r\nIl vous reste 2 tentatives."), disabled,

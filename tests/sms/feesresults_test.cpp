@@ -17,6 +17,7 @@
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "support/installation.h"
 #include "support/testenv.h"
+#include "ui/TriStateSelection.h"
 #include "ui/formutils.h"
 
 #include <QCheckBox>
@@ -113,13 +114,19 @@ void select(QComboBox* combo, const QString& text)
     combo->setCurrentIndex(index);
 }
 
-QString summary(int recorded, int previous, int invalid)
+// The summary of a generation: the storage's three lines, the recipients left out before
+// storing, and, when nothing was stored, the sentence that says so first.
+QString summary(int recorded, int previous, int invalid, int leftOut = 0)
 {
-    return QStringLiteral("Enregistrés: %1\r\nPrécédemment enregistrés: %2\r\nNuméros de télphone absents ou "
-                          "incorrects : %3")
-        .arg(recorded)
-        .arg(previous)
-        .arg(invalid);
+    return (recorded == 0 ? QStringLiteral("Aucun nouveau SMS n'a été enregistré.\r\n\r\n")
+                          : QString())
+        + QStringLiteral("Enregistrés: %1\r\nPrécédemment enregistrés: %2\r\nNuméros de télphone absents ou "
+                         "incorrects : %3\r\nNuméros déjà servis dans cette campagne ou plus haut dans la liste "
+                         "(écartés) : %4")
+              .arg(recorded)
+              .arg(previous)
+              .arg(invalid)
+              .arg(leftOut);
 }
 
 class FeesResultsTest : public ::testing::Test {
@@ -234,7 +241,8 @@ TEST_F(FeesResultsTest, ReceiptsOfOneStudentWithAndWithoutTheSingleSmsBox)
             expected.prepend(QStringLiteral("E1 677000001 [Reçus] ") + section + QStringLiteral("10 000|60 000|30 000|20 000"));
         EXPECT_EQ(stored(), expected) << unique;
         EXPECT_EQ(dialogs->texts(),
-                  (QStringList{generation::kConfirmation, summary(unique ? 1 : 2, 0, 0), generation::kSuccess}));
+                  (QStringList{generation::ConfirmationText(form->SmsGroup, 2), summary(unique ? 1 : 2, 0, 0, unique ? 1 : 0),
+                               generation::kSuccess}));
     }
 }
 
@@ -316,7 +324,10 @@ TEST_F(FeesResultsTest, ReminderAmountsAgreeWithTheList)
     dialogs->clear();
     insolvables->BitBtn1->click();
     EXPECT_EQ(stored(QStringLiteral("WHERE s.sms_group_id = 3")), QStringList{});
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::kConfirmation, generation::kSuccess}));
+    // Nothing stored: the summary says so, and no success is claimed.
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{generation::ConfirmationText(insolvables->SmsGroup, CheckedCount(insolvables->CheckListBoxRecu)),
+                           summary(0, 0, 0)}));
     sql(QStringLiteral("DELETE FROM versement WHERE id >= 100; DELETE FROM recu WHERE numero = 'R100';"));
 }
 
@@ -402,7 +413,8 @@ TEST_F(FeesResultsTest, EvaluationMarks)
     form->BitBtnEnvoyer->click();
     EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Devoirs] 6A|ABENA Marie|15,00|1er ex|13,00|15,00|09,00|3",
                                      "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3"}));
-    EXPECT_EQ(dialogs->texts(), (QStringList{summary(2, 0, 0), generation::kSuccess}));
+    // E2, left out before storing, is counted: 2 + 1 = the three students of the class.
+    EXPECT_EQ(dialogs->texts(), (QStringList{summary(2, 0, 0, 1), generation::kSuccess}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));
     dialogs->clear();

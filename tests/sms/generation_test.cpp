@@ -72,13 +72,19 @@ INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES
   (6, 'Moyennes', '1', 1, 'y');
 )sql";
 
-QString summary(int recorded, int previous, int invalid)
+// The summary of a generation: the storage's three lines, the recipients left out before
+// storing, and, when nothing was stored, the sentence that says so first.
+QString summary(int recorded, int previous, int invalid, int leftOut = 0)
 {
-    return QStringLiteral("Enregistrés: %1\r\nPrécédemment enregistrés: %2\r\nNuméros de télphone absents ou "
-                          "incorrects : %3")
-        .arg(recorded)
-        .arg(previous)
-        .arg(invalid);
+    return (recorded == 0 ? QStringLiteral("Aucun nouveau SMS n'a été enregistré.\r\n\r\n")
+                          : QString())
+        + QStringLiteral("Enregistrés: %1\r\nPrécédemment enregistrés: %2\r\nNuméros de télphone absents ou "
+                         "incorrects : %3\r\nNuméros déjà servis dans cette campagne ou plus haut dans la liste "
+                         "(écartés) : %4")
+              .arg(recorded)
+              .arg(previous)
+              .arg(invalid)
+              .arg(leftOut);
 }
 
 class GenerationTest : public ::testing::Test {
@@ -180,7 +186,8 @@ protected:
 
 TEST_F(GenerationTest, StudentsSharingAPhoneOverTwoRuns)
 {
-    const QString confirmation = generation::kConfirmation;
+    // The confirmation names the campaign and the two ticked students.
+    const QString confirmation = generation::ConfirmationText(TSmsGroup::FindById(year, 1), 2);
     const QString success = generation::kSuccess;
     struct Case {
         bool unSmsParNumero;
@@ -189,10 +196,11 @@ TEST_F(GenerationTest, StudentsSharingAPhoneOverTwoRuns)
         QStringList secondRunDialogs; // nothing new is stored by the second run
     };
     const Case cases[] = {
-        // Only the first in list order; the second run skips both (number already in the
-        // campaign) and still reports success.
-        {true, {"E1"}, {confirmation, summary(1, 0, 0), success}, {confirmation, success}},
-        {false, {"E1", "E2"}, {confirmation, summary(2, 0, 0), success}, {confirmation, summary(0, 2, 0), success}},
+        // Only the first in list order, the second counted as left out; the second run leaves
+        // both out (number already in the campaign), says that nothing was stored and claims
+        // no success.
+        {true, {"E1"}, {confirmation, summary(1, 0, 0, 1), success}, {confirmation, summary(0, 0, 0, 2)}},
+        {false, {"E1", "E2"}, {confirmation, summary(2, 0, 0), success}, {confirmation, summary(0, 2, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unSmsParNumero);
@@ -215,7 +223,7 @@ TEST_F(GenerationTest, StudentsSharingAPhoneOverTwoRuns)
         EXPECT_EQ(dialogs->texts(), c.secondRunDialogs);
         EXPECT_EQ(column(stored), c.firstRunStudents);
     }
-    EXPECT_EQ(soundNames(), QStringList(4, QStringLiteral("succes.wav")));
+    EXPECT_EQ(soundNames(), QStringList(2, QStringLiteral("succes.wav")));
 }
 
 TEST_F(GenerationTest, StudentScreenRefusalsAndMissingSenderName)
@@ -232,7 +240,8 @@ TEST_F(GenerationTest, StudentScreenRefusalsAndMissingSenderName)
         {"nobody ticked", {}, QStringLiteral("KOLVAR"), {DialogKind::Warning},
          {QStringLiteral("Vous devez sélectionner au moins un élève.")}, {}},
         {"sender name empty", {QStringLiteral("E3 ")}, QString(), {DialogKind::Question, DialogKind::Error},
-         {generation::kConfirmation, generation::kSenderNameMissing}, {QStringLiteral("echec.wav")}},
+         {generation::ConfirmationText(TSmsGroup::FindById(year, 1), 1), generation::kSenderNameMissing},
+         {QStringLiteral("echec.wav")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +267,7 @@ TEST_F(GenerationTest, StudentScreenRefusalsAndMissingSenderName)
     auto form = studentScreen(1, true);
     tick(form->CheckListBoxEleves, {QStringLiteral("E3 ")});
     form->BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{generation::kConfirmation});
+    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationText(form->SmsGroup, 1)});
     EXPECT_TRUE(column(QStringLiteral("SELECT id FROM sms")).isEmpty());
 }
 
@@ -410,12 +419,13 @@ TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)
                                QStringLiteral("2|699000001||-|Bonjour Dupuis Bob")};
     dialogs->clear();
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::kConfirmation, summary(2, 0, 0), generation::kSuccess}));
+    const QString confirmation = generation::ConfirmationText(form.SmsGroup, 2);
+    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(2, 0, 0), generation::kSuccess}));
     EXPECT_EQ(column(stored), expected);
 
     dialogs->clear();
     form.BitBtn1->click();
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::kConfirmation, generation::kSuccess}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(0, 0, 0, 2)}));
     EXPECT_EQ(column(stored), expected);
 
     // A click on the greyed box unchecks every contact; the next one ticks them all, also

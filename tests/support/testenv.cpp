@@ -134,9 +134,17 @@ void createYearDatabase(const QString& name, bool seeded)
         runSqlFile(name, sourceDir() + QStringLiteral("/db/year_seed.sql"));
 }
 
-platform::DialogButton RecordingDialogs::question(const QString& text, platform::QuestionButtons)
+platform::DialogButton RecordingDialogs::question(const QString& text, platform::QuestionButtons buttons,
+                                                  platform::QuestionDefault defaultButton)
 {
-    shown.append({platform::DialogKind::Question, text});
+    using platform::DialogButton;
+    using platform::QuestionButtons;
+    const bool ok = buttons == QuestionButtons::OkCancel || buttons == QuestionButtons::OkNo;
+    DialogButton enter = ok ? DialogButton::Ok : DialogButton::Yes;
+    if (defaultButton == platform::QuestionDefault::Negative)
+        enter = buttons == QuestionButtons::OkCancel || buttons == QuestionButtons::YesNoCancel ? DialogButton::Cancel
+                                                                                                : DialogButton::No;
+    shown.append({platform::DialogKind::Question, text, enter});
     if (answers.empty())
         return platform::DialogButton::Yes;
     const platform::DialogButton answer = answers.front();

@@ -59,6 +59,8 @@ public:
     struct Entry {
         platform::DialogKind kind;
         QString text;
+        // For a question: the button Enter would press (Yes/Ok or No/Cancel).
+        platform::DialogButton defaultButton = platform::DialogButton::Ok;
     };
     QList<Entry> shown;
     std::deque<platform::DialogButton> answers;
@@ -66,7 +68,8 @@ public:
     void information(const QString& text) override { shown.append({platform::DialogKind::Information, text}); }
     void warning(const QString& text) override { shown.append({platform::DialogKind::Warning, text}); }
     void error(const QString& text) override { shown.append({platform::DialogKind::Error, text}); }
-    platform::DialogButton question(const QString& text, platform::QuestionButtons buttons) override;
+    platform::DialogButton question(const QString& text, platform::QuestionButtons buttons,
+                                    platform::QuestionDefault defaultButton) override;
 
     QStringList texts() const;
     QString last() const { return shown.isEmpty() ? QString() : shown.last().text; }

@@ -339,6 +339,7 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
     list.ButtonToutSupprimer->click();
     EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Voulez-vous supprimer tous les messages affiches (1) ?"),
                                              QStringLiteral("Les messages affiches ont ete supprimes.")}));
+    EXPECT_EQ(dialogs->shown.at(0).defaultButton, platform::DialogButton::No);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("4"));
     EXPECT_EQ(list.Model()->rowCount(), 0);
     dialogs->clear();
@@ -360,6 +361,7 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
     EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Voulez-vous supprimer les 1 message(s) selectionne(s) ?"),
                                              QStringLiteral("Voulez-vous supprimer les 1 message(s) selectionne(s) ?"),
                                              QStringLiteral("Les messages selectionnes ont ete supprimes.")}));
+    EXPECT_EQ(dialogs->shown.at(0).defaultButton, platform::DialogButton::No);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("3"));
 }
 

@@ -31,10 +31,11 @@ void MessageBoxDialogs::error(const QString& text)
     QMessageBox::critical(dialogParent(), caption(QStringLiteral("Erreur")), text);
 }
 
-DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons buttons)
+DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons buttons, QuestionDefault defaultButton)
 {
     QMessageBox::StandardButtons set;
     QMessageBox::StandardButton fallback = QMessageBox::No;
+    QMessageBox::StandardButton affirmative = QMessageBox::Yes;
     switch (buttons) {
     case QuestionButtons::YesNo:
         set = QMessageBox::Yes | QMessageBox::No;
@@ -46,13 +47,16 @@ DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons bu
     case QuestionButtons::OkCancel:
         set = QMessageBox::Ok | QMessageBox::Cancel;
         fallback = QMessageBox::Cancel;
+        affirmative = QMessageBox::Ok;
         break;
     case QuestionButtons::OkNo:
         set = QMessageBox::Ok | QMessageBox::No;
+        affirmative = QMessageBox::Ok;
         break;
     }
     QMessageBox box(QMessageBox::Question, caption(QStringLiteral("Confirmation")), text, set, dialogParent());
     box.setEscapeButton(fallback);
+    box.setDefaultButton(defaultButton == QuestionDefault::Negative ? fallback : affirmative);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return DialogButton::Yes;

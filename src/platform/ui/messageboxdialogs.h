@@ -10,7 +10,7 @@ public:
     void information(const QString& text) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
-    DialogButton question(const QString& text, QuestionButtons buttons) override;
+    DialogButton question(const QString& text, QuestionButtons buttons, QuestionDefault defaultButton) override;
 };
 
 } // namespace parlo::platform

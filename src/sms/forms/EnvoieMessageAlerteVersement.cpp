@@ -341,7 +341,7 @@ void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
         platform::dialogs().warning(versements::kAucuneClasse);
         return;
     }
-    if (!platform::dialogs().confirm(generation::kConfirmation))
+    if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
     const int type = typeSms();
     RunSmsGeneration(m_session.Annee, [this, type](const QString& sender, TSMSList& batch) {

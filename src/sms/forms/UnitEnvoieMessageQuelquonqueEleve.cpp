@@ -161,7 +161,7 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
         platform::dialogs().warning(QStringLiteral("Aucune classe à sélectionner."));
         return;
     }
-    if (!platform::dialogs().confirm(generation::kConfirmation))
+    if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
 
     // The codes of the section and level chosen on the screen: "Toutes" and an empty code

@@ -146,7 +146,7 @@ void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
         platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un Contact."));
         return;
     }
-    if (!platform::dialogs().confirm(generation::kConfirmation))
+    if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
     RunSmsGeneration(m_session.Annee,
                      [this](const QString& sender, TSMSList& batch) { initMessageForContacts(sender, batch); });

@@ -10,6 +10,7 @@
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
 #include "school/forms/schoolcomboboxes.h"
+#include "ui/GridActivation.h"
 #include "whatsapp/WhatsAppGateway.h"
 
 #include <QCheckBox>
@@ -152,7 +153,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
                 FilterChanged();
         });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFormWhatsAppStatusList::TitleClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TFormWhatsAppStatusList::ButtonDetailsClick);
+    OpenRowOnEnterOrDoubleClick(DBGrid1, [this] { ButtonDetailsClick(); });
     connect(ButtonNouveau, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonNouveauClick);
     connect(ButtonDetails, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonDetailsClick);
     connect(ButtonSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonSupprimerClick);
@@ -351,7 +352,7 @@ void TFormWhatsAppStatusList::ButtonSupprimerClick()
         platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
         return;
     }
-    if (!platform::dialogs().confirm(QStringLiteral("Voulez-vous supprimer les ") + QString::number(rows.size())
+    if (!platform::dialogs().confirmDeletion(QStringLiteral("Voulez-vous supprimer les ") + QString::number(rows.size())
                                      + QStringLiteral(" message(s) selectionne(s) ?")))
         return;
     QList<int> ids;
@@ -367,7 +368,7 @@ void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
         platform::dialogs().warning(QStringLiteral("Aucun message a supprimer."));
         return;
     }
-    if (!platform::dialogs().confirm(QStringLiteral("Voulez-vous supprimer tous les messages affiches (")
+    if (!platform::dialogs().confirmDeletion(QStringLiteral("Voulez-vous supprimer tous les messages affiches (")
                                      + QString::number(count) + QStringLiteral(") ?")))
         return;
     QList<int> ids;
