@@ -78,8 +78,11 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         throw ParloError(reply->errorString());
     // The same when the connection closed behind a partial body without the network layer
     // noticing it (seen on a busy machine): fewer bytes than the announced length.
+    // An answer without content (204, 304) has no body, whatever length it announces.
+    const int statusCode = status.toInt();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && body.size() < announced.toLongLong())
+    if (statusCode != 204 && statusCode != 304 && announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
+        && body.size() < announced.toLongLong())
         throw ParloError(QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 annoncé(s).")
                              .arg(body.size())
                              .arg(announced.toLongLong()));

@@ -82,8 +82,13 @@ void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& sug
     }
     if (path.isEmpty())
         return;
+    // A grid that fetches its rows as they are shown holds only the first ones: the file
+    // gets every row of the list, so the rest is fetched first.
+    QAbstractItemModel* model = grid->model();
+    while (model->canFetchMore(QModelIndex()))
+        model->fetchMore(QModelIndex());
     try {
-        WriteCsvFile(*grid->model(), path);
+        WriteCsvFile(*model, path);
     } catch (const ParloError& e) {
         platform::dialogs().error(e.message());
         return;

@@ -4,6 +4,7 @@
 // only as the grid asks for them.
 
 #include "admin/ListeSMSCommun.h"
+#include "ui/CsvExport.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
@@ -12,7 +13,9 @@
 #include "support/testenv.h"
 #include "whatsapp/WhatsAppStatusQuery.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -180,4 +183,27 @@ TEST_F(YearVolumeTest, ModelsFetchRowsAsTheGridAsks)
     EXPECT_FALSE(sms.canFetchMore(QModelIndex()));
     EXPECT_EQ(sms.rowCount(), smsRows);
     EXPECT_EQ(sms.Record(smsRows - 1).value(QStringLiteral("id")), ids.last());
+}
+
+// The CSV export of a grid that fetches as it shows writes every row of the list, not
+// only the rows fetched so far.
+TEST_F(YearVolumeTest, CsvExportWritesEveryRowOfAFetchingGrid)
+{
+    TSmsListModel wa({{QStringLiteral("eleve_nom"), QStringLiteral("Eleve")}});
+    wa.Load(BuildWhatsAppStatusQuery(year, {}));
+    ASSERT_LT(wa.rowCount(), wa.TotalCount());
+    QTableView view;
+    view.setModel(&wa);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.csv"));
+    test::ScopedDialogs dialogs;
+    CsvFileChooser previous = SetCsvFileChooser([&](QWidget*, const QString&) { return path; });
+    ExportGridToCsv(nullptr, &view, QStringLiteral("liste.csv"));
+    SetCsvFileChooser(std::move(previous));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Liste exportée dans le fichier ") + QDir::toNativeSeparators(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    // Titles, one line per row, and the empty text after the last line end.
+    EXPECT_EQ(lines.size(), wa.TotalCount() + 2);
 }

@@ -13,6 +13,9 @@
 #include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+#include "ui/CsvExport.h"
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QCheckBox>
@@ -315,6 +318,20 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
     EXPECT_EQ(list.Model()->rowCount(), 3);
     list.ComboBoxClasse->setCurrentIndex(0);
     EXPECT_EQ(list.Model()->rowCount(), 5);
+
+    // The list as shown exports to CSV: its titles, then one line per row.
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("whatsapp.csv"));
+        CsvFileChooser previous = SetCsvFileChooser([&](QWidget*, const QString&) { return path; });
+        list.BitBtnExporter->click();
+        SetCsvFileChooser(std::move(previous));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray csv = file.readAll();
+        EXPECT_TRUE(csv.startsWith("\xEF\xBB\xBF"));
+        EXPECT_EQ(csv.count("\r\n"), 6);
+    }
 
     // Title clicks: first descending, then ascending.
     list.TitleClick(0);

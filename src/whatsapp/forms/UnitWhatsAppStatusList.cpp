@@ -9,6 +9,7 @@
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
+#include "ui/CsvExport.h"
 #include "school/forms/schoolcomboboxes.h"
 #include "ui/GridActivation.h"
 #include "whatsapp/WhatsAppGateway.h"
@@ -128,9 +129,11 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     ButtonSupprimer = button("ButtonSupprimer", QStringLiteral("Supprimer la selection"));
     ButtonToutSupprimer = button("ButtonToutSupprimer", QStringLiteral("Tout supprimer"));
     ButtonActualiser = button("ButtonActualiser", QStringLiteral("Actualiser"));
+    BitBtnExporter = button("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
     ButtonFermer = button("ButtonFermer", QStringLiteral("Fermer"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonActualiser})
+    for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonActualiser,
+                            BitBtnExporter})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(ButtonFermer);
@@ -159,6 +162,8 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonSupprimerClick);
     connect(ButtonToutSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonToutSupprimerClick);
     connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
+    connect(BitBtnExporter, &QPushButton::clicked, this,
+            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("messages_whatsapp.csv")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
 }
 

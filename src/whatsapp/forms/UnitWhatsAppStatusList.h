@@ -42,6 +42,7 @@ public:
     QPushButton* ButtonSupprimer = nullptr;
     QPushButton* ButtonToutSupprimer = nullptr;
     QPushButton* ButtonActualiser = nullptr;
+    QPushButton* BitBtnExporter = nullptr;
     QPushButton* ButtonFermer = nullptr;
 
     QString Annee;
