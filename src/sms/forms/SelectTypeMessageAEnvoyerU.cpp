@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 namespace parlo {
 
@@ -124,6 +125,16 @@ void TSelectTypeMessageAEnvoyer::BitBtn2Click() { close(); }
 
 void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::shared_ptr<TSmsGroup>& smsGroup)
 {
+    // The screens that load their lists by the campaign's type get the campaign and the
+    // one-SMS-per-number choice before they load.
+    const auto openLoadingByType = [&](auto form_type, const QString& caption) {
+        typename decltype(form_type)::type form(m_session, this);
+        form.setWindowTitle(m_applicationTitle + caption);
+        form.SmsGroup = smsGroup;
+        form.UnSmsParNumero = UnSmsParNumero();
+        form.InitData();
+        ShowGenerator(form);
+    };
     try {
         switch (generator) {
         case Generator::ComingSoon:
@@ -146,33 +157,15 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
             ShowGenerator(form);
             return;
         }
-        case Generator::Evaluation: {
-            TFormEnvoieMessageEvaluation form(m_session, this);
-            form.setWindowTitle(m_applicationTitle + chooser::kCaptionMoyennes);
-            form.SmsGroup = smsGroup;
-            form.UnSmsParNumero = UnSmsParNumero();
-            form.InitData();
-            ShowGenerator(form);
+        case Generator::Evaluation:
+            openLoadingByType(std::type_identity<TFormEnvoieMessageEvaluation>{}, chooser::kCaptionMoyennes);
             return;
-        }
-        case Generator::AlerteVersement: {
-            TFormEnvoieMessageAlerteVersement form(m_session, this);
-            form.setWindowTitle(m_applicationTitle + chooser::kCaptionVersements);
-            form.SmsGroup = smsGroup;
-            form.UnSmsParNumero = UnSmsParNumero();
-            form.InitData();
-            ShowGenerator(form);
+        case Generator::AlerteVersement:
+            openLoadingByType(std::type_identity<TFormEnvoieMessageAlerteVersement>{}, chooser::kCaptionVersements);
             return;
-        }
-        case Generator::MessageEvaluation: {
-            TFormMessageEvaluation form(m_session, this);
-            form.setWindowTitle(m_applicationTitle + chooser::kCaptionMoyennes);
-            form.SmsGroup = smsGroup;
-            form.UnSmsParNumero = UnSmsParNumero();
-            form.InitData();
-            ShowGenerator(form);
+        case Generator::MessageEvaluation:
+            openLoadingByType(std::type_identity<TFormMessageEvaluation>{}, chooser::kCaptionMoyennes);
             return;
-        }
         case Generator::None:
             return;
         }
