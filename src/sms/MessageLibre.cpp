@@ -2,6 +2,7 @@
 
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/ListeMessageQuery.h"
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
 
@@ -98,7 +99,8 @@ QList<std::shared_ptr<TCContact>> GetContactsMessageLibre(const QString& Annee, 
     sql += QStringLiteral(" ORDER BY name DESC");
 
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), sql);
-    q.bind(QStringLiteral(":motif"), QLatin1Char('%') + NameFilter.trimmed() + QLatin1Char('%'));
+    // "Contains the typed text": its LIKE wildcards and backslashes are taken literally.
+    q.bind(QStringLiteral(":motif"), LikeContainsPattern(NameFilter.trimmed()));
     if (IdGroup)
         q.bind(QStringLiteral(":groupe"), *IdGroup);
     q.exec();
