@@ -150,7 +150,10 @@ void whatsAppStatus(const QByteArray& data)
     refusalAllowed([&] { ReadWhatsAppStatusAnswer(arrayOf(data)); });
 }
 
-void whatsAppTemplates(const QByteArray& data) { ReadWhatsAppTemplatesAnswer(arrayOf(data)); }
+void whatsAppTemplates(const QByteArray& data)
+{
+    refusalAllowed([&] { ReadWhatsAppTemplatesAnswer(arrayOf(data)); });
+}
 
 void whatsAppBalance(const QByteArray& data)
 {

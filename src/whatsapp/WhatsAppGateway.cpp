@@ -152,7 +152,7 @@ int UpdateWhatsAppStatuses(const QString& Annee)
         if (response.Success && doc.isArray()) {
             try {
                 TWhatsAppMessage::ApplyStatusResponse(Annee, doc.array());
-            } catch (const WhatsAppDateError& e) {
+            } catch (const WhatsAppAnswerError& e) {
                 // One unreadable answer must not stop the polling of every later bulk.
                 platform::dialogs().error(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
                                           + QStringLiteral("Le lot ") + id
@@ -161,6 +161,15 @@ int UpdateWhatsAppStatuses(const QString& Annee)
         } else if (!response.Success && doc.isObject()) {
             platform::dialogs().information(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
                                             + GetJsonText(doc.object(), QStringLiteral("error")));
+        } else {
+            // A refusal without its JSON error, or a success that is not a list of states:
+            // the bulk keeps its states and is asked again next time.
+            platform::dialogs().error(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
+                                      + QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
+                                      + (response.Success ? QStringLiteral("Réponse inattendue du serveur : un tableau "
+                                                                           "JSON était attendu.")
+                                                          : QStringLiteral("HTTP Status = ")
+                                                 + QString::number(response.HTTPResponse.StatusCode)));
         }
     }
     return static_cast<int>(ids.size());

@@ -410,7 +410,18 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
 {
     QList<TWhatsAppRowUpdate> updates;
     updates.reserve(ResponseArray.size());
-    for (const QJsonValue& v : ResponseArray) {
+    for (qsizetype i = 0; i < ResponseArray.size(); ++i) {
+        const QJsonValue v = ResponseArray.at(i);
+        // A state of another shape, or with a list or an object where a text is expected,
+        // would store a wrong state: the whole answer is refused.
+        bool readable = v.isObject();
+        for (const char* member : {"externalmsg_id", "msg_status", "errormessage", "statusdate"}) {
+            const QJsonValue m = v.toObject().value(QLatin1String(member));
+            readable = readable && !m.isArray() && !m.isObject();
+        }
+        if (!readable)
+            throw WhatsAppAnswerError(
+                QStringLiteral("Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.").arg(i + 1));
         const QJsonObject o = v.toObject();
         const QString date = GetJsonText(o, QStringLiteral("statusdate"));
         // A date that cannot be read (too short, zero fields) is no date: the server's clock.

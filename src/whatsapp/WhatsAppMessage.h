@@ -19,10 +19,17 @@ namespace parlo {
 class TWhatsAppMessage;
 using TWhatsAppMessageList = QList<std::shared_ptr<TWhatsAppMessage>>;
 
-// A gateway date-time whose fields are out of range ("2025-13-01 00:00:00").
-class WhatsAppDateError : public ParloError {
+// An answer of the gateway that cannot be read (wrong shape or types): nothing of it is
+// stored.
+class WhatsAppAnswerError : public ParloError {
 public:
     using ParloError::ParloError;
+};
+
+// A gateway date-time whose fields are out of range ("2025-13-01 00:00:00").
+class WhatsAppDateError : public WhatsAppAnswerError {
+public:
+    using WhatsAppAnswerError::WhatsAppAnswerError;
 };
 
 class TWhatsAppMessage {

@@ -168,9 +168,31 @@ QString WhatsAppTemplateListSql(const QString& Annee)
 
 QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer)
 {
+    // An element of another shape or with members of other types would store a wrong
+    // template: the whole answer is refused, nothing is written.
+    auto unreadable = [](qsizetype index) {
+        return ParloError(QStringLiteral("Réponse inattendue du serveur : le modèle n° %1 de la liste est illisible.")
+                              .arg(index + 1));
+    };
     QList<TWhatsAppTemplate> templates;
-    for (const QJsonValue& v : Answer) {
+    for (qsizetype i = 0; i < Answer.size(); ++i) {
+        const QJsonValue v = Answer.at(i);
+        if (!v.isObject())
+            throw unreadable(i);
         const QJsonObject o = v.toObject();
+        if (!o.value(QStringLiteral("templateName")).isString())
+            throw unreadable(i);
+        for (const char* text : {"status", "body", "languageCode"}) {
+            const QJsonValue member = o.value(QLatin1String(text));
+            if (!member.isUndefined() && !member.isNull() && !member.isString())
+                throw unreadable(i);
+        }
+        const QJsonValue count = o.value(QStringLiteral("paramCount"));
+        bool numeric = count.isDouble();
+        if (count.isString())
+            count.toString().trimmed().toInt(&numeric);
+        if (!count.isUndefined() && !count.isNull() && !numeric)
+            throw unreadable(i);
         const QString name = GetJsonText(o, QStringLiteral("templateName"));
         const int paramCount = GetJsonInt(o, QStringLiteral("paramCount"), 0);
         const QString status = GetJsonText(o, QStringLiteral("status"));
@@ -212,15 +234,22 @@ void SyncWhatsAppTemplates(const QString& Annee)
             ui.information(QStringLiteral("HTTP Status = ") + QString::number(response.HTTPResponse.StatusCode));
         return;
     }
-    if (!doc.isArray())
+    if (!doc.isArray()) {
+        ui.error(QStringLiteral("Erreur durant la synchronisation des modeles WhatsApp : \r\n")
+                 + QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu."));
         return;
+    }
     const QJsonArray array = doc.array();
+    const QList<TWhatsAppTemplate> read = ReadWhatsAppTemplatesAnswer(array);
+    // The catalogue is replaced whole or not at all.
+    TransactionGuard transaction(TMainDataModule::current());
     QStringList received;
-    for (const TWhatsAppTemplate& t : ReadWhatsAppTemplatesAnswer(array)) {
+    for (const TWhatsAppTemplate& t : read) {
         TWhatsAppTemplate::Upsert(Annee, t);
         received.append(t.GetTemplateName());
     }
     TWhatsAppTemplate::MarkMissing(Annee, received);
+    transaction.commit();
     ui.information(QStringLiteral("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")
                    + QString::number(array.size()));
 }
