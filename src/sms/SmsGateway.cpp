@@ -476,11 +476,10 @@ bool AuthenticateSMSGateway(SessionState& session)
     return false;
 }
 
-void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Progress)
+void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress)
 {
     Count = 0;
-    if (Progress)
-        Progress(QStringLiteral("Recherche des blocs de messages à envoyer..."));
+    ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
     smsgateway::BulkCheck check;
     const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee, &check);
     if (!documents) {
@@ -513,10 +512,12 @@ void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Pr
         return;
     }
     int transmitted = 0;
+    int number = 0;
     try {
         for (const QString& document : *documents) {
-            if (Progress)
-                Progress(QStringLiteral("Envoi du bloc %1 sur %2...").arg(transmitted + 1).arg(documents->size()));
+            ++number;
+            ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number).arg(documents->size()),
+                                  number - 1, static_cast<int>(documents->size())});
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
@@ -539,7 +540,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Pr
     Count = transmitted;
 }
 
-void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgress& Progress)
+void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress)
 {
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
@@ -563,8 +564,9 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgre
     try {
         int polled = 0;
         for (const QString& bulk : bulks) {
-            if (Progress)
-                Progress(QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(++polled).arg(bulks.size()));
+            ++polled;
+            ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
+                                  polled - 1, static_cast<int>(bulks.size())});
             auto client = newClient(session);
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);

@@ -182,7 +182,7 @@ QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer)
     return templates;
 }
 
-void SyncWhatsAppTemplates(const QString& Annee)
+void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress)
 {
     auto& ui = platform::dialogs();
     const QString token = GetWhatsAppApiToken(Annee);
@@ -200,6 +200,7 @@ void SyncWhatsAppTemplates(const QString& Annee)
                                 "obligatoire pour cette application."));
         return;
     }
+    ReportStep(Progress, {QStringLiteral("Réception des modèles WhatsApp...")});
     const TKolvarClientResponse response =
         TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()))
             ->Get(whatsapp::GatewayUrl(Annee, QStringLiteral("templates?endAccountRef=") + whatsapp::UrlValue(reference)));
@@ -216,11 +217,17 @@ void SyncWhatsAppTemplates(const QString& Annee)
         return;
     const QJsonArray array = doc.array();
     QStringList received;
-    for (const TWhatsAppTemplate& t : ReadWhatsAppTemplatesAnswer(array)) {
+    const QList<TWhatsAppTemplate> templates = ReadWhatsAppTemplatesAnswer(array);
+    const int total = static_cast<int>(templates.size());
+    for (const TWhatsAppTemplate& t : templates) {
+        const int done = static_cast<int>(received.size());
+        ReportStep(Progress,
+                   {QStringLiteral("Enregistrement du modèle %1 sur %2...").arg(done + 1).arg(total), done, total});
         TWhatsAppTemplate::Upsert(Annee, t);
         received.append(t.GetTemplateName());
     }
     TWhatsAppTemplate::MarkMissing(Annee, received);
+    ReportFinished(Progress);
     ui.information(QStringLiteral("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")
                    + QString::number(array.size()));
 }
