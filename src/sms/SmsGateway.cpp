@@ -169,7 +169,7 @@ QString JsonString(const QString& value)
 
 } // namespace smsgateway
 
-QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
+QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone& Zone)
 {
     auto part = [&](int from, int length) {
         bool ok = false;
@@ -182,7 +182,10 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
     const QTime time(part(12, 2), part(15, 2), part(18, 2), part(21, 3));
     if (!date.isValid() || !time.isValid())
         throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
-    return QDateTime(date, time).addSecs(60 * 60);
+    // The gateway speaks UTC; the school's rows hold the local time of the computer, like
+    // every other date-time it stores (60 minutes ahead in a school at UTC+1).
+    const QDateTime local = QDateTime(date, time, QTimeZone::utc()).toTimeZone(Zone.isValid() ? Zone : QTimeZone::utc());
+    return QDateTime(local.date(), local.time());
 }
 
 void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateUpdateHook() = std::move(Hook); }
