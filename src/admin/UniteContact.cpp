@@ -9,6 +9,7 @@
 #include "sms/ContactAdmin.h"
 #include "sms/UnitSMSUtil.h"
 #include "ui/CsvExport.h"
+#include "ui/ProgressWindow.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -271,10 +272,12 @@ void OpenContact(const SessionState& session, const QString& ApplicationTitle, Q
     form.exec();
 }
 
-void ImporterAnciensContacts(const QString& Annee)
+void ImporterAnciensContacts(const QString& Annee, QWidget* parent)
 {
     try {
-        ImportPreviousYearContacts(Annee);
+        TProgressWindow progress(parent, QStringLiteral("ProgressDialogImport"),
+                                 QStringLiteral("Import des anciens contacts et groupes..."));
+        ImportPreviousYearContacts(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

@@ -67,6 +67,6 @@ private:
 // "Contacts".
 void OpenContact(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 // "Importer les anciens contacts et groupes".
-void ImporterAnciensContacts(const QString& Annee);
+void ImporterAnciensContacts(const QString& Annee, QWidget* parent = nullptr);
 
 } // namespace parlo

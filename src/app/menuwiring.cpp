@@ -17,12 +17,12 @@
 #include "app/AideU.h"
 #include "settings/ParametresEtablissementU.h"
 #include "settings/UnitListeParametres.h"
+#include "ui/ProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QProgressDialog>
 
 
 namespace parlo {
@@ -40,38 +40,16 @@ void guarded(F&& command)
     }
 }
 
-// An application-modal progress dialog for as long as a gateway command runs: the
+// An application-modal progress window for as long as a gateway command runs: the
 // requests wait in a loop that queues the user's input, and that input must never reach
 // the main window (a second click on a command would run it twice).
-class GatewayBusy {
+class GatewayBusy : public TProgressWindow {
 public:
     GatewayBusy(QWidget* parent, const QString& text)
-        : m_dialog(text, QString(), 0, 0, parent)
+        : TProgressWindow(parent, QStringLiteral("GatewayProgressDialog"), text)
     {
-        m_dialog.setObjectName(QStringLiteral("GatewayProgressDialog"));
-        m_dialog.setWindowTitle(QStringLiteral("Parlo"));
-        m_dialog.setWindowModality(Qt::ApplicationModal);
-        m_dialog.setCancelButton(nullptr);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.show();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    ~GatewayBusy()
-    {
-        // Input queued during the requests is delivered now, while the dialog still
-        // blocks the main window, so it is dropped.
-        QCoreApplication::processEvents();
-        m_dialog.close();
-    }
-    GatewayBusy(const GatewayBusy&) = delete;
-    GatewayBusy& operator=(const GatewayBusy&) = delete;
-    GatewayProgress progress()
-    {
-        return [this](const QString& step) { m_dialog.setLabelText(step); };
-    }
-
-private:
-    QProgressDialog m_dialog;
+    TaskProgress progress() { return callback(); }
 };
 
 void envoyerLesSmsCrees(TAccueil& w)
@@ -134,13 +112,19 @@ void WireMainMenu(TAccueil& accueil)
         guarded([&] { OpenEnvoieMessageWhatsApp(&w, w.Annee, w.ApplicationTitle); });
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
-        guarded([&] { whatsapp::MenuSendPending(w.Annee); });
+        guarded([&] {
+            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            whatsapp::MenuSendPending(w.Annee, busy.progress());
+        });
     });
     accueil.setMenuHandler(QStringLiteral("ConsulterltatdesmessagesWhatsApp1"), [](TAccueil& w) {
         guarded([&] { OpenWhatsAppStatusList(&w, w.Annee, w.ApplicationTitle); });
     });
     accueil.setMenuHandler(QStringLiteral("SoldeWhatsApp1"), [](TAccueil& w) {
-        guarded([&] { whatsapp::MenuBalance(w.Annee); });
+        guarded([&] {
+            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            whatsapp::MenuBalance(w.Annee, busy.progress());
+        });
     });
     accueil.setMenuHandler(QStringLiteral("ModlesWhatsApp1"), [](TAccueil& w) {
         guarded([&] { OpenWhatsAppTemplateList(&w, w.Annee, w.ApplicationTitle); });
@@ -166,7 +150,7 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("Contacts1"), [](TAccueil& w) { guarded([&] { OpenContact(w, w.ApplicationTitle, &w); }); });
     accueil.setMenuHandler(QStringLiteral("Groupes1"), [](TAccueil& w) { guarded([&] { OpenContactGroup(w, w.ApplicationTitle, &w); }); });
     accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
-                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w.Annee); }); });
+                           [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w.Annee, &w); }); });
     accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w, w.ApplicationTitle, &w); }); });
 }
 

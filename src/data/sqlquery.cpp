@@ -52,7 +52,40 @@ QString DatabaseErrorMessage(const QSqlError& error)
         return QStringLiteral("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
                               "pas été enregistrée. Veuillez la recommencer.\r\n(")
             + message + QLatin1Char(')');
-    return message;
+    // Any other failure: what failed and what to do, in French, then the server's own text
+    // on its own line for whoever will look into it.
+    return DatabaseErrorSentence(error.nativeErrorCode()) + QStringLiteral("\r\n") + message;
+}
+
+QString DatabaseErrorSentence(const QString& nativeCode)
+{
+    static const QStringList unreachable{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005")};
+    static const QStringList refusedLogin{QStringLiteral("1045"), QStringLiteral("1698")};
+    static const QStringList notAllowed{QStringLiteral("1044"), QStringLiteral("1142"), QStringLiteral("1143"),
+                                        QStringLiteral("1227")};
+    static const QStringList busy{QStringLiteral("1205"), QStringLiteral("1213")};
+    static const QStringList linked{QStringLiteral("1451"), QStringLiteral("1452")};
+    if (unreachable.contains(nativeCode))
+        return QStringLiteral("Le serveur de base de données n'a pas pu être joint. Vérifiez qu'il est démarré et que "
+                              "le réseau fonctionne, puis recommencez.");
+    if (refusedLogin.contains(nativeCode))
+        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion. Vérifiez les paramètres "
+                              "de connexion (utilisateur et mot de passe).");
+    if (notAllowed.contains(nativeCode))
+        return QStringLiteral("Le compte de connexion n'a pas le droit de faire cette opération dans la base de "
+                              "données ; rien n'a été modifié. Adressez-vous à l'administrateur.");
+    if (busy.contains(nativeCode))
+        return QStringLiteral("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
+                              "Attendez un instant puis recommencez.");
+    if (nativeCode == QStringLiteral("1062"))
+        return QStringLiteral("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.");
+    if (linked.contains(nativeCode))
+        return QStringLiteral("Cet enregistrement est lié à d'autres données ; l'opération n'a pas été faite.");
+    if (nativeCode == QStringLiteral("1406"))
+        return QStringLiteral("Une valeur est trop longue pour la base de données ; rien n'a été modifié. "
+                              "Raccourcissez-la puis recommencez.");
+    return QStringLiteral("La base de données a refusé l'opération demandée. Recommencez ; si le problème persiste, "
+                          "transmettez le message ci-dessous à l'administrateur.");
 }
 
 void SqlQuery::fail() const { throw DatabaseError(DatabaseErrorMessage(m_query.lastError())); }

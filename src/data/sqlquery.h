@@ -40,9 +40,13 @@ private:
 int ExecSql(const QSqlDatabase& db, const QString& sql,
             std::initializer_list<std::pair<QString, QVariant>> binds = {});
 
-// The message of a database error: the server's text, in French words first when the
-// link with the server was lost.
+// The message of a database error: a French sentence saying what failed and what to do,
+// then the server's text on its own line (in brackets when the link with the server was
+// lost).
 QString DatabaseErrorMessage(const QSqlError& error);
+// The French sentence for a server or client error code ("1062", "2003"...); a general
+// one for the codes without their own.
+QString DatabaseErrorSentence(const QString& nativeCode);
 
 // A database identifier (database or table name) quoted for MySQL.
 QString QuoteIdentifier(const QString& name);

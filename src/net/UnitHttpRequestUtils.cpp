@@ -13,7 +13,40 @@ namespace parlo {
 
 namespace {
 const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
+
+// What failed and what to do, in French, for a request that got no usable answer; the
+// network layer's own text follows it on its own line.
+QString transportSentence(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return QStringLiteral("Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet "
+                              "puis recommencez.");
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les paramètres, "
+                              "ou recommencez plus tard.");
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("Le serveur d'envoi est introuvable. Vérifiez la connexion Internet et l'adresse du "
+                              "serveur dans les paramètres.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("La connexion sécurisée avec le serveur d'envoi a échoué. Vérifiez la date et l'heure "
+                              "de l'ordinateur et l'adresse du serveur, puis recommencez.");
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::ProtocolFailure:
+        return QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
+                              "Vérifiez la connexion Internet puis recommencez.");
+    default:
+        return QStringLiteral("Le serveur d'envoi n'a pas pu être joint. Vérifiez la connexion Internet puis "
+                              "recommencez.");
+    }
 }
+
+QString transportFailure(QNetworkReply::NetworkError error, const QString& technical)
+{
+    return transportSentence(error) + QStringLiteral("\r\n") + technical;
+}
+} // namespace
 
 TKolvarClient::TKolvarClient(const QString& UserName, const QString& Password, int timeoutSeconds)
     : TKolvarClient(QByteArrayLiteral("Basic ") + (UserName + QLatin1Char(':') + Password).toUtf8().toBase64(),
@@ -66,7 +99,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         QString message = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
-        throw ParloError(message);
+        throw ParloError(transportFailure(reply->error(), message));
     }
     const QByteArray body = reply->readAll();
     // An answer cut short (connection closed before the announced length) is a transport
@@ -75,7 +108,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::OperationCanceledError
         || error == QNetworkReply::TimeoutError || error == QNetworkReply::UnknownNetworkError
         || error == QNetworkReply::ProtocolFailure)
-        throw ParloError(reply->errorString());
+        throw ParloError(transportFailure(error, reply->errorString()));
     // The same when the connection closed behind a partial body without the network layer
     // noticing it (seen on a busy machine): fewer bytes than the announced length.
     // An answer without content (204, 304) has no body, whatever length it announces.
@@ -83,9 +116,11 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (statusCode != 204 && statusCode != 304 && announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
         && body.size() < announced.toLongLong())
-        throw ParloError(QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 annoncé(s).")
-                             .arg(body.size())
-                             .arg(announced.toLongLong()));
+        throw ParloError(transportFailure(QNetworkReply::RemoteHostClosedError,
+                                          QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 "
+                                                         "annoncé(s).")
+                                              .arg(body.size())
+                                              .arg(announced.toLongLong())));
     response.HTTPResponse.StatusCode = status.toInt();
     response.HTTPResponse.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.HTTPResponse.Headers = reply->rawHeaderPairs();

@@ -3,6 +3,7 @@
 // (contactgroup): the list queries, the loose name comparison, every change in a
 // transaction of the data module, and the import of the previous year's address book.
 
+#include "data/progress.h"
 #include "sms/CContact.h"
 #include "sms/ListeMessageQuery.h"
 
@@ -52,6 +53,6 @@ QString PreviousYearDatabaseName(const QString& Annee);
 // Copies the previous year's contacts (phone numbers not used yet), groups (names not used
 // yet, whatever their case) and memberships (attached by phone number and group name,
 // unless present) in one transaction. Raises when the previous database does not exist.
-void ImportPreviousYearContacts(const QString& Annee);
+void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progress = {});
 
 } // namespace parlo

@@ -109,6 +109,25 @@ void countLeftOut()
         ++*leftOutOfRun();
 }
 
+// The progress of the running generation (null outside RunSmsGeneration), used by the
+// batch builders that are given none.
+const TaskProgress*& progressOfRun()
+{
+    static const TaskProgress* progress = nullptr;
+    return progress;
+}
+
+class RunProgress {
+public:
+    explicit RunProgress(const TaskProgress& progress) : m_previous(progressOfRun()) { progressOfRun() = &progress; }
+    ~RunProgress() { progressOfRun() = m_previous; }
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+private:
+    const TaskProgress* m_previous;
+};
+
 } // namespace
 
 bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
@@ -130,8 +149,9 @@ QString SmsSenderName(const QString& Annee)
 
 TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
-                       const TGenerationProgress& Progress)
+                       const TaskProgress& Given)
 {
+    const TaskProgress& Progress = Given || !progressOfRun() ? Given : *progressOfRun();
     if (!SmsGroup)
         throw ParloError(QStringLiteral("Aucune campagne n'est choisie."));
     const int total = static_cast<int>(Recipients.size());
@@ -152,8 +172,9 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     std::optional<RunClock> clock; // read from the server at the first SMS of the run
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
-        if (Progress)
-            Progress(done, total);
+        if (!ReportStep(Progress, {QStringLiteral("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
+                                   done, total, true}))
+            throw TaskStopped();
         ++done;
         // Numbers are compared as they will be stored: "699 12 34 56" is "699123456".
         const QString stored = TSMSUtil::RemoveBlanks(r.Phone);
@@ -179,17 +200,18 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
                                                 SenderName, r.Phone));
         numbers.insert(stored);
     }
-    if (Progress)
-        Progress(total, total);
     return batch;
 }
 
 bool RunSmsGeneration(const QString& Annee,
-                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch)
+                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch,
+                      const TaskProgress& Progress)
 {
+    const RunProgress progressing(Progress);
     try {
         const QString sender = SmsSenderName(Annee);
         if (sender.trimmed().isEmpty()) {
+            ReportFinished(Progress);
             PlayFailureSound();
             platform::dialogs().error(generation::kSenderNameMissing);
             return false;
@@ -200,7 +222,7 @@ bool RunSmsGeneration(const QString& Annee,
             const RunCounter counting(leftOut);
             BuildBatch(sender, batch);
         }
-        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut);
+        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut, Progress);
         if (summary.recorded == 0)
             return true; // the summary said that nothing new was stored, and why
         PlaySuccessSound();
@@ -208,9 +230,15 @@ bool RunSmsGeneration(const QString& Annee,
         return true;
     } catch (const TGenerationEnded&) {
         return false;
+    } catch (const TaskStopped&) {
+        // Stopped while the batch was built: nothing was stored.
+        ReportFinished(Progress);
+        platform::dialogs().information(generation::kStopped);
+        return false;
     } catch (const ParloError& e) {
         if (TMainDataModule::hasCurrent())
             TMainDataModule::current().RollbackTransaction();
+        ReportFinished(Progress);
         platform::dialogs().error(e.message());
         return false;
     }
@@ -224,11 +252,14 @@ QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup,
 }
 
 bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
-                 const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& Objet, const TGenerationProgress& Progress)
+                 const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& Objet, const TaskProgress& Progress)
 {
-    return RunSmsGeneration(Annee, [&](const QString& sender, TSMSList& batch) {
-        batch = BuildSmsBatch(Recipients, Rule, SmsGroup, sender, Objet, Progress);
-    });
+    return RunSmsGeneration(
+        Annee,
+        [&](const QString& sender, TSMSList& batch) {
+            batch = BuildSmsBatch(Recipients, Rule, SmsGroup, sender, Objet, Progress);
+        },
+        Progress);
 }
 
 } // namespace parlo

@@ -4,6 +4,7 @@
 // with its dialogs and sounds. The screens only decide who the recipients are and what
 // each one's text is.
 
+#include "data/progress.h"
 #include "sms/SMS.h"
 
 #include <QList>
@@ -29,9 +30,6 @@ enum class TPhoneNumberRule {
     CampaignOnly,   // numbers the campaign already holds (the contact generator)
 };
 
-// Called while the batch is built: recipients looked at so far, and their number.
-using TGenerationProgress = std::function<void(int done, int total)>;
-
 // Whether the campaign already holds an SMS for that number (sms of the year connection's
 // database, number compared as it is stored: blanks removed). A database failure is reported in an error dialog
 // and answers false.
@@ -50,9 +48,11 @@ QString SmsSenderName(const QString& Annee);
 // server's clock once, then advanced locally for the ids and times of the run.
 // A recipient with a contact id gives a contact SMS, the others a student SMS.
 // Inside RunSmsGeneration, the recipients the rule leaves out are counted for its summary.
+// Progress (by default that of the running generation) is told each recipient, at a step
+// that can stop: the user's stop raises TaskStopped, nothing being stored yet.
 TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
-                       const TGenerationProgress& Progress = {});
+                       const TaskProgress& Progress = {});
 
 // Raised by a batch builder that ends the run itself after telling the user why (every
 // student of the class already messaged): RunSmsGeneration then stores nothing and shows
@@ -65,14 +65,17 @@ struct TGenerationEnded {};
 // out, so that its lines add up to the recipients looked at. When SMS were stored, plays
 // the success sound and shows the success dialog; when none was, the summary says so and
 // no success is claimed. A failure shows its message in an error dialog and stores
-// nothing. Returns whether the generation went through.
+// nothing. Progress is told the steps of the build (which the user may stop: nothing is
+// stored, and a dialog says so) and of the storage (which cannot stop). Returns whether
+// the generation went through.
 bool RunSmsGeneration(const QString& Annee,
-                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch);
+                      const std::function<void(const QString& SenderName, TSMSList& ListeSMS)>& BuildBatch,
+                      const TaskProgress& Progress = {});
 
 // RunSmsGeneration with BuildSmsBatch over the given recipients.
 bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,
                  const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& Objet,
-                 const TGenerationProgress& Progress = {});
+                 const TaskProgress& Progress = {});
 
 // The texts of the generation dialogs.
 namespace generation {
@@ -80,6 +83,8 @@ inline const QString kConfirmation = QStringLiteral("Confirmez-vous cette opéra
 // kConfirmation with the campaign and the number of ticked recipients it applies to.
 QString ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients);
 inline const QString kSenderNameMissing = QStringLiteral("Vous devez indiquer le paramètre \"Nom de l'émetteur\"");
+inline const QString kStopped =
+    QStringLiteral("Génération annulée : aucun SMS n'a été enregistré.");
 inline const QString kSuccess = QStringLiteral(
     "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.");
 } // namespace generation

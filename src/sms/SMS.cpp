@@ -10,6 +10,7 @@
 #include "sms/UnitSMSUtil.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <QSet>
@@ -382,7 +383,8 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut)
     return text;
 }
 
-TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut)
+TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut,
+                                const TaskProgress& Progress)
 {
     sms::CheckAnneeIndiquee(Annee);
     const QString annee = Annee.trimmed();
@@ -424,6 +426,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     std::vector<SmsRow> rows;
     QString stamp;
     QString bulkId;
+    const int toRecord = static_cast<int>(std::count(previous.begin(), previous.end(), false));
+    const int bulks = (toRecord + bulkSize - 1) / bulkSize;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (previous[i]) {
             ++summary.previous;
@@ -431,6 +435,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         }
         const TSMS* s = candidates[i].sms;
         if (summary.recorded % bulkSize == 0) {
+            const int bulk = summary.recorded / bulkSize;
+            ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
+                                  bulks});
             stamp = nextTimestamp(db, sms::Table(annee, QStringLiteral("sms")), stamp);
             bulkId = GetUniqBulkId(annee, stamp);
         }
@@ -447,6 +454,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     }
 
     if (!messageValues.isEmpty()) {
+        ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(summary.recorded)});
         TransactionGuard transaction(dm);
         const QString insertedAt = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")), {QStringLiteral("id"), QStringLiteral("content")},
@@ -482,6 +490,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         transaction.commit();
     }
     lock.reset(); // before the summary dialog, which waits for the user
+    ReportFinished(Progress);
 
     platform::dialogs().warning(SummaryText(summary, LeftOut));
     return summary;

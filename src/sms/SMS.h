@@ -6,6 +6,7 @@
 #include "sms/Souscription.h"
 #include "sms/UniteMessage.h"
 
+#include "data/progress.h"
 #include "data/session.h"
 
 #include <QDateTime>
@@ -142,7 +143,10 @@ public:
     // not negative, is the number of recipients the generation left out before the list was
     // built (number already served): the summary gives it on one more line, and when nothing
     // was stored it opens with kNothingStored.
-    static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut = -1);
+    // Progress is told the bulks being prepared and the storage (steps that cannot stop),
+    // then that the work is over, before the summary dialog.
+    static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut = -1,
+                               const TaskProgress& Progress = {});
     // The summary dialog's text.
     static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1);
     static inline const QString kNothingStored = QStringLiteral(

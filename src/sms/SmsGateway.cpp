@@ -169,7 +169,7 @@ QString JsonString(const QString& value)
 
 } // namespace smsgateway
 
-QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
+QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone& Zone)
 {
     auto part = [&](int from, int length) {
         bool ok = false;
@@ -182,7 +182,10 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate)
     const QTime time(part(12, 2), part(15, 2), part(18, 2), part(21, 3));
     if (!date.isValid() || !time.isValid())
         throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
-    return QDateTime(date, time).addSecs(60 * 60);
+    // The gateway speaks UTC; the school's rows hold the local time of the computer, like
+    // every other date-time it stores (60 minutes ahead in a school at UTC+1).
+    const QDateTime local = QDateTime(date, time, QTimeZone::utc()).toTimeZone(Zone.isValid() ? Zone : QTimeZone::utc());
+    return QDateTime(local.date(), local.time());
 }
 
 void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateUpdateHook() = std::move(Hook); }
@@ -476,11 +479,10 @@ bool AuthenticateSMSGateway(SessionState& session)
     return false;
 }
 
-void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Progress)
+void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress)
 {
     Count = 0;
-    if (Progress)
-        Progress(QStringLiteral("Recherche des blocs de messages à envoyer..."));
+    ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
     smsgateway::BulkCheck check;
     const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee, &check);
     if (!documents) {
@@ -513,10 +515,12 @@ void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Pr
         return;
     }
     int transmitted = 0;
+    int number = 0;
     try {
         for (const QString& document : *documents) {
-            if (Progress)
-                Progress(QStringLiteral("Envoi du bloc %1 sur %2...").arg(transmitted + 1).arg(documents->size()));
+            ++number;
+            ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number).arg(documents->size()),
+                                  number - 1, static_cast<int>(documents->size())});
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
@@ -539,7 +543,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Pr
     Count = transmitted;
 }
 
-void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgress& Progress)
+void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress)
 {
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
@@ -563,8 +567,9 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgre
     try {
         int polled = 0;
         for (const QString& bulk : bulks) {
-            if (Progress)
-                Progress(QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(++polled).arg(bulks.size()));
+            ++polled;
+            ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
+                                  polled - 1, static_cast<int>(bulks.size())});
             auto client = newClient(session);
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);

@@ -3,6 +3,7 @@
 // of JSON, poll the states of the bulks in progress, read the balance. Each command runs
 // to its end with blocking requests and reports through the dialog layer.
 
+#include "data/progress.h"
 #include "data/session.h"
 
 #include <QDateTime>
@@ -15,18 +16,15 @@
 
 namespace parlo {
 
-// Told what a gateway command is doing, before each request (a screen shows it).
-using GatewayProgress = std::function<void(const QString& Step)>;
-
 // Loads the decrypted credentials and the base URL into the session and logs in; false
 // (the failure shown) when a setting is missing or the gateway refuses or does not answer.
 bool AuthenticateSMSGateway(SessionState& session);
 // Sends every pending bulk; Count = number of bulks transmitted (also when sending
 // stopped on an error), 0 when none, -1 when a sending setting is missing.
-void SendCreatedSMS(SessionState& session, int& Count, const GatewayProgress& Progress = {});
+void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress = {});
 // Polls the bulks in progress; Count = number of bulks polled, 0 when none, -1 when the
 // status path is missing; unchanged when the minimum delay blocks the poll.
-void UpdateMessagesStatus(SessionState& session, int& Count, const GatewayProgress& Progress = {});
+void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress = {});
 // "Consulter votre solde".
 void ConsulterSoldeSMS(SessionState& session);
 

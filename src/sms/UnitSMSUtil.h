@@ -11,6 +11,7 @@
 #include <QPair>
 #include <QRegularExpression>
 #include <QString>
+#include <QTimeZone>
 #include <functional>
 
 namespace parlo {
@@ -65,8 +66,10 @@ public:
     // Test seam: called inside parseResponse's transaction, after the states are written
     // and before the messages are marked sent (empty: nothing).
     static void SetParseResponseHookForTests(std::function<void()> Hook);
-    // "2024-01-31T08:05:09.123" read by character positions, plus 60 minutes.
-    static QDateTime JSONDateToDatetime(const QString& JSONDate);
+    // "2024-01-31T08:05:09.123" read by character positions: the gateway's UTC time, given
+    // back as the wall-clock time of Zone (the computer's zone unless told otherwise).
+    static QDateTime JSONDateToDatetime(const QString& JSONDate,
+                                        const QTimeZone& Zone = QTimeZone::systemTimeZone());
 };
 
 } // namespace parlo

@@ -65,17 +65,17 @@ QString GatewayUrl(const QString& Annee, const QString& path) { return GetWhatsA
 
 QString UrlValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-void MenuSendPending(const QString& Annee)
+void MenuSendPending(const QString& Annee, const TaskProgress& Progress)
 {
-    const int sent = SendPendingWhatsAppBulks(Annee);
+    const int sent = SendPendingWhatsAppBulks(Annee, nullptr, Progress);
     if (sent >= 0)
         platform::dialogs().information(
             QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent));
 }
 
-void MenuBalance(const QString& Annee)
+void MenuBalance(const QString& Annee, const TaskProgress& Progress)
 {
-    const int balance = GetWhatsAppBalance(Annee);
+    const int balance = GetWhatsAppBalance(Annee, Progress);
     if (balance >= 0)
         platform::dialogs().information(QStringLiteral("Solde WhatsApp restant : ") + QString::number(balance)
                                         + QStringLiteral(" message(s)."));
@@ -105,14 +105,19 @@ bool CheckWhatsAppConfiguration(const QString& Annee)
     return true;
 }
 
-int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds)
+int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress)
 {
     if (!CheckWhatsAppConfiguration(Annee))
         return -1;
+    ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
     const QStringList documents = TWhatsAppMessage::BuildJsonBulkMessages(Annee, BulkIds);
     const QString url = whatsapp::GatewayUrl(Annee, QStringLiteral("send"));
+    const int total = static_cast<int>(documents.size());
     int sent = 0;
+    int number = 0;
     for (const QString& document : documents) {
+        ++number;
+        ReportStep(Progress, {QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
         TKolvarClientResponse response;
         try {
             response = newClient(Annee)->Post(url, document.toUtf8());
@@ -140,12 +145,17 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds)
     return sent;
 }
 
-int UpdateWhatsAppStatuses(const QString& Annee)
+int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
 {
     if (GetWhatsAppApiToken(Annee).isEmpty() || GetWhatsAppApiBaseUrl(Annee).isEmpty())
         return -1;
     const QStringList ids = TWhatsAppMessage::GetNotCompletedBulkId(Annee);
+    const int total = static_cast<int>(ids.size());
+    int number = 0;
     for (const QString& id : ids) {
+        ++number;
+        ReportStep(Progress,
+                   {QStringLiteral("Mise à jour du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
         const TKolvarClientResponse response =
             newClient(Annee)->Get(whatsapp::GatewayUrl(Annee, QStringLiteral("status/bulk/") + whatsapp::UrlValue(id)));
         const QJsonDocument doc = parse(response);
@@ -175,11 +185,12 @@ int UpdateWhatsAppStatuses(const QString& Annee)
     return static_cast<int>(ids.size());
 }
 
-int GetWhatsAppBalance(const QString& Annee)
+int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress)
 {
     const QString reference = GetWhatsAppEndAccountRef(Annee);
     if (GetWhatsAppApiToken(Annee).isEmpty() || GetWhatsAppApiBaseUrl(Annee).isEmpty() || reference.isEmpty())
         return -1;
+    ReportStep(Progress, {QStringLiteral("Consultation du solde WhatsApp...")});
     try {
         const TKolvarClientResponse response = newClient(Annee)->Get(
             whatsapp::GatewayUrl(Annee, QStringLiteral("balance?endAccountRef=") + whatsapp::UrlValue(reference)));

@@ -4,6 +4,8 @@
 // the token client; refusals are reported through the dialog layer and the routine goes
 // on with the next bulk.
 
+#include "data/progress.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +23,15 @@ int GetWhatsAppMaxMessagesPerBulk(const QString& Annee);
 bool CheckWhatsAppConfiguration(const QString& Annee);
 // Posts the waiting bulks (the given ones, or every bulk with a waiting row when BulkIds
 // is null). Returns the number of bulks the gateway accepted; -1 when the configuration
-// check failed.
-int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr);
+// check failed. Progress is told each bulk before it is posted.
+int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr,
+                             const TaskProgress& Progress = {});
 // Polls the bulks in progress; returns their number, -1 when token or base URL is empty.
 // A bulk whose answer holds an unreadable date is left as it was and reported; the
-// others are still polled.
-int UpdateWhatsAppStatuses(const QString& Annee);
+// others are still polled. Progress is told each bulk before it is polled.
+int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress = {});
 // Messages left on the end account; -1 on any failure.
-int GetWhatsAppBalance(const QString& Annee);
+int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress = {});
 
 namespace whatsapp {
 // The gateway's URL for a path below "/api/bulksms/whatsapp/".
@@ -36,8 +39,8 @@ QString GatewayUrl(const QString& Annee, const QString& path);
 // A value for a URL path segment or query item, percent-encoded.
 QString UrlValue(const QString& value);
 // The main-window commands: their whole dialog sequence.
-void MenuSendPending(const QString& Annee);
-void MenuBalance(const QString& Annee);
+void MenuSendPending(const QString& Annee, const TaskProgress& Progress = {});
+void MenuBalance(const QString& Annee, const TaskProgress& Progress = {});
 } // namespace whatsapp
 
 } // namespace parlo

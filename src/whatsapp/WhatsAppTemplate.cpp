@@ -204,7 +204,7 @@ QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer)
     return templates;
 }
 
-void SyncWhatsAppTemplates(const QString& Annee)
+void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress)
 {
     auto& ui = platform::dialogs();
     const QString token = GetWhatsAppApiToken(Annee);
@@ -222,6 +222,7 @@ void SyncWhatsAppTemplates(const QString& Annee)
                                 "obligatoire pour cette application."));
         return;
     }
+    ReportStep(Progress, {QStringLiteral("Réception des modèles WhatsApp...")});
     const TKolvarClientResponse response =
         TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()))
             ->Get(whatsapp::GatewayUrl(Annee, QStringLiteral("templates?endAccountRef=") + whatsapp::UrlValue(reference)));
@@ -244,12 +245,17 @@ void SyncWhatsAppTemplates(const QString& Annee)
     // The catalogue is replaced whole or not at all.
     TransactionGuard transaction(TMainDataModule::current());
     QStringList received;
+    const int total = static_cast<int>(read.size());
     for (const TWhatsAppTemplate& t : read) {
+        const int done = static_cast<int>(received.size());
+        ReportStep(Progress,
+                   {QStringLiteral("Enregistrement du modèle %1 sur %2...").arg(done + 1).arg(total), done, total});
         TWhatsAppTemplate::Upsert(Annee, t);
         received.append(t.GetTemplateName());
     }
     TWhatsAppTemplate::MarkMissing(Annee, received);
     transaction.commit();
+    ReportFinished(Progress);
     ui.information(QStringLiteral("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")
                    + QString::number(array.size()));
 }

@@ -3,6 +3,8 @@
 // program's own table of the templates it knows how to fill, and the synchronisation that
 // decides which gateway templates are active.
 
+#include "data/progress.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QList>
@@ -74,6 +76,7 @@ QString WhatsAppTemplateListSql(const QString& Annee);
 QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer);
 
 // Fetches the gateway's templates and stores them with their reasons; every dialog shown.
-void SyncWhatsAppTemplates(const QString& Annee);
+// Progress is told the request, then each template stored.
+void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress = {});
 
 } // namespace parlo

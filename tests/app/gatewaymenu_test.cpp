@@ -116,4 +116,32 @@ TEST_F(GatewayMenuTest, AModalProgressDialogCoversTheRequests)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// A gateway that does not answer in time, or refuses the connection: the command's own
+// words, then a French sentence saying what failed and what to do, then the network
+// layer's text on its own line.
+TEST_F(GatewayMenuTest, NetworkFailuresAreExplainedInFrench)
+{
+    auto set = [&](const char* name, const QString& value) {
+        TParametre::Update(year, QLatin1String(name), value, QImage(), QStringLiteral("CH"), QLatin1String(name));
+    };
+    set("PARLO_HTTP_TIMEOUT", QStringLiteral("1"));
+    gatewaysim::Fault slow;
+    slow.kind = gatewaysim::FaultKind::Delay;
+    slow.delayMs = 2500;
+    slow.pathPrefix = QStringLiteral("/api/account/login");
+    sim.addFault(slow);
+    accueil->action(QStringLiteral("EnvoyerlesSMScrs1"))->trigger();
+    EXPECT_EQ(dialogs->last(),
+              QStringLiteral("Une erreur est survenue.\r\nLe serveur d'envoi n'a pas répondu dans le délai prévu. "
+                             "Vérifiez la connexion Internet puis recommencez.\r\nDélai d'attente dépassé (1 s) : "
+                             "Operation canceled"));
+
+    set("PARLO_SMS_API_BASE_URL", QStringLiteral("http://127.0.0.1:1"));
+    accueil->action(QStringLiteral("ConsulterltatsdesSMS1"))->trigger();
+    EXPECT_EQ(dialogs->last(),
+              QStringLiteral("Une erreur est survenue.\r\nLe serveur d'envoi a refusé la connexion. Vérifiez son "
+                             "adresse dans les paramètres, ou recommencez plus tard.\r\nConnection refused"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 } // namespace

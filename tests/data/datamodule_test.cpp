@@ -4,6 +4,7 @@
 #include "data/sqlquery.h"
 #include "support/installation.h"
 #include "support/testenv.h"
+#include "ui/ScreenErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -74,4 +75,45 @@ TEST(MainDataModule, TransactionsOnTheYearConnection)
                                QString::number(test::server().port), test::server().host));
     EXPECT_FALSE(TestConnection(QStringLiteral("bd_no_such_year"), test::server().user, test::server().password,
                                 QString::number(test::server().port), test::server().host));
+}
+
+// A database failure reaches the user as a French sentence saying what failed and what to
+// do, then the server's own text on its own line; a screen puts its own words first.
+TEST(MainDataModule, DatabaseErrorsStartWithAFrenchSentence)
+{
+    test::Installation inst(QStringLiteral("dberr"));
+    const QString year = inst.addYear(QStringLiteral("a"), true);
+    TMainDataModule dm;
+    inst.connect(dm, year);
+    const QSqlDatabase db = dm.YearSQLConnection();
+    ExecSql(db, QStringLiteral("INSERT INTO droits (utilisateur, droit) VALUES ('u', 'R1')"));
+    struct Case {
+        const char* sql;
+        const char* code;
+        const char* technical; // part of the server's text
+    };
+    const Case cases[] = {
+        {"SELEC 1", "1064", "You have an error in your SQL syntax"},
+        {"INSERT INTO droits (id, utilisateur, droit) SELECT id, utilisateur, droit FROM droits", "1062", "Duplicate entry"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            ExecSql(db, QLatin1String(c.sql));
+            ADD_FAILURE() << "expected a database error";
+        } catch (const DatabaseError& e) {
+            const QString sentence = DatabaseErrorSentence(QLatin1String(c.code));
+            EXPECT_TRUE(e.message().startsWith(sentence + QStringLiteral("\r\n"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().section(QStringLiteral("\r\n"), 1).contains(QLatin1String(c.technical)))
+                << e.message().toStdString();
+            test::ScopedDialogs dialogs;
+            ShowHandlerError(e.message());
+            EXPECT_EQ(dialogs->last(), QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        }
+    }
+    EXPECT_EQ(DatabaseErrorSentence(QStringLiteral("1062")),
+              QStringLiteral("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié."));
+    EXPECT_EQ(DatabaseErrorSentence(QStringLiteral("1064")),
+              QStringLiteral("La base de données a refusé l'opération demandée. Recommencez ; si le problème "
+                             "persiste, transmettez le message ci-dessous à l'administrateur."));
 }

@@ -50,13 +50,23 @@ TEST_F(HttpClientTest, HeadersAndAnswers)
 
 TEST_F(HttpClientTest, TransportFailuresAreErrors)
 {
+    // Each failure says first, in French, what failed and what to do, then the network
+    // layer's own text on its own line.
+    const QString timeout = QStringLiteral(
+        "Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet puis recommencez.");
+    const QString interrupted = QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin "
+                                               "de sa réponse. Vérifiez la connexion Internet puis recommencez.");
     struct Case {
         const char* name;
         FaultKind kind;
         int delayMs;
+        QString sentence;
+        QString technical; // empty: any
     };
-    for (const Case& c : {Case{"time-out", FaultKind::Delay, 2500}, Case{"dropped connection", FaultKind::Drop, 0},
-                          Case{"truncated body", FaultKind::Truncated, 0}}) {
+    for (const Case& c : {Case{"time-out", FaultKind::Delay, 2500, timeout,
+                               QStringLiteral("Délai d'attente dépassé (1 s) : Operation canceled")},
+                          Case{"dropped connection", FaultKind::Drop, 0, interrupted, QString()},
+                          Case{"truncated body", FaultKind::Truncated, 0, interrupted, QString()}}) {
         SCOPED_TRACE(c.name);
         Fault fault;
         fault.kind = c.kind;
@@ -65,12 +75,29 @@ TEST_F(HttpClientTest, TransportFailuresAreErrors)
         sim.clearFaults();
         sim.addFault(fault);
         TKolvarClient client(QStringLiteral("demo"), QStringLiteral("demo"), 1);
-        EXPECT_THROW(client.Get(url("api/bulksms/balance")), ParloError);
+        try {
+            client.Get(url("api/bulksms/balance"));
+            ADD_FAILURE() << "expected a transport error";
+        } catch (const ParloError& e) {
+            const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.size(), 2) << e.message().toStdString();
+            EXPECT_EQ(lines[0], c.sentence);
+            EXPECT_FALSE(lines[1].isEmpty());
+            if (!c.technical.isEmpty()) {
+                EXPECT_EQ(lines[1], c.technical);
+            }
+        }
     }
     sim.clearFaults();
     sim.stop();
     TKolvarClient client(QStringLiteral("demo"), QStringLiteral("demo"), 1);
-    EXPECT_THROW(client.Get(QStringLiteral("http://127.0.0.1:1/api/bulksms/balance")), ParloError);
+    try {
+        client.Get(QStringLiteral("http://127.0.0.1:1/api/bulksms/balance"));
+        ADD_FAILURE() << "expected a refused connection";
+    } catch (const ParloError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les "
+                                              "paramètres, ou recommencez plus tard.\r\nConnection refused"));
+    }
 }
 
 } // namespace

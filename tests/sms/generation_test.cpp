@@ -16,6 +16,7 @@
 #include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
 #include "sms/forms/UnitGenerateSMSPersonnelEtAutre.h"
 #include "support/installation.h"
+#include "support/progressprobe.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -380,6 +381,44 @@ TEST_F(GenerationTest, StudentTextsByCampaignType)
     EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()).size(), 6);
     for (const QString& id : ids)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{17}-\\d{4}$")).match(id).hasMatch()) << id.toStdString();
+}
+
+// A generation shows its steps in a modal window: each recipient while the batch is built,
+// with "Annuler", then the storage, without. Stopping during the build stores nothing and
+// says so; no success is claimed.
+TEST_F(GenerationTest, ProgressWindowAndStopBeforeStoring)
+{
+    const QString confirmation = generation::ConfirmationText(TSmsGroup::FindById(year, 2), 3);
+    auto form = studentScreen(2, false);
+    tick(form->CheckListBoxEleves, {QStringLiteral("E1 "), QStringLiteral("E3 "), QStringLiteral("E4 ")});
+    {
+        test::ProgressProbe probe;
+        dialogs->clear();
+        form->BitBtn1->click();
+        EXPECT_EQ(probe.names, QStringList{QStringLiteral("ProgressDialogGeneration")});
+        const QStringList building{QStringLiteral("Préparation des SMS : destinataire 1 / 3"),
+                                   QStringLiteral("Préparation des SMS : destinataire 2 / 3"),
+                                   QStringLiteral("Préparation des SMS : destinataire 3 / 3")};
+        for (const QString& label : building)
+            EXPECT_TRUE(probe.cancellable.contains(label)) << label.toStdString();
+        const QString storing = QStringLiteral("Enregistrement de 3 SMS dans la base de données...");
+        EXPECT_TRUE(probe.labels.contains(storing)) << probe.labels.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(probe.cancellable.contains(storing));
+        EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(3, 0, 0), generation::kSuccess}));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringList{QStringLiteral("3")});
+    }
+    sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+    sounds->played.clear();
+    test::ProgressProbe probe;
+    probe.cancelWhen([](const QString& label) { return label.startsWith(QStringLiteral("Préparation des SMS : destinataire 2 /")); });
+    dialogs->clear();
+    form->BitBtn1->click();
+    EXPECT_TRUE(probe.cancelled);
+    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, generation::kStopped}));
+    EXPECT_EQ(column(QStringLiteral("SELECT (SELECT COUNT(*) FROM sms) + (SELECT COUNT(*) FROM messages)")),
+              QStringList{QStringLiteral("0")});
+    EXPECT_TRUE(soundNames().isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)

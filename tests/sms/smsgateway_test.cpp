@@ -9,6 +9,7 @@
 #include "sms/SmsGateway.h"
 #include "sms/UnitSMSUtil.h"
 #include "support/installation.h"
+#include "support/scopedtimezone.h"
 #include "support/testenv.h"
 
 #include <QJsonArray>
@@ -417,7 +418,9 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("C,C"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent) FROM messages")), QStringLiteral("0,0"));
 
-    // A null count keeps the stored one; an unknown id changes nothing; +60 minutes.
+    // A null count keeps the stored one; an unknown id changes nothing; the gateway's UTC
+    // time becomes the local time: +60 minutes in a school at UTC+1.
+    const test::ScopedTimeZone school("Africa/Douala");
     const QJsonArray good{element("M1", "R", "2024-01-31T08:05:09.123", QJsonValue::Null),
                           element("M2", "E", "2024-01-31T23:30:00.000", 2),
                           element("UNKNOWN", "R", "2024-01-31T08:05:09.123", 1)};
@@ -433,6 +436,23 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
     TSMSUtil::parseResponse(QJsonArray{withoutCount}, true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(status_name, ':', sms_count) FROM sms WHERE message_id = 'M2'")),
               QStringLiteral("S:2"));
+}
+
+// The state date is stored in the computer's local time, whatever its zone; the rows
+// already stored are read as they are.
+TEST_F(SmsGatewayTest, StateDatesAreStoredInLocalTime)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"), QStringLiteral("C"));
+    const test::ScopedTimeZone computer("America/New_York");
+    TSMSUtil::parseResponse(QJsonArray{QJsonObject{{QStringLiteral("sms_id"), QStringLiteral("M1")},
+                                                   {QStringLiteral("sms_status"), QStringLiteral("R")},
+                                                   {QStringLiteral("sms_errormessage"), QString()},
+                                                   {QStringLiteral("sms_statusdate"), QStringLiteral("2024-01-31T08:05:09.123")},
+                                                   {QStringLiteral("sms_smscount"), 1},
+                                                   {QStringLiteral("bulk_code"), QStringLiteral("B1")}}},
+                            true);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s') FROM sms WHERE message_id = 'M1'")),
+              QStringLiteral("2024-01-31 03:05:09"));
 }
 
 // An SMS of a bulk the gateway answers for, but that the gateway does not list, was not

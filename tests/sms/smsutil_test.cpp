@@ -4,12 +4,46 @@
 #include "data/maindatamodule.h"
 #include "sms/UnitSMSUtil.h"
 #include "support/installation.h"
+#include "support/scopedtimezone.h"
 #include "support/testenv.h"
 
 #include <QDate>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace parlo;
+
+// The gateway's state dates are UTC; they become the wall-clock time of the computer's
+// zone: 60 minutes ahead at UTC+1 as before, and right in the other zones too.
+TEST(TSMSUtil, GatewayDatesBecomeLocalTime)
+{
+    struct Case {
+        const char* zone;
+        const char* gateway;
+        QDate date;
+        QTime time;
+    };
+    const Case cases[] = {
+        {"Africa/Douala", "2024-01-31T08:05:09.123", QDate(2024, 1, 31), QTime(9, 5, 9, 123)},
+        {"Africa/Douala", "2024-01-31T23:30:00.000", QDate(2024, 2, 1), QTime(0, 30, 0)},
+        {"Europe/Paris", "2024-07-15T08:05:09.123", QDate(2024, 7, 15), QTime(10, 5, 9, 123)},
+        {"Europe/Paris", "2024-01-15T08:05:09.123", QDate(2024, 1, 15), QTime(9, 5, 9, 123)},
+        {"America/New_York", "2024-01-31T03:00:00.500", QDate(2024, 1, 30), QTime(22, 0, 0, 500)},
+        {"UTC", "2024-01-31T08:05:09.123", QDate(2024, 1, 31), QTime(8, 5, 9, 123)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.gateway);
+        const QDateTime given = TSMSUtil::JSONDateToDatetime(QLatin1String(c.gateway), QTimeZone(c.zone));
+        EXPECT_EQ(given.date(), c.date);
+        EXPECT_EQ(given.time(), c.time);
+        // The computer's own zone is the default.
+        const test::ScopedTimeZone computer(c.zone);
+        const QDateTime local = TSMSUtil::JSONDateToDatetime(QLatin1String(c.gateway));
+        EXPECT_EQ(local.date(), c.date);
+        EXPECT_EQ(local.time(), c.time);
+    }
+    EXPECT_THROW(TSMSUtil::JSONDateToDatetime(QStringLiteral("2024-01-31T08:05:09")), ParloError);
+}
 
 TEST(TSMSUtil, NormalizeMessageContent)
 {

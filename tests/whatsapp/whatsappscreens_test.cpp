@@ -3,6 +3,8 @@
 
 #include "whatsapp_fixture.h"
 
+#include "support/progressprobe.h"
+
 #include "app/AccueilU.h"
 #include "app/formutils.h"
 #include "app/menuwiring.h"
@@ -431,6 +433,72 @@ TEST_F(WhatsAppScreensTest, MainWindowMenuSendsPendingBulksAndShowsTheBalance)
     setParam(QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QString());
     accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
     EXPECT_EQ(dialogs->last(), QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
+}
+
+// The gateway commands of the main window show a modal progress window with each bulk,
+// and no "Annuler" (a send cannot be taken back).
+TEST_F(WhatsAppScreensTest, GatewayCommandsShowTheirProgress)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.ApplicationTitle = QStringLiteral("Parlo");
+    WireMainMenu(accueil);
+    TWhatsAppMessageList messages;
+    for (int i = 1; i <= 3; ++i)
+        messages.append(std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E%1").arg(i), -1,
+                                                           QStringLiteral("67700000%1").arg(i),
+                                                           QStringLiteral("tovia_student_absent"),
+                                                           QStringLiteral("[\"a\",\"b\",\"c\"]"), QStringLiteral("o")));
+    TWhatsAppMessage::SaveAll(year, messages, 1);
+    {
+        test::ProgressProbe probe;
+        accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+        EXPECT_EQ(probe.names, QStringList{QStringLiteral("GatewayProgressDialog")});
+        for (const char* label : {"Envoi du lot 1 sur 3...", "Envoi du lot 2 sur 3...", "Envoi du lot 3 sur 3..."})
+            EXPECT_TRUE(probe.labels.contains(QString::fromUtf8(label)))
+                << label << " in " << probe.labels.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(probe.cancellable.isEmpty());
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 3"));
+    }
+    test::ProgressProbe probe;
+    sim.setWhatsAppBalance(250);
+    accueil.action(QStringLiteral("SoldeWhatsApp1"))->trigger();
+    EXPECT_TRUE(probe.labels.contains(QStringLiteral("Consultation du solde WhatsApp...")));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Solde WhatsApp restant : 250 message(s)."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The composition screen shows each recipient while it builds the messages (with
+// "Annuler"), then the bulks it sends; stopping during the build stores and sends nothing.
+TEST_F(WhatsAppScreensTest, GenerationProgressAndStopBeforeStoring)
+{
+    setParam(QStringLiteral("PARLO_WHATSAPP_MAX_MESSAGES_PER_BULK"), QStringLiteral("2"));
+    {
+        auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6A"));
+        tickAll(*form);
+        test::ProgressProbe probe;
+        probe.cancelWhen([](const QString& label) {
+            return label.startsWith(QStringLiteral("Préparation des messages : destinataire 3 /"));
+        });
+        form->ButtonEnvoyer->click();
+        EXPECT_TRUE(probe.cancelled);
+        EXPECT_EQ(dialogs->last(),
+                  QStringLiteral("Génération annulée : aucun message WhatsApp n'a été enregistré ni envoyé."));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("0"));
+        EXPECT_TRUE(sim.requestLog().isEmpty());
+    }
+    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6A"));
+    tickAll(*form);
+    test::ProgressProbe probe;
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(probe.names, QStringList{QStringLiteral("ProgressDialogGeneration")});
+    for (const char* label : {"Préparation des messages : destinataire 1 / 4", "Préparation des messages : destinataire 4 / 4"})
+        EXPECT_TRUE(probe.cancellable.contains(QString::fromUtf8(label))) << label;
+    for (const char* label : {"Envoi du lot 1 sur 2...", "Envoi du lot 2 sur 2..."}) {
+        EXPECT_TRUE(probe.labels.contains(QString::fromUtf8(label))) << label;
+        EXPECT_FALSE(probe.cancellable.contains(QString::fromUtf8(label))) << label;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("3"));
 }
 
 TEST_F(WhatsAppScreensTest, FeesListsBalancesAndReceipts)

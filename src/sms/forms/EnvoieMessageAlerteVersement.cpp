@@ -255,9 +255,8 @@ QString TFormEnvoieMessageAlerteVersement::getListeIDFrais() const
 void TFormEnvoieMessageAlerteVersement::appendBatch(const QList<TSmsRecipient>& recipients, const QString& SenderName,
                                                     TSMSList& ListeSMS)
 {
-    TGenerationProgressWindow progress(this);
     ListeSMS += BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
-                              SmsGroup, SenderName, EditObjet->text(), progress.callback());
+                              SmsGroup, SenderName, EditObjet->text());
 }
 
 void TFormEnvoieMessageAlerteVersement::initMessageRecuVersement(const QString& SenderName, TSMSList& ListeSMS)
@@ -344,6 +343,7 @@ void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
     const int type = typeSms();
+    TGenerationProgressWindow progress(this);
     RunSmsGeneration(m_session.Annee, [this, type](const QString& sender, TSMSList& batch) {
         if (type == 10)
             initMessageRecuVersement(sender, batch);
@@ -351,7 +351,7 @@ void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
             initMessageRappelDateLimiteVersement(sender, batch);
         else
             initMessageEleveInsolvable(sender, batch);
-    });
+    }, progress.callback());
 }
 
 } // namespace parlo

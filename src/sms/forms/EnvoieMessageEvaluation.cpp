@@ -88,6 +88,7 @@ void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
     if (!SmsGroup)
         return;
     const QString code = classe->GetCode();
+    TGenerationProgressWindow progress(this);
     RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
         const int type = SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;
         const TPeriodeMoyenne periode = PeriodeDeCampagne(type, SmsGroup->GetInfo());
@@ -101,10 +102,9 @@ void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
         for (const TMoyenneEleve& e : eleves)
             recipients.append({e.Telephone, e.Matricule, -1,
                                FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo())});
-        TGenerationProgressWindow progress(this);
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
-                              SmsGroup, sender, EditObjectDuMessage->text(), progress.callback());
-    });
+                              SmsGroup, sender, EditObjectDuMessage->text());
+    }, progress.callback());
 }
 
 } // namespace parlo

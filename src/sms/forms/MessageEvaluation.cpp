@@ -112,6 +112,7 @@ void TFormMessageEvaluation::BitBtnEnvoyerClick()
     const QString code = classe->GetCode();
     const QString sequence = ComboBoxSequence->currentText();
     const QString evaluation = ComboBoxEvaluation->currentText();
+    TGenerationProgressWindow progress(this);
     RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
         const TStatClasse stat = StatEvaluation(code, evaluation, sequence);
         const QList<TMoyenneEleve> eleves =
@@ -124,11 +125,10 @@ void TFormMessageEvaluation::BitBtnEnvoyerClick()
         for (const TMoyenneEleve& e : eleves)
             recipients.append(
                 {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString())});
-        TGenerationProgressWindow progress(this);
         // Each SMS has the campaign's title as subject.
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
-                              SmsGroup, sender, SmsGroup->GetIntitule(), progress.callback());
-    });
+                              SmsGroup, sender, SmsGroup->GetIntitule());
+    }, progress.callback());
 }
 
 } // namespace parlo

@@ -126,10 +126,8 @@ void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& Sen
             continue;
         recipients.append({contact->GetPhone(), QString(), contact->GetID(), FillMaskContact(mask, *contact)});
     }
-    TGenerationProgressWindow progress(this);
     // The campaign test applies whatever the chooser's option; contact SMS have no subject.
-    ListeSMS = BuildSmsBatch(recipients, TPhoneNumberRule::CampaignOnly, SmsGroup, SenderName, QString(),
-                             progress.callback());
+    ListeSMS = BuildSmsBatch(recipients, TPhoneNumberRule::CampaignOnly, SmsGroup, SenderName, QString());
 }
 
 void TFormGenerateSMSPersonnelEtAutre::ComboBoxContactGroupChange() { RefreshListBoxContact(); }
@@ -148,8 +146,10 @@ void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
     }
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
+    TGenerationProgressWindow progress(this);
     RunSmsGeneration(m_session.Annee,
-                     [this](const QString& sender, TSMSList& batch) { initMessageForContacts(sender, batch); });
+                     [this](const QString& sender, TSMSList& batch) { initMessageForContacts(sender, batch); },
+                     progress.callback());
 }
 
 } // namespace parlo

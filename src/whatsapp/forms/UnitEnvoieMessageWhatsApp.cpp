@@ -10,6 +10,7 @@
 #include "school/UniteCSection.h"
 #include "school/forms/schoolcomboboxes.h"
 #include "sms/forms/GenerationWidgets.h"
+#include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppOccasion.h"
@@ -491,12 +492,29 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         const QString libelles = GetSelectedFraisLibelles();
         const QString libelleFrais = EditLibelleFrais->text().trimmed();
 
+        // One window for the whole run: the messages built (the user may stop there,
+        // nothing being stored yet), stored, then sent bulk by bulk.
+        TProgressWindow window(this, QStringLiteral("ProgressDialogGeneration"),
+                               QStringLiteral("Génération des messages WhatsApp en cours..."));
+        const TaskProgress progress = window.callback();
+        const int checked = CheckedCount(CheckListBoxEleves);
+        int looked = 0;
         TWhatsAppMessageList messages;
         QSet<QString> phones;
         const bool doublons = CheckBoxAutoriserDoublons->isChecked();
         for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
             if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
                 continue;
+            if (!ReportStep(progress, {QStringLiteral("Préparation des messages : destinataire %1 / %2")
+                                           .arg(looked + 1)
+                                           .arg(checked),
+                                       looked, checked, true})) {
+                ReportFinished(progress);
+                ui.information(QStringLiteral(
+                    "Génération annulée : aucun message WhatsApp n'a été enregistré ni envoyé."));
+                return;
+            }
+            ++looked;
             std::shared_ptr<TCEleve> eleve;
             QString params;
             if (occasion == whatsapp::kFeesDeadline) {
@@ -528,22 +546,22 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                                                                occasionRef));
         }
         if (messages.isEmpty()) {
+            ReportFinished(progress);
             ui.warning(QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
             return;
         }
         QStringList created;
+        ReportStep(progress, {QStringLiteral("Enregistrement de %1 message(s) WhatsApp dans la base de données...")
+                                  .arg(messages.size())});
         const int generated = TWhatsAppMessage::SaveAll(Annee, messages, maxPerBulk, &created);
         if (created.isEmpty()) {
+            ReportFinished(progress);
             ui.warning(QStringLiteral(
                 "Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
             return;
         }
-        int sent = 0;
-        {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-            sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created));
-        }
+        const int sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created, progress));
+        ReportFinished(progress);
         if (sent == created.size())
             ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
                            + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")

@@ -12,6 +12,7 @@
 #include "ui/CsvExport.h"
 #include "school/forms/schoolcomboboxes.h"
 #include "ui/GridActivation.h"
+#include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
 
 #include <QCheckBox>
@@ -198,7 +199,9 @@ void TFormWhatsAppStatusList::FormShow()
 void TFormWhatsAppStatusList::UpdateStatuses()
 {
     try {
-        UpdateWhatsAppStatuses(Annee);
+        TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
+                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+        UpdateWhatsAppStatuses(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
     }

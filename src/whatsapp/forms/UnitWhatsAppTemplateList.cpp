@@ -2,6 +2,7 @@
 
 #include "admin/ListeSMSCommun.h"
 #include "data/errors.h"
+#include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppTemplate.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
@@ -65,7 +66,9 @@ void TFormWhatsAppTemplateList::LoadTemplateGrid()
 void TFormWhatsAppTemplateList::ButtonActualiserClick()
 {
     try {
-        SyncWhatsAppTemplates(Annee);
+        TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
+                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+        SyncWhatsAppTemplates(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
     }
