@@ -48,10 +48,12 @@ mariadb_start() {
 
   local port; port=$(free_port)
   rm -f "$sock"
+  # The server's temporary files live beside its data, out of reach of whatever tidies /tmp.
+  mkdir -p "$dir/tmp"
   "$(mariadb_bin mariadbd)" --no-defaults --datadir="$data" "${userflag[@]}" \
     --port="$port" --bind-address=127.0.0.1 --socket="$sock" --pid-file="$pidfile" \
     --lower-case-table-names=1 --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
-    --skip-name-resolve --max-connections=500 --innodb-buffer-pool-size=256M \
+    --tmpdir="$dir/tmp" --skip-name-resolve --max-connections=500 --innodb-buffer-pool-size=256M \
     --innodb-flush-log-at-trx-commit=2 --log-error="$log" >/dev/null 2>&1 &
   echo $! >"$dir/server.pid"
 
