@@ -64,7 +64,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     tris->addWidget(RadioButtonNumeroRecu);
 
     CheckListBoxRecu = named<QListWidget>(QStringLiteral("CheckListBoxRecu"), this);
-    CheckListBoxRecu->setMinimumSize(640, 300);
+    CheckListBoxRecu->setMinimumSize(640, 220);
     CheckBoxRecuToutSelectionner =
         named<TTriStateCheckBox>(QStringLiteral("CheckBoxRecuToutSelectionner"), this, QStringLiteral("Tout sélectionner"));
     LabelSelection = named<QLabel>(QStringLiteral("LabelSelection"), this, QStringLiteral("Sélection : 0"));

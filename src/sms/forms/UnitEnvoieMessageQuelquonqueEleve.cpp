@@ -60,7 +60,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     CheckListBoxEleves->setObjectName(QStringLiteral("CheckListBoxEleves"));
     // The items are aligned columns: matricule, then name and first name.
     CheckListBoxEleves->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    CheckListBoxEleves->setMinimumSize(560, 320);
+    CheckListBoxEleves->setMinimumSize(560, 220);
 
     CheckBoxElevesSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
     CheckBoxElevesSelectionner->setObjectName(QStringLiteral("CheckBoxElevesSelectionner"));

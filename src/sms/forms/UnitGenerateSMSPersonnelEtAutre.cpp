@@ -36,7 +36,7 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     EditNameOrPhoneNumber->setObjectName(QStringLiteral("EditNameOrPhoneNumber"));
     CheckListBoxContact = new QListWidget(this);
     CheckListBoxContact->setObjectName(QStringLiteral("CheckListBoxContact"));
-    CheckListBoxContact->setMinimumSize(420, 320);
+    CheckListBoxContact->setMinimumSize(420, 220);
     CheckBoxContactToutSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
     CheckBoxContactToutSelectionner->setObjectName(QStringLiteral("CheckBoxContactToutSelectionner"));
     GroupBoxApercu = new TMessagePreviewPanel(this);
