@@ -213,8 +213,14 @@ demo_walkthrough() {
   sleep 0.3
   wt_keys Return
   sleep 1
-  wt_keys Tab Tab Tab                      # "Elèves en règle uniquement", the list, "Tout sélectionner"
+  wt_keys Tab Tab                          # "Elèves en règle uniquement", then the list
+  # One student ticked (the first, current): the preview shows the message he will receive.
   wt_keys space
+  sleep 0.5
+  wt_shot 21-preview "$eleves" 10
+  # "Tout sélectionner", greyed with one student ticked: a first press unticks, the next ticks all.
+  wt_keys Tab
+  wt_keys space space
   wt_keys Tab
   xdotool type --delay 40 "$WT_SUBJECT"
   wt_shot 04-students
@@ -223,6 +229,7 @@ demo_walkthrough() {
   wt_focus "$eleves"
   wt_keys alt+g
   box=$(wt_wait_box 10) || { wt_fail "no confirmation after Générer les SMS"; return 1; }
+  wt_shot 22-confirmation "$box" 10
   wt_focus "$box"
   wt_keys Return
   n=$(wt_answer_boxes generation 60) || return 1
@@ -279,8 +286,8 @@ demo_walkthrough() {
   sleep 1
   local x y w h
   read -r x y w h <<<"$(wt_geometry "$list")"
-  # "Details" is the third of the five buttons at the bottom right (no mnemonic).
-  xdotool mousemove --window "$list" $((w - 244)) $((h - 23)) click 1
+  # "Details" is the third of the six buttons at the bottom right (no mnemonic).
+  xdotool mousemove --window "$list" $((w - 347)) $((h - 23)) click 1
   if details=$(wt_wait_window 'tails du message' 10); then
     sleep 0.5
     wt_shot 10-details

@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/ColumnLengths.h"
 #include "sms/ContactAdmin.h"
 #include "sms/UnitSMSUtil.h"
 #include "ui/CsvExport.h"
@@ -61,6 +62,12 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
     EditWhatsApp = named<QLineEdit>("EditWhatsApp", PanelEdition);
     MemoAdresse = named<QPlainTextEdit>("MemoAdresse", PanelEdition);
     MemoAdresse->setMaximumHeight(70);
+    // What can be typed is held to the lengths of the contact's columns.
+    EditNom->setMaxLength(columns::kContactName);
+    EditTelephone->setMaxLength(columns::kContactPhoneNumber);
+    EditEmail->setMaxLength(columns::kContactEmailAddress);
+    EditWhatsApp->setMaxLength(columns::kContactWhatsappNumber);
+    LimitLength(MemoAdresse, columns::kContactAddress);
     BitBtnValider = named<QPushButton>("BitBtnValider", PanelEdition, QStringLiteral("Valider"));
     BitBtnAnnuler = named<QPushButton>("BitBtnAnnuler", PanelEdition, QStringLiteral("Annuler"));
     BitBtnFermerPanel = named<QPushButton>("BitBtnFermerPanel", PanelEdition, QStringLiteral("Fermer"));

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/ColumnLengths.h"
 #include "sms/ContactAdmin.h"
 #include "ui/CsvExport.h"
 
@@ -56,6 +57,7 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     EditNom->setMaxLength(40);
     MemoDescription = named<QPlainTextEdit>("MemoDescription", PanelEdition);
     MemoDescription->setMaximumHeight(70);
+    LimitLength(MemoDescription, columns::kCgroupDescription);
     BitBtnValider = named<QPushButton>("BitBtnValider", PanelEdition, QStringLiteral("Valider"));
     BitBtnAnnuler = named<QPushButton>("BitBtnAnnuler", PanelEdition, QStringLiteral("Annuler"));
     BitBtnFermerPanel = named<QPushButton>("BitBtnFermerPanel", PanelEdition, QStringLiteral("Fermer"));

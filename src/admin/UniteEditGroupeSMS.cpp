@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/ColumnLengths.h"
 #include "sms/GroupeSMSAdmin.h"
 #include "sms/UnitSMSUtil.h"
 
@@ -44,6 +45,7 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     LabelPeriode = named<QLabel>("LabelPeriode", this);
     ComboBoxNumero = named<QComboBox>("ComboBoxNumero", this);
     EditIntitule = named<QLineEdit>("EditIntitule", this);
+    EditIntitule->setMaxLength(columns::kSmsGroupIntitule);
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
     LabelCompteur = named<QLabel>("LabelCompteur", this);
     LabelCout = named<QLabel>("LabelCout", this);

@@ -276,6 +276,17 @@ void TAccueil::ShowSession()
                                     + QStringLiteral(", utilisateur ") + Login);
     BandeauAnneeArchivee->setVisible(!Annee.isEmpty() && !AnneeActive);
     BandeauAnneeArchivee->raise();
+    placeUpperBanner();
+}
+
+void TAccueil::placeUpperBanner()
+{
+    constexpr int kTop = 20; // the banner's place without the band
+    const int top = BandeauAnneeArchivee->isVisibleTo(this)
+        ? std::max(kTop, BandeauAnneeArchivee->sizeHint().height() + 4)
+        : kTop;
+    if (Label1->y() != top)
+        Label1->move(Label1->x(), top);
 }
 
 void TAccueil::showEvent(QShowEvent* event)
@@ -294,6 +305,7 @@ void TAccueil::resizeEvent(QResizeEvent* event)
             StatusPanels[i]->setFixedWidth(std::max(widths[i], 50));
     }
     BandeauAnneeArchivee->setGeometry(0, 0, width(), BandeauAnneeArchivee->sizeHint().height());
+    placeUpperBanner();
     const int barHeight = statusBar() ? statusBar()->height() : 0;
     ImageSpashScreen->move((width() - ImageSpashScreen->width()) / 2,
                            (height() - 2 * barHeight - ImageSpashScreen->height()) / 2);

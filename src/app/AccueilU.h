@@ -78,6 +78,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The upper banner scrolls below the "Année archivée" band when the band shows.
+    void placeUpperBanner();
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
     void runMenu(const QString& objectName);

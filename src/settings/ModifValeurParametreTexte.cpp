@@ -6,6 +6,7 @@
 #include "data/errors.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/ColumnLengths.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -22,7 +23,7 @@ TFormModifValeurParametreTexte::TFormModifValeurParametreTexte(const QString& an
                                                                      : stored;
     EditValeurParametre = new QLineEdit(m_valeurAffichee, this);
     EditValeurParametre->setObjectName(QStringLiteral("EditValeurParametre"));
-    EditValeurParametre->setMaxLength(2000);
+    EditValeurParametre->setMaxLength(columns::kParametreValeurText);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Valeur :"), EditValeurParametre);
     Contenu()->addLayout(form);

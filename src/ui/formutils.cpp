@@ -3,10 +3,28 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 namespace parlo {
+
+void LimitLength(QPlainTextEdit* edit, int MaxLength)
+{
+    QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, MaxLength] {
+        const QString text = edit->toPlainText();
+        if (text.size() <= MaxLength)
+            return;
+        QTextCursor cursor = edit->textCursor();
+        const int position = std::min(cursor.position(), MaxLength);
+        edit->setPlainText(text.left(MaxLength)); // emits textChanged again, now within the length
+        cursor = edit->textCursor();
+        cursor.setPosition(position);
+        edit->setTextCursor(cursor);
+    });
+}
 
 void CenterForm(QWidget* form)
 {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace parlo {
@@ -20,6 +21,10 @@ T* named(const QString& objectName, QWidget* parent, Args&&... args)
     control->setObjectName(objectName);
     return control;
 }
+
+// Holds what can be typed or pasted into a multi-line box to MaxLength characters (the
+// length of its column): a longer text is cut at that length.
+void LimitLength(QPlainTextEdit* edit, int MaxLength);
 
 // Places a form at the centre of the screen; does nothing without a form.
 void CenterForm(QWidget* form);

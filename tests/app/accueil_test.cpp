@@ -85,6 +85,15 @@ TEST(Accueil, FitsTheScreenAndShowsWhereTheUserIs)
         EXPECT_EQ(band->isVisible(), c.banded) << c.active;
         if (c.banded) {
             EXPECT_EQ(band->text(), QStringLiteral("Année archivée"));
+            // The band and the scrolling banner below it do not overlap, wherever the
+            // banner is in its course.
+            accueil.Label1->setText(QStringLiteral("Collège de démonstration -- BP 1 -- Ville"));
+            accueil.Label1->adjustSize();
+            for (int step = 0; step < 5; ++step) {
+                accueil.Timer1Timer();
+                EXPECT_FALSE(band->geometry().intersects(accueil.Label1->geometry()))
+                    << step << " band " << band->geometry().bottom() << " banner " << accueil.Label1->y();
+            }
         }
     }
     accueil.showMaximized();

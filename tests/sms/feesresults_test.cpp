@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -338,15 +339,24 @@ TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)
     EXPECT_EQ(form->ComboBoxSection->currentText(), QStringLiteral("Enseignement général"));
     EXPECT_EQ(form->ComboBoxClasse->currentText(), QStringLiteral("6e A"));
     form->EditObjectDuMessage->setText(QStringLiteral(" Moyennes "));
-    form->BitBtnEnvoyer->click();
     const QString head = QStringLiteral("Enseignement général|Sixième|6A|");
+    // The preview: the first student's text as stored, and the units of the whole class.
+    const auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoApercu"));
+    const auto* total = form->findChild<QLabel*>(QStringLiteral("LabelApercuTotal"));
+    ASSERT_TRUE(memo && total);
+    EXPECT_EQ(memo->toPlainText(), head + "ABENA Marie|14,50|1er ex|10,25|14,50|00,00|06,01|1|4");
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 5 SMS pour 5 destinataire(s)"));
+    form->BitBtnEnvoyer->click();
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 0 SMS pour 0 destinataire(s)"));
     // 14.5, 14.5, 12, 0 and -1 (not ranked): class statistics over the averages of 0 or more.
     EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Moyennes] " + head + "ABENA Marie|14,50|1er ex|10,25|14,50|00,00|06,01|1|4",
                                      "E2 677000001 [Moyennes] " + head + "BELLO Jean|14,50|1er ex|10,25|14,50|00,00|06,01|1|4",
                                      "E3 677000003 [Moyennes] " + head + "CHOUA Anne|12,00|3ème|10,25|14,50|00,00|06,01|1|4",
                                      "E5 677000005 [Moyennes] " + head + "EKANI Luc|NC|NC|10,25|14,50|00,00|06,01|1|4",
                                      "E7 677000007 [Moyennes] " + head + "GUEMO Eve|00,00|4|10,25|14,50|00,00|06,01|1|4"}));
-    EXPECT_EQ(dialogs->texts(), (QStringList{summary(5, 0, 0), generation::kSuccess}));
+    // The confirmation names the campaign and the students of the class still to message.
+    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 5), summary(5, 0, 0),
+                                             generation::kSuccess}));
 
     // A second run finds everyone messaged.
     dialogs->clear();
@@ -367,7 +377,7 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
     struct Case {
         int campaign;
         QStringList stored;
-        QStringList dialogs;
+        QStringList dialogs; // after the confirmation, when there is one
     };
     const QList<Case> cases{
         {5, {"E1 677000001 [] ABENA Marie T1 11,00 2ème/2", "E3 677000003 [] CHOUA Anne T1 13,00 1er/2"},
@@ -383,8 +393,19 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
         dialogs->clear();
         form->BitBtnEnvoyer->click();
         EXPECT_EQ(stored(), c.stored) << c.campaign;
-        EXPECT_EQ(dialogs->texts(), c.dialogs) << c.campaign;
+        QStringList expected = c.dialogs;
+        if (!c.stored.isEmpty())
+            expected.prepend(generation::ConfirmationText(form->SmsGroup, static_cast<int>(c.stored.size())));
+        EXPECT_EQ(dialogs->texts(), expected) << c.campaign;
     }
+    // Refusing the confirmation stores nothing.
+    sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+    auto refused = screen<TFormEnvoieMessageEvaluation>(5);
+    dialogs->clear();
+    dialogs->answers.push_back(platform::DialogButton::No);
+    refused->BitBtnEnvoyer->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationText(refused->SmsGroup, 2)});
+    EXPECT_EQ(stored(), QStringList{});
     // A class without averages.
     auto form = screen<TFormEnvoieMessageEvaluation>(4);
     select(form->ComboBoxClasse, QStringLiteral("6e B"));
@@ -414,7 +435,8 @@ TEST_F(FeesResultsTest, EvaluationMarks)
     EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Devoirs] 6A|ABENA Marie|15,00|1er ex|13,00|15,00|09,00|3",
                                      "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3"}));
     // E2, left out before storing, is counted: 2 + 1 = the three students of the class.
-    EXPECT_EQ(dialogs->texts(), (QStringList{summary(2, 0, 0, 1), generation::kSuccess}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 3), summary(2, 0, 0, 1),
+                                             generation::kSuccess}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));
     dialogs->clear();

@@ -10,7 +10,10 @@
 #include "data/sqlquery.h"
 #include "school/UniteCEleve.h"
 #include "sms/CContact.h"
+#include "sms/ColumnLengths.h"
 #include "sms/GenerationSMS.h"
+#include "sms/UnitSMSUtil.h"
+#include "sms/forms/GenerationWidgets.h"
 #include "sms/forms/GetDateExpirationSMSU.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "sms/forms/UnitEnvoieMessageQuelquonqueEleve.h"
@@ -26,9 +29,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -419,6 +424,84 @@ TEST_F(GenerationTest, ProgressWindowAndStopBeforeStoring)
               QStringList{QStringLiteral("0")});
     EXPECT_TRUE(soundNames().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The preview shows the mask until a student is ticked, then the text the current ticked
+// student receives, as it is stored, with its counter and the units of every ticked student.
+TEST_F(GenerationTest, PreviewOfTheTickedStudents)
+{
+    // 150 characters after the name: two SMS for any student.
+    const QString tail = QString(150, QLatin1Char('x'));
+    const QString mask = QStringLiteral("Élève ${NOM_ELEVE} ") + tail;
+    sql(QStringLiteral("INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (20, 'Longue', 13, '%1');")
+            .arg(mask));
+    auto form = studentScreen(20, false);
+    form->show();
+    const auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoApercu"));
+    const auto* counter = form->findChild<QLabel*>(QStringLiteral("LabelApercuCompteur"));
+    const auto* total = form->findChild<QLabel*>(QStringLiteral("LabelApercuTotal"));
+    ASSERT_TRUE(memo && counter && total);
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->toPlainText(), mask);
+    EXPECT_EQ(counter->text(), QStringLiteral("169 Caractère(s)/160, soit 2 SMS"));
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 0 SMS pour 0 destinataire(s)"));
+
+    const QString anne = QStringLiteral("Elève CHOUA Anne ") + tail; // 167 characters
+    const QString marie = QStringLiteral("Elève ABENA Marie ") + tail;
+    tick(form->CheckListBoxEleves, {QStringLiteral("E3 ")});
+    EXPECT_EQ(memo->toPlainText(), anne);
+    EXPECT_EQ(counter->text(), QStringLiteral("167 Caractère(s)/160, soit 2 SMS"));
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 2 SMS pour 1 destinataire(s)"));
+
+    // A second student: the current ticked one is shown, the total counts both.
+    tick(form->CheckListBoxEleves, {QStringLiteral("E1 ")});
+    EXPECT_EQ(memo->toPlainText(), marie);
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 4 SMS pour 2 destinataire(s)"));
+    form->CheckListBoxEleves->setCurrentRow(2); // E3
+    EXPECT_EQ(memo->toPlainText(), anne);
+    form->CheckBoxElevesSelectionner->click(); // greyed → nobody
+    EXPECT_EQ(memo->toPlainText(), mask);
+    EXPECT_EQ(total->text(), QStringLiteral("Total : 0 SMS pour 0 destinataire(s)"));
+
+    // What is stored is what was shown.
+    tick(form->CheckListBoxEleves, {QStringLiteral("E3 ")});
+    form->BitBtn1->click();
+    EXPECT_EQ(column(QStringLiteral("SELECT m.content FROM sms s JOIN messages m ON m.id = s.msg_id")),
+              QStringList{memo->toPlainText()});
+    sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM sms_group WHERE id = 20;"));
+}
+
+// A subject longer than its column cannot be typed: the edit stops at the column's length
+// and the SMS is stored with it, without a database error.
+TEST_F(GenerationTest, SubjectHeldToItsColumn)
+{
+    auto form = studentScreen(2, false);
+    EXPECT_FALSE(form->EditObjet->toolTip().isEmpty());
+    form->EditObjet->setFocus();
+    for (int i = 0; i < columns::kSmsObjet + 45; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(form->EditObjet, &press);
+    }
+    EXPECT_EQ(form->EditObjet->text(), QString(columns::kSmsObjet, QLatin1Char('a')));
+    tick(form->CheckListBoxEleves, {QStringLiteral("E3 ")});
+    dialogs->clear();
+    form->BitBtn1->click();
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{generation::ConfirmationText(form->SmsGroup, 1), summary(1, 0, 0), generation::kSuccess}));
+    EXPECT_EQ(column(QStringLiteral("SELECT objet FROM sms")), QStringList{QString(columns::kSmsObjet, QLatin1Char('a'))});
+}
+
+// The lengths the edit boxes are held to are those of the year database.
+TEST_F(GenerationTest, ColumnLengthsAreTheDatabaseLengths)
+{
+    for (const columns::TColumnLength& c : columns::kAll) {
+        SqlQuery q(dm.YearSQLConnection(),
+                   QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :t AND COLUMN_NAME = :c"));
+        q.bind(QStringLiteral(":t"), QString::fromLatin1(c.Table)).bind(QStringLiteral(":c"), QString::fromLatin1(c.Column)).exec();
+        ASSERT_TRUE(q.next()) << c.Table << "." << c.Column;
+        EXPECT_EQ(q.value(0).toInt(), c.Length) << c.Table << "." << c.Column;
+    }
 }
 
 TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)

@@ -1,5 +1,6 @@
 #include "sms/forms/EnvoieMessageAlerteVersement.h"
 
+#include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
 #include "sms/AlerteVersement.h"
@@ -63,11 +64,12 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     tris->addWidget(RadioButtonNumeroRecu);
 
     CheckListBoxRecu = named<QListWidget>(QStringLiteral("CheckListBoxRecu"), this);
-    CheckListBoxRecu->setMinimumSize(640, 300);
+    CheckListBoxRecu->setMinimumSize(640, 220);
     CheckBoxRecuToutSelectionner =
         named<TTriStateCheckBox>(QStringLiteral("CheckBoxRecuToutSelectionner"), this, QStringLiteral("Tout sélectionner"));
     LabelSelection = named<QLabel>(QStringLiteral("LabelSelection"), this, QStringLiteral("Sélection : 0"));
     EditObjet = named<QLineEdit>(QStringLiteral("EditObjet"), this);
+    SetupSubjectEdit(EditObjet);
 
     GroupBoxListeFrais = named<QGroupBox>(QStringLiteral("GroupBoxListeFrais"), this,
                                           QStringLiteral("Sélectionner les frais concernés"));
@@ -79,6 +81,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     frais->addWidget(CheckAllCheckBox);
     frais->addWidget(CheckListBoxFrais);
 
+    GroupBoxApercu = new TMessagePreviewPanel(this);
     BitBtn1 = named<QPushButton>(QStringLiteral("BitBtn1"), this, QStringLiteral("&Générer les SMS"));
     BitBtn1->setAutoDefault(false);
     BitBtn2 = named<QPushButton>(QStringLiteral("BitBtn2"), this, QStringLiteral("&Fermer"));
@@ -119,6 +122,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
+    layout->addWidget(GroupBoxApercu);
     layout->addLayout(objet);
     layout->addLayout(buttons);
 
@@ -126,6 +130,8 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
                                   TClassCascade::Entries::WithAll, this);
     m_cascade->OnClassChanged = [this] { reloadForClass(); };
     m_selection = new TTriStateSelection(CheckListBoxRecu, CheckBoxRecuToutSelectionner, LabelSelection);
+    m_selection->OnChanged = [this] { RefreshPreview(); };
+    connect(CheckListBoxRecu, &QListWidget::currentItemChanged, this, [this] { RefreshPreview(); });
     // The fee list starts with every fee ticked and keeps the user's choice of each fee
     // when a class change reloads it; any change reloads the students who owe.
     m_frais = new TTriStateSelection(CheckListBoxFrais, CheckAllCheckBox, nullptr,
@@ -218,6 +224,7 @@ void TFormEnvoieMessageAlerteVersement::initCheckBoxListRecuVersement()
         for (const std::shared_ptr<TCRecu>& recu : recus)
             AddCheckListItem(CheckListBoxRecu, RecuItemText(*recu), recu);
     });
+    RefreshPreview();
 }
 
 void TFormEnvoieMessageAlerteVersement::initCheckBoxListRappelDateLimiteVersement()
@@ -232,6 +239,7 @@ void TFormEnvoieMessageAlerteVersement::initCheckBoxListRappelDateLimiteVersemen
         for (const TEleveRappel& eleve : eleves)
             AddCheckListItem(CheckListBoxRecu, EleveRappelItemText(eleve), eleve.Eleve);
     });
+    RefreshPreview();
 }
 
 QList<int> TFormEnvoieMessageAlerteVersement::idsFrais() const
@@ -259,36 +267,71 @@ void TFormEnvoieMessageAlerteVersement::appendBatch(const QList<TSmsRecipient>& 
                               SmsGroup, SenderName, EditObjet->text());
 }
 
-void TFormEnvoieMessageAlerteVersement::initMessageRecuVersement(const QString& SenderName, TSMSList& ListeSMS)
+QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients() const
 {
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
     const QString section = m_cascade->Section() ? m_cascade->Section()->GetLibelle() : QString();
     const QString niveau = m_cascade->Niveau() ? m_cascade->Niveau()->GetNom() : QString();
     QList<TSmsRecipient> recipients;
-    for (int i = 0; i < CheckListBoxRecu->count(); ++i) {
-        if (CheckListBoxRecu->item(i)->checkState() != Qt::Checked)
-            continue;
-        const auto recu = CheckListObject<TCRecu>(CheckListBoxRecu, i);
-        if (!recu || !recu->GetEleve())
-            continue;
-        recipients.append({recu->GetEleve()->GetTelephone(), recu->GetEleve()->GetMatricule(), -1,
-                           FillMaskRecu(mask, section, niveau, *recu)});
+    if (estRecu()) {
+        for (int i = 0; i < CheckListBoxRecu->count(); ++i) {
+            if (CheckListBoxRecu->item(i)->checkState() != Qt::Checked)
+                continue;
+            const auto recu = CheckListObject<TCRecu>(CheckListBoxRecu, i);
+            if (!recu || !recu->GetEleve())
+                continue;
+            recipients.append({recu->GetEleve()->GetTelephone(), recu->GetEleve()->GetMatricule(), -1,
+                               FillMaskRecu(mask, section, niveau, *recu)});
+        }
+        return recipients;
     }
-    appendBatch(recipients, SenderName, ListeSMS);
-}
-
-void TFormEnvoieMessageAlerteVersement::initMessageRappel(const QString& SenderName, TSMSList& ListeSMS)
-{
-    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
-    const QString section = m_cascade->Section() ? m_cascade->Section()->GetLibelle() : QString();
-    const QString niveau = m_cascade->Niveau() ? m_cascade->Niveau()->GetNom() : QString();
     QList<std::shared_ptr<TCEleve>> eleves;
     for (int i = 0; i < CheckListBoxRecu->count(); ++i)
         if (CheckListBoxRecu->item(i)->checkState() == Qt::Checked)
             if (const auto eleve = CheckListObject<TCEleve>(CheckListBoxRecu, i))
                 eleves.append(eleve);
-    const QList<TSmsRecipient> recipients = RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau);
-    appendBatch(recipients, SenderName, ListeSMS);
+    if (eleves.isEmpty())
+        return recipients;
+    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau);
+}
+
+void TFormEnvoieMessageAlerteVersement::RefreshPreview()
+{
+    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+    try {
+        const QList<TSmsRecipient> recipients = tickedRecipients();
+        int shown = CurrentTickedIndex(CheckListBoxRecu);
+        if (!estRecu()) {
+            // A reminder skips the students paid up since the list was read: find the
+            // current student among those who get one.
+            shown = 0;
+            const QListWidgetItem* current = CheckListBoxRecu->currentItem();
+            if (current && current->checkState() == Qt::Checked)
+                if (const auto eleve = CheckListObject<TCEleve>(CheckListBoxRecu, CheckListBoxRecu->row(current)))
+                    for (int i = 0; i < recipients.size(); ++i)
+                        if (recipients[i].Matricule == eleve->GetMatricule())
+                            shown = i;
+        }
+        GroupBoxApercu->Show(PreviewMessage(mask, recipients, shown));
+    } catch (const ParloError& e) {
+        GroupBoxApercu->ShowUnavailable(mask, e.message());
+    }
+}
+
+void TFormEnvoieMessageAlerteVersement::showEvent(QShowEvent* event)
+{
+    RefreshPreview();
+    QDialog::showEvent(event);
+}
+
+void TFormEnvoieMessageAlerteVersement::initMessageRecuVersement(const QString& SenderName, TSMSList& ListeSMS)
+{
+    appendBatch(tickedRecipients(), SenderName, ListeSMS);
+}
+
+void TFormEnvoieMessageAlerteVersement::initMessageRappel(const QString& SenderName, TSMSList& ListeSMS)
+{
+    appendBatch(tickedRecipients(), SenderName, ListeSMS);
 }
 
 void TFormEnvoieMessageAlerteVersement::initMessageRappelDateLimiteVersement(const QString& SenderName,

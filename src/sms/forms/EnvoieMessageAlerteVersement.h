@@ -27,6 +27,7 @@ namespace parlo {
 
 struct SessionState;
 class TClassCascade;
+class TMessagePreviewPanel;
 class TTriStateSelection;
 
 class TFormEnvoieMessageAlerteVersement : public QDialog {
@@ -51,6 +52,7 @@ public:
     QGroupBox* GroupBoxListeFrais = nullptr;         // "Sélectionner les frais concernés"
     QListWidget* CheckListBoxFrais = nullptr;        // the fees (11, 12)
     QCheckBox* CheckAllCheckBox = nullptr;           // "Tout sélectioner"
+    TMessagePreviewPanel* GroupBoxApercu = nullptr;  // the message of the current ticked recipient
     QPushButton* BitBtn1 = nullptr;                  // "&Générer les SMS"
     QPushButton* BitBtn2 = nullptr;                  // "&Fermer"
 
@@ -87,7 +89,18 @@ public:
     void CheckBoxRecuToutSelectionnerClick();
     void BitBtn1Click();
 
+    // The preview of the campaign's message for the ticked recipients (the current one
+    // shown); the amounts of the reminders are read for all of them together.
+    void RefreshPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The ticked recipients in list order with the text each one receives (types 11 and
+    // 12: those who still owe).
+    QList<TSmsRecipient> tickedRecipients() const;
+
     int typeSms() const;
     bool estRecu() const { return typeSms() == 10; }
     // After a change of the chosen class: receipts (10), or fees then students (11, 12).

@@ -1,5 +1,6 @@
 #include "sms/forms/EnvoieMessageEvaluation.h"
 
+#include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
 #include "sms/GenerationSMS.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace parlo {
 
@@ -33,6 +35,8 @@ TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session
     ComboBoxNiveau = named<QComboBox>(QStringLiteral("ComboBoxNiveau"), this);
     ComboBoxClasse = named<QComboBox>(QStringLiteral("ComboBoxClasse"), this);
     EditObjectDuMessage = named<QLineEdit>(QStringLiteral("EditObjectDuMessage"), this);
+    SetupSubjectEdit(EditObjectDuMessage);
+    GroupBoxApercu = new TMessagePreviewPanel(this);
     BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
     BitBtnEnvoyer->setAutoDefault(false);
     BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
@@ -56,10 +60,12 @@ TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelTitre);
     layout->addLayout(grid);
+    layout->addWidget(GroupBoxApercu);
     layout->addLayout(buttons);
 
     m_cascade = new TClassCascade(ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, m_session.Annee,
                                   TClassCascade::Entries::WithoutAll, this);
+    m_cascade->OnClassChanged = [this] { RefreshPreview(); };
     connect(BitBtnEnvoyer, &QPushButton::clicked, this, [this] { BitBtnEnvoyerClick(); });
     connect(BitBtnFermer, &QPushButton::clicked, this, [this] { BitBtnFermerClick(); });
 }
@@ -70,6 +76,7 @@ void TFormEnvoieMessageEvaluation::InitData()
 {
     m_cascade->Load();
     LabelTitre->setText(SmsGroup ? SmsGroup->GetIntitule() : QString());
+    RefreshPreview();
 }
 
 void TFormEnvoieMessageEvaluation::ComboBoxSectionChange() { m_cascade->SectionChanged(); }
@@ -78,33 +85,65 @@ void TFormEnvoieMessageEvaluation::ComboBoxNiveauChange() { m_cascade->NiveauCha
 
 void TFormEnvoieMessageEvaluation::BitBtnFermerClick() { close(); }
 
-void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
+QList<TSmsRecipient> TFormEnvoieMessageEvaluation::classRecipients() const
 {
     const auto classe = m_cascade->Classe();
-    if (!classe) {
+    if (!classe || !SmsGroup)
+        return {};
+    const QString code = classe->GetCode();
+    const int type = SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;
+    const TPeriodeMoyenne periode = PeriodeDeCampagne(type, SmsGroup->GetInfo());
+    const TStatClasse stat = StatSession(m_session.Annee, code, periode);
+    QList<TSmsRecipient> recipients;
+    for (const TMoyenneEleve& e : GetElevesMoyenne(m_session.Annee, code, periode, SmsGroup->GetId()))
+        recipients.append({e.Telephone, e.Matricule, -1,
+                           FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo())});
+    return recipients;
+}
+
+void TFormEnvoieMessageEvaluation::RefreshPreview()
+{
+    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+    try {
+        GroupBoxApercu->Show(PreviewMessage(mask, classRecipients()));
+    } catch (const ParloError& e) {
+        GroupBoxApercu->ShowUnavailable(mask, e.message());
+    }
+}
+
+void TFormEnvoieMessageEvaluation::showEvent(QShowEvent* event)
+{
+    RefreshPreview();
+    QDialog::showEvent(event);
+}
+
+void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
+{
+    if (!m_cascade->Classe()) {
         platform::dialogs().error(resultats::kClasseRequise);
         return;
     }
     if (!SmsGroup)
         return;
-    const QString code = classe->GetCode();
-    TGenerationProgressWindow progress(this);
+    // The window opens once the user has confirmed (the question comes after the class is
+    // read), then shows the build and the storage.
+    std::optional<TGenerationProgressWindow> progress;
+    const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
     RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
-        const int type = SmsGroup->GetTypeSMS() ? SmsGroup->GetTypeSMS()->GetId() : 0;
-        const TPeriodeMoyenne periode = PeriodeDeCampagne(type, SmsGroup->GetInfo());
-        const TStatClasse stat = StatSession(m_session.Annee, code, periode);
-        const QList<TMoyenneEleve> eleves = GetElevesMoyenne(m_session.Annee, code, periode, SmsGroup->GetId());
-        if (eleves.isEmpty()) {
+        const QList<TSmsRecipient> recipients = classRecipients();
+        if (recipients.isEmpty()) {
             platform::dialogs().information(resultats::kDejaEnvoye);
             throw TGenerationEnded();
         }
-        QList<TSmsRecipient> recipients;
-        for (const TMoyenneEleve& e : eleves)
-            recipients.append({e.Telephone, e.Matricule, -1,
-                               FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo())});
+        // The recipients are every student of the class still to message.
+        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
+            throw TGenerationEnded();
+        progress.emplace(this);
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
                               SmsGroup, sender, EditObjectDuMessage->text());
-    }, progress.callback());
+    }, toWindow);
+    // The students just messaged leave the preview.
+    RefreshPreview();
 }
 
 } // namespace parlo

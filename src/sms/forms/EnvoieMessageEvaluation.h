@@ -16,6 +16,8 @@ namespace parlo {
 
 struct SessionState;
 class TClassCascade;
+class TMessagePreviewPanel;
+struct TSmsRecipient;
 
 class TFormEnvoieMessageEvaluation : public QDialog {
     Q_OBJECT
@@ -28,6 +30,7 @@ public:
     QComboBox* ComboBoxNiveau = nullptr;     // "Niveau :"
     QComboBox* ComboBoxClasse = nullptr;     // "Classe : "
     QLineEdit* EditObjectDuMessage = nullptr; // "Object :"
+    TMessagePreviewPanel* GroupBoxApercu = nullptr; // the message of the first student of the class
     QPushButton* BitBtnEnvoyer = nullptr;    // "&Génerer les SMS"
     QPushButton* BitBtnFermer = nullptr;     // "&Fermer"
 
@@ -43,7 +46,18 @@ public:
     void BitBtnEnvoyerClick();
     void BitBtnFermerClick();
 
+    // The preview of the campaign's message for the students of the chosen class still to
+    // message (the first one shown), after a change of class.
+    void RefreshPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The students of the chosen class not yet messaged in the campaign, with the text
+    // each one receives; none without a class or a campaign.
+    QList<TSmsRecipient> classRecipients() const;
+
     SessionState& m_session;
     TClassCascade* m_cascade = nullptr;
 };

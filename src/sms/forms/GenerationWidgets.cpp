@@ -1,10 +1,75 @@
 #include "sms/forms/GenerationWidgets.h"
 
+#include "sms/ColumnLengths.h"
+#include "ui/formutils.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
 namespace parlo {
 
 TGenerationProgressWindow::TGenerationProgressWindow(QWidget* parent)
     : TProgressWindow(parent, QStringLiteral("ProgressDialogGeneration"), QStringLiteral("Génération des SMS en cours..."))
 {
+}
+
+TMessagePreviewPanel::TMessagePreviewPanel(QWidget* parent)
+    : QGroupBox(QStringLiteral("Aperçu du message"), parent)
+{
+    setObjectName(QStringLiteral("GroupBoxApercu"));
+    MemoApercu = named<QPlainTextEdit>(QStringLiteral("MemoApercu"), this);
+    MemoApercu->setReadOnly(true);
+    MemoApercu->setTabChangesFocus(true);
+    // About four lines: an SMS of 160 characters shows whole on a screen of usual width.
+    MemoApercu->setFixedHeight(QFontMetrics(MemoApercu->font()).lineSpacing() * 4 + 12);
+    LabelApercuCompteur = named<QLabel>(QStringLiteral("LabelApercuCompteur"), this);
+    LabelApercuTotal = named<QLabel>(QStringLiteral("LabelApercuTotal"), this);
+    auto* counters = new QHBoxLayout;
+    counters->addWidget(LabelApercuCompteur);
+    counters->addStretch();
+    counters->addWidget(LabelApercuTotal);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MemoApercu);
+    layout->addLayout(counters);
+    Show(PreviewMessage(QString(), {}));
+}
+
+void TMessagePreviewPanel::Show(const TMessagePreview& Preview)
+{
+    if (MemoApercu->toPlainText() != Preview.Text)
+        MemoApercu->setPlainText(Preview.Text);
+    LabelApercuCompteur->setText(Preview.Counter);
+    LabelApercuTotal->setText(PreviewTotalText(Preview));
+}
+
+void TMessagePreviewPanel::ShowUnavailable(const QString& Mask, const QString& Why)
+{
+    Show(PreviewMessage(Mask, {}));
+    LabelApercuTotal->setText(QStringLiteral("Total indisponible : ") + Why);
+}
+
+void SetupSubjectEdit(QLineEdit* edit)
+{
+    edit->setMaxLength(columns::kSmsObjet);
+    edit->setToolTip(kSubjectToolTip);
+    edit->setPlaceholderText(QStringLiteral("enregistré avec chaque SMS, hors du texte envoyé"));
+}
+
+int CurrentTickedIndex(const QListWidget* List)
+{
+    const QListWidgetItem* current = List->currentItem();
+    if (!current || current->checkState() != Qt::Checked)
+        return 0;
+    int index = 0;
+    for (int i = 0; i < List->count() && List->item(i) != current; ++i)
+        if (List->item(i)->checkState() == Qt::Checked)
+            ++index;
+    return index;
 }
 
 } // namespace parlo

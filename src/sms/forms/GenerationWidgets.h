@@ -1,12 +1,20 @@
 #pragma once
-// The progress window of a generation, shared by the generator screens (which also use
-// the "Tout sélectionner" bookkeeping and handler errors of ui/).
+// The pieces the generator screens share: the progress window of a generation and the
+// read-only preview of the campaign's message (the screens also use the
+// "Tout sélectionner" bookkeeping and handler errors of ui/).
 
 #include "sms/GenerationSMS.h"
+#include "sms/MessagePreview.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ScreenErrors.h"
 #include "ui/TriStateSelection.h"
 
+#include <QGroupBox>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QWidget;
 
 namespace parlo {
@@ -18,5 +26,31 @@ class TGenerationProgressWindow : public TProgressWindow {
 public:
     explicit TGenerationProgressWindow(QWidget* parent);
 };
+
+// "Aperçu du message": the text one recipient will receive (read-only), its counter
+// "N Caractère(s)/160, soit K SMS", and the SMS units of all the recipients.
+class TMessagePreviewPanel : public QGroupBox {
+public:
+    explicit TMessagePreviewPanel(QWidget* parent);
+
+    void Show(const TMessagePreview& Preview);
+    // The recipients' texts could not be read (a database failure): the mask, and why.
+    void ShowUnavailable(const QString& Mask, const QString& Why);
+
+    QPlainTextEdit* MemoApercu = nullptr;
+    QLabel* LabelApercuCompteur = nullptr;
+    QLabel* LabelApercuTotal = nullptr;
+};
+
+// The subject box of a generator screen: held to the column's length, and it says that
+// the subject is stored with each SMS and is not part of the message.
+void SetupSubjectEdit(QLineEdit* edit);
+inline const QString kSubjectToolTip =
+    QStringLiteral("L'objet est enregistré avec chaque SMS pour le retrouver dans les listes ; "
+                   "il ne fait pas partie du texte envoyé.");
+
+// The index, among the ticked items of a check-list box, of the current item when it is
+// ticked; 0 (the first ticked) otherwise.
+int CurrentTickedIndex(const QListWidget* List);
 
 } // namespace parlo

@@ -1,5 +1,6 @@
 #include "sms/forms/MessageEvaluation.h"
 
+#include "data/errors.h"
 #include "data/session.h"
 #include "platform/dialogs.h"
 #include "sms/GenerationSMS.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace parlo {
 
@@ -33,6 +35,7 @@ TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* p
         ComboBoxSequence->addItem(QString::number(i));
     ComboBoxSequence->setCurrentIndex(0);
     ComboBoxEvaluation = named<QComboBox>(QStringLiteral("ComboBoxEvaluation"), this);
+    GroupBoxApercu = new TMessagePreviewPanel(this);
     BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
     BitBtnEnvoyer->setAutoDefault(false);
     BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
@@ -60,13 +63,18 @@ TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* p
     buttons->addWidget(BitBtnFermer);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(GroupBoxApercu);
     layout->addLayout(buttons);
 
     m_cascade = new TClassCascade(ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, m_session.Annee,
                                   TClassCascade::Entries::WithoutAll, this);
-    m_cascade->OnClassChanged = [this] { LoadCOmboboxEvaluation(); };
+    m_cascade->OnClassChanged = [this] {
+        LoadCOmboboxEvaluation();
+        RefreshPreview();
+    };
     connect(ComboBoxSequence, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { ComboBoxSequenceChange(); }); });
+    connect(ComboBoxEvaluation, &QComboBox::currentIndexChanged, this, [this] { RefreshPreview(); });
     connect(BitBtnEnvoyer, &QPushButton::clicked, this, [this] { BitBtnEnvoyerClick(); });
     connect(BitBtnFermer, &QPushButton::clicked, this, [this] { BitBtnFermerClick(); });
 }
@@ -77,6 +85,7 @@ void TFormMessageEvaluation::InitData()
 {
     m_cascade->Load();
     LoadCOmboboxEvaluation();
+    RefreshPreview();
 }
 
 void TFormMessageEvaluation::LoadCOmboboxEvaluation()
@@ -96,39 +105,74 @@ void TFormMessageEvaluation::ComboBoxNiveauChange() { m_cascade->NiveauChanged()
 
 void TFormMessageEvaluation::ComboBoxClasseChange() { m_cascade->ClasseChanged(); }
 
-void TFormMessageEvaluation::ComboBoxSequenceChange() { LoadCOmboboxEvaluation(); }
+void TFormMessageEvaluation::ComboBoxSequenceChange()
+{
+    LoadCOmboboxEvaluation();
+    RefreshPreview();
+}
 
 void TFormMessageEvaluation::BitBtnFermerClick() { close(); }
 
-void TFormMessageEvaluation::BitBtnEnvoyerClick()
+QList<TSmsRecipient> TFormMessageEvaluation::classRecipients() const
 {
     const auto classe = m_cascade->Classe();
-    if (!classe) {
+    if (!classe || !SmsGroup)
+        return {};
+    const QString code = classe->GetCode();
+    const QString sequence = ComboBoxSequence->currentText();
+    const QString evaluation = ComboBoxEvaluation->currentText();
+    const TStatClasse stat = StatEvaluation(code, evaluation, sequence);
+    QList<TSmsRecipient> recipients;
+    for (const TMoyenneEleve& e : GetElevesEvaluation(m_session.Annee, code, sequence, evaluation, SmsGroup->GetId()))
+        recipients.append(
+            {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString())});
+    return recipients;
+}
+
+void TFormMessageEvaluation::RefreshPreview()
+{
+    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+    try {
+        GroupBoxApercu->Show(PreviewMessage(mask, classRecipients()));
+    } catch (const ParloError& e) {
+        GroupBoxApercu->ShowUnavailable(mask, e.message());
+    }
+}
+
+void TFormMessageEvaluation::showEvent(QShowEvent* event)
+{
+    RefreshPreview();
+    QDialog::showEvent(event);
+}
+
+void TFormMessageEvaluation::BitBtnEnvoyerClick()
+{
+    if (!m_cascade->Classe()) {
         platform::dialogs().error(resultats::kClasseRequise);
         return;
     }
     if (!SmsGroup)
         return;
-    const QString code = classe->GetCode();
-    const QString sequence = ComboBoxSequence->currentText();
-    const QString evaluation = ComboBoxEvaluation->currentText();
-    TGenerationProgressWindow progress(this);
+    // The window opens once the user has confirmed (the question comes after the class is
+    // read), then shows the build and the storage.
+    std::optional<TGenerationProgressWindow> progress;
+    const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
     RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
-        const TStatClasse stat = StatEvaluation(code, evaluation, sequence);
-        const QList<TMoyenneEleve> eleves =
-            GetElevesEvaluation(m_session.Annee, code, sequence, evaluation, SmsGroup->GetId());
-        if (eleves.isEmpty()) {
+        const QList<TSmsRecipient> recipients = classRecipients();
+        if (recipients.isEmpty()) {
             platform::dialogs().information(resultats::kDejaEnvoye);
             throw TGenerationEnded();
         }
-        QList<TSmsRecipient> recipients;
-        for (const TMoyenneEleve& e : eleves)
-            recipients.append(
-                {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString())});
+        // The recipients are every student of the class with a mark still to message.
+        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
+            throw TGenerationEnded();
+        progress.emplace(this);
         // Each SMS has the campaign's title as subject.
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
                               SmsGroup, sender, SmsGroup->GetIntitule());
-    }, progress.callback());
+    }, toWindow);
+    // The students just messaged leave the preview.
+    RefreshPreview();
 }
 
 } // namespace parlo

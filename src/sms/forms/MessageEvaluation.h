@@ -14,6 +14,8 @@ namespace parlo {
 
 struct SessionState;
 class TClassCascade;
+class TMessagePreviewPanel;
+struct TSmsRecipient;
 
 class TFormMessageEvaluation : public QDialog {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     QComboBox* ComboBoxClasse = nullptr;     // "Classe : "
     QComboBox* ComboBoxSequence = nullptr;   // "Sequence :", "1" to "6"
     QComboBox* ComboBoxEvaluation = nullptr; // "Evaluation :"
+    TMessagePreviewPanel* GroupBoxApercu = nullptr; // the message of the first student of the class
     QPushButton* BitBtnEnvoyer = nullptr;    // "&Génerer les SMS"
     QPushButton* BitBtnFermer = nullptr;     // "&Fermer"
 
@@ -44,7 +47,18 @@ public:
     void BitBtnEnvoyerClick();
     void BitBtnFermerClick();
 
+    // The preview of the campaign's message for the students of the chosen class still to
+    // message (the first one shown), after a change of class or evaluation.
+    void RefreshPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The students of the chosen class not yet messaged in the campaign, with the text
+    // each one receives; none without a class or a campaign.
+    QList<TSmsRecipient> classRecipients() const;
+
     SessionState& m_session;
     TClassCascade* m_cascade = nullptr;
 };

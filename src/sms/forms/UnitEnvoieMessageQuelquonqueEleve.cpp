@@ -60,13 +60,15 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     CheckListBoxEleves->setObjectName(QStringLiteral("CheckListBoxEleves"));
     // The items are aligned columns: matricule, then name and first name.
     CheckListBoxEleves->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    CheckListBoxEleves->setMinimumSize(560, 320);
+    CheckListBoxEleves->setMinimumSize(560, 220);
 
     CheckBoxElevesSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
     CheckBoxElevesSelectionner->setObjectName(QStringLiteral("CheckBoxElevesSelectionner"));
     LabelSelection = namedLabel(QStringLiteral("Sélection : 0"), QStringLiteral("LabelSelection"), this);
     EditObjet = new QLineEdit(this);
     EditObjet->setObjectName(QStringLiteral("EditObjet"));
+    SetupSubjectEdit(EditObjet);
+    GroupBoxApercu = new TMessagePreviewPanel(this);
 
     BitBtn1 = new QPushButton(QStringLiteral("&Générer les SMS"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
@@ -103,6 +105,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     layout->addLayout(filters);
     layout->addLayout(selection);
     layout->addWidget(CheckListBoxEleves, 1);
+    layout->addWidget(GroupBoxApercu);
     layout->addLayout(objet);
     layout->addLayout(buttons);
 
@@ -111,6 +114,8 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     m_cascade->OnClassChanged = [this] { refreshListEleves(); };
     m_selection = new TTriStateSelection(CheckListBoxEleves, CheckBoxElevesSelectionner, LabelSelection,
                                          TTriStateSelection::ReloadTicks::Clear, QStringLiteral(" élève(s)"));
+    m_selection->OnChanged = [this] { RefreshPreview(); };
+    connect(CheckListBoxEleves, &QListWidget::currentItemChanged, this, [this] { RefreshPreview(); });
     connect(CheckBoxElevesEnRegleUniquement, &QCheckBox::clicked, this,
             [this] { RunGuarded([this] { CheckBoxElevesEnRegleUniquementClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -137,6 +142,7 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::refreshListEleves()
         for (const std::shared_ptr<TCEleve>& eleve : eleves)
             AddCheckListItem(CheckListBoxEleves, EleveItemText(*eleve), eleve);
     });
+    RefreshPreview();
 }
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::ComboBoxSectionChange() { m_cascade->SectionChanged(); }
@@ -151,19 +157,8 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::CheckListBoxElevesClick() { m_selec
 
 void TUnitEnvoieMessageQuelquonqueEleveForm::CheckBoxElevesSelectionnerClick() { m_selection->BoxClicked(); }
 
-void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
+QList<TSmsRecipient> TUnitEnvoieMessageQuelquonqueEleveForm::tickedRecipients() const
 {
-    if (CheckBoxElevesSelectionner->checkState() == Qt::Unchecked) {
-        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un élève."));
-        return;
-    }
-    if (ComboBoxClasse->count() == 0) {
-        platform::dialogs().warning(QStringLiteral("Aucune classe à sélectionner."));
-        return;
-    }
-    if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
-        return;
-
     // The codes of the section and level chosen on the screen: "Toutes" and an empty code
     // for the "all" entries.
     const auto section = m_cascade->Section();
@@ -183,7 +178,36 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
         recipients.append({eleve->GetTelephone(), eleve->GetMatricule(), -1,
                            MessageLibreEleve(idType, mask, codeSection, codeNiveau, *eleve)});
     }
+    return recipients;
+}
 
+void TUnitEnvoieMessageQuelquonqueEleveForm::RefreshPreview()
+{
+    GroupBoxApercu->Show(PreviewMessage(SmsGroup ? SmsGroup->GetTemplateSMS() : QString(), tickedRecipients(),
+                                        CurrentTickedIndex(CheckListBoxEleves)));
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::showEvent(QShowEvent* event)
+{
+    // The chooser sets the campaign after the lists are loaded.
+    RefreshPreview();
+    QDialog::showEvent(event);
+}
+
+void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
+{
+    if (CheckBoxElevesSelectionner->checkState() == Qt::Unchecked) {
+        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un élève."));
+        return;
+    }
+    if (ComboBoxClasse->count() == 0) {
+        platform::dialogs().warning(QStringLiteral("Aucune classe à sélectionner."));
+        return;
+    }
+    if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
+        return;
+
+    const QList<TSmsRecipient> recipients = tickedRecipients();
     TGenerationProgressWindow progress(this);
     GenerateSMS(m_session.Annee, recipients,
                 UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None, SmsGroup,

@@ -19,7 +19,9 @@ namespace parlo {
 
 struct SessionState;
 class TClassCascade;
+class TMessagePreviewPanel;
 class TTriStateSelection;
+struct TSmsRecipient;
 
 class TUnitEnvoieMessageQuelquonqueEleveForm : public QDialog {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     QCheckBox* CheckBoxElevesSelectionner = nullptr;      // "Tout sélectionner", three states
     QLabel* LabelSelection = nullptr;                     // selection count
     QLineEdit* EditObjet = nullptr;                       // "Objet : "
+    TMessagePreviewPanel* GroupBoxApercu = nullptr;       // the message of the current ticked student
     QPushButton* BitBtn1 = nullptr;                       // "&Générer les SMS"
     QPushButton* BitBtn2 = nullptr;                       // "&Fermer"
 
@@ -55,7 +58,17 @@ public:
     void CheckBoxElevesSelectionnerClick();
     void BitBtn1Click();
 
+    // The preview of the campaign's message for the ticked students (the current one
+    // shown), after a change of ticks, of the current student or of the campaign.
+    void RefreshPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The ticked students in list order with the text each one receives.
+    QList<TSmsRecipient> tickedRecipients() const;
+
     SessionState& m_session;
     TClassCascade* m_cascade = nullptr;
     TTriStateSelection* m_selection = nullptr;

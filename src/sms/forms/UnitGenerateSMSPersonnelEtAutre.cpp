@@ -36,9 +36,10 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     EditNameOrPhoneNumber->setObjectName(QStringLiteral("EditNameOrPhoneNumber"));
     CheckListBoxContact = new QListWidget(this);
     CheckListBoxContact->setObjectName(QStringLiteral("CheckListBoxContact"));
-    CheckListBoxContact->setMinimumSize(420, 320);
+    CheckListBoxContact->setMinimumSize(420, 220);
     CheckBoxContactToutSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
     CheckBoxContactToutSelectionner->setObjectName(QStringLiteral("CheckBoxContactToutSelectionner"));
+    GroupBoxApercu = new TMessagePreviewPanel(this);
     BitBtn1 = new QPushButton(QStringLiteral("&Générer"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
@@ -66,6 +67,7 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     layout->addLayout(filters);
     layout->addWidget(CheckBoxContactToutSelectionner);
     layout->addWidget(CheckListBoxContact, 1);
+    layout->addWidget(GroupBoxApercu);
     layout->addLayout(buttons);
 
     connect(ComboBoxContactGroup, &QComboBox::currentIndexChanged, this,
@@ -76,6 +78,8 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     // while he is hidden, and a reload ticks nobody the user did not tick.
     m_selection = new TTriStateSelection(CheckListBoxContact, CheckBoxContactToutSelectionner, nullptr,
                                          TTriStateSelection::ReloadTicks::KeepTicks);
+    m_selection->OnChanged = [this] { RefreshPreview(); };
+    connect(CheckListBoxContact, &QListWidget::currentItemChanged, this, [this] { RefreshPreview(); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
 }
@@ -112,9 +116,10 @@ void TFormGenerateSMSPersonnelEtAutre::RefreshListBoxContact()
             item->setData(SelectionKeyRole, QString::number(contact->GetID()));
         }
     });
+    RefreshPreview();
 }
 
-void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& SenderName, TSMSList& ListeSMS)
+QList<TSmsRecipient> TFormGenerateSMSPersonnelEtAutre::tickedRecipients() const
 {
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
     QList<TSmsRecipient> recipients;
@@ -126,6 +131,25 @@ void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& Sen
             continue;
         recipients.append({contact->GetPhone(), QString(), contact->GetID(), FillMaskContact(mask, *contact)});
     }
+    return recipients;
+}
+
+void TFormGenerateSMSPersonnelEtAutre::RefreshPreview()
+{
+    GroupBoxApercu->Show(PreviewMessage(SmsGroup ? SmsGroup->GetTemplateSMS() : QString(), tickedRecipients(),
+                                        CurrentTickedIndex(CheckListBoxContact)));
+}
+
+void TFormGenerateSMSPersonnelEtAutre::showEvent(QShowEvent* event)
+{
+    // The chooser sets the campaign after the lists are loaded.
+    RefreshPreview();
+    QDialog::showEvent(event);
+}
+
+void TFormGenerateSMSPersonnelEtAutre::initMessageForContacts(const QString& SenderName, TSMSList& ListeSMS)
+{
+    const QList<TSmsRecipient> recipients = tickedRecipients();
     // The campaign test applies whatever the chooser's option; contact SMS have no subject.
     ListeSMS = BuildSmsBatch(recipients, TPhoneNumberRule::CampaignOnly, SmsGroup, SenderName, QString());
 }

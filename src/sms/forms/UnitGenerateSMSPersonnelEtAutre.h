@@ -17,7 +17,9 @@ class QPushButton;
 namespace parlo {
 
 struct SessionState;
+class TMessagePreviewPanel;
 class TTriStateSelection;
+struct TSmsRecipient;
 
 class TFormGenerateSMSPersonnelEtAutre : public QDialog {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QLineEdit* EditNameOrPhoneNumber = nullptr;         // "Nom du contact :"
     QListWidget* CheckListBoxContact = nullptr;         // one TCContact per item
     QCheckBox* CheckBoxContactToutSelectionner = nullptr; // "Tout sélectionner", three states
+    TMessagePreviewPanel* GroupBoxApercu = nullptr;     // the message of the current ticked contact
     QPushButton* BitBtn1 = nullptr;                     // "&Générer"
     QPushButton* BitBtn2 = nullptr;                     // "&Fermer"
 
@@ -50,7 +53,16 @@ public:
     void CheckBoxContactToutSelectionnerClick();
     void BitBtn1Click();
 
+    // The preview of the campaign's message for the ticked contacts (the current one shown).
+    void RefreshPreview();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // The ticked contacts in list order with the text each one receives.
+    QList<TSmsRecipient> tickedRecipients() const;
+
     SessionState& m_session;
     TTriStateSelection* m_selection = nullptr;
 };
