@@ -1,5 +1,5 @@
 # The Debian package built by scripts/package: the program, parlo-settings, the sounds
-# (in /usr/share/parlo/son, the working directory the desktop entry gives the program),
+# (in /usr/share/parlo/son, where the installed program finds them from any directory),
 # a desktop entry and an icon. The libraries come from dpkg-shlibdeps; the Qt plugins the
 # program loads at run time (the MySQL/MariaDB driver, the window-system plugins) are
 # declared by name, so that apt brings them along.
