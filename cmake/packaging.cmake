@@ -1,5 +1,5 @@
 # The Debian package built by scripts/package: the program, parlo-settings, the sounds
-# (in /usr/share/parlo/son, the working directory the desktop entry gives the program),
+# (in /usr/share/parlo/son, where the installed program finds them from any directory),
 # a desktop entry and an icon. The libraries come from dpkg-shlibdeps; the Qt plugins the
 # program loads at run time (the MySQL/MariaDB driver, the window-system plugins) are
 # declared by name, so that apt brings them along.
@@ -18,5 +18,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs are built with debugging information; the package ships them stripped.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, qt6-qpa-plugins, libqt6multimedia6")
 include(CPack)

@@ -32,6 +32,20 @@ namespace {
 const char* const kDomaineAdministration = "Administration de la Base de donnees";
 const char* const kConnexionIncorrecte =
     "Impossible de se connecter au serveur de base de données.\r\nParamètres de connexion incorrectes.\r\n\r\n";
+
+// A start-up failure ends the process. Its message also goes to the standard error, first
+// (the message box waits for an answer), so that whoever starts the program from a
+// terminal or reads a session log learns why it ended, even where no one sees the box.
+void ReportStartupFailure(platform::DialogKind kind, const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    platform::writeToStandardError(QStringLiteral("parlo: ") + line + QLatin1Char('\n'));
+    if (kind == platform::DialogKind::Warning)
+        platform::dialogs().warning(text);
+    else
+        platform::dialogs().error(text);
+}
 } // namespace
 
 TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* parent)
@@ -139,7 +153,7 @@ void TPassword::StartupSequence()
 
     const QString configPath = GetConfigFilePath();
     if (!QFileInfo::exists(configPath)) {
-        platform::dialogs().warning(QStringLiteral(
+        ReportStartupFailure(platform::DialogKind::Warning, QStringLiteral(
             "Vous devez untilier KOLVAR Vault pour installer le serveur de base de données avant de poursuivre."));
         PeutFermer = true;
         close();
@@ -153,7 +167,8 @@ void TPassword::StartupSequence()
         settings = ReadConnectionSettings(configPath, passphrase);
         TParametre::SetPassphrase(passphrase);
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        ReportStartupFailure(platform::DialogKind::Error,
+                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }
@@ -173,7 +188,7 @@ void TPassword::StartupSequence()
     try {
         m_dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
     } catch (const ParloError& e) {
-        platform::dialogs().error(QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        ReportStartupFailure(platform::DialogKind::Error, QString::fromUtf8(kConnexionIncorrecte) + e.message());
         terminate();
         return;
     }
@@ -183,7 +198,7 @@ void TPassword::StartupSequence()
         const int annees = CountSchoolYears(central);
         if (annees > 0) {
             if (CountActiveSchoolYears(central) != 1) {
-                platform::dialogs().error(QStringLiteral(
+                ReportStartupFailure(platform::DialogKind::Error, QStringLiteral(
                     "Il y'a des incohérences au niveau de la base de données. Pour assurer un bon fonctionnement de "
                     "votre application, vous devez contacter votre fournisseur"));
                 terminate();
@@ -201,7 +216,8 @@ void TPassword::StartupSequence()
         }
         m_dm.CloseAllDataSet();
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        ReportStartupFailure(platform::DialogKind::Error,
+                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }
@@ -210,7 +226,7 @@ void TPassword::StartupSequence()
         m_dm.ConfigureYearConnection({m_accueil.Serveur, m_accueil.BaseDeDonnees, m_accueil.Utilisateur,
                                       m_accueil.Port, m_accueil.MotDePasse});
     } catch (const ParloError& e) {
-        platform::dialogs().error(QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        ReportStartupFailure(platform::DialogKind::Error, QString::fromUtf8(kConnexionIncorrecte) + e.message());
         terminate();
         return;
     }
@@ -223,7 +239,8 @@ void TPassword::StartupSequence()
     try {
         InitData();
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+        ReportStartupFailure(platform::DialogKind::Error,
+                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }

@@ -1,10 +1,13 @@
 #include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QtGlobal>
+
+#include <cstdio>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -83,13 +86,39 @@ std::unique_ptr<SoundPlayer> setSoundPlayer(std::unique_ptr<SoundPlayer> player)
     return previous;
 }
 
+namespace {
+// The absolute path of the first existing file among the places playSoundFile searches;
+// empty when none.
+QString findDataFile(const QString& relativePath)
+{
+    QStringList places{QDir::currentPath()};
+    if (QCoreApplication::instance()) {
+        const QString programDir = QCoreApplication::applicationDirPath();
+        places << programDir << QDir::cleanPath(QDir(programDir).filePath(QStringLiteral("../share/parlo")));
+    }
+    for (const QString& place : places) {
+        const QFileInfo file(QDir(place), relativePath);
+        if (file.exists() && file.isFile())
+            return file.absoluteFilePath();
+    }
+    return QString();
+}
+} // namespace
+
 void playSoundFile(const QString& relativePath)
 {
-    const QFileInfo file(QDir::current(), relativePath);
-    if (!file.exists() || !file.isFile())
+    const QString file = findDataFile(relativePath);
+    if (file.isEmpty())
         return;
     if (SoundPlayer* player = soundPlayer())
-        player->play(file.absoluteFilePath());
+        player->play(file);
+}
+
+void writeToStandardError(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
 }
 
 } // namespace parlo::platform

@@ -37,8 +37,14 @@ public:
 SoundPlayer* soundPlayer();
 std::unique_ptr<SoundPlayer> setSoundPlayer(std::unique_ptr<SoundPlayer> player);
 
-// Plays the file at relativePath (for example "son/succes.wav"), looked up relative
-// to the current directory, only when it exists.
+// Plays the file at relativePath (for example "son/succes.wav"), only when it exists.
+// It is looked up relative to the current directory first, then beside the program,
+// then in the installed data directory share/parlo next to the program's bin directory
+// (/usr/share/parlo for /usr/bin/parlo), so that an installed program started from any
+// directory finds its sounds.
 void playSoundFile(const QString& relativePath);
+
+// Writes text as UTF-8 on the process's standard error, at once.
+void writeToStandardError(const QString& text);
 
 } // namespace parlo::platform

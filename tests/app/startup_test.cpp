@@ -8,7 +8,11 @@
 #include "support/testenv.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -53,6 +57,45 @@ TEST_F(StartupTest, MissingSettingsFileWarnsAndEnds)
                                                      "base de données avant de poursuivre."));
     EXPECT_TRUE(platform::terminationRequested());
     EXPECT_TRUE(form->PeutFermer);
+}
+
+// The program itself, started with no settings file or with one it cannot read, writes
+// its start-up failure on the standard error before showing the message box (which no one
+// answers on the offscreen platform, so the test ends the process once the line is read).
+TEST(StartupProgram, FailureMessageAlsoOnStandardError)
+{
+    QTemporaryDir empty;
+    test::Installation inst(QStringLiteral("stderr"));
+    inst.writeSettings();
+    QFile::remove(inst.settingsDir() + QStringLiteral("/config_kolvar.passphrase"));
+    const struct {
+        QString systemDir;
+        QString line;
+    } cases[] = {
+        {empty.path(), QStringLiteral("parlo: Vous devez untilier KOLVAR Vault pour installer le serveur de base de "
+                                      "données avant de poursuivre.\n")},
+        {inst.settingsDir(), QStringLiteral("parlo: Une erreur est survenue : \n")},
+    };
+    for (const auto& c : cases) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PARLO_SYSTEM_DIR"), c.systemDir);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.setReadChannel(QProcess::StandardError);
+        program.start(QStringLiteral(PARLO_PROGRAM), QStringList());
+        ASSERT_TRUE(program.waitForStarted());
+        QString err;
+        const QDeadlineTimer patience(60000);
+        while (!err.contains(c.line) && program.state() == QProcess::Running && !patience.hasExpired()) {
+            program.waitForReadyRead(500);
+            err += QString::fromUtf8(program.readAllStandardError());
+        }
+        program.kill();
+        program.waitForFinished();
+        err += QString::fromUtf8(program.readAllStandardError());
+        EXPECT_TRUE(err.contains(c.line)) << err.toStdString();
+    }
 }
 
 TEST_F(StartupTest, MissingPassphraseFileIsAClearError)

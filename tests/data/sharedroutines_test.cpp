@@ -1,13 +1,20 @@
-// Shared routines: French long date, server clock and school year, document header.
+// Shared routines: French long date, where the sounds are found, server clock and school
+// year, document header.
 
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
+#include "platform/system.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -23,6 +30,44 @@ TEST(FrenchLongDate, DayNameDayMonthNameYear)
     };
     for (const auto& [date, expected] : cases)
         EXPECT_EQ(FrenchLongDate(date), expected);
+}
+
+// The sounds are found under son/ of the working directory (a folder the school prepared),
+// else in the installed share/parlo beside the program's bin directory, so that an
+// installed program started from any directory plays them; neither: nothing is played.
+TEST(Sounds, WorkingDirectoryFirstThenTheInstalledDataDirectory)
+{
+    const QString installed =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/parlo"));
+    ASSERT_FALSE(QDir(installed).exists()) << "left from an earlier run: " << installed.toStdString();
+    const QString source = test::sourceDir() + QStringLiteral("/resources/son/succes.wav");
+    QTemporaryDir working;
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const QString workingPath = QDir::currentPath();
+    auto recorder = std::make_unique<test::RecordingSounds>();
+    test::RecordingSounds* sounds = recorder.get();
+    auto previousSounds = platform::setSoundPlayer(std::move(recorder));
+    const auto restore = qScopeGuard([&] {
+        platform::setSoundPlayer(std::move(previousSounds));
+        QDir::setCurrent(previousDir);
+        QDir(installed).removeRecursively();
+        QDir().rmdir(QDir::cleanPath(installed + QStringLiteral("/..")));
+    });
+
+    PlaySuccessSound();
+    EXPECT_TRUE(sounds->played.isEmpty());
+
+    ASSERT_TRUE(QDir().mkpath(installed + QStringLiteral("/son")));
+    ASSERT_TRUE(QFile::copy(source, installed + QStringLiteral("/son/succes.wav")));
+    PlaySuccessSound();
+    PlayFailureSound(); // not installed there: nothing
+    ASSERT_TRUE(QDir().mkpath(working.path() + QStringLiteral("/son")));
+    ASSERT_TRUE(QFile::copy(source, working.path() + QStringLiteral("/son/succes.wav")));
+    PlaySuccessSound();
+
+    EXPECT_EQ(sounds->played, QStringList({installed + QStringLiteral("/son/succes.wav"),
+                                           workingPath + QStringLiteral("/son/succes.wav")}));
 }
 
 namespace {
