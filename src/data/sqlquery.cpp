@@ -55,7 +55,10 @@ QString DatabaseErrorMessage(const QSqlError& error)
     return message;
 }
 
-void SqlQuery::fail() const { throw DatabaseError(DatabaseErrorMessage(m_query.lastError())); }
+void SqlQuery::fail() const
+{
+    throw DatabaseError(DatabaseErrorMessage(m_query.lastError()), m_query.lastError().nativeErrorCode());
+}
 
 int ExecSql(const QSqlDatabase& db, const QString& sql,
             std::initializer_list<std::pair<QString, QVariant>> binds)
