@@ -26,6 +26,15 @@ private:
 class DatabaseError : public ParloError {
 public:
     using ParloError::ParloError;
+    DatabaseError(QString message, QString nativeCode)
+        : ParloError(std::move(message)), m_nativeCode(std::move(nativeCode))
+    {
+    }
+    // The server's error number ("1213" for a deadlock), empty when not known.
+    const QString& nativeCode() const noexcept { return m_nativeCode; }
+
+private:
+    QString m_nativeCode;
 };
 
 } // namespace parlo

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSqlError>
+#include <QThread>
 #include <atomic>
 
 namespace parlo {
@@ -119,9 +120,9 @@ void TMainDataModule::CommitTransaction()
     QSqlDatabase db = YearSQLConnection();
     m_inTransaction = false;
     if (!db.commit()) {
-        const QString message = errorMessage(db.lastError());
+        const QSqlError error = db.lastError();
         db.rollback();
-        throw DatabaseError(message);
+        throw DatabaseError(errorMessage(error), error.nativeErrorCode());
     }
 }
 
@@ -183,6 +184,23 @@ void TransactionGuard::commit()
 {
     m_dm.CommitTransaction();
     m_done = true;
+}
+
+void RetryOnDeadlock(const std::function<void()>& Body, int Attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Body();
+            return;
+        } catch (const DatabaseError& e) {
+            if (e.nativeCode() != QLatin1String("1213") || attempt >= Attempts)
+                throw;
+            if (TMainDataModule::hasCurrent())
+                TMainDataModule::current().RollbackTransaction();
+            // A short pause, longer each time, lets the other transaction finish.
+            QThread::msleep(static_cast<unsigned long>(20 * attempt));
+        }
+    }
 }
 
 } // namespace parlo

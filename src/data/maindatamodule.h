@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace parlo {
 
@@ -86,5 +87,12 @@ private:
     TMainDataModule& m_dm;
     bool m_done = false;
 };
+
+// Runs a transaction (Body opens and commits it) again when the server rolled it back
+// whole as the victim of a deadlock with another workstation's transaction, or when a
+// Galera cluster refused its commit for the same reason (both answer 1213): at most
+// Attempts runs, then the deadlock is raised like any other failure. Only for bodies that
+// give the same result when run again.
+void RetryOnDeadlock(const std::function<void()>& Body, int Attempts = 5);
 
 } // namespace parlo

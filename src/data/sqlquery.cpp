@@ -88,7 +88,10 @@ QString DatabaseErrorSentence(const QString& nativeCode)
                           "transmettez le message ci-dessous à l'administrateur.");
 }
 
-void SqlQuery::fail() const { throw DatabaseError(DatabaseErrorMessage(m_query.lastError())); }
+void SqlQuery::fail() const
+{
+    throw DatabaseError(DatabaseErrorMessage(m_query.lastError()), m_query.lastError().nativeErrorCode());
+}
 
 int ExecSql(const QSqlDatabase& db, const QString& sql,
             std::initializer_list<std::pair<QString, QVariant>> binds)

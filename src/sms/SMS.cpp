@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/serverlock.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -105,27 +106,15 @@ QString nextTimestamp(const QSqlDatabase& db, const QString& table, const QStrin
 class SaveLock {
 public:
     SaveLock(const QSqlDatabase& db, const QString& database)
-        : m_db(db), m_name((QStringLiteral("parlo_sms_save:") + database).left(64))
+        : m_lock(db, QStringLiteral("parlo_sms_save:") + database, 30)
     {
-        SqlQuery q(db, QStringLiteral("SELECT GET_LOCK(:name, 30)"));
-        q.bind(QStringLiteral(":name"), m_name).exec();
-        if (!q.next() || q.value(0).isNull() || q.value(0).toInt() != 1)
+        if (m_lock.state() == ServerNamedLock::State::Busy)
             throw ParloError(QStringLiteral("Un autre poste enregistre des SMS en ce moment. Veuillez réessayer dans "
                                             "quelques instants."));
     }
-    ~SaveLock()
-    {
-        try {
-            ExecSql(m_db, QStringLiteral("DO RELEASE_LOCK(:name)"), {{QStringLiteral(":name"), m_name}});
-        } catch (...) {
-        }
-    }
-    SaveLock(const SaveLock&) = delete;
-    SaveLock& operator=(const SaveLock&) = delete;
 
 private:
-    QSqlDatabase m_db;
-    QString m_name;
+    ServerNamedLock m_lock;
 };
 
 std::function<void()>& betweenStatementsHook()

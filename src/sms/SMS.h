@@ -22,11 +22,16 @@ class QSqlRecord;
 
 namespace parlo {
 
+class ServerNamedLock;
+
 namespace smsgateway {
 // Bulks a send run kept back because the gateway gave no state for them, and the first error.
+// Claims: the bulks this workstation is sending, each under a server lock of its own, held
+// until the check is destroyed so that no other workstation posts them meanwhile.
 struct BulkCheck {
     int waiting = 0;
     QString error;
+    QList<std::shared_ptr<ServerNamedLock>> claims;
 };
 } // namespace smsgateway
 

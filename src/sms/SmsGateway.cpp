@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
+#include "data/serverlock.h"
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 #include "sms/SMS.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -78,6 +80,9 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
+// Stores one state answer in one transaction.
+void applyAnswer(TMainDataModule& dm, const QJsonArray& JsonResponseData, bool updatestatus);
+
 std::function<void()>& stateUpdateHook()
 {
     static std::function<void()> hook;
@@ -90,6 +95,15 @@ QString messagesCollation()
 {
     return sms::CollateToMatch(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"),
                                QStringLiteral("sms"), QStringLiteral("msg_id"));
+}
+
+// The name of a bulk's send lock: the year database and the bulk, hashed to stay within
+// the server's 64 characters whatever the database's name.
+QString bulkLockName(const QString& bulk)
+{
+    const QByteArray key = (TMainDataModule::current().YearDatabase() + QLatin1Char(':') + bulk).toUtf8();
+    return QStringLiteral("parlo_sms_bulk:")
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace
@@ -194,6 +208,19 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
 {
     TMainDataModule& dm = TMainDataModule::current();
     try {
+        // Another workstation may be storing the same bulk's states: a deadlock between
+        // the two runs the whole answer again.
+        RetryOnDeadlock([&] { applyAnswer(dm, JsonResponseData, updatestatus); });
+    } catch (const ParloError& e) {
+        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+    }
+}
+
+namespace {
+
+void applyAnswer(TMainDataModule& dm, const QJsonArray& JsonResponseData, bool updatestatus)
+{
+    {
         TransactionGuard transaction(dm);
         const QSqlDatabase db = dm.YearSQLConnection();
         // The whole answer is read before anything is written: an unreadable element
@@ -264,10 +291,10 @@ void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestat
                     {{QStringLiteral(":bulk_id"), bulk}});
         }
         transaction.commit();
-    } catch (const ParloError& e) {
-        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
     }
 }
+
+} // namespace
 
 bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
                          QString* Failure)
@@ -328,7 +355,13 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
     }
 
     QStringList documents;
+    QList<std::shared_ptr<ServerNamedLock>> claims;
     for (const QString& bulk : std::as_const(candidates)) {
+        // A bulk another workstation is sending right now is its business: it is left to
+        // it, so that no bulk is posted twice.
+        auto claim = std::make_shared<ServerNamedLock>(yearDb(), bulkLockName(bulk), 0);
+        if (claim->state() == ServerNamedLock::State::Busy)
+            continue;
         QString failure;
         if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true, &failure)) {
             if (!failure.isEmpty() && Check) {
@@ -387,7 +420,10 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
                 + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         document += entries.join(QLatin1Char(',')) + QStringLiteral("]}");
         documents.append(document);
+        claims.append(std::move(claim));
     }
+    if (Check)
+        Check->claims.append(claims);
     return documents;
 }
 

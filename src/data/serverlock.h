@@ -1,0 +1,36 @@
+#pragma once
+// A server-wide named lock (GET_LOCK) held for the lifetime of the object, so that the
+// workstations of one school coordinate through their database server. On a Galera
+// cluster a named lock holds on its own node only: the workstations of one school must
+// share a node (README "A school group on a Galera cluster").
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace parlo {
+
+class ServerNamedLock {
+public:
+    enum class State {
+        Held, // this connection holds the lock
+        Busy, // another connection held it for the whole wait
+    };
+
+    // Waits at most timeoutSeconds (0: not at all). A name longer than the server's limit
+    // of 64 characters is cut. A database failure raises DatabaseError.
+    ServerNamedLock(const QSqlDatabase& db, const QString& name, int timeoutSeconds);
+    // Releases a held lock (the server also releases it when the connection is lost).
+    ~ServerNamedLock();
+    ServerNamedLock(const ServerNamedLock&) = delete;
+    ServerNamedLock& operator=(const ServerNamedLock&) = delete;
+
+    State state() const { return m_state; }
+    bool held() const { return m_state == State::Held; }
+
+private:
+    QSqlDatabase m_db;
+    QString m_name;
+    State m_state = State::Busy;
+};
+
+} // namespace parlo

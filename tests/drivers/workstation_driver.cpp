@@ -1,0 +1,234 @@
+// One workstation of a school, without its window: stores generated SMS, sends the pending
+// bulks and polls their states through the program's own routines, in rounds, the way a
+// secretary's commands follow one another. Several of these run at once against one
+// database server (or cluster) and one gateway to show that workstations working together
+// lose nothing, deadlock nowhere and post nothing twice.
+//
+//   parlo_workstation_driver setup  CONNECTION --gateway URL
+//       gives the year database the gateway settings of the simulator (user and password
+//       "demo", sender "LYCEE", no delay between two state updates) and the campaign 1
+//   parlo_workstation_driver run    CONNECTION --tag T [--sms N] [--rounds R] [--finish]
+//       R rounds of: generate and store N SMS for the campaign 1 (numbers and matricules
+//       of their own, made from the tag), send the pending bulks, update the states;
+//       with --finish, then updates the states until no bulk waits for one
+//
+// CONNECTION: --host H --port P --user U --password W --central DB --year CODE
+//             [--passphrase S] (the passphrase of the protected settings)
+//
+// Every dialog is written on one line: on stderr when it reports a failure (an error box,
+// or a box telling of an error or an HTTP status), on stdout otherwise. The exit code is 0
+// only when no failure was reported.
+
+#include "data/UnitParametres.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/session.h"
+#include "data/sqlquery.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "sms/GenerationSMS.h"
+#include "sms/SMS.h"
+#include "sms/SmsGateway.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QImage>
+#include <QTextStream>
+#include <QThread>
+#include <cstdio>
+
+using namespace parlo;
+
+namespace {
+
+int g_failures = 0;
+
+QString oneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    return text;
+}
+
+bool tellsOfAFailure(const QString& text)
+{
+    return text.contains(QStringLiteral("erreur"), Qt::CaseInsensitive)
+        || text.contains(QStringLiteral("HTTP Status"), Qt::CaseInsensitive);
+}
+
+void report(const char* kind, const QString& text, bool failure)
+{
+    if (failure)
+        ++g_failures;
+    QTextStream(failure ? stderr : stdout) << '[' << kind << "] " << oneLine(text) << Qt::endl;
+}
+
+// The dialogs of a workstation nobody watches: written out, every question answered Yes.
+class PrintedDialogs final : public platform::DialogService {
+public:
+    void information(const QString& text) override { report("information", text, tellsOfAFailure(text)); }
+    void warning(const QString& text) override { report("warning", text, tellsOfAFailure(text)); }
+    void error(const QString& text) override { report("error", text, true); }
+    platform::DialogButton question(const QString& text, platform::QuestionButtons, platform::QuestionDefault) override
+    {
+        report("question", text, false);
+        return platform::DialogButton::Yes;
+    }
+};
+
+class SilentSounds final : public platform::SoundPlayer {
+public:
+    void play(const QString&) override {}
+};
+
+struct Options {
+    QString command;
+    ConnectionParameters central;
+    ConnectionParameters year;
+    QString annee;
+    QString gateway;
+    QString tag;
+    int sms = 100;
+    int rounds = 3;
+    bool finish = false;
+};
+
+void setParam(const QString& annee, const QString& name, const QString& value)
+{
+    TParametre::Update(annee, name, value, QImage(), QStringLiteral("CH"), name);
+}
+
+void setup(const Options& o)
+{
+    setParam(o.annee, QStringLiteral("PARLO_SMS_API_BASE_URL"), o.gateway);
+    setParam(o.annee, QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
+    setParam(o.annee, QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo"));
+    setParam(o.annee, QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
+    setParam(o.annee, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
+    setParam(o.annee, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH"), QStringLiteral("9"));
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM sms_group WHERE id = 1"));
+    q.exec();
+    if (q.next() && q.value(0).toInt() == 0)
+        ExecSql(db, QStringLiteral("INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) "
+                                   "VALUES (1, 'Communiqué', NULL, 13, 'Chers parents')"));
+}
+
+// The recipients of one round: numbers "6" + 8 digits made of the tag, the round and the
+// position, so that two workstations never share one.
+QList<TSmsRecipient> recipients(const Options& o, int round)
+{
+    const int tag = o.tag.toInt();
+    QList<TSmsRecipient> list;
+    list.reserve(o.sms);
+    for (int i = 0; i < o.sms; ++i) {
+        TSmsRecipient r;
+        r.Phone = QStringLiteral("6%1%2%3")
+                      .arg(tag % 10)
+                      .arg(round % 100, 2, 10, QLatin1Char('0'))
+                      .arg(i, 5, 10, QLatin1Char('0'));
+        r.Matricule = QStringLiteral("P%1-%2-%3").arg(o.tag).arg(round).arg(i);
+        r.Text = QStringLiteral("Chers parents, réunion du poste %1, tour %2, message %3.").arg(o.tag).arg(round).arg(i);
+        list.append(r);
+    }
+    return list;
+}
+
+int waitingBulks(const QString& annee) { return static_cast<int>(TSMS::GetNotCompletedBulkId(annee).size()); }
+
+void run(const Options& o)
+{
+    SessionState session;
+    session.Annee = o.annee;
+    auto campaign = std::make_shared<TSmsGroup>(1, QStringLiteral("Communiqué"),
+                                                std::make_shared<TTypeSMS>(13, QStringLiteral("Libre"), false, QString()),
+                                                QString(), QString());
+    int sent = 0;
+    for (int round = 0; round < o.rounds; ++round) {
+        if (o.sms > 0)
+            GenerateSMS(o.annee, recipients(o, round), TPhoneNumberRule::CampaignAndRun, campaign,
+                        QStringLiteral("Réunion"));
+        if (!AuthenticateSMSGateway(session))
+            return;
+        int count = 0;
+        SendCreatedSMS(session, count);
+        sent += std::max(count, 0);
+        UpdateMessagesStatus(session, count);
+    }
+    // A message moves one state on at each state request of its bulk: a few more rounds
+    // bring every bulk to its end.
+    for (int attempt = 0; o.finish && attempt < 20 && waitingBulks(o.annee) > 0; ++attempt) {
+        int count = 0;
+        UpdateMessagesStatus(session, count);
+        QThread::msleep(100);
+    }
+    QTextStream(stdout) << "[done] tag=" << o.tag << " bulks_sent=" << sent
+                        << " bulks_waiting=" << waitingBulks(o.annee) << Qt::endl;
+}
+
+Options parse(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("One workstation storing, sending and polling SMS, without window."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("setup or run"));
+    parser.addOptions({
+        {QStringLiteral("host"), QStringLiteral("Database server."), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("P"), QStringLiteral("3306")},
+        {QStringLiteral("user"), QStringLiteral("School account."), QStringLiteral("U")},
+        {QStringLiteral("password"), QStringLiteral("Its password."), QStringLiteral("W")},
+        {QStringLiteral("central"), QStringLiteral("Central database."), QStringLiteral("DB")},
+        {QStringLiteral("year"), QStringLiteral("School year code."), QStringLiteral("CODE")},
+        {QStringLiteral("passphrase"), QStringLiteral("Passphrase of the protected settings."), QStringLiteral("S"),
+         QStringLiteral("Poste-Phr4se")},
+        {QStringLiteral("gateway"), QStringLiteral("Base URL of the SMS gateway (setup)."), QStringLiteral("URL")},
+        {QStringLiteral("tag"), QStringLiteral("Number of this workstation, 0 to 9 (run)."), QStringLiteral("T"),
+         QStringLiteral("1")},
+        {QStringLiteral("sms"), QStringLiteral("SMS generated per round (run)."), QStringLiteral("N"), QStringLiteral("100")},
+        {QStringLiteral("rounds"), QStringLiteral("Rounds (run)."), QStringLiteral("R"), QStringLiteral("3")},
+        {QStringLiteral("finish"), QStringLiteral("Update the states until no bulk waits (run).")},
+    });
+    parser.process(app);
+    Options o;
+    o.command = parser.positionalArguments().value(0);
+    const QString host = parser.value(QStringLiteral("host"));
+    const QString port = parser.value(QStringLiteral("port"));
+    const QString user = parser.value(QStringLiteral("user"));
+    const QString password = parser.value(QStringLiteral("password"));
+    o.annee = parser.value(QStringLiteral("year"));
+    o.central = {host, parser.value(QStringLiteral("central")), user, port, password};
+    o.year = {host, YearDatabaseName(o.annee), user, port, password};
+    o.gateway = parser.value(QStringLiteral("gateway"));
+    o.tag = parser.value(QStringLiteral("tag"));
+    o.sms = parser.value(QStringLiteral("sms")).toInt();
+    o.rounds = parser.value(QStringLiteral("rounds")).toInt();
+    o.finish = parser.isSet(QStringLiteral("finish"));
+    TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
+    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run")) || user.isEmpty()
+        || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
+        parser.showHelp(2);
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("parlo_workstation_driver"));
+    const Options o = parse(app);
+    platform::setDialogs(std::make_unique<PrintedDialogs>());
+    platform::setSoundPlayer(std::make_unique<SilentSounds>());
+    try {
+        TMainDataModule dm;
+        dm.ConfigureTabulaConnection(o.central);
+        dm.ConfigureYearConnection(o.year);
+        if (o.command == QLatin1String("setup"))
+            setup(o);
+        else
+            run(o);
+    } catch (const ParloError& e) {
+        report("exception", e.message(), true);
+    }
+    return g_failures == 0 ? 0 : 1;
+}

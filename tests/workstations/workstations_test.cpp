@@ -1,0 +1,155 @@
+// Two workstations of one school working at the same time: two processes of the
+// workstation driver store, send and poll SMS against the same private server (as the
+// school's account) and one gateway simulator. Nothing may be lost, nothing posted twice,
+// no deadlock or other failure reported, and every state the gateway gave is stored.
+
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "gatewaysimulator.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+constexpr int kSmsPerRound = 250;
+constexpr int kRounds = 3;
+constexpr int kWorkstations = 2;
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class Workstations : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        inst = std::make_unique<test::Installation>(QStringLiteral("two"));
+        year = inst->addYear(QStringLiteral("a"), true);
+        gatewaysim::SimOptions options;
+        options.smsBalance = 10'000'000;
+        sim = std::make_unique<gatewaysim::GatewaySimulator>(options);
+        ASSERT_TRUE(sim->start());
+        // Bulks of 100: each round of a workstation makes three of them, so sends and
+        // polls of the two workstations meet on many bulks.
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"));
+        const Finished prepared = finish(start({QStringLiteral("setup"), QStringLiteral("--gateway"),
+                                                sim->baseUrl().toString()}));
+        ASSERT_EQ(prepared.exitCode, 0) << prepared.err.toStdString();
+    }
+    void TearDown() override
+    {
+        if (sim)
+            sim->stop();
+    }
+
+    std::unique_ptr<QProcess> start(QStringList args)
+    {
+        const test::DbServer& s = test::server();
+        args << QStringLiteral("--host") << s.host << QStringLiteral("--port") << QString::number(s.port)
+             << QStringLiteral("--user") << s.user << QStringLiteral("--password") << s.password
+             << QStringLiteral("--central") << inst->central << QStringLiteral("--year") << year;
+        auto p = std::make_unique<QProcess>();
+        p->start(QStringLiteral(PARLO_WORKSTATION_DRIVER), args);
+        EXPECT_TRUE(p->waitForStarted()) << p->errorString().toStdString();
+        return p;
+    }
+    static Finished finish(std::unique_ptr<QProcess> p)
+    {
+        p->waitForFinished(300'000);
+        Finished f;
+        f.exitCode = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+        f.out = QString::fromUtf8(p->readAllStandardOutput());
+        f.err = QString::fromUtf8(p->readAllStandardError());
+        return f;
+    }
+
+    QString scalar(const QString& sql)
+    {
+        SqlQuery q(dm.YearSQLConnection(), sql);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
+    std::unique_ptr<test::Installation> inst;
+    QString year;
+    std::unique_ptr<gatewaysim::GatewaySimulator> sim;
+    TMainDataModule dm;
+};
+
+TEST_F(Workstations, TwoStoringSendingAndPollingAtOnceLoseNothingAndPostNothingTwice)
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("run"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--sms"), QString::number(kSmsPerRound), QStringLiteral("--rounds"),
+                                 QString::number(kRounds), QStringLiteral("--finish")}));
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        EXPECT_TRUE(f.err.isEmpty()) << f.err.toStdString();
+        EXPECT_TRUE(f.out.contains(QStringLiteral("bulks_waiting=0"))) << f.out.toStdString();
+    }
+
+    inst->connect(dm, year);
+    const int total = kWorkstations * kRounds * kSmsPerRound;
+    // Every SMS of both stored once, with ids of its own.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt(), total);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT mat_eleve, `to`) FROM sms")).toInt(), total);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT message_id) FROM sms")).toInt(), total);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages")).toInt(), total);
+    const int bulks = scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms")).toInt();
+    // Bulks of at most 100 SMS, each round of a workstation its own.
+    EXPECT_EQ(bulks, kWorkstations * kRounds * ((kSmsPerRound + 99) / 100));
+
+    // Every bulk posted once, and accepted: no duplicate refusal, nothing refused.
+    QHash<int, int> statuses;
+    QSet<QString> postedBulks;
+    int posts = 0;
+    for (const gatewaysim::LoggedRequest& r : sim->requestLog()) {
+        if (r.method != QLatin1String("POST") || !r.path.endsWith(QLatin1String("/send")))
+            continue;
+        ++posts;
+        ++statuses[r.status];
+    }
+    EXPECT_EQ(posts, bulks);
+    EXPECT_EQ(statuses.value(200), bulks);
+    EXPECT_EQ(statuses.value(409), 0);
+
+    // Each message received once, and its final state stored.
+    const QJsonObject state = sim->state();
+    QHash<QString, QString> received;
+    int messages = 0;
+    for (const QJsonValue& bulk : state.value(QStringLiteral("smsBulks")).toArray()) {
+        postedBulks.insert(bulk.toObject().value(QStringLiteral("bulkCode")).toString());
+        for (const QJsonValue& m : bulk.toObject().value(QStringLiteral("messages")).toArray()) {
+            ++messages;
+            received.insert(m.toObject().value(QStringLiteral("textID")).toString(),
+                            m.toObject().value(QStringLiteral("status")).toString());
+        }
+    }
+    EXPECT_EQ(postedBulks.size(), bulks);
+    EXPECT_EQ(messages, total);
+    EXPECT_EQ(received.size(), total);
+    SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT message_id, status_name FROM sms"));
+    q.exec();
+    int matching = 0;
+    while (q.next())
+        matching += received.value(q.value(0).toString()) == q.value(1).toString() ? 1 : 0;
+    EXPECT_EQ(matching, total);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'R'")).toInt(), total);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '1'")).toInt(), total);
+}
+
+} // namespace
