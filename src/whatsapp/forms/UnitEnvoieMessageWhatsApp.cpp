@@ -88,6 +88,9 @@ TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWi
     DateTimePickerDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     LabelDate = addRow(2, 0, QStringLiteral("Date :"), DateTimePickerDate);
     EditHeure = named(new QLineEdit(this), "EditHeure");
+    // The time is part of the meeting's reference (whatsapp_message.occasion_ref, 255
+    // characters, after the template name and the date): held well under what is left.
+    EditHeure->setMaxLength(100);
     LabelHeure = addRow(2, 2, QStringLiteral("Heure :"), EditHeure);
     EditSalle = named(new QLineEdit(this), "EditSalle");
     LabelSalle = addRow(2, 4, QStringLiteral("Salle :"), EditSalle);
