@@ -1,6 +1,9 @@
 #include "data/serverlock.h"
 
+#include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+
+#include <QCryptographicHash>
 
 namespace parlo {
 
@@ -20,6 +23,13 @@ ServerNamedLock::~ServerNamedLock()
         ExecSql(m_db, QStringLiteral("DO RELEASE_LOCK(:name)"), {{QStringLiteral(":name"), m_name}});
     } catch (...) {
     }
+}
+
+QString YearLockName(const QString& Kind, const QString& Key)
+{
+    const QByteArray key = (TMainDataModule::current().YearDatabase() + QLatin1Char(':') + Key).toUtf8();
+    return QStringLiteral("parlo_") + Kind + QLatin1Char(':')
+        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
 }
 
 } // namespace parlo

@@ -33,4 +33,8 @@ private:
     State m_state = State::Busy;
 };
 
+// The name of a lock on one thing of the open year database ("parlo_<Kind>:" and a hash of
+// the year database and Key, so that it stays within the server's 64 characters).
+QString YearLockName(const QString& Kind, const QString& Key);
+
 } // namespace parlo

@@ -13,7 +13,6 @@
 #include "sms/SMS.h"
 #include "sms/UnitSMSUtil.h"
 
-#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -97,14 +96,8 @@ QString messagesCollation()
                                QStringLiteral("sms"), QStringLiteral("msg_id"));
 }
 
-// The name of a bulk's send lock: the year database and the bulk, hashed to stay within
-// the server's 64 characters whatever the database's name.
-QString bulkLockName(const QString& bulk)
-{
-    const QByteArray key = (TMainDataModule::current().YearDatabase() + QLatin1Char(':') + bulk).toUtf8();
-    return QStringLiteral("parlo_sms_bulk:")
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex());
-}
+// The name of a bulk's send lock.
+QString bulkLockName(const QString& bulk) { return YearLockName(QStringLiteral("sms_bulk"), bulk); }
 
 } // namespace
 

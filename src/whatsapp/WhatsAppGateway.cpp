@@ -3,6 +3,8 @@
 #include "data/UnitParametres.h"
 #include "data/cipher.h"
 #include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/serverlock.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
 #include "whatsapp/WhatsAppMessage.h"
@@ -110,14 +112,25 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     if (!CheckWhatsAppConfiguration(Annee))
         return -1;
     ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
-    const QStringList documents = TWhatsAppMessage::BuildJsonBulkMessages(Annee, BulkIds);
+    const QStringList bulks = BulkIds ? *BulkIds : TWhatsAppMessage::GetWaitingBulkIds(Annee);
     const QString url = whatsapp::GatewayUrl(Annee, QStringLiteral("send"));
-    const int total = static_cast<int>(documents.size());
+    const int total = static_cast<int>(bulks.size());
     int sent = 0;
     int number = 0;
-    for (const QString& document : documents) {
+    for (const QString& bulk : bulks) {
         ++number;
         ReportStep(Progress, {QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
+        // A bulk another workstation is sending right now is left to it; once claimed, the
+        // bulk is read again, so that rows sent meanwhile are not posted a second time.
+        const ServerNamedLock claim(TMainDataModule::current().YearSQLConnection(),
+                                    YearLockName(QStringLiteral("wa_bulk"), bulk), 0);
+        if (!claim.held())
+            continue;
+        const QStringList one{bulk};
+        const QStringList documents = TWhatsAppMessage::BuildJsonBulkMessages(Annee, &one);
+        if (documents.isEmpty())
+            continue;
+        const QString& document = documents.first();
         TKolvarClientResponse response;
         try {
             response = newClient(Annee)->Post(url, document.toUtf8());

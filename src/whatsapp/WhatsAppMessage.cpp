@@ -339,16 +339,7 @@ QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const 
     const QString table = whatsapp::MessageTable(annee);
     const QSqlDatabase db = yearDb();
 
-    QStringList bulks;
-    if (BulkIds) {
-        bulks = *BulkIds;
-    } else {
-        SqlQuery q(db, QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table
-                           + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL"));
-        q.exec();
-        while (q.next())
-            bulks.append(q.value(0).toString());
-    }
+    const QStringList bulks = BulkIds ? *BulkIds : GetWaitingBulkIds(annee);
 
     QStringList documents;
     SqlQuery q(db, QStringLiteral("SELECT `to`, template_name, template_params, external_msg_id FROM ") + table
@@ -371,6 +362,18 @@ QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const 
     return documents;
 }
 
+QStringList TWhatsAppMessage::GetWaitingBulkIds(const QString& Annee)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee.trimmed())
+                             + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL"));
+    q.exec();
+    QStringList bulks;
+    while (q.next())
+        bulks.append(q.value(0).toString());
+    return bulks;
+}
+
 QList<TWhatsAppRowUpdate> ReadWhatsAppSendAnswer(const QJsonArray& ResponseArray)
 {
     QList<TWhatsAppRowUpdate> updates;
@@ -387,7 +390,10 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppSendAnswer(const QJsonArray& ResponseArray
 void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray)
 {
     sms::CheckAnneePassee(Annee);
-    applyUpdates(Annee.trimmed(), ReadWhatsAppSendAnswer(ResponseArray), true);
+    const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppSendAnswer(ResponseArray);
+    // Another workstation may be storing answers of the same rows: a deadlock runs the
+    // whole answer again.
+    RetryOnDeadlock([&] { applyUpdates(Annee.trimmed(), updates, true); });
 }
 
 QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
@@ -436,7 +442,8 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
 void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray)
 {
     sms::CheckAnneePassee(Annee);
-    applyUpdates(Annee.trimmed(), ReadWhatsAppStatusAnswer(ResponseArray), false);
+    const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppStatusAnswer(ResponseArray);
+    RetryOnDeadlock([&] { applyUpdates(Annee.trimmed(), updates, false); });
 }
 
 QDateTime ParseWhatsAppDateTime(const QString& text)

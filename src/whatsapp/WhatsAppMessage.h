@@ -63,6 +63,8 @@ public:
     // One send request body per bulk that still has waiting rows: the given bulks in their
     // order, or every bulk with a waiting row when BulkIds is null.
     static QStringList BuildJsonBulkMessages(const QString& Annee, const QStringList* BulkIds = nullptr);
+    // The bulks that still have waiting rows.
+    static QStringList GetWaitingBulkIds(const QString& Annee);
     // Writes the gateway's answer to a send (bulk id, state, error text, sent_at) in one
     // transaction.
     static void ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray);

@@ -1,6 +1,7 @@
 // The WhatsApp message store, its gateway commands and the template copy, against the
 // private server and the loopback gateway simulator.
 
+#include "data/serverlock.h"
 #include "whatsapp_fixture.h"
 
 #include "support/connectionkiller.h"
@@ -200,6 +201,38 @@ TEST_F(WhatsAppStoreTest, SendStatusAndPolling)
     setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), QString());
     EXPECT_EQ(UpdateWhatsAppStatuses(year), -1);
     EXPECT_TRUE(dialogs->shown.isEmpty());
+}
+
+// Two workstations sending at once: a bulk that the other one has claimed is left to it,
+// and a bulk list read before the other one sent is read again, so nothing goes twice.
+TEST_F(WhatsAppStoreTest, ABulkClaimedByAnotherWorkstationIsLeftToIt)
+{
+    const TWhatsAppMessageList list = batch(3, QStringLiteral("occ"), QStringLiteral("[\"A\",\"B\",\"C\"]"));
+    QStringList bulks;
+    TWhatsAppMessage::SaveAll(year, list, 2, &bulks);
+    ASSERT_EQ(bulks.size(), 2);
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->YearSQLConnection(), QStringLiteral("wa_other_workstation"));
+        ASSERT_TRUE(other.open());
+        {
+            const ServerNamedLock claim(other, YearLockName(QStringLiteral("wa_bulk"), bulks[0]), 0);
+            ASSERT_TRUE(claim.held());
+            EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
+            EXPECT_EQ(sim.requestLog().size(), 1);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+                      QStringLiteral("W,W,C"));
+        }
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("wa_other_workstation"));
+    EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
+    EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 0);
+    EXPECT_EQ(sim.requestLog().size(), 2);
+    for (const auto& request : sim.requestLog())
+        EXPECT_EQ(request.status, 200);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+              QStringLiteral("C,C,C"));
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
 }
 
 TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
