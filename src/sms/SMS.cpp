@@ -129,6 +129,48 @@ struct Candidate {
     QString recipient;
 };
 
+// Message ids are drawn on each workstation from the server's clock and a random part, so
+// two workstations generating in the same millisecond may draw the same one. Called under
+// the save lock, which every storing of messages takes: an id already stored gets a new
+// random part (its time kept, so the format and the order stay), checked again.
+void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const std::vector<TMessage*>& messages,
+                            const sms::StatementLimits& limits)
+{
+    QSet<QString> taken;
+    for (const TMessage* m : messages)
+        taken.insert(m->GetId());
+    const qsizetype perStatement = std::max<qsizetype>(1, sms::ValuesTableRows(1, limits));
+    std::vector<TMessage*> pending = messages;
+    while (!pending.empty()) {
+        QSet<QString> stored;
+        for (std::size_t first = 0; first < pending.size(); first += static_cast<std::size_t>(perStatement)) {
+            const std::size_t last = std::min(pending.size(), first + static_cast<std::size_t>(perStatement));
+            SqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (")
+                      + QStringLiteral("?, ").repeated(static_cast<qsizetype>(last - first - 1)) + QStringLiteral("?)"));
+            for (std::size_t n = first; n < last; ++n)
+                q.raw().addBindValue(textValue(pending[n]->GetId()));
+            q.exec();
+            while (q.next())
+                stored.insert(q.value(0).toString());
+        }
+        std::vector<TMessage*> redrawn;
+        for (TMessage* m : pending) {
+            if (!stored.contains(m->GetId()))
+                continue;
+            QString id;
+            do {
+                id = m->GetId().left(17) + QLatin1Char('-')
+                    + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
+            } while (taken.contains(id));
+            taken.insert(id);
+            m->SetId(id);
+            redrawn.push_back(m);
+        }
+        pending = std::move(redrawn);
+    }
+}
+
 // For each candidate, whether its campaign already holds an SMS for the same student and
 // recipient: the look-up of FindByEleveAndSmsGroupIdAndRecipient, made for the whole list
 // at once. The keys are sent as a table of values compared in the stored columns' own
@@ -407,6 +449,19 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     std::optional<SaveLock> lock;
     if (!candidates.empty())
         lock.emplace(db, YearDatabaseName(annee));
+    {
+        std::vector<TMessage*> messages;
+        QSet<const TMessage*> seen;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            TMessage* m = candidates[i].sms->GetTheMessage().get();
+            if (!previous[i] && !seen.contains(m)) {
+                seen.insert(m);
+                messages.push_back(m);
+            }
+        }
+        if (!messages.empty())
+            redrawStoredMessageIds(db, sms::Table(annee, QStringLiteral("messages")), messages, limits);
+    }
 
     // Bulks of bulkSize SMS in list order, each with its own T and bulk id; the gateway id
     // of an SMS is its position in the save modulo the bulk size.

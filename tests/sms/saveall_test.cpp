@@ -172,6 +172,30 @@ TEST_F(SaveAllTest, ContactSmsAreNeverPreviouslyRecorded)
               2);
 }
 
+// Another workstation stored a message under the same id in the same millisecond: the new
+// message gets a fresh random part and both are kept.
+TEST_F(SaveAllTest, AMessageIdAlreadyStoredElsewhereIsDrawnAgain)
+{
+    const QString id = QStringLiteral("20261214212629426-4011");
+    TSMS::SaveAll(year, {student(QStringLiteral("W1"), QStringLiteral("699000001"),
+                                 std::make_shared<TMessage>(id, QStringLiteral("Premier poste")))});
+    auto shared = std::make_shared<TMessage>(id, QStringLiteral("Second poste"));
+    TSMS::SaveAll(year, {student(QStringLiteral("W2"), QStringLiteral("699000002"), shared),
+                         student(QStringLiteral("W3"), QStringLiteral("699000003"), shared),
+                         student(4)});
+    EXPECT_EQ(count(QStringLiteral("messages")), 3);
+    EXPECT_EQ(count(QStringLiteral("sms")), 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT content FROM messages WHERE id = '") + id + QStringLiteral("'")).toString(),
+              QStringLiteral("Premier poste"));
+    const QString redrawn = shared->GetId();
+    EXPECT_NE(redrawn, id);
+    EXPECT_TRUE(redrawn.startsWith(id.left(18))) << redrawn.toStdString();
+    EXPECT_EQ(redrawn.size(), id.size());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id "
+                                    "WHERE m.content = 'Second poste' AND s.msg_id = '") + redrawn + QStringLiteral("'")).toInt(),
+              2);
+}
+
 TEST_F(SaveAllTest, QuotesAndBackslashesAreStoredAsTyped)
 {
     const QString objet = QStringLiteral("L'avis \\ n°1 \"x\"");
