@@ -6,11 +6,11 @@
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
+#include "sms/SmsCommon.h"
 #include "sms/UniteMessage.h"
 #include "sms/UnitSMSUtil.h"
 
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <optional>
 
 namespace parlo {
@@ -50,8 +50,8 @@ DrawnId drawMessageId(const QSet<QString>& Ids, const std::function<QDateTime()>
 {
     while (true) {
         const QDateTime now = Now();
-        const QString candidate = now.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-')
-            + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
+        const QString candidate =
+            now.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QLatin1Char('-') + sms::RandomMessageIdPart();
         if (!Ids.contains(candidate))
             return {candidate, now};
     }

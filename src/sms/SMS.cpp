@@ -160,8 +160,7 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
                 continue;
             QString id;
             do {
-                id = m->GetId().left(17) + QLatin1Char('-')
-                    + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
+                id = m->GetId().left(17) + QLatin1Char('-') + sms::RandomMessageIdPart();
             } while (taken.contains(id));
             taken.insert(id);
             m->SetId(id);

@@ -5,6 +5,8 @@
 #include "data/formats.h"
 #include "data/maindatamodule.h"
 
+#include <QRandomGenerator>
+
 namespace parlo::sms {
 
 void CheckAnneePassee(const QString& Annee)
@@ -24,6 +26,11 @@ QString Table(const QString& Annee, const QString& table) { return YearTable(Ann
 int IntegerParameter(const QString& Annee, const QString& Nom, const QString& DefaultValue)
 {
     return fmt::StrToInt(TParametre::GetParamValueText(Annee.trimmed(), Nom, DefaultValue));
+}
+
+QString RandomMessageIdPart()
+{
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
 }
 
 } // namespace parlo::sms

@@ -18,4 +18,7 @@ QString Table(const QString& Annee, const QString& table);
 // not an integer raises the conversion error.
 int IntegerParameter(const QString& Annee, const QString& Nom, const QString& DefaultValue);
 
+// The random part of a message id ("yyyymmddhhnnsszzz-NNNN"): four digits.
+QString RandomMessageIdPart();
+
 } // namespace parlo::sms
