@@ -165,6 +165,8 @@ void TPassword::StartupSequence()
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(configPath));
         settings = ReadConnectionSettings(configPath, passphrase);
+        CheckDatabaseTls(settings.tls);
+        SetDatabaseTls(settings.tls);
         TParametre::SetPassphrase(passphrase);
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,

@@ -20,6 +20,10 @@ ConnectionSettings ReadConnectionSettings(const QString& filePath, const QString
     s.port = read("port");
     s.user = read("user");
     s.password = read("password");
+    s.tls.ca = read("ssl_ca");
+    s.tls.cert = read("ssl_cert");
+    s.tls.key = read("ssl_key");
+    s.tls.verifyName = read("ssl_verify_server_cert").trimmed() != QLatin1String("0");
     return s;
 }
 

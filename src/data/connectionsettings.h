@@ -2,6 +2,7 @@
 // The connection settings file (config_kolvar.ini, section "database") and the
 // central database's list of school years.
 
+#include "data/databasetls.h"
 #include "data/maindatamodule.h"
 
 #include <QString>
@@ -15,10 +16,13 @@ struct ConnectionSettings {
     QString port;
     QString user;
     QString password;
+    // Encryption of the link: keys ssl_ca, ssl_cert, ssl_key, ssl_verify_server_cert
+    // ("0" turns the name check off; any other value or none keeps it).
+    DatabaseTls tls;
 };
 
-// Reads and decrypts the five values of section "database"; a missing key reads as
-// the empty text.
+// Reads and decrypts the values of section "database"; a missing key reads as the empty
+// text.
 ConnectionSettings ReadConnectionSettings(const QString& filePath, const QString& passphrase);
 
 struct SchoolYearRow {

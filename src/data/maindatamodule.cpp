@@ -1,5 +1,6 @@
 #include "data/maindatamodule.h"
 
+#include "data/databasetls.h"
 #include "data/errors.h"
 #include "data/sqlquery.h"
 #include "platform/system.h"
@@ -22,11 +23,21 @@ QString uniqueConnectionName(const QString& role)
 
 QString errorMessage(const QSqlError& error) { return DatabaseErrorMessage(error); }
 
+// The encryption settings of the process added to a closed connection, and the server's
+// name checked against its certificate before the connection opens.
+void openEncrypted(QSqlDatabase& db)
+{
+    const DatabaseTls& tls = CurrentDatabaseTls();
+    ApplyDatabaseTls(db, tls);
+    VerifyDatabaseServerName(db.hostName(), db.port(), tls);
+}
+
 void configure(const QString& connectionName, const ConnectionParameters& parameters)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     db.close();
     ApplyConnectionParameters(db, parameters);
+    openEncrypted(db);
     if (!db.open()) {
         const QString message = errorMessage(db.lastError());
         db.close();
@@ -161,7 +172,12 @@ bool TestConnection(const QString& database, const QString& user, const QString&
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
         ApplyConnectionParameters(db, ConnectionParameters{host, database, user, port, password});
-        ok = db.open();
+        try {
+            openEncrypted(db);
+            ok = db.open();
+        } catch (const ParloError&) {
+            ok = false;
+        }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);

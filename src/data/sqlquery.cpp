@@ -77,6 +77,10 @@ QString DatabaseErrorSentence(const QString& nativeCode)
     if (busy.contains(nativeCode))
         return QStringLiteral("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
                               "Attendez un instant puis recommencez.");
+    if (nativeCode == QStringLiteral("2026"))
+        return QStringLiteral("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
+                              "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "
+                              "(ssl_ca) et le nom du serveur dans les paramètres de connexion.");
     if (nativeCode == QStringLiteral("1062"))
         return QStringLiteral("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.");
     if (linked.contains(nativeCode))

@@ -14,8 +14,21 @@ namespace parlo {
 
 namespace {
 
-QString field(const QString& text)
+// A cell a spreadsheet would read as a formula ("=", "+", "-", "@", or a tab or carriage
+// return in front of one) is written as text: a leading apostrophe, which the spreadsheet
+// shows as the usual "text" mark. Names, texts and gateway answers come from outside.
+bool looksLikeFormula(const QString& text)
 {
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-')
+        || first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
+}
+
+QString field(const QString& cell)
+{
+    const QString text = looksLikeFormula(cell) ? QLatin1Char('\'') + cell : cell;
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n'))
         && !text.contains(QLatin1Char('\r')))
         return text;

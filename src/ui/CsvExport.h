@@ -1,7 +1,8 @@
 #pragma once
 // Export of what a list screen shows to a CSV file that a French spreadsheet opens as is:
 // UTF-8 with a byte-order mark, ";" between fields, the grid's column titles first, each
-// cell as the grid displays it, CR LF line ends.
+// cell as the grid displays it (a cell that would read as a formula behind an apostrophe),
+// CR LF line ends.
 
 #include <QString>
 #include <functional>

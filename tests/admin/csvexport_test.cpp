@@ -1,5 +1,6 @@
 // Every list screen exports what its grid shows to a CSV file a French spreadsheet opens
-// as is: UTF-8 with a byte-order mark, ";" between fields, the column titles first.
+// as is: UTF-8 with a byte-order mark, ";" between fields, the column titles first; a
+// cell that a spreadsheet would run as a formula is written as text.
 
 #include "admin/UniteContact.h"
 #include "admin/UniteContactGroup.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 using namespace parlo;
@@ -93,4 +95,44 @@ TEST_F(CsvExportTest, EveryListHasTheExport)
     EXPECT_EQ(dialogs->shown.first().kind, platform::DialogKind::Error);
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Impossible d'écrire le fichier "))) << dialogs->last().toStdString();
     EXPECT_EQ(suggestions.size(), 5);
+}
+
+TEST_F(CsvExportTest, AContactNamedAsAFormulaIsWrittenAsText)
+{
+    sql(QStringLiteral("UPDATE contact SET name = '=HYPERLINK(\\"http://x\\",\\"y\\")' WHERE id = 2"));
+    TFormContact form(session, QStringLiteral("Parlo Test"));
+    form.LoadList();
+    form.BitBtnExporter->click();
+    EXPECT_EQ(written(),
+              QStringLiteral("Nom;Téléphone;WhatsApp;NB Grpe\r\n"
+                             "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\";699100002;699100002;1\r\n"
+                             "\"Dupont; \"\"Jo\"\"\";699100001;;0\r\n"));
+}
+
+TEST(CsvCells, FormulaLeadersGetAnApostrophe)
+{
+    const struct {
+        QString cell;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("=1+1"), QStringLiteral("'=1+1")},
+        {QStringLiteral("+237 699 00 00 01"), QStringLiteral("'+237 699 00 00 01")},
+        {QStringLiteral("-1 : numero refuse par la passerelle"), QStringLiteral("'-1 : numero refuse par la passerelle")},
+        {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("'@SUM(A1:A9)")},
+        {QStringLiteral("\t=1"), QStringLiteral("'\t=1")},
+        {QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"")},
+        {QStringLiteral("=A1;B1"), QStringLiteral("\"'=A1;B1\"")},
+        // Only the first character counts; ordinary texts stay as they are.
+        {QStringLiteral("Note = 12"), QStringLiteral("Note = 12")},
+        {QStringLiteral(" =1"), QStringLiteral(" =1")},
+        {QString(), QString()},
+    };
+    QStandardItemModel model(0, 1);
+    model.setHorizontalHeaderLabels({QStringLiteral("=Titre")});
+    for (const auto& c : cases)
+        model.appendRow(new QStandardItem(c.cell));
+    QString expected = QStringLiteral("'=Titre\r\n");
+    for (const auto& c : cases)
+        expected += c.written + QStringLiteral("\r\n");
+    EXPECT_EQ(ModelToCsv(model), expected);
 }

@@ -4,6 +4,7 @@
 
 #include "data/cipher.h"
 #include "data/errors.h"
+#include "support/testcertificates.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,25 +181,34 @@ TEST(ParloSettingsTool, EncryptDecryptAndWrite)
 
     const QString value = QStringLiteral("Mot de passe é€");
     const QString expected = opensslProtect(value, passphraseA);
-    const ToolResult encrypted = runTool({"encrypt", value, "--passphrase-file", passFile});
+    const ToolResult encrypted = runTool({"encrypt", "--value-file", "-", "--passphrase-file", passFile}, value.toUtf8() + "\n");
     EXPECT_EQ(encrypted.exitCode, 0) << encrypted.err.toStdString();
     EXPECT_EQ(encrypted.out, expected + "\n");
     const ToolResult decrypted = runTool({"decrypt", expected, "--passphrase-file=" + passFile});
     EXPECT_EQ(decrypted.out, value + "\n");
 
     // write: the passphrase file beside the settings file is the default.
+    // The certificate files are stored with their absolute paths.
+    test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.make());
+    const QString ca = certificates.ca();
     const QMap<QString, QString> plain = {{"name", "kolvar"},
                                           {"server", "db.école.local"},
                                           {"port", "3306"},
                                           {"user", "root"},
-                                          {"password", " p;a=s\"s é "}};
+                                          {"password", " p;a=s\"s é "},
+                                          {"ssl_ca", QFileInfo(ca).absoluteFilePath()},
+                                          {"ssl_cert", ""},
+                                          {"ssl_key", ""},
+                                          {"ssl_verify_server_cert", "0"}};
     const QString target = dir.filePath("etc");
     QDir().mkpath(target);
     QFile::copy(passFile, target + "/config_kolvar.passphrase");
-    QStringList args = {"write", target};
-    for (auto it = plain.begin(); it != plain.end(); ++it)
-        args << "--" + it.key() << it.value();
-    const ToolResult written = runTool(args);
+    QStringList args = {"write", target, "--password-file", "-", "--ssl-ca", QDir::current().relativeFilePath(ca),
+                        "--ssl-verify-server-cert", "0"};
+    for (const char* key : {"name", "server", "port", "user"})
+        args << QStringLiteral("--") + key << plain.value(key);
+    const ToolResult written = runTool(args, plain.value("password").toUtf8() + "\n");
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     EXPECT_TRUE(written.out.isEmpty());
 
@@ -225,15 +235,37 @@ TEST(ParloSettingsTool, RefusesBadCommandLines)
     } cases[] = {
         {{}, "Commande manquante."},
         {{"melange", "x"}, "Commande inconnue : melange"},
-        {{"encrypt", "x"}, "Option manquante : --passphrase-file"},
-        {{"encrypt", "--passphrase-file", passFile}, "Argument manquant pour la commande encrypt"},
-        {{"encrypt", "x", "--passphrase-file", missingPass},
+        {{"encrypt", "--value-file", "-"}, "Option manquante : --passphrase-file"},
+        {{"encrypt", "--passphrase-file", passFile}, "Option manquante : --value-file"},
+        {{"encrypt", "--value-file", "-", "--passphrase-file", missingPass},
          "Le fichier de la phrase de protection des paramètres de connexion est introuvable : " + missingPass},
         {{"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u"},
-         "Option manquante : --password"},
-        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password", "p"},
+         "Option manquante : --password-file"},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+          passFile},
          "Le fichier de la phrase de protection des paramètres de connexion est introuvable : "
              + dir.filePath("w/config_kolvar.passphrase")},
+        // The old forms that showed a secret in the list of processes say how to pass it now.
+        {{"encrypt", "S3cret", "--passphrase-file", passFile},
+         "La valeur à protéger ne se passe plus sur la ligne de commande : la liste des processus la montre à tous "
+         "les utilisateurs de la machine.\nÉcrivez-la sur la première ligne d'un fichier réservé à son propriétaire "
+         "et passez --value-file FICHIER, ou passez --value-file - et tapez-la sur l'entrée standard."},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password", "p"},
+         "Le mot de passe ne se passe plus sur la ligne de commande"},
+        {{"write", dir.filePath("w"), "--password=p"}, "Le mot de passe ne se passe plus sur la ligne de commande"},
+        // Encryption settings that cannot work.
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+          passFile, "--ssl-cert", passFile},
+         "Paramètres de connexion : un certificat client (ssl_cert, ssl_key) demande aussi le fichier de l'autorité"},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+          passFile, "--ssl-ca", passFile},
+         "Paramètres de connexion : le fichier ssl_ca ne contient aucun certificat : "},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+          passFile, "--ssl-ca", missingPass},
+         "Paramètres de connexion : le fichier ssl_ca est illisible : "},
+        {{"write", dir.filePath("w"), "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+          passFile, "--ssl-verify-server-cert", "oui"},
+         "Valeur incorrecte pour --ssl-verify-server-cert : oui (1 ou 0)"},
         {{"decrypt", "x", "--passphrase-file", passFile, "--verbose", "1"},
          "Option inconnue pour la commande decrypt : --verbose"},
     };
@@ -246,7 +278,7 @@ TEST(ParloSettingsTool, RefusesBadCommandLines)
     EXPECT_FALSE(QFile::exists(dir.filePath("w/config_kolvar.ini")));
 }
 
-// The settings file is for its owner only, the password can come from a file or standard
+// The settings file is for its owner only, the password comes from a file or standard
 // input (never the process list), and a passphrase file others can read is reported.
 TEST(ParloSettingsTool, KeepsTheSecretsToTheOwner)
 {
@@ -295,18 +327,15 @@ TEST(ParloSettingsTool, KeepsTheSecretsToTheOwner)
     QDir().mkpath(fresh);
     QFile::copy(passFile, fresh + "/config_kolvar.passphrase");
     QFile::setPermissions(fresh + "/config_kolvar.passphrase", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ASSERT_EQ(runTool({"write", fresh, "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password", "p"})
+    ASSERT_EQ(runTool({"write", fresh, "--name", "k", "--server", "s", "--port", "1", "--user", "u", "--password-file",
+                       pwFile})
                   .exitCode,
               0);
     EXPECT_FALSE(QFileInfo(fresh + "/config_kolvar.ini").permissions().testAnyFlags(
         QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther));
 
-    // Both password sources at once are refused; a passphrase file others can read is
-    // reported (without its content) and the file is still written.
-    const ToolResult both = runTool({"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u",
-                                     "--password", "p", "--password-file", pwFile});
-    EXPECT_EQ(both.exitCode, 1);
-    EXPECT_TRUE(both.err.startsWith("Options incompatibles : --password et --password-file")) << both.err.toStdString();
+    // A passphrase file others can read is reported (without its content) and the file
+    // is still written.
     QFile::setPermissions(passFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     const ToolResult open = runTool({"write", dir.path(), "--name", "k", "--server", "s", "--port", "1", "--user", "u",
                                      "--password-file", pwFile});

@@ -8,6 +8,7 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SMS.h"
+#include "support/ownserver.h"
 #include "support/testenv.h"
 
 #include <QDeadlineTimer>
@@ -23,92 +24,7 @@ using namespace parlo;
 
 namespace {
 
-QString binary(const QString& name)
-{
-    const QString found = QStandardPaths::findExecutable(name, {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
-                                                                QStringLiteral("/usr/local/sbin"),
-                                                                QStringLiteral("/usr/local/bin")});
-    return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
-}
-
-// A MariaDB server of the test's own on loopback, with a root account reached through its
-// socket and the program's account "parlo_kill" over TCP.
-class OwnServer {
-public:
-    static inline const QString kPassword = QStringLiteral("Kill-Pass-2024");
-
-    bool install()
-    {
-        QProcess p;
-        p.start(binary(QStringLiteral("mariadb-install-db")),
-                {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data(), QStringLiteral("--user=")
-                     + qEnvironmentVariable("USER", QStringLiteral("root")),
-                 QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
-        return p.waitForFinished(120000) && p.exitCode() == 0;
-    }
-    bool start()
-    {
-        if (port == 0) {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost);
-            port = probe.serverPort();
-        }
-        server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server->start(binary(QStringLiteral("mariadbd")),
-                      {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data(),
-                       QStringLiteral("--user=") + qEnvironmentVariable("USER", QStringLiteral("root")),
-                       QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
-                       QStringLiteral("--socket=") + socket(), QStringLiteral("--pid-file=") + dir.filePath("pid"),
-                       QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--skip-name-resolve"),
-                       QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--max-allowed-packet=64M"),
-                       QStringLiteral("--log-error=") + dir.filePath("server.log")});
-        if (!server->waitForStarted())
-            return false;
-        for (QDeadlineTimer deadline(60000); !deadline.hasExpired(); QThread::msleep(100)) {
-            if (server->state() != QProcess::Running)
-                return false;
-            if (client(QString(), QStringLiteral("SELECT 1")))
-                return true;
-        }
-        return false;
-    }
-    // SIGKILL: no shutdown, no flush; InnoDB recovers on the next start.
-    void kill()
-    {
-        server->kill();
-        server->waitForFinished(30000);
-    }
-    bool client(const QString& database, const QString& sql)
-    {
-        QProcess p;
-        QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + socket(), QStringLiteral("-uroot")};
-        if (!database.isEmpty())
-            args << database;
-        p.start(binary(QStringLiteral("mariadb")), args);
-        p.write(sql.toUtf8());
-        p.closeWriteChannel();
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    bool clientFile(const QString& database, const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) && client(database, QString::fromUtf8(f.readAll()));
-    }
-    ~OwnServer()
-    {
-        if (server && server->state() == QProcess::Running)
-            kill();
-    }
-
-    QTemporaryDir dir;
-    int port = 0;
-    std::unique_ptr<QProcess> server;
-
-private:
-    QString data() const { return dir.filePath(QStringLiteral("data")); }
-    QString socket() const { return dir.filePath(QStringLiteral("s.sock")); }
-};
+using test::OwnServer;
 
 QString scalar(const QSqlDatabase& db, const QString& query)
 {
@@ -119,7 +35,7 @@ QString scalar(const QSqlDatabase& db, const QString& query)
 
 TEST(ServerKilled, DuringASaveOfOneHundredThousandSmsNothingOfTheBatchIsStored)
 {
-    if (binary(QStringLiteral("mariadbd")).isEmpty() || binary(QStringLiteral("mariadb-install-db")).isEmpty())
+    if (test::MariaDbBinary(QStringLiteral("mariadbd")).isEmpty() || test::MariaDbBinary(QStringLiteral("mariadb-install-db")).isEmpty())
         GTEST_SKIP() << "MariaDB server binaries not found";
     OwnServer own;
     ASSERT_TRUE(own.dir.isValid());

@@ -1,24 +1,32 @@
 // parlo-settings: writes and reads the protected values of the connection settings file.
 //
-//   parlo-settings encrypt VALUE --passphrase-file FILE
+//   parlo-settings encrypt --value-file FILE --passphrase-file FILE
 //   parlo-settings decrypt TEXT --passphrase-file FILE
-//   parlo-settings write DIR --name N --server S --port P --user U
-//                            (--password W | --password-file FILE) [--passphrase-file FILE]
+//   parlo-settings write DIR --name N --server S --port P --user U --password-file FILE
+//                            [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE]
+//                             [--ssl-verify-server-cert 1|0]] [--passphrase-file FILE]
 //
-// `write` creates or updates DIR/config_kolvar.ini, section "database"; its passphrase
-// file defaults to the one beside the settings file. --password-file reads the password
-// from the first line of FILE ("-" for standard input) so that it never appears in the
-// list of processes. The settings file is readable and writable by its owner only, and a
-// passphrase file that others can read is reported on standard error. Results go to standard output in
-// UTF-8, errors to standard error with exit code 1.
+// No secret is taken on the command line, where the list of processes shows it to every
+// user of the machine: the value to protect and the password are read from the first line
+// of a file ("-" for standard input); the old forms that took them are refused with a
+// message saying how. `write` creates or updates DIR/config_kolvar.ini, section
+// "database"; its passphrase file defaults to the one beside the settings file. The
+// --ssl-* options encrypt the link to the database server (the authority's certificate,
+// whether the server's name is checked, "1" by default, and an optional client
+// certificate); without --ssl-ca the link is not encrypted. The settings file is readable
+// and writable by its owner only, and a passphrase file that others can read is reported
+// on standard error. Results go to standard output in UTF-8, errors to standard error
+// with exit code 1.
 
 #include "data/cipher.h"
+#include "data/databasetls.h"
 #include "data/errors.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSettings>
 #include <QStringList>
@@ -31,11 +39,19 @@ using parlo::ParloError;
 
 const char* const usageText =
     "Utilisation :\n"
-    "  parlo-settings encrypt VALEUR --passphrase-file FICHIER\n"
+    "  parlo-settings encrypt --value-file FICHIER --passphrase-file FICHIER\n"
     "  parlo-settings decrypt TEXTE --passphrase-file FICHIER\n"
-    "  parlo-settings write DOSSIER --name N --server S --port P --user U"
-    " (--password W | --password-file FICHIER) [--passphrase-file FICHIER]\n"
-    "  (--password-file - lit le mot de passe sur l'entrée standard)\n";
+    "  parlo-settings write DOSSIER --name N --server S --port P --user U --password-file FICHIER\n"
+    "                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]\n"
+    "                 [--passphrase-file FICHIER]\n"
+    "  (--value-file - et --password-file - lisent la valeur sur l'entrée standard)\n";
+
+// The old forms that put a secret on the command line, where every user of the machine
+// can read it in the list of processes.
+const char* const secretOnCommandLine =
+    "%1 ne se passe plus sur la ligne de commande : la liste des processus la montre à tous les utilisateurs de "
+    "la machine.\nÉcrivez-la sur la première ligne d'un fichier réservé à son propriétaire et passez %2 FICHIER, "
+    "ou passez %2 - et tapez-la sur l'entrée standard.";
 
 void writeTo(std::FILE* stream, const QString& text)
 {
@@ -51,7 +67,7 @@ struct CommandLine {
 };
 
 // Reads `command ARGUMENT --option value ...` (also `--option=value`; "--" ends the options).
-CommandLine parse(const QStringList& args, const QStringList& knownOptions)
+CommandLine parse(const QStringList& args, const QStringList& knownOptions, bool positionalRequired = true)
 {
     CommandLine line;
     line.command = args.value(1);
@@ -78,15 +94,21 @@ CommandLine parse(const QStringList& args, const QStringList& knownOptions)
         } else {
             throw ParloError(QStringLiteral("Valeur manquante pour l'option --%1").arg(name));
         }
+        if (name == QLatin1String("password") && line.command == QLatin1String("write"))
+            throw ParloError(QString::fromUtf8(secretOnCommandLine)
+                                 .arg(QStringLiteral("Le mot de passe"), QStringLiteral("--password-file")));
         if (!knownOptions.contains(name))
             throw ParloError(QStringLiteral("Option inconnue pour la commande %1 : --%2").arg(line.command, name));
         line.options.insert(name, value);
     }
-    if (positional.isEmpty())
+    if (positional.isEmpty() && positionalRequired)
         throw ParloError(QStringLiteral("Argument manquant pour la commande %1").arg(line.command));
+    if (!positional.isEmpty() && !positionalRequired)
+        throw ParloError(QString::fromUtf8(secretOnCommandLine)
+                             .arg(QStringLiteral("La valeur à protéger"), QStringLiteral("--value-file")));
     if (positional.size() > 1)
         throw ParloError(QStringLiteral("Argument en trop : %1").arg(positional[1]));
-    line.argument = positional.first();
+    line.argument = positional.value(0);
     return line;
 }
 
@@ -98,13 +120,13 @@ QString requiredOption(const CommandLine& line, const QString& name)
 }
 
 // The first line of a file ("-": standard input), without its line ending.
-QString readPasswordFile(const QString& path)
+QString readSecretFile(const QString& path)
 {
     QFile file;
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened)
-        throw ParloError(QStringLiteral("Impossible de lire le fichier du mot de passe : %1").arg(path));
+        throw ParloError(QStringLiteral("Impossible de lire le fichier : %1").arg(path));
     QString content = QString::fromUtf8(file.readAll());
     const qsizetype lineEnd = content.indexOf(QLatin1Char('\n'));
     if (lineEnd >= 0)
@@ -124,17 +146,36 @@ void warnIfReadableByOthers(const QString& passphraseFile)
 
 int writeSettings(const CommandLine& line)
 {
-    static const QStringList keys = {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
-                                     QStringLiteral("user"), QStringLiteral("password")};
-    if (line.options.contains(QStringLiteral("password")) && line.options.contains(QStringLiteral("password-file")))
-        throw ParloError(QStringLiteral("Options incompatibles : --password et --password-file"));
+    static const QStringList keys = {QStringLiteral("name"),   QStringLiteral("server"),   QStringLiteral("port"),
+                                     QStringLiteral("user"),   QStringLiteral("password"), QStringLiteral("ssl_ca"),
+                                     QStringLiteral("ssl_cert"), QStringLiteral("ssl_key"),
+                                     QStringLiteral("ssl_verify_server_cert")};
     QMap<QString, QString> plain;
-    for (const QString& key : keys) {
-        if (key == QLatin1String("password") && line.options.contains(QStringLiteral("password-file")))
-            plain.insert(key, readPasswordFile(line.options.value(QStringLiteral("password-file"))));
-        else
-            plain.insert(key, requiredOption(line, key));
-    }
+    for (const QString& key : {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
+                               QStringLiteral("user")})
+        plain.insert(key, requiredOption(line, key));
+    plain.insert(QStringLiteral("password"), readSecretFile(requiredOption(line, QStringLiteral("password-file"))));
+
+    // The certificate files are named by absolute paths: the program does not start in
+    // the directory the tool was run from.
+    auto absolute = [&](const QString& option) {
+        const QString path = line.options.value(option);
+        return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+    };
+    parlo::DatabaseTls tls;
+    tls.ca = absolute(QStringLiteral("ssl-ca"));
+    tls.cert = absolute(QStringLiteral("ssl-cert"));
+    tls.key = absolute(QStringLiteral("ssl-key"));
+    const QString verify = line.options.value(QStringLiteral("ssl-verify-server-cert"), QStringLiteral("1"));
+    if (verify != QLatin1String("1") && verify != QLatin1String("0"))
+        throw ParloError(QStringLiteral("Valeur incorrecte pour --ssl-verify-server-cert : %1 (1 ou 0)").arg(verify));
+    if (!tls.enabled() && line.options.contains(QStringLiteral("ssl-verify-server-cert")))
+        throw ParloError(QStringLiteral("L'option --ssl-verify-server-cert demande --ssl-ca."));
+    parlo::CheckDatabaseTls(tls);
+    plain.insert(QStringLiteral("ssl_ca"), tls.ca);
+    plain.insert(QStringLiteral("ssl_cert"), tls.cert);
+    plain.insert(QStringLiteral("ssl_key"), tls.key);
+    plain.insert(QStringLiteral("ssl_verify_server_cert"), tls.enabled() ? verify : QString());
 
     const QDir dir(line.argument);
     const QString path = dir.absoluteFilePath(QStringLiteral("config_kolvar.ini"));
@@ -177,17 +218,23 @@ int run(const QStringList& args)
 {
     const QString command = args.value(1);
     if (command == QLatin1String("encrypt") || command == QLatin1String("decrypt")) {
-        const CommandLine line = parse(args, {QStringLiteral("passphrase-file")});
+        const bool encrypt = command == QLatin1String("encrypt");
+        const CommandLine line =
+            encrypt ? parse(args, {QStringLiteral("passphrase-file"), QStringLiteral("value-file")}, false)
+                    : parse(args, {QStringLiteral("passphrase-file")});
         const QString passphrase = parlo::ReadPassphraseFile(requiredOption(line, QStringLiteral("passphrase-file")));
-        const QString result = command == QLatin1String("encrypt") ? parlo::EncryptValue(line.argument, passphrase)
-                                                                   : parlo::DecryptValue(line.argument, passphrase);
+        const QString result =
+            encrypt ? parlo::EncryptValue(readSecretFile(requiredOption(line, QStringLiteral("value-file"))), passphrase)
+                    : parlo::DecryptValue(line.argument, passphrase);
         writeTo(stdout, result + QLatin1Char('\n'));
         return 0;
     }
     if (command == QLatin1String("write")) {
         return writeSettings(parse(args, {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
-                                          QStringLiteral("user"), QStringLiteral("password"),
-                                          QStringLiteral("password-file"), QStringLiteral("passphrase-file")}));
+                                          QStringLiteral("user"), QStringLiteral("password-file"),
+                                          QStringLiteral("passphrase-file"), QStringLiteral("ssl-ca"),
+                                          QStringLiteral("ssl-cert"), QStringLiteral("ssl-key"),
+                                          QStringLiteral("ssl-verify-server-cert")}));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         writeTo(stdout, QString::fromUtf8(usageText));
