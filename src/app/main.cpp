@@ -6,6 +6,7 @@
 #include "app/menuwiring.h"
 #include "data/maindatamodule.h"
 #include "platform/dialogs.h"
+#include "platform/process.h"
 #include "platform/system.h"
 #include "platform/translation.h"
 #include "platform/ui/messageboxdialogs.h"
@@ -16,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any secret is read: a crash leaves no core dump that would hold them.
+    parlo::platform::disableCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlo"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -4,9 +4,11 @@
 #include "data/errors.h"
 
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace parlo {
@@ -86,12 +88,48 @@ QNetworkRequest TKolvarClient::makeRequest(const QString& url) const
 TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
 {
     std::unique_ptr<QNetworkReply> guard(reply);
+    // The deadline covers the whole request: a gateway sending a byte now and then does
+    // not push it back. The answer is read as it comes and abandoned past the size cap.
+    bool timedOut = false;
+    bool tooLarge = false;
+    QByteArray body;
+    auto take = [&] {
+        if (tooLarge)
+            return;
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        body += reply->read(MaxAnswerBytes + 1 - body.size());
+        if (body.size() > MaxAnswerBytes || (announced.isValid() && announced.toLongLong() > MaxAnswerBytes)) {
+            tooLarge = true;
+            body.clear();
+            reply->abort();
+        }
+    };
     if (!reply->isFinished()) {
         QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+            timedOut = true;
+            reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, take);
+        QObject::connect(reply, &QIODevice::readyRead, &loop, take);
         QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        deadline.start(m_timeoutSeconds * 1000);
         // Blocking for the caller: the user cannot start another command meanwhile.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    take();
+    if (tooLarge)
+        throw ParloError(QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
+                                        "abandonnée. Vérifiez l'adresse du serveur dans les paramètres.")
+                             .arg(MaxAnswerBytes / (1024 * 1024))
+                         + QStringLiteral("\r\n") + reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    if (timedOut)
+        throw ParloError(transportFailure(QNetworkReply::TimeoutError,
+                                          QStringLiteral("Délai d'attente dépassé (%1 s) : %2")
+                                              .arg(m_timeoutSeconds)
+                                              .arg(reply->errorString())));
     TKolvarClientResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -101,7 +139,6 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
             message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
         throw ParloError(transportFailure(reply->error(), message));
     }
-    const QByteArray body = reply->readAll();
     // An answer cut short (connection closed before the announced length) is a transport
     // failure too, not a partial body.
     const QNetworkReply::NetworkError error = reply->error();
@@ -131,12 +168,38 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
 
 TKolvarClientResponse TKolvarClient::Post(const QString& urlpath, const QByteArray& params)
 {
+    CheckGatewayUrl(urlpath);
     return waitFor(FHttpClient->post(makeRequest(urlpath), params));
 }
 
 TKolvarClientResponse TKolvarClient::Get(const QString& urlpath)
 {
+    CheckGatewayUrl(urlpath);
     return waitFor(FHttpClient->get(makeRequest(urlpath)));
+}
+
+void CheckGatewayUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    const QString host = parsed.host();
+    if (!parsed.isValid() || host.isEmpty() || !parsed.userInfo().isEmpty())
+        throw ParloError(QStringLiteral("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
+                                        "paramètres ; rien n'a été envoyé.")
+                             .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
+    if (scheme == QLatin1String("https"))
+        return;
+    // The simulator and a relay on this computer answer in plain http; nothing crosses
+    // the network.
+    const QHostAddress address(host);
+    const bool loopback = host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || (!address.isNull() && address.isLoopback());
+    if (scheme == QLatin1String("http") && loopback)
+        return;
+    throw ParloError(QStringLiteral("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
+                                    "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
+                                    "l'adresse dans les paramètres. Rien n'a été envoyé.")
+                         .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
 }
 
 int HttpTimeoutSeconds(const QString& annee)

@@ -28,9 +28,11 @@ struct TKolvarClientResponse {
 
 class TKolvarClient {
 public:
-    // Transfer time-out applied when none is given: a gateway that never answers must
-    // not freeze the program.
+    // Deadline of a whole request (connection, sending, answer) when none is given: a
+    // gateway that never answers, or answers a byte at a time, must not freeze the program.
     static constexpr int DefaultTimeoutSeconds = 60;
+    // Largest answer read; a longer one is abandoned with an error.
+    static constexpr qint64 MaxAnswerBytes = 4 * 1024 * 1024;
 
     // Basic authorisation.
     TKolvarClient(const QString& UserName, const QString& Password, int timeoutSeconds = DefaultTimeoutSeconds);
@@ -42,7 +44,9 @@ public:
     TKolvarClient& operator=(const TKolvarClient&) = delete;
 
     // POST of a UTF-8 JSON body to an absolute URL. Transport failures (no route, name
-    // resolution, TLS, time-out) raise ParloError with the network layer's message.
+    // resolution, TLS, deadline passed, answer too long) raise ParloError with the
+    // network layer's message. The URL must pass CheckGatewayUrl: nothing, credentials
+    // included, leaves for another address; a redirection is answered as it came.
     TKolvarClientResponse Post(const QString& urlpath, const QByteArray& params);
     // GET of an absolute URL.
     TKolvarClientResponse Get(const QString& urlpath);
@@ -62,6 +66,10 @@ private:
     QByteArray m_authorization;
     int m_timeoutSeconds;
 };
+
+// Refuses (ParloError, in French) a gateway address the credentials must not go to:
+// anything but https, except plain http to this computer (127.0.0.0/8, ::1, localhost).
+void CheckGatewayUrl(const QString& url);
 
 // The transfer time-out configured for a school year (parameter PARLO_HTTP_TIMEOUT,
 // seconds; DefaultTimeoutSeconds when missing or not a positive number).

@@ -91,6 +91,16 @@ TEST(StartupProgram, FailureMessageAlsoOnStandardError)
             program.waitForReadyRead(500);
             err += QString::fromUtf8(program.readAllStandardError());
         }
+#ifdef Q_OS_LINUX
+        // The running program leaves no core dump (it would hold the decrypted secrets).
+        QFile limits(QStringLiteral("/proc/%1/limits").arg(program.processId()));
+        ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+        const QString coreLine = QString::fromUtf8(limits.readAll())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QStringLiteral("Max core file size"))
+                                     .value(0);
+        EXPECT_EQ(coreLine.simplified(), QStringLiteral("Max core file size 0 0 bytes")) << coreLine.toStdString();
+#endif
         program.kill();
         program.waitForFinished();
         err += QString::fromUtf8(program.readAllStandardError());

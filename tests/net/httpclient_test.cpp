@@ -100,4 +100,83 @@ TEST_F(HttpClientTest, TransportFailuresAreErrors)
     }
 }
 
+// A hostile or broken gateway cannot hold the program: the deadline covers the whole
+// request even when bytes keep coming, and an answer past the size cap is abandoned.
+TEST_F(HttpClientTest, DeadlineAndSizeCapEndAHostileAnswer)
+{
+    Fault trickle;
+    trickle.kind = FaultKind::Trickle;
+    trickle.delayMs = 1000; // 16 bytes a second: a balance answer takes several seconds
+    Fault huge;
+    huge.kind = FaultKind::Replace;
+    huge.body = QByteArray(8 * 1024 * 1024, 'x');
+    const struct {
+        const char* name;
+        Fault fault;
+        QString error;
+    } cases[] = {
+        {"one piece a second", trickle,
+         QStringLiteral("Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet puis "
+                        "recommencez.\r\nDélai d'attente dépassé (2 s) : Operation canceled")},
+        {"8 MB answer", huge,
+         QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (4 Mo) ; elle a été abandonnée. "
+                        "Vérifiez l'adresse du serveur dans les paramètres.\r\n")
+             + url("api/bulksms/balance")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.clearFaults();
+        sim.addFault(c.fault);
+        TKolvarClient client(QStringLiteral("demo"), QStringLiteral("demo"), 2);
+        try {
+            client.Get(url("api/bulksms/balance"));
+            ADD_FAILURE() << "expected an error";
+        } catch (const ParloError& e) {
+            EXPECT_EQ(e.message(), c.error);
+        }
+    }
+}
+
+// Credentials go only to an encrypted address, or to this computer.
+TEST_F(HttpClientTest, OnlyHttpsOrThisComputerReceivesTheCredentials)
+{
+    const struct {
+        QString url;
+        bool allowed;
+    } cases[] = {
+        {QStringLiteral("https://sms.example.org/api/bulksms/balance"), true},
+        {QStringLiteral("HTTPS://sms.example.org/api"), true},
+        {QStringLiteral("http://127.0.0.1:8080/api"), true},
+        {QStringLiteral("http://127.4.5.6/api"), true},
+        {QStringLiteral("http://[::1]:8080/api"), true},
+        {QStringLiteral("http://localhost:8080/api"), true},
+        {QStringLiteral("http://sms.example.org/api/bulksms/balance"), false},
+        {QStringLiteral("http://127.0.0.1.example.org/api"), false},
+        {QStringLiteral("http://10.0.0.5/api"), false},
+        {QStringLiteral("ftp://127.0.0.1/api"), false},
+        {QStringLiteral("https://user:secret@sms.example.org/api"), false},
+        {QStringLiteral("api/bulksms/balance"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        bool refused = false;
+        try {
+            CheckGatewayUrl(c.url);
+        } catch (const ParloError& e) {
+            refused = true;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("L'adresse du serveur d'envoi "))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("secret")));
+        }
+        EXPECT_EQ(refused, !c.allowed);
+    }
+
+    // Refused before anything leaves.
+    const qsizetype before = sim.requestLog().size();
+    TKolvarClient client(QStringLiteral("demo"), QStringLiteral("demo"));
+    EXPECT_THROW(client.Get(QStringLiteral("http://sms.example.org/api/bulksms/balance")), ParloError);
+    EXPECT_THROW(client.Post(QStringLiteral("http://sms.example.org/api/bulksms/send"), QByteArray("[]")), ParloError);
+    EXPECT_EQ(sim.requestLog().size(), before);
+}
+
 } // namespace
