@@ -8,7 +8,9 @@
 #include "platform/dialogs.h"
 #include "sms/ColumnLengths.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 
 namespace parlo {
@@ -25,7 +27,21 @@ TFormModifValeurParametreTexte::TFormModifValeurParametreTexte(const QString& an
     EditValeurParametre->setObjectName(QStringLiteral("EditValeurParametre"));
     EditValeurParametre->setMaxLength(columns::kParametreValeurText);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Valeur :"), EditValeurParametre);
+    if (TParametre::IsProtected(Parametre().GetNom())) {
+        // A gateway credential is not shown to whoever looks at the screen unless asked.
+        EditValeurParametre->setEchoMode(QLineEdit::Password);
+        CheckBoxAfficher = new QCheckBox(QStringLiteral("Afficher"), this);
+        CheckBoxAfficher->setObjectName(QStringLiteral("CheckBoxAfficher"));
+        connect(CheckBoxAfficher, &QCheckBox::toggled, this, [this](bool afficher) {
+            EditValeurParametre->setEchoMode(afficher ? QLineEdit::Normal : QLineEdit::Password);
+        });
+        auto* ligne = new QHBoxLayout;
+        ligne->addWidget(EditValeurParametre, 1);
+        ligne->addWidget(CheckBoxAfficher);
+        form->addRow(QStringLiteral("Valeur :"), ligne);
+    } else {
+        form->addRow(QStringLiteral("Valeur :"), EditValeurParametre);
+    }
     Contenu()->addLayout(form);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Changes a text, integer or real parameter (type codes CH, E, R). The three protected
-// parameters are shown and typed in clear; the store protects them again on saving.
+// parameters are decrypted for editing but shown masked until "Afficher" is ticked; the
+// store protects them again on saving.
 
 #include "settings/ModifValeurParametre.h"
 
+class QCheckBox;
 class QLineEdit;
 
 namespace parlo {
@@ -15,6 +17,7 @@ public:
                                    QWidget* parent = nullptr);
 
     QLineEdit* EditValeurParametre = nullptr; // "Valeur :"
+    QCheckBox* CheckBoxAfficher = nullptr;    // "Afficher", protected parameters only
 
     // Checks the typed value for the parameter's type and rules, then saves it.
     void BitBtnEnregistrerClick() override;

@@ -5,6 +5,7 @@
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "settings/ModifValeurParametreBollean.h"
 #include "settings/ModifValeurParametreImage.h"
@@ -21,6 +22,11 @@
 #include <QVBoxLayout>
 
 namespace parlo {
+
+namespace {
+// The administrator's right, the one that opens the protected parameters.
+constexpr char kDroitAdministrateur[] = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
+} // namespace
 
 namespace {
 
@@ -163,6 +169,13 @@ std::unique_ptr<TFormModifValeurParametre> TFormListeParametres::CreerDialogueMo
     const QSqlRecord row = m_model->Record(current.row());
     const QString nom = row.value(QStringLiteral("nom")).toString();
     const QString type = row.value(QStringLiteral("type_param")).toString();
+    if (TParametre::IsProtected(nom) && !Droits.contains(QLatin1String(kDroitAdministrateur))) {
+        PlayFailureSound();
+        platform::dialogs().warning(
+            QStringLiteral("Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit "
+                           "d'administration des privilèges des utilisateurs peut l'ouvrir."));
+        return nullptr;
+    }
     auto parametre = std::make_unique<TParametre>(
         nom, TParametre::BlobToImage(row.value(QStringLiteral("valeur_blob")).toByteArray()), type,
         row.value(QStringLiteral("description")).toString(), row.value(QStringLiteral("valeur_text")).toString());
@@ -211,6 +224,7 @@ void TFormListeParametres::BitBtnFermerClick() { reject(); }
 void OpenListeParametres(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormListeParametres form(session.Annee, session.Login, Parent);
+    form.Droits = session.Droits;
     form.ApplicationTitle = ApplicationTitle;
     form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") + QStringLiteral("Gestion des paramètres"));
     form.prefix = QStringLiteral("PARLO_");

@@ -5,6 +5,7 @@
 #include "data/ParametresAdmin.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class QComboBox;
@@ -31,6 +32,9 @@ public:
 
     QString Annee;
     QString Login;
+    // The logged-in user's rights: the protected parameters (gateway credentials) open
+    // only for an account holding the administrator's right.
+    QStringList Droits;
     QString ApplicationTitle;
     QString prefix;
     QString Trich;

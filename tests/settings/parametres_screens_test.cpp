@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,9 +90,11 @@ protected:
     }
 
     // The list as the menu opens it.
-    std::unique_ptr<TFormListeParametres> liste()
+    std::unique_ptr<TFormListeParametres> liste(
+        const QStringList& droits = {QStringLiteral("ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES")})
     {
         auto form = std::make_unique<TFormListeParametres>(year, QStringLiteral("admin"));
+        form->Droits = droits;
         form->ApplicationTitle = QStringLiteral("Parlo Test");
         form->prefix = QStringLiteral("PARLO_");
         form->Trich = QStringLiteral("nom");
@@ -346,6 +349,15 @@ TEST_F(ParametresScreens, ProtectedValuesAreShownInClearAndStoredProtected)
     auto d = dialogue<TFormModifValeurParametreTexte>(nom);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->EditValeurParametre->text(), QStringLiteral("jeton-secret-42"));
+    // Masked until "Afficher" is ticked.
+    auto* afficher = child<QCheckBox>(d.get(), "CheckBoxAfficher");
+    ASSERT_TRUE(afficher);
+    EXPECT_EQ(d->EditValeurParametre->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d->EditValeurParametre->displayText().contains(QStringLiteral("secret")), false);
+    afficher->setChecked(true);
+    EXPECT_EQ(d->EditValeurParametre->displayText(), QStringLiteral("jeton-secret-42"));
+    afficher->setChecked(false);
+    EXPECT_EQ(d->EditValeurParametre->echoMode(), QLineEdit::Password);
     d->BitBtnEnregistrer->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
     EXPECT_EQ(storedText(nom), protege);
@@ -365,6 +377,33 @@ TEST_F(ParametresScreens, ProtectedValuesAreShownInClearAndStoredProtected)
     d->BitBtnEnregistrer->click();
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Ce parametre est obligatoire et ne peut pas etre laisse vide.")});
     EXPECT_NE(d->result(), QDialog::Accepted);
+}
+
+// The gateway credentials open only for the administrator's right; an ordinary parameter
+// opens for everyone, unmasked.
+TEST_F(ParametresScreens, ProtectedValuesOpenOnlyForTheAdministratorsRight)
+{
+    const QString refus = QStringLiteral("Ce paramètre contient des identifiants de passerelle : seul un compte disposant "
+                                         "du droit d'administration des privilèges des utilisateurs peut l'ouvrir.");
+    for (const QString& nom : {QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("PARLO_SMS_API_PASSWORD"),
+                               QStringLiteral("PARLO_WHATSAPP_API_TOKEN")}) {
+        SCOPED_TRACE(nom.toStdString());
+        dialogs->clear();
+        auto form = liste({QStringLiteral("SMS_ENVOI"), QStringLiteral("ADMINISTRATION_UTILISATEUR")});
+        ASSERT_TRUE(form->SelectNom(nom));
+        EXPECT_EQ(form->CreerDialogueModification(), nullptr);
+        EXPECT_EQ(dialogs->texts(), QStringList{refus});
+        form->Droits.append(QStringLiteral("ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES"));
+        EXPECT_NE(form->CreerDialogueModification(), nullptr);
+    }
+    dialogs->clear();
+    auto form = liste({});
+    ASSERT_TRUE(form->SelectNom(QStringLiteral("PARLO_SMS_SENDER_NAME")));
+    auto d = form->CreerDialogueModification();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxAfficher")), nullptr);
+    EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditValeurParametre"))->echoMode(), QLineEdit::Normal);
+    EXPECT_TRUE(dialogs->texts().isEmpty());
 }
 
 TEST_F(ParametresScreens, ListOfValues)
