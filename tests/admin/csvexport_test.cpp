@@ -99,7 +99,7 @@ TEST_F(CsvExportTest, EveryListHasTheExport)
 
 TEST_F(CsvExportTest, AContactNamedAsAFormulaIsWrittenAsText)
 {
-    sql(QStringLiteral("UPDATE contact SET name = '=HYPERLINK(\\"http://x\\",\\"y\\")' WHERE id = 2"));
+    sql(QStringLiteral("UPDATE contact SET name = '=HYPERLINK(\"http://x\",\"y\")' WHERE id = 2"));
     TFormContact form(session, QStringLiteral("Parlo Test"));
     form.LoadList();
     form.BitBtnExporter->click();
