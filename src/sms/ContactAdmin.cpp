@@ -1,7 +1,5 @@
 #include "sms/ContactAdmin.h"
 
-#include "sms/BatchInsert.h"
-
 #include "data/JournalU.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
