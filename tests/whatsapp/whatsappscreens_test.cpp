@@ -126,7 +126,7 @@ TEST_F(WhatsAppScreensTest, OffersTheActiveTemplatesOfTheSixOccasions)
     // A template whose name differs from the catalogue's only in letter case is offered.
     test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO whatsapp_template (template_name, param_count, "
                                                         "expected_param_count, status) VALUES "
-                                                        "('Tovia_Student_Come_Late', 4, 4, 'APPROVED')"));
+                                                        "('tovia_student_come_late_EN', 4, 4, 'APPROVED')"));
     TFormEnvoieMessageWhatsApp form(year);
     form.FormCreate();
     QStringList items;
@@ -134,7 +134,7 @@ TEST_F(WhatsAppScreensTest, OffersTheActiveTemplatesOfTheSixOccasions)
         items.append(form.ComboBoxTemplate->itemText(i));
     EXPECT_EQ(items, (QStringList{QStringLiteral("Reunion des parents"), QStringLiteral("Absence d'un eleve"),
                                   QStringLiteral("Absence d'un eleve (message en anglais)"),
-                                  QStringLiteral("Retard d'un eleve")}));
+                                  QStringLiteral("Retard d'un eleve (message en anglais)")}));
     EXPECT_EQ(form.NomEtablissement, QStringLiteral("Lycée \"Les Pins\""));
     EXPECT_TRUE(form.CheckBoxAutoriserDoublons->isChecked());
     EXPECT_FALSE(form.EditHeure->isHidden());
