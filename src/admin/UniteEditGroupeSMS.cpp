@@ -100,7 +100,7 @@ void TFormEditGroupeSMS::InitCreation()
         TTypeSMS::LoadIntoCombobox(ComboBoxTypeSMS, m_session.Annee, false);
         ComboBoxTypeSMS->setCurrentIndex(-1);
     }
-    m_recipients = CountStudentsWithValidNumber(m_session.Annee);
+    m_recipients = StudentRecipientsOfCampaign(m_session.Annee);
     EditIntitule->clear();
     ComboBoxTypeSMSChange();
     ComboBoxTypeSMS->setEnabled(true);
@@ -118,7 +118,9 @@ void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QStr
         TTypeSMS::LoadIntoCombobox(ComboBoxTypeSMS, m_session.Annee, false);
         ComboBoxTypeSMS->setCurrentIndex(ComboBoxTypeSMS->findText(m_editedType ? m_editedType->GetIntitule() : QString()));
     }
-    m_recipients = IdTypeSMS == kTypeContacts ? -1 : CountStudentsWithValidNumber(m_session.Annee);
+    m_recipients.reset();
+    if (IdTypeSMS != kTypeContacts)
+        m_recipients = StudentRecipientsOfCampaign(m_session.Annee);
     ComboBoxTypeSMSChange();
     EditIntitule->setText(Intitule);
     MemoMasque->setPlainText(Masque);
@@ -155,7 +157,7 @@ void TFormEditGroupeSMS::MemoMasqueChange()
     LabelCompteur->setText(TSMSUtil::SmsCounterText(mask));
     const auto type = currentType();
     const bool students = type && type->GetId() != kTypeContacts;
-    LabelCout->setText(CampaignCostText(mask, students ? m_recipients : -1));
+    LabelCout->setText(CampaignCostText(mask, students && m_recipients ? &*m_recipients : nullptr));
 }
 
 void TFormEditGroupeSMS::BitBtnInsererChampClick()
@@ -187,14 +189,23 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
                 platform::dialogs().error(QStringLiteral("Veuillez sélectioner le type de SMS."));
                 return;
             }
+            // A sequence or term campaign without its number could never be generated.
+            const TPeriodeCampagne periode = PeriodeOfType(type->GetId());
+            if (periode != TPeriodeCampagne::Aucune && ComboBoxNumero->currentIndex() < 0) {
+                PlayFailureSound();
+                platform::dialogs().warning(periode == TPeriodeCampagne::Sequence
+                                                ? QStringLiteral("Veuillez sélectionner le numéro de la séquence.")
+                                                : QStringLiteral("Veuillez sélectionner le numéro du trimestre."));
+                return;
+            }
             if (CampaignTitleExists(m_session.Annee, intitule, -1)) {
                 PlayFailureSound();
                 platform::dialogs().warning(QStringLiteral("Il existe un groupe portant cet intitulé."));
                 return;
             }
             QVariant info;
-            if (PeriodeOfType(type->GetId()) != TPeriodeCampagne::Aucune)
-                info = ComboBoxNumero->currentIndex() >= 0 ? ComboBoxNumero->currentText() : QString(QLatin1String(""));
+            if (periode != TPeriodeCampagne::Aucune)
+                info = ComboBoxNumero->currentText();
             InsertCampaign(m_session.Annee, m_session.Login, intitule, type->GetId(), type->GetIntitule(), info,
                            MemoMasque->toPlainText());
         }

@@ -2,10 +2,12 @@
 // The campaign editor: creation (type, period number, title, mask) and edition (title and
 // mask of an existing campaign), with the unit counter, the cost line and field insertion.
 
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/TypeSMS.h"
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -53,7 +55,8 @@ private:
     const SessionState& m_session;
     QString m_applicationTitle;
     std::shared_ptr<TTypeSMS> m_editedType;
-    int m_recipients = -1; // students with a valid number, -1 when not known
+    // The likely recipients of a student campaign, none when not known (contacts).
+    std::optional<QList<TMaskValues>> m_recipients;
 };
 
 } // namespace parlo

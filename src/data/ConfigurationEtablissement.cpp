@@ -34,17 +34,23 @@ TConfigurationEtablissement LoadConfigurationEtablissement(const QString& Annee)
     if (!q.next())
         return c;
     auto t = [&q](const char* column) { return q.text(QLatin1String(column)); };
+    // A list's choice: null when never set (NULL), so that the screen offers its first
+    // choice; a stored empty text stays empty.
+    auto choix = [&q](const char* column) {
+        const QVariant v = q.value(QLatin1String(column));
+        return v.isNull() ? QString() : v.toString().isNull() ? QStringLiteral("") : v.toString();
+    };
     c.Id = q.value(QStringLiteral("id")).toInt();
     c.NomFr = t("nom_fr");
     c.NomEn = t("nom_en");
     c.DeviseFr = t("devise_fr");
     c.DeviseEn = t("devise_en");
-    c.CiviliteResponsable = t("civilite_responsable");
+    c.CiviliteResponsable = choix("civilite_responsable");
     c.CodeEtablissement = t("code_etablissement");
     c.CodeCentre = t("code_centre");
     c.NomResponsable = t("nom_responsable");
-    c.PrefixeQualiteResponsable = t("prefixe_qualite_responsable");
-    c.QualiteResponsable = t("qualite_responsable");
+    c.PrefixeQualiteResponsable = choix("prefixe_qualite_responsable");
+    c.QualiteResponsable = choix("qualite_responsable");
     c.SignatureResponsable = TParametre::BlobToImage(q.value(QStringLiteral("signature_responsable")).toByteArray());
     c.BoitePostale = t("boite_postale");
     c.Telephone = t("telephone");
@@ -52,10 +58,10 @@ TConfigurationEtablissement LoadConfigurationEtablissement(const QString& Annee)
     c.Adresse = t("adresse");
     c.Localisation = t("localisation");
     c.Ville = t("ville");
-    c.PrefixeRegion = t("prefixe_region");
+    c.PrefixeRegion = choix("prefixe_region");
     c.Region = t("region");
     c.RegionEn = t("region_en");
-    c.PrefixeDepartement = t("prefixe_departement");
+    c.PrefixeDepartement = choix("prefixe_departement");
     c.Departement = t("departement");
     c.DepartementEn = t("departement_en");
     c.PrefixeArrondissement = t("prefixe_arrondissement");

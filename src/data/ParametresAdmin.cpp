@@ -85,14 +85,29 @@ QStringList GetParametreValues(const QString& Annee, const QString& Nom)
     return values;
 }
 
-bool IsActiveUser(const QString& Annee, const QString& Login)
+bool IsActiveUser(const QString& Annee, const QString& Login) { return FindActiveUserLogin(Annee, Login).has_value(); }
+
+std::optional<QString> FindActiveUserLogin(const QString& Annee, const QString& Login)
 {
     CheckAnneeScolaire(Annee);
     SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                QStringLiteral("SELECT login FROM ") + YearTable(Annee, QStringLiteral("utilisateur"))
-                   + QStringLiteral(" WHERE login = :login AND etat = '1'"));
+                   + QStringLiteral(" WHERE login = :login AND etat = '1' ORDER BY login LIMIT 1"));
     q.bind(QStringLiteral(":login"), Login).exec();
-    return q.next();
+    if (!q.next())
+        return std::nullopt;
+    return q.text(QStringLiteral("login"));
+}
+
+bool SameUserLogin(const QString& Annee, const QString& Login, const QString& Other)
+{
+    CheckAnneeScolaire(Annee);
+    // One account that both designate, each compared as the look-up compares.
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT COUNT(*) FROM ") + YearTable(Annee, QStringLiteral("utilisateur"))
+                   + QStringLiteral(" WHERE login = :login AND login = :other"));
+    q.bind(QStringLiteral(":login"), Login).bind(QStringLiteral(":other"), Other).exec();
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 bool IsValeurEntiere(const QString& text)

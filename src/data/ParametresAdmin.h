@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 namespace parlo {
@@ -42,6 +43,12 @@ QStringList GetParametreValues(const QString& Annee, const QString& Nom);
 
 // True when an active user (etat = '1') has that login.
 bool IsActiveUser(const QString& Annee, const QString& Login);
+// The login of the active user that Login designates, as stored, compared as the login
+// look-up compares (the column's collation: letter case and accents ignored); none when
+// no active user has it.
+std::optional<QString> FindActiveUserLogin(const QString& Annee, const QString& Login);
+// Whether Login and Other designate the same user account under that comparison.
+bool SameUserLogin(const QString& Annee, const QString& Login, const QString& Other);
 
 // Typed values: an integer, or a real number with the program's decimal separator ",".
 bool IsValeurEntiere(const QString& text);

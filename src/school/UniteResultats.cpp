@@ -234,7 +234,9 @@ void GetStatBulletinEvaluation(const QString& CodeClasse, const QString& Intitul
             .bind(QStringLiteral(":evaluation"), IntituleEvaluation);
     };
 
-    SchoolQuery mean(YearDb(), QStringLiteral("SELECT AVG(M.moyenne) AS moyenne") + rows + QStringLiteral(" GROUP BY E.idclasse"));
+    // A negative mark ("NC") stands for no mark: left out of the mean as of the others.
+    SchoolQuery mean(YearDb(), QStringLiteral("SELECT AVG(M.moyenne) AS moyenne") + rows
+                                   + QStringLiteral(" AND M.moyenne >= 0 GROUP BY E.idclasse"));
     bindRows(mean);
     mean.exec();
     MoyenneClasse = mean.next() ? mean.value(QStringLiteral("moyenne")).toDouble() : 0;

@@ -74,7 +74,11 @@ void TFormModifValeurParametreBollean::BitBtnEnregistrerClick()
             }
         } else {
             valeur = QStringLiteral("0");
-            if (doubleAuthentification && Parametre().GetValeurText() == QLatin1String("1")
+            // Decided on the value stored now: another workstation may have switched it on
+            // since the list was read.
+            if (doubleAuthentification
+                && TParametre::GetParamValueText(Annee, QLatin1String(kCancelDoubleAuthentication), QString()).trimmed()
+                    == QLatin1String("1")
                 && !DoubleAuthentication(Annee, this)) {
                 platform::dialogs().error(QStringLiteral("Impossible de désactiver la double authentification."));
                 return;

@@ -74,22 +74,26 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
     const bool user1 = nom == QLatin1String(kCancelUser1);
     const bool user2 = nom == QLatin1String(kCancelUser2);
     if ((user1 || user2) && !texte.isEmpty()) {
-        // A designated approver must be an active user, and not the other approver.
+        // A designated approver must be an active user, and not the other approver: both
+        // compared as the login look-up compares (letter case and accents), the login
+        // stored as the user account holds it.
         try {
-            if (!IsActiveUser(Annee, texte)) {
+            const std::optional<QString> login = FindActiveUserLogin(Annee, texte);
+            if (!login) {
                 platform::dialogs().error(
                     QStringLiteral("Cette utilisateur n'est pas un utilisateur actif reconnu par le systeme"));
                 valeur.clear();
             } else {
+                valeur = *login;
                 TJournal::UpdateJournal(
                     Login,
                     QStringLiteral("Changement/définition d'un utilisateur responsable de l'annulation d'un versement : [")
-                        + nom + QStringLiteral(" =  ") + texte + QLatin1Char(']'),
+                        + nom + QStringLiteral(" =  ") + valeur + QLatin1Char(']'),
                     QStringLiteral("Modification"), QStringLiteral("Administration de la Base de donnees"));
             }
             const QString autre = TParametre::GetParamValueText(
-                Annee, QLatin1String(user1 ? kCancelUser2 : kCancelUser1), QString());
-            if (texte == autre.trimmed()) {
+                Annee, QLatin1String(user1 ? kCancelUser2 : kCancelUser1), QString()).trimmed();
+            if (!autre.isEmpty() && (texte == autre || SameUserLogin(Annee, texte, autre))) {
                 platform::dialogs().error(QStringLiteral("Login déjà utilisé"));
                 valeur.clear();
             }

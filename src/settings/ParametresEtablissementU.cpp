@@ -227,18 +227,20 @@ void TParametresEtablissementF::Remplir()
 {
     m_configuration = LoadConfigurationEtablissement(Annee);
     const TConfigurationEtablissement& c = m_configuration;
+    // The lists' first choices only stand for a value never set (NULL): a stored value,
+    // even empty, is shown as it is, so that saving again keeps it.
     EditNomEtablissementFrancais->setText(c.NomFr);
     EditNomEtablissementAnglais->setText(c.NomEn);
     EditDeviseFrancias->setText(c.DeviseFr);
     EditDeviseAnglais->setText(c.DeviseEn);
-    if (!c.CiviliteResponsable.isEmpty())
+    if (!c.CiviliteResponsable.isNull())
         ComboBoxCiviliteResponsableEtablissement->setCurrentText(c.CiviliteResponsable);
     EditCodeEtablissement->setText(c.CodeEtablissement);
     EditCodeCentre->setText(c.CodeCentre);
     EditResponsableEtablissement->setText(c.NomResponsable);
-    if (!c.PrefixeQualiteResponsable.isEmpty())
+    if (!c.PrefixeQualiteResponsable.isNull())
         ComboBoxPrefixeQualiteResponsableEtablissement->setCurrentText(c.PrefixeQualiteResponsable);
-    if (!c.QualiteResponsable.isEmpty())
+    if (!c.QualiteResponsable.isNull())
         ComboBoxQualiteResponsableEtablissement->setCurrentText(c.QualiteResponsable);
     AfficherSignature(c.SignatureResponsable.isNull() ? BlankPicture() : c.SignatureResponsable);
     EditBoitePostale->setText(c.BoitePostale);
@@ -247,11 +249,11 @@ void TParametresEtablissementF::Remplir()
     EditAdresse->setText(c.Adresse);
     EditLocalisation->setText(c.Localisation);
     EditVille->setText(c.Ville);
-    if (!c.PrefixeRegion.isEmpty())
+    if (!c.PrefixeRegion.isNull())
         ComboBoxPrefixeRegion->setCurrentText(c.PrefixeRegion);
     EditRegionFr->setText(c.Region);
     EditRegionEn->setText(c.RegionEn);
-    if (!c.PrefixeDepartement.isEmpty())
+    if (!c.PrefixeDepartement.isNull())
         ComboBoxPrefixeDepartement->setCurrentText(c.PrefixeDepartement);
     EditDepartementFr->setText(c.Departement);
     EditDepartementEn->setText(c.DepartementEn);

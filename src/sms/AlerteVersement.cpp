@@ -237,35 +237,19 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
                 names.append(QLatin1Char(':') + prefix + QString::number(i));
             return QStringLiteral("(") + names.join(QStringLiteral(", ")) + u')';
         };
-        // The same joins and conditions as GetTotalAVerser, GetTotalReduction and
-        // GetTotalDejaVerse, grouped by student; the balance as the student list computes it.
+        // One basis for the four amounts: the student's own instalments in force of the
+        // chosen fees, the very instalments the student list totals. To pay is their standard
+        // amount, the reduction what the student's own amounts take off it, already paid the
+        // payments of his valid receipts on them; what is left is then the list's balance.
         const QString sql =
-            QStringLiteral("SELECT m.mat, CAST(a.total AS CHAR) AS a_verser, CAST(r.total AS CHAR) AS standard,"
-                           " CAST(r.total_eleve AS CHAR) AS total_eleve, CAST(d.total AS CHAR) AS deja_verse,"
+            QStringLiteral("SELECT m.mat, CAST(COALESCE(du.standard, 0) AS CHAR) AS a_verser,"
+                           " CAST(COALESCE(du.standard, 0) - COALESCE(du.total, 0) AS CHAR) AS reduction,"
+                           " CAST(COALESCE(paye.total, 0) AS CHAR) AS deja_verse,"
                            " CAST(COALESCE(du.total, 0) - COALESCE(paye.total, 0) AS CHAR) AS solde"
                            " FROM (SELECT e.mat FROM @eleve e WHERE e.mat IN ")
             + inList(QStringLiteral("m"))
-            + QStringLiteral(") m LEFT JOIN (SELECT e.mat, SUM(f.montant) AS total FROM @eleve e"
-                             " INNER JOIN @classe c ON c.code = e.idclasse INNER JOIN @niveau n ON n.code = c.niv"
-                             " INNER JOIN @frais_niveau fn ON fn.code_niveau = n.code"
-                             " INNER JOIN @frais f ON f.id = fn.id_frais WHERE fn.etat = 'V' AND e.mat IN ")
-            + inList(QStringLiteral("a")) + frais(QStringLiteral("f.id"))
-            + QStringLiteral(" GROUP BY e.mat) a ON a.mat = m.mat"
-                             " LEFT JOIN (SELECT te.mat_eleve AS mat, SUM(t.montant) AS total,"
-                             " SUM(te.montant) AS total_eleve FROM @tranche_eleve te"
-                             " INNER JOIN @tranche t ON t.id = te.id_tranche INNER JOIN @frais f ON f.id = t.id_frais"
-                             " INNER JOIN @eleve e ON e.mat = te.mat_eleve INNER JOIN @classe c ON c.code = e.idclasse"
-                             " INNER JOIN @frais_niveau fn ON fn.id_frais = f.id AND fn.code_niveau = c.niv"
-                             " WHERE te.etat = 'V' AND fn.etat = 'V' AND te.mat_eleve IN ")
-            + inList(QStringLiteral("r")) + frais(QStringLiteral("f.id"))
-            + QStringLiteral(" GROUP BY te.mat_eleve) r ON r.mat = m.mat"
-                             " LEFT JOIN (SELECT r.mat_eleve AS mat, SUM(v.montant) AS total FROM @recu r"
-                             " INNER JOIN @versement v ON v.numero_recu = r.numero"
-                             " INNER JOIN @tranche_eleve te ON te.id = v.id_tranche_eleve AND te.mat_eleve = r.mat_eleve"
-                             " INNER JOIN @tranche t ON t.id = te.id_tranche WHERE r.etat = 'V' AND r.mat_eleve IN ")
-            + inList(QStringLiteral("d")) + frais(QStringLiteral("t.id_frais"))
-            + QStringLiteral(" GROUP BY r.mat_eleve) d ON d.mat = m.mat"
-                             " LEFT JOIN (SELECT te.mat_eleve AS mat, SUM(te.montant) AS total FROM @tranche_eleve te"
+            + QStringLiteral(") m LEFT JOIN (SELECT te.mat_eleve AS mat, SUM(t.montant) AS standard,"
+                             " SUM(te.montant) AS total FROM @tranche_eleve te"
                              " INNER JOIN @tranche t ON t.id = te.id_tranche WHERE te.etat = 'V' AND te.mat_eleve IN ")
             + inList(QStringLiteral("u")) + frais(QStringLiteral("t.id_frais"))
             + QStringLiteral(" GROUP BY te.mat_eleve) du ON du.mat = m.mat"
@@ -277,18 +261,14 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
             + inList(QStringLiteral("p")) + frais(QStringLiteral("t.id_frais"))
             + QStringLiteral(" GROUP BY r.mat_eleve) paye ON paye.mat = m.mat");
         SqlQuery q(TMainDataModule::current().YearSQLConnection(), yearSql(Annee, sql));
-        for (const QString& prefix : {QStringLiteral("m"), QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("d"),
-                                     QStringLiteral("u"), QStringLiteral("p")})
+        for (const QString& prefix : {QStringLiteral("m"), QStringLiteral("u"), QStringLiteral("p")})
             for (qsizetype i = 0; i < chunk.size(); ++i)
                 q.bind(QLatin1Char(':') + prefix + QString::number(i), chunk[i]);
         q.exec();
         while (q.next()) {
             TMontantsRappel& m = montants[q.text(QStringLiteral("mat"))];
             m.AVerser = Decimal::fromSql(q.value(QStringLiteral("a_verser")));
-            const QVariant standard = q.value(QStringLiteral("standard"));
-            const QVariant eleve = q.value(QStringLiteral("total_eleve"));
-            m.Reduction = standard.isNull() || eleve.isNull() ? Decimal()
-                                                               : Decimal::fromSql(standard) - Decimal::fromSql(eleve);
+            m.Reduction = Decimal::fromSql(q.value(QStringLiteral("reduction")));
             m.DejaVerse = Decimal::fromSql(q.value(QStringLiteral("deja_verse")));
             m.Solde = Decimal::fromSql(q.value(QStringLiteral("solde")));
         }
@@ -321,8 +301,10 @@ QString FillMaskRappel(const QString& Mask, const QString& Section, const QStrin
 
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau)
+                                      const QString& Niveau, int* PaidUp)
 {
+    if (PaidUp)
+        *PaidUp = 0;
     QStringList matricules;
     for (const std::shared_ptr<TCEleve>& eleve : Eleves)
         matricules.append(eleve->GetMatricule());
@@ -330,8 +312,11 @@ QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::sha
     QList<TSmsRecipient> recipients;
     for (const std::shared_ptr<TCEleve>& eleve : Eleves) {
         const TMontantsRappel m = montants.value(eleve->GetMatricule());
-        if (!(Decimal() < m.Solde))
+        if (!(Decimal() < m.Solde)) {
+            if (PaidUp)
+                ++*PaidUp;
             continue;
+        }
         recipients.append(
             {eleve->GetTelephone(), eleve->GetMatricule(), -1, FillMaskRappel(Mask, Section, Niveau, *eleve, m)});
     }

@@ -55,9 +55,11 @@ QList<TEleveRappel> GetElevesRappel(const QString& Annee, const TClassFilter& Fi
 // "matricule, NOM Prénom, 12,345.00" (the balance).
 QString EleveRappelItemText(const TEleveRappel& Eleve);
 
-// The amounts of a reminder for one student and the chosen fees: AVerser, Reduction and
-// DejaVerse are those of GetTotalAVerser, GetTotalReduction and GetTotalDejaVerse; Solde
-// is the balance the student list shows (his own instalments minus the payments on them).
+// The amounts of a reminder for one student and the chosen fees, all four over his own
+// instalments in force of those fees (the instalments the student list totals): AVerser
+// their standard amounts, Reduction what his own amounts take off them, DejaVerse the
+// payments of his valid receipts on them, and Solde = AVerser - Reduction - DejaVerse,
+// the balance the student list shows.
 struct TMontantsRappel {
     Decimal AVerser;
     Decimal Reduction;
@@ -77,11 +79,11 @@ QString FillMaskRappel(const QString& Mask, const QString& Section, const QStrin
                        const TMontantsRappel& Montants);
 
 // The reminders (types 11 and 12) of the given students, in their order: their amounts
-// read together, and the mask filled for each student who still owes (a student paid up
-// since the list was read gets nothing: a reminder never states a remaining amount of 0
-// or less).
+// read together, and the mask filled for each student who still owes. A student paid up
+// since the list was read gets nothing (a reminder never states a remaining amount of 0
+// or less); PaidUp, when given, receives how many were left out so.
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau);
+                                      const QString& Niveau, int* PaidUp = nullptr);
 
 } // namespace parlo

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/BatchInsert.h"
 #include "sms/GroupeSMSAdmin.h"
 #include "sms/SmsCommon.h"
 
@@ -292,6 +293,16 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
     const QString cgroup = table(Annee, "cgroup");
     const QString contactgroup = table(Annee, "contactgroup");
 
+    // The two year databases may use different utf8mb4 collations: the old year's texts are
+    // compared in the collation of this year's columns.
+    const QString current = YearDatabaseName(Annee.trimmed());
+    auto collate = [&](const char* tableName, const char* column) {
+        const QString wanted = sms::CollateAs(db, current, QLatin1String(tableName), QLatin1String(column));
+        return wanted == sms::CollateAs(db, previous, QLatin1String(tableName), QLatin1String(column)) ? QString() : wanted;
+    };
+    const QString phoneAs = collate("contact", "phone_number");
+    const QString nameAs = collate("cgroup", "name");
+
     TransactionGuard transaction(dm);
     // Null-safe comparisons: a contact without number, or a group without name, is copied
     // once and not again on the next import.
@@ -300,18 +311,19 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
                     + QStringLiteral(" (name, phone_number, email_address, whatsapp_number, address) "
                                      "SELECT P.name, P.phone_number, P.email_address, P.whatsapp_number, P.address FROM ")
                     + old + QStringLiteral("contact P WHERE NOT EXISTS (SELECT 1 FROM ") + contact
-                    + QStringLiteral(" C WHERE C.phone_number <=> P.phone_number) ORDER BY P.id"));
+                    + QStringLiteral(" C WHERE C.phone_number <=> P.phone_number") + phoneAs + QStringLiteral(") ORDER BY P.id"));
     ReportStep(Progress, {QStringLiteral("Import des groupes (étape 2 / 3)..."), 1, 3});
     ExecSql(db, QStringLiteral("INSERT INTO ") + cgroup + QStringLiteral(" (name, description) SELECT P.name, P.description FROM ")
                     + old + QStringLiteral("cgroup P WHERE NOT EXISTS (SELECT 1 FROM ") + cgroup
-                    + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name)) ORDER BY P.id"));
+                    + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name") + nameAs + QStringLiteral(")) ORDER BY P.id"));
     ReportStep(Progress, {QStringLiteral("Import des membres des groupes (étape 3 / 3)..."), 2, 3});
     ExecSql(db, QStringLiteral("INSERT INTO ") + contactgroup + QStringLiteral(" (contact_id, group_id) SELECT DISTINCT C.id, G.id FROM ")
                     + QStringLiteral("(SELECT DISTINCT PC.phone_number, PG.name FROM ") + old + QStringLiteral("contactgroup PCG INNER JOIN ")
                     + old + QStringLiteral("contact PC ON PC.id = PCG.contact_id INNER JOIN ") + old
                     + QStringLiteral("cgroup PG ON PG.id = PCG.group_id) X INNER JOIN ") + contact
-                    + QStringLiteral(" C ON C.phone_number = X.phone_number INNER JOIN ") + cgroup
-                    + QStringLiteral(" G ON LOWER(G.name) = LOWER(X.name) WHERE NOT EXISTS (SELECT 1 FROM ") + contactgroup
+                    + QStringLiteral(" C ON C.phone_number = X.phone_number") + phoneAs + QStringLiteral(" INNER JOIN ") + cgroup
+                    + QStringLiteral(" G ON LOWER(G.name) = LOWER(X.name") + nameAs
+                    + QStringLiteral(") WHERE NOT EXISTS (SELECT 1 FROM ") + contactgroup
                     + QStringLiteral(" CG WHERE CG.contact_id = C.id AND CG.group_id = G.id)"));
     transaction.commit();
     ReportFinished(Progress);

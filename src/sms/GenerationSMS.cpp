@@ -109,6 +109,25 @@ void countLeftOut()
         ++*leftOutOfRun();
 }
 
+// The recipients left out for the generators' own reasons during the running generation
+// (null outside RunSmsGeneration).
+QList<TSMS::SummaryLine>*& otherLinesOfRun()
+{
+    static QList<TSMS::SummaryLine>* lines = nullptr;
+    return lines;
+}
+
+class RunLines {
+public:
+    explicit RunLines(QList<TSMS::SummaryLine>& lines) : m_previous(otherLinesOfRun()) { otherLinesOfRun() = &lines; }
+    ~RunLines() { otherLinesOfRun() = m_previous; }
+    RunLines(const RunLines&) = delete;
+    RunLines& operator=(const RunLines&) = delete;
+
+private:
+    QList<TSMS::SummaryLine>* m_previous;
+};
+
 // The progress of the running generation (null outside RunSmsGeneration), used by the
 // batch builders that are given none.
 const TaskProgress*& progressOfRun()
@@ -138,6 +157,18 @@ bool phoneNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
         platform::dialogs().error(campaignTestError(e));
         return false;
     }
+}
+
+void CountLeftOutForReason(const QString& Label, int Count)
+{
+    if (!otherLinesOfRun() || Count <= 0)
+        return;
+    for (TSMS::SummaryLine& line : *otherLinesOfRun())
+        if (line.Label == Label) {
+            line.Count += Count;
+            return;
+        }
+    otherLinesOfRun()->append({Label, Count});
 }
 
 QString GenerateUniqueMessageId(const QSet<QString>& Ids) { return drawMessageId(Ids, serverTimeWithMilliseconds).id; }
@@ -218,11 +249,13 @@ bool RunSmsGeneration(const QString& Annee,
         }
         TSMSList batch;
         int leftOut = 0;
+        QList<TSMS::SummaryLine> otherLines;
         {
             const RunCounter counting(leftOut);
+            const RunLines noting(otherLines);
             BuildBatch(sender, batch);
         }
-        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut, Progress);
+        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut, Progress, otherLines);
         if (summary.recorded == 0)
             return true; // the summary said that nothing new was stored, and why
         PlaySuccessSound();

@@ -54,6 +54,12 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
                        const std::shared_ptr<TSmsGroup>& SmsGroup, const QString& SenderName, const QString& Objet,
                        const TaskProgress& Progress = {});
 
+// Inside RunSmsGeneration, a batch builder that leaves Count recipients out for a reason
+// of its own (a student paid up since the list was read) says so: the summary gives them
+// on a line of their own, "Label : Count", so that its lines still add up to the
+// recipients looked at. Nothing outside a run, or when Count is 0.
+void CountLeftOutForReason(const QString& Label, int Count);
+
 // Raised by a batch builder that ends the run itself after telling the user why (every
 // student of the class already messaged): RunSmsGeneration then stores nothing and shows
 // nothing more.

@@ -6,6 +6,10 @@
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QDate>
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace parlo {
 
 namespace {
@@ -172,25 +176,69 @@ void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS
     transaction.commit();
 }
 
-int CountStudentsWithValidNumber(const QString& Annee)
+QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee)
 {
     sms::CheckAnneePassee(Annee);
     const int length = TSMSUtil::PhoneNumberLength(Annee);
-    SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + sms::Table(Annee, QStringLiteral("eleve"))
-                             + QStringLiteral(" E INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne"))
-                             + QStringLiteral(" P ON P.mat = E.mat WHERE E.exclu = '0' AND CHAR_LENGTH(REPLACE(P.tel, ' ', '')) = :len"));
-    q.bind(QStringLiteral(":len"), length).exec();
-    return q.next() ? q.value(0).toInt() : 0;
+    auto t = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
+    SqlQuery q(yearDb(), QStringLiteral("SELECT E.mat, P.tel, TRIM(CONCAT(COALESCE(P.nom, ''), ' ', COALESCE(P.pnom, '')))"
+                                        " AS nom_eleve, E.idclasse, E.dnais, E.lnais, N.nom AS nom_niveau,"
+                                        " S.libelle AS libelle_section FROM ")
+                             + t("eleve") + QStringLiteral(" E INNER JOIN ") + t("personne")
+                             + QStringLiteral(" P ON P.mat = E.mat LEFT JOIN ") + t("classe")
+                             + QStringLiteral(" C ON C.code = E.idclasse LEFT JOIN ") + t("niveau")
+                             + QStringLiteral(" N ON N.code = C.niv LEFT JOIN ") + t("section")
+                             + QStringLiteral(" S ON S.id = N.id_section WHERE E.exclu = '0'"));
+    q.exec();
+    auto longer = [](const QString& a, const QString& b) { return a.size() >= b.size() ? a : b; };
+    QList<TMaskValues> recipients;
+    while (q.next()) {
+        if (!TSMSUtil::IsValidNumber(length, q.text(QStringLiteral("tel"))))
+            continue;
+        const QDate naissance = q.value(QStringLiteral("dnais")).toDate();
+        recipients.append({
+            {QStringLiteral("${SECTION}"), longer(q.text(QStringLiteral("libelle_section")), QStringLiteral("Toutes les sections"))},
+            {QStringLiteral("${NIVEAU}"), longer(q.text(QStringLiteral("nom_niveau")), QStringLiteral("Tous les niveaux"))},
+            {QStringLiteral("${CLASSE}"), q.text(QStringLiteral("idclasse"))},
+            {QStringLiteral("${NOM_ELEVE}"), q.text(QStringLiteral("nom_eleve"))},
+            {QStringLiteral("${MATRICULE_ELEVE}"), q.text(QStringLiteral("mat"))},
+            {QStringLiteral("${D_NAIS}"), naissance.isValid() ? TSMSUtil::FormatDateNaissance(naissance) : QString()},
+            {QStringLiteral("${L_NAIS}"), q.text(QStringLiteral("lnais"))},
+        });
+    }
+    return recipients;
 }
 
-QString CampaignCostText(const QString& Masque, int Recipients)
+int CountStudentsWithValidNumber(const QString& Annee)
 {
-    const int units = TSMSUtil::SmsCount(Masque);
-    const QString perSms = QString::number(units) + QStringLiteral(" unités par SMS");
-    if (Recipients < 0)
-        return perSms;
-    return perSms + QStringLiteral(" × ") + QString::number(Recipients) + QStringLiteral(" destinataire(s) = ")
-        + QString::number(qint64(units) * Recipients) + QStringLiteral(" unités pour la campagne");
+    return static_cast<int>(StudentRecipientsOfCampaign(Annee).size());
+}
+
+QString CampaignCostText(const QString& Masque, const QList<TMaskValues>* Recipients)
+{
+    // The text as it would be stored: filled, the placeholders left empty, cleaned.
+    bool auMoins = false;
+    auto units = [&](const QString& filled) {
+        QString text = filled;
+        if (TSMSUtil::HasPlaceholder(text)) {
+            auMoins = true;
+            text.remove(TSMSUtil::PlaceholderExpression());
+        }
+        return TSMSUtil::SmsCount(TSMSUtil::NormalizeMessageContent(text));
+    };
+    int perSms = 0;
+    if (!Recipients || Recipients->isEmpty() || !TSMSUtil::HasPlaceholder(Masque))
+        perSms = units(Masque);
+    else
+        for (const TMaskValues& values : *Recipients)
+            perSms = std::max(perSms, units(TSMSUtil::FillMask(Masque, values)));
+    const QString atLeast = auMoins ? QStringLiteral("au moins ") : QString();
+    const QString text = atLeast + QString::number(perSms) + QStringLiteral(" unités par SMS");
+    if (!Recipients)
+        return text;
+    const auto count = Recipients->size();
+    return text + QStringLiteral(" × ") + QString::number(count) + QStringLiteral(" destinataire(s) = ") + atLeast
+        + QString::number(qint64(perSms) * count) + QStringLiteral(" unités pour la campagne");
 }
 
 } // namespace parlo

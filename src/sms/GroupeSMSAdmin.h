@@ -5,6 +5,8 @@
 
 #include "sms/ListeMessageQuery.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -47,11 +49,19 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
 void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,
                        bool SouscriptionRequise, const QString& IntituleType);
 
-// Students of the year, not excluded, whose phone number is valid: the likely recipients
-// of a student campaign.
+// The values a student's record gives the student placeholders of a mask.
+using TMaskValues = QList<QPair<QString, QString>>;
+// Students of the year, not excluded, whose number the storage would keep (the check
+// TSMS::SaveAll makes): the likely recipients of a student campaign, each with the values
+// of ${NOM_ELEVE}, ${MATRICULE_ELEVE}, ${CLASSE}, ${D_NAIS}, ${L_NAIS}, ${SECTION} and
+// ${NIVEAU} (for these two, the longer of the student's own and the "all" entry's text a
+// screen may put there).
+QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee);
 int CountStudentsWithValidNumber(const QString& Annee);
-// The cost line under the counter: units of one SMS of the mask, times the recipients when
-// their number is known (Recipients < 0: unknown).
-QString CampaignCostText(const QString& Masque, int Recipients);
+// The cost line under the counter: the units of the longest text the mask gives once
+// filled and cleaned for a recipient, times the recipients when they are known (null:
+// unknown, the mask alone is counted). Placeholders nothing fills before the generation
+// (amounts, marks, contacts' fields...) count as empty and the line says "au moins".
+QString CampaignCostText(const QString& Masque, const QList<TMaskValues>* Recipients);
 
 } // namespace parlo

@@ -48,7 +48,9 @@ QList<TMoyenneEleve> readRanked(SqlQuery& q)
         e.LieuNaissance = q.text(QStringLiteral("lnais"));
         e.NomNiveau = q.text(QStringLiteral("nom_niveau"));
         e.LibelleSection = q.text(QStringLiteral("libelle_section"));
-        e.Moyenne = Decimal::fromSql(q.value(QStringLiteral("moyenne"))).toDouble();
+        // A student without an average (NULL) is not classed: "NC", as for a negative one.
+        const QVariant moyenne = q.value(QStringLiteral("moyenne"));
+        e.Moyenne = moyenne.isNull() ? -1 : Decimal::fromSql(moyenne).toDouble();
         e.Rang = q.value(QStringLiteral("rang")).toInt();
         e.SameMoy = q.value(QStringLiteral("same_moy")).toInt();
         eleves.append(e);

@@ -398,7 +398,7 @@ QString TSMS::GetUniqBulkId(const QString& Annee, const QString& FormatedDateTim
     }
 }
 
-QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut)
+QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut, const QList<SummaryLine>& OtherLines)
 {
     QString text;
     if (LeftOut >= 0 && Summary.recorded == 0)
@@ -410,11 +410,13 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut)
         text += QStringLiteral("\r\n")
             + QStringLiteral("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
             + QString::number(LeftOut);
+    for (const SummaryLine& line : OtherLines)
+        text += QStringLiteral("\r\n") + line.Label + QStringLiteral(" : ") + QString::number(line.Count);
     return text;
 }
 
 TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut,
-                                const TaskProgress& Progress)
+                                const TaskProgress& Progress, const QList<SummaryLine>& OtherLines)
 {
     sms::CheckAnneeIndiquee(Annee);
     const QString annee = Annee.trimmed();
@@ -535,7 +537,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     lock.reset(); // before the summary dialog, which waits for the user
     ReportFinished(Progress);
 
-    platform::dialogs().warning(SummaryText(summary, LeftOut));
+    platform::dialogs().warning(SummaryText(summary, LeftOut, OtherLines));
     return summary;
 }
 

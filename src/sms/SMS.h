@@ -150,10 +150,17 @@ public:
     // was stored it opens with kNothingStored.
     // Progress is told the bulks being prepared and the storage (steps that cannot stop),
     // then that the work is over, before the summary dialog.
+    // OtherLines are the recipients the generation left out for reasons of its own, each
+    // on a line of its own after LeftOut's ("label : count").
+    struct SummaryLine {
+        QString Label;
+        int Count = 0;
+    };
     static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut = -1,
-                               const TaskProgress& Progress = {});
+                               const TaskProgress& Progress = {}, const QList<SummaryLine>& OtherLines = {});
     // The summary dialog's text.
-    static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1);
+    static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1,
+                               const QList<SummaryLine>& OtherLines = {});
     static inline const QString kNothingStored = QStringLiteral(
         "Aucun nouveau SMS n'a été enregistré.");
     // Test seam: called inside SaveAll's transaction, between the insertion of the messages

@@ -18,9 +18,11 @@ QString amount(double v) { return fmt::FormatFloat(QStringLiteral("#,##0"), v); 
 
 QString BaseTemplateName(const QString& TemplateName)
 {
-    if (TemplateName.size() >= 4 && TemplateName.endsWith(QLatin1String("_en")))
-        return TemplateName.left(TemplateName.size() - 3);
-    return TemplateName;
+    // Template names are compared as the catalogue compares them, whatever the letter case.
+    const QString name = TemplateName.toLower();
+    if (name.size() >= 4 && name.endsWith(QLatin1String("_en")))
+        return name.left(name.size() - 3);
+    return name;
 }
 
 QString JsonEscape(const QString& text)

@@ -12,7 +12,8 @@ namespace parlo {
 class TCEleve;
 class TCRecu;
 
-// The template name without a trailing "_en" (names of 4 characters or more).
+// The template name in lower case (the catalogue ignores the letter case) without a
+// trailing "_en" (names of 4 characters or more): the occasion it serves.
 QString BaseTemplateName(const QString& TemplateName);
 // The text escaped for the inside of a JSON string: backslash, quote and every control
 // character.

@@ -248,4 +248,24 @@ TEST_F(ContactTest, ImportOfThePreviousYear)
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM cgroup ORDER BY name")), expectedGroups);
         EXPECT_EQ(column(memberships), expectedMemberships);
     }
+
+    // The old year's database in other utf8mb4 collations: the import compares all the same.
+    for (const QString& collation : {QStringLiteral("utf8mb4_unicode_ci"), QStringLiteral("utf8mb4_bin")}) {
+        SCOPED_TRACE(collation.toStdString());
+        test::runSql(QStringLiteral("bd_1990_1991"),
+                     QStringLiteral("ALTER TABLE contact CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;"
+                                    "ALTER TABLE cgroup CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;"
+                                    "INSERT INTO contact (id, name, phone_number) VALUES (10, 'Intendant', '699100010');"
+                                    "INSERT INTO contactgroup (contact_id, group_id) VALUES (10, 4);")
+                         .arg(collation));
+        dialogs->clear();
+        ImporterAnciensContacts(year);
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Ancien contacts importés avec succès"));
+        EXPECT_EQ(column(QStringLiteral("SELECT name FROM contact WHERE phone_number = '699100010'")),
+                  QStringList{"Intendant"});
+        EXPECT_EQ(column(QStringLiteral("SELECT name FROM cgroup ORDER BY name")), expectedGroups);
+        EXPECT_TRUE(column(memberships).contains(QStringLiteral("Intendant > Administration")));
+        test::runSql(QStringLiteral("bd_1990_1991"),
+                     QStringLiteral("DELETE FROM contactgroup WHERE contact_id = 10; DELETE FROM contact WHERE id = 10;"));
+    }
 }

@@ -102,13 +102,15 @@ TEST_F(GroupeSMSTest, CreationStoresThePeriodNumberOfPeriodTypesOnly)
         const char* type;
         const char* label; // empty: period hidden
         int numbers;
-        const char* info;
+        const char* info; // "": no number chosen, the campaign is refused
+        const char* refusal;
     };
     const Case cases[] = {
-        {"Moyennes séquentielles", "Séquence", 7, "4"},
-        {"Discipline du trimestre", "Trimestre", 3, "2"},
-        {"Absences de la séquence", "Séquence", 7, ""}, // no number chosen
-        {"Félicitations", "", 0, "<NULL>"},
+        {"Moyennes séquentielles", "Séquence", 7, "4", ""},
+        {"Discipline du trimestre", "Trimestre", 3, "2", ""},
+        {"Absences de la séquence", "Séquence", 7, "", "Veuillez sélectionner le numéro de la séquence."},
+        {"Discipline du trimestre", "Trimestre", 3, "", "Veuillez sélectionner le numéro du trimestre."},
+        {"Félicitations", "", 0, "<NULL>", ""},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -125,10 +127,13 @@ TEST_F(GroupeSMSTest, CreationStoresThePeriodNumberOfPeriodTypesOnly)
             e->ComboBoxNumero->setCurrentIndex(e->ComboBoxNumero->findText(QString::fromUtf8(c.info)));
         e->EditIntitule->setText(QStringLiteral("Campagne %1").arg(++n));
         e->MemoMasque->setPlainText(QStringLiteral("Texte ${NOM_ELEVE}"));
+        dialogs->clear();
         e->BitBtnValider->click();
-        EXPECT_EQ(e->result(), QDialog::Accepted);
+        const bool refused = *c.refusal != 0;
+        EXPECT_EQ(e->result(), refused ? QDialog::Rejected : QDialog::Accepted);
+        EXPECT_EQ(dialogs->texts(), refused ? QStringList{QString::fromUtf8(c.refusal)} : QStringList{});
         EXPECT_EQ(column(QStringLiteral("SELECT info FROM sms_group WHERE intitule = 'Campagne %1'").arg(n)),
-                  QStringList{QString::fromUtf8(c.info)});
+                  refused ? QStringList{} : QStringList{QString::fromUtf8(c.info)});
     }
 }
 

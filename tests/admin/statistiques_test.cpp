@@ -193,11 +193,32 @@ TEST_F(StatistiquesTest, DialogScopesPreviewAndChart)
 
 TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
 {
-    // Three students with a valid number; an excluded one and a short number do not count.
-    sql(QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ('E04', 'DIKA', '677 000 004'), ('E05', 'EKO', '67700');"
-                       "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E04', '6A', '1'), ('E05', '6A', '0');"));
+    // Three students whose number would be stored; an excluded one, a short number and a
+    // number with a letter do not count.
+    sql(QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ('E04', 'DIKA', '677 000 004'), ('E05', 'EKO', '67700'),"
+                       " ('E06', 'FOTSO', '67700000A');"
+                       "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E04', '6A', '1'), ('E05', '6A', '0'), ('E06', '6A', '0');"));
+    const QList<TMaskValues> recipients = StudentRecipientsOfCampaign(year);
+    EXPECT_EQ(recipients.size(), 3);
     EXPECT_EQ(CountStudentsWithValidNumber(year), 3);
-    EXPECT_EQ(CampaignCostText(QString(161, QLatin1Char('a')), 3),
-              QStringLiteral("2 unités par SMS × 3 destinataire(s) = 6 unités pour la campagne"));
-    sql(QStringLiteral("DELETE FROM eleve WHERE mat IN ('E04', 'E05'); DELETE FROM personne WHERE mat IN ('E04', 'E05');"));
+    const QString a140(140, QLatin1Char('a'));
+    struct Case {
+        QString mask;
+        bool students;
+        QString cost;
+    };
+    const QList<Case> cases{
+        {QString(161, QLatin1Char('a')), true, "2 unités par SMS × 3 destinataire(s) = 6 unités pour la campagne"},
+        // The longest section, "Enseignement technique", takes the text past 160.
+        {a140 + "${SECTION}", true, "2 unités par SMS × 3 destinataire(s) = 6 unités pour la campagne"},
+        {a140 + "${NOM_ELEVE}|${CLASSE}", true, "1 unités par SMS × 3 destinataire(s) = 3 unités pour la campagne"},
+        // An amount is only known at the generation.
+        {QString(155, QLatin1Char('a')) + "${MONTANT_A_PAYER}", true,
+         "au moins 1 unités par SMS × 3 destinataire(s) = au moins 3 unités pour la campagne"},
+        {"Bonjour ${NOM_CONTACT}", false, "au moins 1 unités par SMS"},
+        {"Bonjour", false, "1 unités par SMS"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CampaignCostText(c.mask, c.students ? &recipients : nullptr), c.cost) << c.mask.toStdString();
+    sql(QStringLiteral("DELETE FROM eleve WHERE mat IN ('E04', 'E05', 'E06'); DELETE FROM personne WHERE mat IN ('E04', 'E05', 'E06');"));
 }

@@ -149,13 +149,13 @@ TEST(SchoolResults, EvaluationStatistics)
     double max = -9, min = -9, mean = -9, ecart = -9;
     int nbMoy = -9, effectif = -9;
     GetStatBulletinEvaluation(k5A, QStringLiteral("Devoir 1"), QStringLiteral("2"), max, min, mean, ecart, nbMoy, effectif);
-    // The mean takes the -1 of R4; the other statistics leave it out.
-    EXPECT_NEAR(mean, 8.75, 1e-9);
+    // The -1 of R4 is no mark: left out of every statistic.
+    EXPECT_NEAR(mean, 12, 1e-9);
     EXPECT_EQ(effectif, 3);
     EXPECT_EQ(nbMoy, 2);
     EXPECT_DOUBLE_EQ(min, 9);
     EXPECT_DOUBLE_EQ(max, 15);
-    EXPECT_NEAR(ecart, std::sqrt((0.25 * 0.25 + 3.25 * 3.25 + 6.25 * 6.25) / 3), 1e-6);
+    EXPECT_NEAR(ecart, std::sqrt((3 * 3 + 0 * 0 + 3 * 3) / 3.0), 1e-6);
 
     GetStatBulletinEvaluation(k5A, QStringLiteral("Devoir 9"), QStringLiteral("2"), max, min, mean, ecart, nbMoy, effectif);
     EXPECT_EQ(mean, 0);

@@ -230,6 +230,28 @@ TEST_F(Etablissement, SavesTheRowInOneUpdate)
     EXPECT_EQ(column(active, QStringLiteral("ville")), QStringLiteral("V"));
 }
 
+TEST_F(Etablissement, EmptyCivilityAndPrefixesStayEmpty)
+{
+    // Stored empty, each list shows it empty and a save keeps it so; a list never set
+    // (NULL) offers its first choice.
+    const QStringList columns{"civilite_responsable", "prefixe_qualite_responsable", "qualite_responsable",
+                              "prefixe_region", "prefixe_departement"};
+    test::runSql(YearDatabaseName(active),
+                 QStringLiteral("UPDATE configuration SET civilite_responsable = '', prefixe_qualite_responsable = '',"
+                                " qualite_responsable = '', prefixe_region = '', prefixe_departement = '';"));
+    auto f = form(active, true);
+    for (const char* name : {"ComboBoxCiviliteResponsableEtablissement", "ComboBoxPrefixeQualiteResponsableEtablissement",
+                             "ComboBoxQualiteResponsableEtablissement", "ComboBoxPrefixeRegion", "ComboBoxPrefixeDepartement"}) {
+        auto* combo = f->findChild<QComboBox*>(QLatin1String(name));
+        ASSERT_NE(combo, nullptr) << name;
+        EXPECT_EQ(combo->currentText(), QString()) << name;
+    }
+    button(f.get(), "BitBtnEnregistrer")->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    for (const QString& c : columns)
+        EXPECT_EQ(column(active, c), QString()) << c.toStdString();
+}
+
 TEST_F(Etablissement, YearThatIsNotActiveLocksTheLogoAndTheSave)
 {
     auto f = form(archive, false);

@@ -36,7 +36,8 @@ namespace {
 
 const char* kRows = R"sql(
 INSERT INTO utilisateur (login, pass, etat, nom) VALUES
- ('caissier', sha1('p1'), '1', 'Caissier'), ('censeur', sha1('p2'), '1', 'Censeur'), ('ancien', sha1('p3'), '0', 'Ancien');
+ ('caissier', sha1('p1'), '1', 'Caissier'), ('censeur', sha1('p2'), '1', 'Censeur'), ('ancien', sha1('p3'), '0', 'Ancien'),
+ ('élise', sha1('p4'), '1', 'Élise');
 INSERT INTO parametres (nom, valeur_text, description, type_param, display) VALUES
  ('PARLO_TEST_REEL', '1', 'Taux de test', 'R', '1'),
  ('PARLO_TEST_LISTE', 'MOYEN', 'Niveau de test', 'LOV', '1'),
@@ -219,47 +220,54 @@ TEST_F(ParametresScreens, NumbersAreCheckedWithTheProgramsFormats)
 
 TEST_F(ParametresScreens, DesignatedApproversMustBeActiveAndDistinct)
 {
-    setValue(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER1"), QStringLiteral("caissier"));
     setValue(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER2"), QString());
-    ExecSql(dm->YearSQLConnection(), QStringLiteral("DELETE FROM journal"));
     const QString inactif = QStringLiteral("Cette utilisateur n'est pas un utilisateur actif reconnu par le systeme");
     const QString dejaUtilise = QStringLiteral("Login déjà utilisé");
+    // Logins are compared as the login look-up compares them (letter case and accents
+    // ignored), and stored as the account holds them.
     struct Case {
+        const char* autre; // the other approver
         const char* saisie;
         const char* stocke;
         QStringList messages;
-        int journal; // rows written
+        const char* journal; // the login journalled, none when nothing is
     };
     const Case cases[] = {
-        {"caissier", "", {dejaUtilise}, 1},
-        {"ancien", "", {inactif}, 0},
-        {"inconnu", "", {inactif}, 0},
-        {" censeur ", "censeur", {}, 1},
-        {"", "", {}, 0},
+        {"caissier", "caissier", "", {dejaUtilise}, "caissier"},
+        {"caissier", "CAISSIER", "", {dejaUtilise}, "caissier"},
+        {"élise", "elise", "", {dejaUtilise}, "élise"},
+        {"elise", "ÉLISE", "", {dejaUtilise}, "élise"},
+        {"caissier", "ELISE", "élise", {}, "élise"},
+        {"caissier", "ancien", "", {inactif}, nullptr},
+        {"caissier", "inconnu", "", {inactif}, nullptr},
+        {"caissier", " censeur ", "censeur", {}, "censeur"},
+        {"caissier", "Censeur", "censeur", {}, "censeur"},
+        {"caissier", "", "", {}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saisie);
+        setValue(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER1"), QString::fromUtf8(c.autre));
         dialogs->clear();
         ExecSql(dm->YearSQLConnection(), QStringLiteral("DELETE FROM journal"));
         auto d = dialogue<TFormModifValeurParametreTexte>(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER2"));
         ASSERT_TRUE(d);
-        d->EditValeurParametre->setText(QLatin1String(c.saisie));
+        d->EditValeurParametre->setText(QString::fromUtf8(c.saisie));
         d->BitBtnEnregistrer->click();
         EXPECT_EQ(d->result(), QDialog::Accepted);
-        EXPECT_EQ(storedText(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER2")), QLatin1String(c.stocke));
+        EXPECT_EQ(storedText(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER2")), QString::fromUtf8(c.stocke));
         EXPECT_EQ(dialogs->texts(), c.messages);
         SqlQuery q(dm->YearSQLConnection(), QStringLiteral("SELECT libelle, operation, domaine FROM journal"));
         q.exec();
-        int rows = 0;
+        QStringList rows;
         while (q.next()) {
-            ++rows;
-            EXPECT_EQ(q.text(QStringLiteral("libelle")),
-                      QStringLiteral("Changement/définition d'un utilisateur responsable de l'annulation d'un "
-                                     "versement : [CURSA_CANCEL_PAYEMENT_USER2 =  ")
-                          + QLatin1String(c.saisie).trimmed() + QLatin1Char(']'));
+            rows.append(q.text(QStringLiteral("libelle")));
             EXPECT_EQ(q.text(QStringLiteral("operation")), QStringLiteral("Modification"));
         }
-        EXPECT_EQ(rows, c.journal);
+        EXPECT_EQ(rows, c.journal ? QStringList{QStringLiteral("Changement/définition d'un utilisateur responsable de "
+                                                               "l'annulation d'un versement : "
+                                                               "[CURSA_CANCEL_PAYEMENT_USER2 =  ")
+                                                + QString::fromUtf8(c.journal) + QLatin1Char(']')}
+                                  : QStringList{});
     }
 }
 
@@ -311,9 +319,13 @@ TEST_F(ParametresScreens, DoubleAuthenticationNeedsBothApprovers)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.password2);
         dialogs->clear();
+        // The dialog opened while the value read '0': another workstation switches it on
+        // before the save, which asks for the two passwords all the same.
+        setValue(nom, QStringLiteral("0"));
         d = dialogue<TFormModifValeurParametreBollean>(nom);
         ASSERT_TRUE(d);
-        EXPECT_EQ(d->ItemIndex(), 0);
+        EXPECT_EQ(d->ItemIndex(), 1);
+        setValue(nom, QStringLiteral("1"));
         d->RadioButtonNon->setChecked(true);
         bool asked = false;
         QTimer::singleShot(0, [&] {

@@ -82,13 +82,13 @@ INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 48
   (8, 30000, 2, 'R005'), (9, 30000, 13, 'R006');
 INSERT INTO moyenne_seq (eleve, `sequence`, moyenne) VALUES ('E1', 1, 14.5), ('E2', 1, 14.5), ('E3', 1, 12),
   ('E7', 1, 0), ('E5', 1, -1), ('E4', 1, 18);
-INSERT INTO moyenne_trim (eleve, trimestre, moyenne) VALUES ('E1', 1, 11), ('E3', 1, 13);
+INSERT INTO moyenne_trim (eleve, trimestre, moyenne) VALUES ('E1', 1, 11), ('E3', 1, 13), ('E2', 1, NULL);
 INSERT INTO moyenne_an (eleve, moyenne) VALUES ('E1', 12.25), ('E3', 9.5);
 INSERT INTO config_nb_devoir_seq (id, classe, `sequence`, nb_devoir) VALUES (1, '6A', 1, 2), (2, '6A', 2, 1);
 INSERT INTO proportion_devoirs (id, intitule, idconfig, proportion) VALUES (1, 'Interrogation', 1, 50),
   (2, 'Devoir 1', 1, 50), (3, 'Devoir 2', 2, 100);
 INSERT INTO moyennes_evaluation (matricule_eleve, `sequence`, evaluation, moyenne) VALUES ('E1', '1', 'Devoir 1', 15),
-  ('E2', '1', 'Devoir 1', 15), ('E3', '1', 'Devoir 1', 9), ('E7', '1', 'Interrogation', 11);
+  ('E2', '1', 'Devoir 1', 15), ('E3', '1', 'Devoir 1', 9), ('E5', '1', 'Devoir 1', -1), ('E7', '1', 'Interrogation', 11);
 INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES
   (1, 'Reçus', NULL, 10, '${SECTION}|${NIVEAU}|${CLASSE}|${NOM_ELEVE}|${MATRICULE_ELEVE}|${D_NAIS}|${L_NAIS}|${MONTANT_VERSEMENT}|${MONTANT_DEJA_VERSE}|${MONTANT_RESTE_A_PAYER}|${MONTANT_REDUCTION}'),
   (2, 'Rappel', NULL, 11, '${SECTION}|${NIVEAU}|${CLASSE}|${NOM_ELEVE}|${MATRICULE_ELEVE}|${MONTANT_A_PAYER}|${MONTANT_DEJA_VERSE}|${MONTANT_RESTE_A_PAYER}|${MONTANT_REDUCTION}'),
@@ -97,7 +97,7 @@ INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES
   (5, 'Trimestre 1', '1', 2, '${NOM_ELEVE} T${TRIMESTRE} ${MOYENNE_ELEVE} ${RANG}/${EFFECTIF_CLASSE}'),
   (6, 'Année', NULL, 3, '${NOM_ELEVE} an ${MOYENNE_ELEVE} ${RANG}/${EFFECTIF_CLASSE} ${SEQUENCE}'),
   (7, 'Séquence x', 'x', 1, '${NOM_ELEVE}'),
-  (8, 'Devoirs', NULL, 17, '${CLASSE}|${NOM_ELEVE}|${MOYENNE_ELEVE}|${RANG}|${MOYENNE_CLASSE}|${MOYENNE_MAX}|${MOYENNE_MIN}|${EFFECTIF_CLASSE}');
+  (8, 'Devoirs', NULL, 17, '${CLASSE}|${NOM_ELEVE}|${MOYENNE_ELEVE}|${RANG}|${MOYENNE_CLASSE}|${MOYENNE_MAX}|${MOYENNE_MIN}|${EFFECTIF_CLASSE}|${ECART_TYPE}');
 )sql";
 
 QStringList itemTexts(const QListWidget* list)
@@ -287,22 +287,57 @@ TEST_F(FeesResultsTest, FeeAndStudentListsOfTheReminders)
     EXPECT_EQ(dialogs->texts(), QStringList{versements::kRecuRequis});
 }
 
-TEST_F(FeesResultsTest, ReminderAmountsAgreeWithTheList)
+TEST_F(FeesResultsTest, ReminderAmountsHoldTogetherAndMatchTheList)
 {
-    // The set-based amounts equal the routines' for each student.
-    const QStringList mats{"E1", "E2", "E3", "E4", "E7", "NONE"};
-    for (const QString& fees : {QStringLiteral("1, 2"), QStringLiteral("1"), QString()}) {
-        QList<int> ids;
-        for (const QString& id : fees.split(QStringLiteral(", "), Qt::SkipEmptyParts))
-            ids.append(id.toInt());
-        const auto montants = GetMontantsRappel(year, mats, ids);
+    // Data shapes: E7 paid 30 000 on an instalment since cancelled and has no APE instalment
+    // although APE is in force for his level; Cantine (50 000) has one instalment of 30 000
+    // only, E1 owes it in full, E2 with a reduction, E3 has paid it.
+    sql(QStringLiteral(
+        "INSERT INTO frais (id, libelle, montant, priorite) VALUES (4, 'Cantine', 50000, 0);"
+        "INSERT INTO frais_niveau (id, id_frais, code_niveau, etat, optionnel) VALUES (5, 4, '6E', 'V', '0');"
+        "INSERT INTO tranche (id, id_frais, libelle, montant) VALUES (4, 4, 'Cantine', 30000);"
+        "INSERT INTO tranche_eleve (id, id_tranche, mat_eleve, montant, etat) VALUES (16, 4, 'E1', 30000, 'V'),"
+        " (17, 4, 'E2', 25000, 'V'), (18, 4, 'E3', 30000, 'V');"
+        "INSERT INTO recu (numero, mat_eleve, `date`, etat) VALUES ('R050', 'E3', CURDATE() - INTERVAL 40 DAY, 'V');"
+        "INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (50, 30000, 18, 'R050');"));
+    struct Case {
+        QList<int> fees;
+        QString e1, e7; // "to pay|already paid|left|reduction"
+    };
+    const QList<Case> cases{
+        {{1, 2}, "110000|60000|30000|20000", "100000|0|70000|30000"},
+        {{1}, "100000|50000|30000|20000", "100000|0|70000|30000"},
+        {{2}, "10000|10000|0|0", "0|0|0|0"},
+        {{4}, "30000|0|30000|0", "0|0|0|0"},
+        {{1, 2, 4}, "140000|60000|60000|20000", "100000|0|70000|30000"},
+    };
+    auto text = [](const TMontantsRappel& m) {
+        return QStringList{m.AVerser.toString(), m.DejaVerse.toString(), m.Solde.toString(), m.Reduction.toString()}
+            .join(u'|');
+    };
+    const QStringList mats{"E1", "E2", "E3", "E4", "E6", "E7", "NONE"};
+    for (const Case& c : cases) {
+        QHash<QString, Decimal> listed;
+        for (const TEleveRappel& e : GetElevesRappel(year, {}, c.fees))
+            listed.insert(e.Eleve->GetMatricule(), e.Solde());
+        const auto montants = GetMontantsRappel(year, mats, c.fees);
         for (const QString& mat : mats) {
-            EXPECT_EQ(montants[mat].AVerser, GetTotalAVerserDecimal(mat, fees)) << mat.toStdString() << fees.toStdString();
-            EXPECT_EQ(montants[mat].Reduction, GetTotalReductionDecimal(mat, fees)) << mat.toStdString();
-            EXPECT_EQ(montants[mat].DejaVerse, GetTotalDejaVerseDecimal(mat, fees)) << mat.toStdString();
+            const TMontantsRappel& m = montants[mat];
+            const std::string where = mat.toStdString() + " " + text(m).toStdString();
+            EXPECT_TRUE(m.AVerser - m.Reduction - m.DejaVerse == m.Solde) << where;
+            // The list's balance; a student the list leaves out owes nothing.
+            EXPECT_TRUE(m.Solde == listed.value(mat)) << where;
         }
+        EXPECT_EQ(text(montants["E1"]), c.e1);
+        EXPECT_EQ(text(montants["E7"]), c.e7);
     }
+    sql(QStringLiteral("DELETE FROM versement WHERE id = 50; DELETE FROM recu WHERE numero = 'R050';"
+                       "DELETE FROM tranche_eleve WHERE id >= 16; DELETE FROM tranche WHERE id = 4;"
+                       "DELETE FROM frais_niveau WHERE id = 5; DELETE FROM frais WHERE id = 4;"));
+}
 
+TEST_F(FeesResultsTest, RemindersAndTheirSummary)
+{
     // Type 11, all students, box unchecked: E7's remaining amount is the list's 70 000,
     // not 100 000 - 30 000 - 30 000 (a payment on his cancelled instalment).
     auto form = screen<TFormEnvoieMessageAlerteVersement>(2, false);
@@ -313,9 +348,10 @@ TEST_F(FeesResultsTest, ReminderAmountsAgreeWithTheList)
     EXPECT_EQ(stored(), (QStringList{"E1 677000001 [] " + all + "6A|ABENA Marie|E1|110 000|60 000|30 000|20 000",
                                      "E2 677000001 [] " + all + "6A|BELLO Jean|E2|110 000|5 000|105 000|0",
                                      "E4 677000004 [] " + all + "1TA|DJOKO Paul|E4|100 000|0|100 000|0",
-                                     "E7 677000007 [] " + all + "6A|GUEMO Eve|E7|110 000|30 000|70 000|30 000"}));
+                                     "E7 677000007 [] " + all + "6A|GUEMO Eve|E7|100 000|0|70 000|30 000"}));
 
-    // Type 12 with a student paid up after the list was read: no notice for him.
+    // Type 12 with a student paid up after the list was read: no notice for him, and a
+    // line of the summary counts him, so that the lines add up to the ticked count.
     auto insolvables = screen<TFormEnvoieMessageAlerteVersement>(3, true);
     select(insolvables->ComboBoxClasse, QStringLiteral("1re TA"));
     insolvables->CheckBoxRecuToutSelectionner->click();
@@ -328,7 +364,7 @@ TEST_F(FeesResultsTest, ReminderAmountsAgreeWithTheList)
     // Nothing stored: the summary says so, and no success is claimed.
     EXPECT_EQ(dialogs->texts(),
               (QStringList{generation::ConfirmationText(insolvables->SmsGroup, CheckedCount(insolvables->CheckListBoxRecu)),
-                           summary(0, 0, 0)}));
+                           summary(0, 0, 0) + "\r\n" + versements::kEnRegle + " : 1"}));
     sql(QStringLiteral("DELETE FROM versement WHERE id >= 100; DELETE FROM recu WHERE numero = 'R100';"));
 }
 
@@ -380,8 +416,11 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
         QStringList dialogs; // after the confirmation, when there is one
     };
     const QList<Case> cases{
-        {5, {"E1 677000001 [] ABENA Marie T1 11,00 2ème/2", "E3 677000003 [] CHOUA Anne T1 13,00 1er/2"},
-         {summary(2, 0, 0), generation::kSuccess}},
+        // E2's average is not computed (NULL): "NC", out of the ranks and the class size.
+        {5,
+         {"E1 677000001 [] ABENA Marie T1 11,00 2ème/2", "E2 677000001 [] BELLO Jean T1 NC NC/2",
+          "E3 677000003 [] CHOUA Anne T1 13,00 1er/2"},
+         {summary(3, 0, 0), generation::kSuccess}},
         // The year: no period number, ${SEQUENCE} left as it is (then cleaned).
         {6, {"E1 677000001 [] ABENA Marie an 12,25 1er/2 {SEQUENCE}", "E3 677000003 [] CHOUA Anne an 09,50 2ème/2 {SEQUENCE}"},
          {summary(2, 0, 0), generation::kSuccess}},
@@ -404,7 +443,7 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
     dialogs->clear();
     dialogs->answers.push_back(platform::DialogButton::No);
     refused->BitBtnEnvoyer->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationText(refused->SmsGroup, 2)});
+    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationText(refused->SmsGroup, 3)});
     EXPECT_EQ(stored(), QStringList{});
     // A class without averages.
     auto form = screen<TFormEnvoieMessageEvaluation>(4);
@@ -429,20 +468,22 @@ TEST_F(FeesResultsTest, EvaluationMarks)
     form->ComboBoxSequence->setCurrentIndex(0);
     EXPECT_EQ(form->ComboBoxEvaluation->currentText(), QStringLiteral("Devoir 1"));
 
-    // One SMS per number: E2 shares E1's phone. The subject is the campaign's title.
+    // One SMS per number: E2 shares E1's phone. The subject is the campaign's title. Marks
+    // 15, 15, 9 and E5's "NC" (-1): the statistics over the three marks only.
     dialogs->clear();
     form->BitBtnEnvoyer->click();
-    EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Devoirs] 6A|ABENA Marie|15,00|1er ex|13,00|15,00|09,00|3",
-                                     "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3"}));
-    // E2, left out before storing, is counted: 2 + 1 = the three students of the class.
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 3), summary(2, 0, 0, 1),
+    EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Devoirs] 6A|ABENA Marie|15,00|1er ex|13,00|15,00|09,00|3|02,83",
+                                     "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3|02,83",
+                                     "E5 677000005 [Devoirs] 6A|EKANI Luc|NC|NC|13,00|15,00|09,00|3|02,83"}));
+    // E2, left out before storing, is counted: 3 + 1 = the four students of the class.
+    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 4), summary(3, 0, 0, 1),
                                              generation::kSuccess}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));
     dialogs->clear();
     form->BitBtnEnvoyer->click();
     EXPECT_EQ(stored(QStringLiteral("WHERE s.mat_eleve = 'E7'")),
-              QStringList{"E7 677000007 [Devoirs] 6A|GUEMO Eve|11,00|1er|11,00|11,00|11,00|1"});
+              QStringList{"E7 677000007 [Devoirs] 6A|GUEMO Eve|11,00|1er|11,00|11,00|11,00|1|00,00"});
     dialogs->clear();
     form->BitBtnEnvoyer->click();
     EXPECT_EQ(dialogs->texts(), QStringList{resultats::kDejaEnvoye});

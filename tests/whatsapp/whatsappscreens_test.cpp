@@ -123,13 +123,18 @@ protected:
 
 TEST_F(WhatsAppScreensTest, OffersTheActiveTemplatesOfTheSixOccasions)
 {
+    // A template whose name differs from the catalogue's only in letter case is offered.
+    test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO whatsapp_template (template_name, param_count, "
+                                                        "expected_param_count, status) VALUES "
+                                                        "('tovia_student_come_late_EN', 4, 4, 'APPROVED')"));
     TFormEnvoieMessageWhatsApp form(year);
     form.FormCreate();
     QStringList items;
     for (int i = 0; i < form.ComboBoxTemplate->count(); ++i)
         items.append(form.ComboBoxTemplate->itemText(i));
     EXPECT_EQ(items, (QStringList{QStringLiteral("Reunion des parents"), QStringLiteral("Absence d'un eleve"),
-                                  QStringLiteral("Absence d'un eleve (message en anglais)")}));
+                                  QStringLiteral("Absence d'un eleve (message en anglais)"),
+                                  QStringLiteral("Retard d'un eleve (message en anglais)")}));
     EXPECT_EQ(form.NomEtablissement, QStringLiteral("Lycée \"Les Pins\""));
     EXPECT_TRUE(form.CheckBoxAutoriserDoublons->isChecked());
     EXPECT_FALSE(form.EditHeure->isHidden());
@@ -260,8 +265,17 @@ TEST(WhatsAppOccasion, ReferencesAndParameters)
     EXPECT_EQ(whatsapp::OccasionRef(QStringLiteral("tovia_student_average"), in),
               QStringLiteral("tovia_student_average-ANNUEL-2024_2025"));
     EXPECT_EQ(whatsapp::PeriodLabel(2, -1, in.Annee), QStringLiteral("Annee scolaire 2024/2025"));
-    EXPECT_EQ(BaseTemplateName(QStringLiteral("tovia_student_absent_en")), QStringLiteral("tovia_student_absent"));
-    EXPECT_EQ(BaseTemplateName(QStringLiteral("_en")), QStringLiteral("_en"));
+    // The occasion of a template, whatever the letter case of its name.
+    const QList<QPair<QString, QString>> bases{
+        {"tovia_student_absent_en", "tovia_student_absent"},
+        {"Tovia_Student_Absent", "tovia_student_absent"},
+        {"TOVIA_PARENT_MEETING_EN", "tovia_parent_meeting"},
+        {"_en", "_en"},
+    };
+    for (const auto& [name, base] : bases) {
+        EXPECT_EQ(BaseTemplateName(name), base);
+        EXPECT_EQ(whatsapp::IsSupportedOccasion(BaseTemplateName(name)), base != QStringLiteral("_en"));
+    }
     EXPECT_EQ(JsonEscape(QStringLiteral("a\"b\\c\nd\x01")), QStringLiteral("a\\\"b\\\\c\\nd\\u0001"));
 
     const TCEleve eleve(TCPersonne(QStringLiteral("E1"), QStringLiteral("ABENA"), QStringLiteral("Marie"), QString(),
@@ -277,6 +291,9 @@ TEST(WhatsAppOccasion, ReferencesAndParameters)
     EXPECT_EQ(BuildStudentEventParams(QStringLiteral("tovia_student_come_late_en"), QStringLiteral("L"), QString(), in.Date,
                                       QString(), eleve),
               QStringLiteral("[\"ABENA Marie\",\"6A\",\"12/03/2025\",\"L\"]"));
+    EXPECT_EQ(BuildStudentEventParams(QStringLiteral("Tovia_Student_Absent"), QStringLiteral("L"), QString(), in.Date,
+                                      QString(), eleve),
+              QStringLiteral("[\"ABENA Marie\",\"12/03/2025\",\"L\"]"));
     EXPECT_EQ(BuildStudentEventParams(QStringLiteral("autre"), QStringLiteral("L"), QString(), in.Date, QString(), eleve),
               QStringLiteral("[]"));
 }

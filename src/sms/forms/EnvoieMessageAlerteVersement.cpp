@@ -267,7 +267,7 @@ void TFormEnvoieMessageAlerteVersement::appendBatch(const QList<TSmsRecipient>& 
                               SmsGroup, SenderName, EditObjet->text());
 }
 
-QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients() const
+QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* PaidUp) const
 {
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
     const QString section = m_cascade->Section() ? m_cascade->Section()->GetLibelle() : QString();
@@ -292,7 +292,7 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients() const
                 eleves.append(eleve);
     if (eleves.isEmpty())
         return recipients;
-    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau);
+    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau, PaidUp);
 }
 
 void TFormEnvoieMessageAlerteVersement::RefreshPreview()
@@ -331,7 +331,10 @@ void TFormEnvoieMessageAlerteVersement::initMessageRecuVersement(const QString& 
 
 void TFormEnvoieMessageAlerteVersement::initMessageRappel(const QString& SenderName, TSMSList& ListeSMS)
 {
-    appendBatch(tickedRecipients(), SenderName, ListeSMS);
+    int paidUp = 0;
+    const QList<TSmsRecipient> recipients = tickedRecipients(&paidUp);
+    CountLeftOutForReason(versements::kEnRegle, paidUp);
+    appendBatch(recipients, SenderName, ListeSMS);
 }
 
 void TFormEnvoieMessageAlerteVersement::initMessageRappelDateLimiteVersement(const QString& SenderName,

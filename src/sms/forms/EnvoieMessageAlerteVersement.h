@@ -98,8 +98,9 @@ protected:
 
 private:
     // The ticked recipients in list order with the text each one receives (types 11 and
-    // 12: those who still owe).
-    QList<TSmsRecipient> tickedRecipients() const;
+    // 12: those who still owe; PaidUp, when given, receives how many ticked students were
+    // paid up since the list was read).
+    QList<TSmsRecipient> tickedRecipients(int* PaidUp = nullptr) const;
 
     int typeSms() const;
     bool estRecu() const { return typeSms() == 10; }
@@ -120,6 +121,8 @@ private:
 
 namespace versements {
 inline const QString kRecuRequis = QStringLiteral("Vous devez sélectionner au moins un Reçu.");
+// The summary line of the ticked students who were paid up when the reminders were built.
+inline const QString kEnRegle = QStringLiteral("Élèves à jour de leurs paiements depuis l'affichage de la liste (écartés)");
 inline const QString kAucuneClasse = QStringLiteral("Aucune classe à sélectionner.");
 } // namespace versements
 

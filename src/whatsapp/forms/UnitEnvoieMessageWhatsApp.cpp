@@ -3,6 +3,7 @@
 #include "app/formutils.h"
 #include "data/errors.h"
 #include "data/formats.h"
+#include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "school/UniteCClasse.h"
@@ -563,7 +564,18 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                 "Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
             return;
         }
-        const int sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created, progress));
+        int sent = 0;
+        try {
+            sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created, progress));
+        } catch (const ParloError& e) {
+            // The messages are stored and some bulks may have left: the error says so
+            // rather than claiming that the operation was cancelled.
+            ReportFinished(progress);
+            if (TMainDataModule::hasCurrent())
+                TMainDataModule::current().RollbackTransaction();
+            ui.error(SendInterruptedText(generated, created, e.message()));
+            return;
+        }
         ReportFinished(progress);
         if (sent == created.size())
             ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
@@ -580,6 +592,32 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
     }
+}
+
+QString TFormEnvoieMessageWhatsApp::SendInterruptedText(int Generated, const QStringList& Bulks,
+                                                        const QString& Error) const
+{
+    // The bulks of the run that no longer wait were sent; one that was being posted when
+    // the error came may have reached the gateway although it still waits here.
+    QString sent;
+    try {
+        const QStringList waiting = TWhatsAppMessage::GetWaitingBulkIds(Annee);
+        int done = 0;
+        for (const QString& bulk : Bulks)
+            if (!waiting.contains(bulk))
+                ++done;
+        sent = QString::number(done) + QStringLiteral(" lot(s) sur ") + QString::number(Bulks.size())
+            + QStringLiteral(" envoye(s) avant l'erreur.");
+    } catch (const ParloError&) {
+        sent = QStringLiteral("Le nombre de lots envoyes avant l'erreur n'a pas pu etre relu.");
+    }
+    return QStringLiteral("Une erreur est survenue pendant l'envoi des messages WhatsApp.\r\n") + Error
+        + QStringLiteral("\r\n\r\n") + QString::number(Generated)
+        + QStringLiteral(" message(s) genere(s) et enregistre(s) en ") + QString::number(Bulks.size())
+        + QStringLiteral(" lot(s) ; ") + sent + QStringLiteral("\r\n")
+        + QStringLiteral("Les autres restent en attente ; le lot en cours d'envoi au moment de l'erreur a peut-etre ete "
+                         "recu par le serveur : consultez le menu WhatsApp > Consulter l'etat des messages avant de "
+                         "renvoyer les messages en attente.");
 }
 
 void OpenEnvoieMessageWhatsApp(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)

@@ -84,6 +84,10 @@ public:
     void ButtonEnvoyerClick();
 
 private:
+    // The error of a send that stopped after the messages were stored: what was stored,
+    // how many of the run's bulks left before the error, and what to check first.
+    QString SendInterruptedText(int Generated, const QStringList& Bulks, const QString& Error) const;
+
     int SelectedSectionId() const;
     TWhatsAppRecipientFiltre Filtre() const;
     QList<std::shared_ptr<TCFrais>> CheckedFrais() const;
