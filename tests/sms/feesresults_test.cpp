@@ -243,7 +243,7 @@ TEST_F(FeesResultsTest, ReceiptsOfOneStudentWithAndWithoutTheSingleSmsBox)
         EXPECT_EQ(stored(), expected) << unique;
         EXPECT_EQ(dialogs->texts(),
                   (QStringList{generation::ConfirmationText(form->SmsGroup, 2), summary(unique ? 1 : 2, 0, 0, unique ? 1 : 0),
-                               generation::kSuccess}));
+                               generation::SuccessText(year)}));
     }
 }
 
@@ -356,7 +356,7 @@ TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)
                                      "E7 677000007 [Moyennes] " + head + "GUEMO Eve|00,00|4|10,25|14,50|00,00|06,01|1|4"}));
     // The confirmation names the campaign and the students of the class still to message.
     EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 5), summary(5, 0, 0),
-                                             generation::kSuccess}));
+                                             generation::SuccessText(year)}));
 
     // A second run finds everyone messaged.
     dialogs->clear();
@@ -381,10 +381,10 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
     };
     const QList<Case> cases{
         {5, {"E1 677000001 [] ABENA Marie T1 11,00 2ème/2", "E3 677000003 [] CHOUA Anne T1 13,00 1er/2"},
-         {summary(2, 0, 0), generation::kSuccess}},
+         {summary(2, 0, 0), generation::SuccessText(year)}},
         // The year: no period number, ${SEQUENCE} left as it is (then cleaned).
         {6, {"E1 677000001 [] ABENA Marie an 12,25 1er/2 {SEQUENCE}", "E3 677000003 [] CHOUA Anne an 09,50 2ème/2 {SEQUENCE}"},
-         {summary(2, 0, 0), generation::kSuccess}},
+         {summary(2, 0, 0), generation::SuccessText(year)}},
         {7, {}, {QStringLiteral("'x' n'est pas une valeur entière correcte")}},
     };
     for (const Case& c : cases) {
@@ -436,7 +436,7 @@ TEST_F(FeesResultsTest, EvaluationMarks)
                                      "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3"}));
     // E2, left out before storing, is counted: 2 + 1 = the three students of the class.
     EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 3), summary(2, 0, 0, 1),
-                                             generation::kSuccess}));
+                                             generation::SuccessText(year)}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));
     dialogs->clear();

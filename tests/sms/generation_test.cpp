@@ -194,7 +194,7 @@ TEST_F(GenerationTest, StudentsSharingAPhoneOverTwoRuns)
 {
     // The confirmation names the campaign and the two ticked students.
     const QString confirmation = generation::ConfirmationText(TSmsGroup::FindById(year, 1), 2);
-    const QString success = generation::kSuccess;
+    const QString success = generation::SuccessText(year);
     struct Case {
         bool unSmsParNumero;
         QStringList firstRunStudents;
@@ -409,7 +409,7 @@ TEST_F(GenerationTest, ProgressWindowAndStopBeforeStoring)
         const QString storing = QStringLiteral("Enregistrement de 3 SMS dans la base de données...");
         EXPECT_TRUE(probe.labels.contains(storing)) << probe.labels.join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(probe.cancellable.contains(storing));
-        EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(3, 0, 0), generation::kSuccess}));
+        EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(3, 0, 0), generation::SuccessText(year)}));
         EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringList{QStringLiteral("3")});
     }
     sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
@@ -487,7 +487,7 @@ TEST_F(GenerationTest, SubjectHeldToItsColumn)
     dialogs->clear();
     form->BitBtn1->click();
     EXPECT_EQ(dialogs->texts(),
-              (QStringList{generation::ConfirmationText(form->SmsGroup, 1), summary(1, 0, 0), generation::kSuccess}));
+              (QStringList{generation::ConfirmationText(form->SmsGroup, 1), summary(1, 0, 0), generation::SuccessText(year)}));
     EXPECT_EQ(column(QStringLiteral("SELECT objet FROM sms")), QStringList{QString(columns::kSmsObjet, QLatin1Char('a'))});
 }
 
@@ -542,7 +542,7 @@ TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)
     dialogs->clear();
     form.BitBtn1->click();
     const QString confirmation = generation::ConfirmationText(form.SmsGroup, 2);
-    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(2, 0, 0), generation::kSuccess}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(2, 0, 0), generation::SuccessText(year)}));
     EXPECT_EQ(column(stored), expected);
 
     dialogs->clear();
