@@ -157,7 +157,7 @@ TEST_F(Agent, OnePassSendsWhenAllowedAndAlwaysFollowsTheStates)
     EXPECT_FALSE(scalar(QStringLiteral("SELECT valeur_text FROM parametres WHERE nom = 'PARLO_AGENT_LAST_RUN'")).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT valeur_text FROM parametres WHERE nom = 'PARLO_AGENT_INTERVAL'")),
               QStringLiteral("7"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE login = 'parlo-agent'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent'")), QStringLiteral("1"));
 }
 
 TEST_F(Agent, AGatewayOutageEndsThePassWithTheFailureCountedAndTheNextPassSucceeds)
@@ -206,6 +206,8 @@ TEST_F(Agent, AnAgentAndAWorkstationSendingAtOnceNeverPostABulkTwice)
     exec(QStringLiteral("UPDATE parametres SET valeur_text = '50' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK'"));
     const test::DbServer& s = test::server();
     QProcess workstation;
+    // Its dialogs are not read while the agents run: a full pipe must not stop it.
+    workstation.setStandardOutputFile(QProcess::nullDevice());
     workstation.start(QStringLiteral(PARLO_WORKSTATION_DRIVER),
                       {QStringLiteral("run"), QStringLiteral("--tag"), QStringLiteral("3"), QStringLiteral("--sms"),
                        QStringLiteral("150"), QStringLiteral("--rounds"), QStringLiteral("3"), QStringLiteral("--host"),
@@ -214,10 +216,13 @@ TEST_F(Agent, AnAgentAndAWorkstationSendingAtOnceNeverPostABulkTwice)
                        QStringLiteral("--year"), year, QStringLiteral("--passphrase"), test::kTestPassphrase});
     ASSERT_TRUE(workstation.waitForStarted());
     int passes = 0;
-    while (workstation.state() == QProcess::Running || passes == 0) {
+    bool done = false;
+    while (!done || passes == 0) {
         const Finished f = runOnce();
         EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
         ++passes;
+        // waitForFinished(0) lets the process object learn that the workstation ended.
+        done = done || workstation.waitForFinished(0) || workstation.state() == QProcess::NotRunning;
     }
     const Finished w = finish(workstation);
     EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
