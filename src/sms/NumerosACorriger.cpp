@@ -50,15 +50,17 @@ void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbe
                            + QStringLiteral(" (sms_group_id, mat_eleve, contact_id, numero, motif, ecarte_le) VALUES ")
                            + tuples.join(QStringLiteral(", "))
                            + QStringLiteral(" ON DUPLICATE KEY UPDATE motif = VALUES(motif), ecarte_le = VALUES(ecarte_le)"));
+        // NOT NULL columns: an absent text is stored as an empty one.
+        const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
         q.bind(QStringLiteral(":at"), at);
         for (qsizetype i = 0; i < count; ++i) {
             const TLeftOutNumber& n = Numbers[first + i];
             const QString k = QString::number(i);
             q.bind(QStringLiteral(":g") + k, n.SmsGroupId)
-                .bind(QStringLiteral(":m") + k, n.ContactID != -1 ? QString(QLatin1String("")) : n.Matricule.left(20))
+                .bind(QStringLiteral(":m") + k, text(n.ContactID != -1 ? QString() : n.Matricule.left(20)))
                 .bind(QStringLiteral(":c") + k, n.ContactID != -1 ? n.ContactID : 0)
-                .bind(QStringLiteral(":n") + k, n.Number.left(50))
-                .bind(QStringLiteral(":r") + k, n.Reason.left(255));
+                .bind(QStringLiteral(":n") + k, text(n.Number.left(50)))
+                .bind(QStringLiteral(":r") + k, text(n.Reason.left(255)));
         }
         q.exec();
     }

@@ -1,5 +1,7 @@
 #include "sms/SMS.h"
 
+#include "sms/NumerosACorriger.h"
+
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/serverlock.h"
@@ -410,6 +412,8 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut)
         text += QStringLiteral("\r\n")
             + QStringLiteral("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
             + QString::number(LeftOut);
+    if (Summary.invalid > 0)
+        text += QStringLiteral("\r\n\r\n") + kNumbersToFixHint;
     return text;
 }
 
@@ -429,6 +433,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     SaveSummary summary;
     std::vector<Candidate> candidates;
     sms::StatementLimits limits;
+    QList<TLeftOutNumber> leftOut;
     if (!ListeSMS.isEmpty()) {
         const int length = TSMSUtil::PhoneNumberLength(annee);
         candidates.reserve(static_cast<std::size_t>(ListeSMS.size()));
@@ -437,6 +442,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 throw ParloError(QStringLiteral("Un SMS de la liste n'a pas de campagne ou de message."));
             if (!TSMSUtil::IsValidNumber(length, s->GetRecipient())) {
                 ++summary.invalid;
+                leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
+                                InvalidNumberReason(length, s->GetRecipient())});
                 continue;
             }
             candidates.push_back({s.get(), TSMSUtil::RemoveBlanks(s->GetRecipient())});
@@ -444,6 +451,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         if (!candidates.empty())
             limits = sms::ServerStatementLimits(db);
     }
+    // The recipients left out for their number are kept for the secretary whatever the
+    // rest of the save does: they are facts about the school's records.
+    RecordNumbersToFix(annee, leftOut);
     const std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
     std::optional<SaveLock> lock;
     if (!candidates.empty())

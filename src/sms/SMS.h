@@ -154,6 +154,9 @@ public:
                                const TaskProgress& Progress = {});
     // The summary dialog's text.
     static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1);
+    // Where the summary sends the secretary when numbers were refused.
+    static inline const QString kNumbersToFixHint = QStringLiteral(
+        "Liste des destinataires à corriger : menu « Message › Numéros à corriger... ».");
     static inline const QString kNothingStored = QStringLiteral(
         "Aucun nouveau SMS n'a été enregistré.");
     // Test seam: called inside SaveAll's transaction, between the insertion of the messages

@@ -90,7 +90,8 @@ QString summary(int recorded, int previous, int invalid, int leftOut = 0)
               .arg(recorded)
               .arg(previous)
               .arg(invalid)
-              .arg(leftOut);
+              .arg(leftOut)
+        + (invalid > 0 ? QStringLiteral("\r\n\r\n") + TSMS::kNumbersToFixHint : QString());
 }
 
 class GenerationTest : public ::testing::Test {
