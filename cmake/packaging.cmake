@@ -1,12 +1,15 @@
-# The Debian package built by scripts/package: the program, parlo-settings, the sounds
+# The Debian package built by scripts/package: the program, parlo-settings, the sending
+# agent with its systemd service and timer (installed disabled), the sounds
 # (in /usr/share/parlo/son, where the installed program finds them from any directory),
 # a desktop entry and an icon. The libraries come from dpkg-shlibdeps; the Qt plugins the
 # program loads at run time (the MySQL/MariaDB driver, the window-system plugins) are
 # declared by name, so that apt brings them along.
 include(GNUInstallDirs)
-install(TARGETS parlo parlo-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS parlo parlo-settings parlo-agent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/son DESTINATION ${CMAKE_INSTALL_DATADIR}/parlo)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo-agent.service ${CMAKE_SOURCE_DIR}/packaging/parlo-agent.timer
+        DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)

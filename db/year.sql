@@ -566,6 +566,23 @@ CREATE TABLE sms (
   KEY idx_sms_type (id_type_sms)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- Recipients a generation left out because their number is missing or cannot be an SMS
+-- number, for the secretary to correct the school's records. One row per campaign,
+-- recipient (student matricule, or contact id; '' and 0 for the other) and number as
+-- written: a later generation meeting the same number refreshes its row.
+CREATE TABLE sms_numero_a_corriger (
+  id           INT          NOT NULL AUTO_INCREMENT,
+  sms_group_id INT          NOT NULL,
+  mat_eleve    VARCHAR(20)  NOT NULL DEFAULT '',
+  contact_id   INT          NOT NULL DEFAULT 0,
+  numero       VARCHAR(50)  NOT NULL DEFAULT '',
+  motif        VARCHAR(255) NOT NULL,
+  ecarte_le    DATETIME     NOT NULL,
+  PRIMARY KEY (id),
+  UNIQUE KEY uq_numero_a_corriger (sms_group_id, mat_eleve, contact_id, numero),
+  KEY idx_numero_a_corriger_date (ecarte_le)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- Contacts outside the student body, their groups and memberships.
 CREATE TABLE contact (
   id              INT          NOT NULL AUTO_INCREMENT,

@@ -170,6 +170,7 @@ void TAccueil::buildMenus()
     addItem(message, QStringLiteral("Start service"), QStringLiteral("Startservice1"))->setEnabled(false);
     addItem(message, QStringLiteral("Stop Service"), QStringLiteral("StopService1"))->setEnabled(false);
     addItem(message, QStringLiteral("&Envoyer les SMS créés"), QStringLiteral("EnvoyerlesSMScrs1"));
+    addItem(message, QStringLiteral("Numéros à corriger..."), QStringLiteral("NumerosACorriger1"));
     addItem(message, QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("ConsulterltatsdesSMS1"));
 
     QMenu* contacts = bar->addMenu(QStringLiteral("Gestion des Contacts"));

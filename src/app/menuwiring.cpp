@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
+#include "admin/NumerosACorrigerU.h"
 // Campaigns, type masks, contacts, groups and statistics.
 #include "admin/UniteGroupeSMS.h"
 #include "admin/UnitUpdateTypeSMSMask.h"
@@ -99,6 +100,9 @@ void WireMainMenu(TAccueil& accueil)
         guarded([&] { OpenListeMessagePersonnel(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }); });
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);
+    accueil.setMenuHandler(QStringLiteral("NumerosACorriger1"), [](TAccueil& w) {
+        guarded([&] { OpenNumerosACorriger(w.Annee, w.ApplicationTitle, &w); });
+    });
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
     accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {
         guarded([&] {

@@ -1,5 +1,7 @@
 #include "sms/GenerationSMS.h"
 
+#include "agent/Agent.h"
+
 #include "data/UnitParametres.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
@@ -259,7 +261,7 @@ bool RunSmsGeneration(const QString& Annee,
         if (summary.recorded == 0)
             return true; // the summary said that nothing new was stored, and why
         PlaySuccessSound();
-        platform::dialogs().information(generation::kSuccess);
+        platform::dialogs().information(generation::SuccessText(Annee));
         return true;
     } catch (const TGenerationEnded&) {
         return false;
@@ -275,6 +277,11 @@ bool RunSmsGeneration(const QString& Annee,
         platform::dialogs().error(e.message());
         return false;
     }
+}
+
+QString generation::SuccessText(const QString& Annee)
+{
+    return kSuccess + QStringLiteral("\r\n\r\n") + AgentSendingNotice(Annee);
 }
 
 QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients)

@@ -93,6 +93,9 @@ inline const QString kStopped =
     QStringLiteral("Génération annulée : aucun SMS n'a été enregistré.");
 inline const QString kSuccess = QStringLiteral(
     "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.");
+// The success dialog's text: kSuccess, then a line telling truthfully when the messages
+// leave (the sending agent's next pass, or the menu command).
+QString SuccessText(const QString& Annee);
 } // namespace generation
 
 } // namespace parlo

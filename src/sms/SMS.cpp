@@ -1,5 +1,7 @@
 #include "sms/SMS.h"
 
+#include "sms/NumerosACorriger.h"
+
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/serverlock.h"
@@ -412,6 +414,8 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut, const QList<S
             + QString::number(LeftOut);
     for (const SummaryLine& line : OtherLines)
         text += QStringLiteral("\r\n") + line.Label + QStringLiteral(" : ") + QString::number(line.Count);
+    if (Summary.invalid > 0)
+        text += QStringLiteral("\r\n\r\n") + kNumbersToFixHint;
     return text;
 }
 
@@ -431,6 +435,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     SaveSummary summary;
     std::vector<Candidate> candidates;
     sms::StatementLimits limits;
+    QList<TLeftOutNumber> leftOut;
     if (!ListeSMS.isEmpty()) {
         const int length = TSMSUtil::PhoneNumberLength(annee);
         candidates.reserve(static_cast<std::size_t>(ListeSMS.size()));
@@ -439,6 +444,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 throw ParloError(QStringLiteral("Un SMS de la liste n'a pas de campagne ou de message."));
             if (!TSMSUtil::IsValidNumber(length, s->GetRecipient())) {
                 ++summary.invalid;
+                leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
+                                InvalidNumberReason(length, s->GetRecipient())});
                 continue;
             }
             candidates.push_back({s.get(), TSMSUtil::RemoveBlanks(s->GetRecipient())});
@@ -446,6 +453,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         if (!candidates.empty())
             limits = sms::ServerStatementLimits(db);
     }
+    // The recipients left out for their number are kept for the secretary whatever the
+    // rest of the save does: they are facts about the school's records.
+    RecordNumbersToFix(annee, leftOut);
     const std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
     std::optional<SaveLock> lock;
     if (!candidates.empty())

@@ -161,6 +161,9 @@ public:
     // The summary dialog's text.
     static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1,
                                const QList<SummaryLine>& OtherLines = {});
+    // Where the summary sends the secretary when numbers were refused.
+    static inline const QString kNumbersToFixHint = QStringLiteral(
+        "Liste des destinataires à corriger : menu « Message › Numéros à corriger... ».");
     static inline const QString kNothingStored = QStringLiteral(
         "Aucun nouveau SMS n'a été enregistré.");
     // Test seam: called inside SaveAll's transaction, between the insertion of the messages

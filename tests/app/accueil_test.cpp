@@ -184,7 +184,7 @@ TEST(Accueil, MenuBarCaptionsAndNames)
                   QStringLiteral("Autres actions"),
                   QStringLiteral("Génerer les SMS pour les moyennes obteues à une évaluation"),
                   QStringLiteral("Start service"), QStringLiteral("Stop Service"), QStringLiteral("&Envoyer les SMS créés"),
-                  QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("Groupes"), QStringLiteral("Contacts"),
+                  QStringLiteral("Numéros à corriger..."), QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("Groupes"), QStringLiteral("Contacts"),
                   QStringLiteral("Importer les anciens contacts et groupes"),
                   QStringLiteral("Envoyer un message WhatsApp..."),
                   QStringLiteral("Envoyer les messages WhatsApp en attente"),

@@ -117,7 +117,7 @@ TEST(EndToEnd, FreeTextSmsForAClassIsGeneratedSentPolledAndListedAsReceived)
                      QStringLiteral("Enregistrés: 3\r\nPrécédemment enregistrés: 0\r\nNuméros de télphone "
                                     "absents ou incorrects : 0\r\nNuméros déjà servis dans cette campagne ou plus "
                                     "haut dans la liste (écartés) : 0"),
-                     generation::kSuccess}));
+                     generation::SuccessText(year)}));
 
     // "&Envoyer les SMS créés": one bulk of three messages, each with its student's name.
     dialogs->clear();

@@ -127,7 +127,8 @@ QString summary(int recorded, int previous, int invalid, int leftOut = 0)
               .arg(recorded)
               .arg(previous)
               .arg(invalid)
-              .arg(leftOut);
+              .arg(leftOut)
+        + (invalid > 0 ? QStringLiteral("\r\n\r\n") + TSMS::kNumbersToFixHint : QString());
 }
 
 class FeesResultsTest : public ::testing::Test {
@@ -243,7 +244,7 @@ TEST_F(FeesResultsTest, ReceiptsOfOneStudentWithAndWithoutTheSingleSmsBox)
         EXPECT_EQ(stored(), expected) << unique;
         EXPECT_EQ(dialogs->texts(),
                   (QStringList{generation::ConfirmationText(form->SmsGroup, 2), summary(unique ? 1 : 2, 0, 0, unique ? 1 : 0),
-                               generation::kSuccess}));
+                               generation::SuccessText(year)}));
     }
 }
 
@@ -392,7 +393,7 @@ TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)
                                      "E7 677000007 [Moyennes] " + head + "GUEMO Eve|00,00|4|10,25|14,50|00,00|06,01|1|4"}));
     // The confirmation names the campaign and the students of the class still to message.
     EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 5), summary(5, 0, 0),
-                                             generation::kSuccess}));
+                                             generation::SuccessText(year)}));
 
     // A second run finds everyone messaged.
     dialogs->clear();
@@ -420,10 +421,10 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
         {5,
          {"E1 677000001 [] ABENA Marie T1 11,00 2ème/2", "E2 677000001 [] BELLO Jean T1 NC NC/2",
           "E3 677000003 [] CHOUA Anne T1 13,00 1er/2"},
-         {summary(3, 0, 0), generation::kSuccess}},
+         {summary(3, 0, 0), generation::SuccessText(year)}},
         // The year: no period number, ${SEQUENCE} left as it is (then cleaned).
         {6, {"E1 677000001 [] ABENA Marie an 12,25 1er/2 {SEQUENCE}", "E3 677000003 [] CHOUA Anne an 09,50 2ème/2 {SEQUENCE}"},
-         {summary(2, 0, 0), generation::kSuccess}},
+         {summary(2, 0, 0), generation::SuccessText(year)}},
         {7, {}, {QStringLiteral("'x' n'est pas une valeur entière correcte")}},
     };
     for (const Case& c : cases) {
@@ -477,7 +478,7 @@ TEST_F(FeesResultsTest, EvaluationMarks)
                                      "E5 677000005 [Devoirs] 6A|EKANI Luc|NC|NC|13,00|15,00|09,00|3|02,83"}));
     // E2, left out before storing, is counted: 3 + 1 = the four students of the class.
     EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 4), summary(3, 0, 0, 1),
-                                             generation::kSuccess}));
+                                             generation::SuccessText(year)}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));
     dialogs->clear();

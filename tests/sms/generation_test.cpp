@@ -90,7 +90,8 @@ QString summary(int recorded, int previous, int invalid, int leftOut = 0)
               .arg(recorded)
               .arg(previous)
               .arg(invalid)
-              .arg(leftOut);
+              .arg(leftOut)
+        + (invalid > 0 ? QStringLiteral("\r\n\r\n") + TSMS::kNumbersToFixHint : QString());
 }
 
 class GenerationTest : public ::testing::Test {
@@ -194,7 +195,7 @@ TEST_F(GenerationTest, StudentsSharingAPhoneOverTwoRuns)
 {
     // The confirmation names the campaign and the two ticked students.
     const QString confirmation = generation::ConfirmationText(TSmsGroup::FindById(year, 1), 2);
-    const QString success = generation::kSuccess;
+    const QString success = generation::SuccessText(year);
     struct Case {
         bool unSmsParNumero;
         QStringList firstRunStudents;
@@ -409,7 +410,7 @@ TEST_F(GenerationTest, ProgressWindowAndStopBeforeStoring)
         const QString storing = QStringLiteral("Enregistrement de 3 SMS dans la base de données...");
         EXPECT_TRUE(probe.labels.contains(storing)) << probe.labels.join(QStringLiteral(" | ")).toStdString();
         EXPECT_FALSE(probe.cancellable.contains(storing));
-        EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(3, 0, 0), generation::kSuccess}));
+        EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(3, 0, 0), generation::SuccessText(year)}));
         EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringList{QStringLiteral("3")});
     }
     sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
@@ -487,7 +488,7 @@ TEST_F(GenerationTest, SubjectHeldToItsColumn)
     dialogs->clear();
     form->BitBtn1->click();
     EXPECT_EQ(dialogs->texts(),
-              (QStringList{generation::ConfirmationText(form->SmsGroup, 1), summary(1, 0, 0), generation::kSuccess}));
+              (QStringList{generation::ConfirmationText(form->SmsGroup, 1), summary(1, 0, 0), generation::SuccessText(year)}));
     EXPECT_EQ(column(QStringLiteral("SELECT objet FROM sms")), QStringList{QString(columns::kSmsObjet, QLatin1Char('a'))});
 }
 
@@ -542,7 +543,7 @@ TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)
     dialogs->clear();
     form.BitBtn1->click();
     const QString confirmation = generation::ConfirmationText(form.SmsGroup, 2);
-    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(2, 0, 0), generation::kSuccess}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(2, 0, 0), generation::SuccessText(year)}));
     EXPECT_EQ(column(stored), expected);
 
     dialogs->clear();

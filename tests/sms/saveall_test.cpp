@@ -69,7 +69,8 @@ protected:
                               "incorrects : %3")
             .arg(recorded)
             .arg(previous)
-            .arg(invalid);
+            .arg(invalid)
+            + (invalid > 0 ? QStringLiteral("\r\n\r\n") + TSMS::kNumbersToFixHint : QString());
     }
 
     static inline test::Installation* inst = nullptr;

@@ -1,0 +1,290 @@
+#include "agent/Agent.h"
+
+#include "data/JournalU.h"
+#include "data/UnitParametres.h"
+#include "data/connectionsettings.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "platform/dialogs.h"
+#include "platform/system.h"
+#include "sms/SmsGateway.h"
+#include "whatsapp/WhatsAppGateway.h"
+
+#include <algorithm>
+
+namespace parlo {
+
+namespace {
+
+int g_failures = 0;
+
+QString oneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+    text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+    text.replace(QLatin1Char('\r'), QStringLiteral(" | "));
+    return text;
+}
+
+// The routines tell of a failure in an error dialog, or in a message naming an error or
+// an HTTP status (a bulk the gateway refused); everything else is information.
+bool tellsOfAFailure(const QString& text)
+{
+    return text.contains(QStringLiteral("erreur"), Qt::CaseInsensitive)
+        || text.contains(QStringLiteral("HTTP Status"), Qt::CaseInsensitive);
+}
+
+class AgentDialogs final : public platform::DialogService {
+public:
+    void information(const QString& text) override { report(AgentLogLevel::Info, text); }
+    void warning(const QString& text) override { report(AgentLogLevel::Warning, text); }
+    void error(const QString& text) override
+    {
+        ++g_failures;
+        AgentLog(AgentLogLevel::Error, text);
+    }
+    platform::DialogButton question(const QString& text, platform::QuestionButtons, platform::QuestionDefault) override
+    {
+        AgentLog(AgentLogLevel::Info, QStringLiteral("question (réponse oui) : ") + text);
+        return platform::DialogButton::Yes;
+    }
+
+private:
+    static void report(AgentLogLevel level, const QString& text)
+    {
+        if (tellsOfAFailure(text)) {
+            ++g_failures;
+            level = AgentLogLevel::Error;
+        }
+        AgentLog(level, text);
+    }
+};
+
+QString param(const QString& annee, const QString& name, const QString& fallback = QString())
+{
+    return TParametre::GetParamValueText(annee, name, fallback);
+}
+
+int delaySeconds(const QString& annee)
+{
+    bool ok = false;
+    const int delay = param(annee, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("120")).trimmed().toInt(&ok);
+    return ok ? std::max(delay, 0) : 120;
+}
+
+// True when the minimum delay has passed since Last (or when there was no poll yet).
+bool pollDue(const QDateTime& last, int delay)
+{
+    return !last.isValid() || last.secsTo(QDateTime::currentDateTime()) >= delay;
+}
+
+// Points the year connection at the active year, read again from the central database.
+void connectActiveYear(SessionState& s)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    const QSqlDatabase central = dm.TabulaSQLConnection();
+    if (CountActiveSchoolYears(central) != 1)
+        throw ParloError(QStringLiteral("Il n'y a pas exactement une année scolaire active : aucun message n'est traité."));
+    const SchoolYearRow active = ActiveSchoolYear(central);
+    const QString database = YearDatabaseName(active.code);
+    if (active.code != s.Annee || dm.YearDatabase() != database || !dm.YearSQLConnection().isOpen()) {
+        dm.ConfigureYearConnection({s.Serveur, database, s.Utilisateur, s.Port, s.MotDePasse});
+        if (active.code != s.Annee) {
+            // Another year: its gateway state starts afresh.
+            s.LastCheckLogTime = QDateTime();
+            s.APIUserName.clear();
+            s.APIPassWord.clear();
+            s.APIBaseUrl.clear();
+        }
+    }
+    s.Annee = active.code;
+    s.AnneeActive = true;
+    s.BaseDeDonnees = database;
+    s.Login = agent::kLogin;
+}
+
+void recordRun(const QString& annee, int intervalMinutes)
+{
+    // One statement for both rows: the database settles two agents recording at once.
+    ExecSql(TMainDataModule::current().YearSQLConnection(),
+            QStringLiteral("INSERT INTO ") + YearTable(annee, QStringLiteral("parametres"))
+                + QStringLiteral(" (nom, valeur_text, description, type_param, display) VALUES "
+                                 "(:last, DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s'), :lastDescription, 'CH', '0'), "
+                                 "(:interval, :minutes, :intervalDescription, 'E', '0') "
+                                 "ON DUPLICATE KEY UPDATE valeur_text = VALUES(valeur_text)"),
+            {{QStringLiteral(":last"), agent::kLastRunParameter},
+             {QStringLiteral(":lastDescription"), QStringLiteral("Dernier passage de l'agent d'envoi")},
+             {QStringLiteral(":interval"), agent::kIntervalParameter},
+             {QStringLiteral(":minutes"), intervalMinutes > 0 ? QString::number(intervalMinutes) : QString()},
+             {QStringLiteral(":intervalDescription"),
+              QStringLiteral("Minutes entre deux passages de l'agent d'envoi")}});
+}
+
+} // namespace
+
+QString AgentPassResult::line() const
+{
+    return QStringLiteral("sent_bulks=%1 updated=%2 failed=%3 unknown=%4").arg(sentBulks).arg(updated).arg(failed).arg(unknown);
+}
+
+void AgentLog(AgentLogLevel Level, const QString& Text)
+{
+    platform::writeToStandardError(QStringLiteral("<%1>").arg(static_cast<int>(Level)) + oneLine(Text)
+                                   + QLatin1Char('\n'));
+}
+
+int& InstallAgentDialogs()
+{
+    platform::setDialogs(std::make_unique<AgentDialogs>());
+    return g_failures;
+}
+
+int CountUnknownBulks(const QString& Annee)
+{
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT (SELECT COUNT(DISTINCT bulk_id) FROM ") + YearTable(Annee, QStringLiteral("sms"))
+                   + QStringLiteral(" WHERE status_name = :sms) + (SELECT COUNT(DISTINCT bulk_id) FROM ")
+                   + YearTable(Annee, QStringLiteral("whatsapp_message")) + QStringLiteral(" WHERE msg_status = :wa)"));
+    q.bind(QStringLiteral(":sms"), agent::kUnknownState).bind(QStringLiteral(":wa"), agent::kUnknownState).exec();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+AgentRunInfo ReadAgentRunInfo(const QString& Annee)
+{
+    AgentRunInfo info;
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT nom, valeur_text FROM ") + YearTable(Annee, QStringLiteral("parametres"))
+                   + QStringLiteral(" WHERE nom IN (:may, :last, :interval)"));
+    q.bind(QStringLiteral(":may"), agent::kMaySendParameter)
+        .bind(QStringLiteral(":last"), agent::kLastRunParameter)
+        .bind(QStringLiteral(":interval"), agent::kIntervalParameter)
+        .exec();
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString value = q.value(1).toString().trimmed();
+        if (name == agent::kMaySendParameter)
+            info.maySend = value == QLatin1String("1");
+        else if (name == agent::kLastRunParameter)
+            info.lastRun = QDateTime::fromString(value, agent::kLastRunFormat);
+        else
+            info.intervalMinutes = std::max(value.toInt(), 0);
+    }
+    return info;
+}
+
+QString AgentSendingNotice(const QString& Annee)
+{
+    const AgentRunInfo info = ReadAgentRunInfo(Annee);
+    const QString byHand = QStringLiteral("Ils partiront quand vous choisirez « Message › Envoyer les SMS créés ».");
+    if (!info.maySend)
+        return QStringLiteral("L'envoi automatique n'est pas activé : rien n'est transmis tant que personne ne "
+                              "l'a demandé. ") + byHand;
+    if (!info.lastRun.isValid())
+        return QStringLiteral("L'agent d'envoi est autorisé à transmettre les messages, mais il n'a encore jamais "
+                              "fonctionné sur cette année. ") + byHand;
+    const QString last = info.lastRun.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    if (info.intervalMinutes <= 0)
+        return QStringLiteral("L'agent d'envoi transmettra ces messages à son prochain passage (dernier passage : ")
+            + last + QStringLiteral(").");
+    QDateTime next = info.lastRun.addSecs(qint64(info.intervalMinutes) * 60);
+    QDateTime now;
+    try {
+        now = GetServerDateTime();
+    } catch (const ParloError&) {
+        // Without the server's clock the next run is told as planned.
+    }
+    if (now.isValid() && next < now) {
+        // Late: the agent should have come by already; say so rather than give a time past.
+        return QStringLiteral("L'agent d'envoi devait repasser à ") + next.toString(QStringLiteral("HH:mm"))
+            + QStringLiteral(" (dernier passage : ") + last
+            + QStringLiteral(") et ne l'a pas fait : vérifiez qu'il fonctionne. ") + byHand;
+    }
+    return QStringLiteral("L'agent d'envoi les transmettra à son prochain passage, vers ")
+        + next.toString(QStringLiteral("HH:mm")) + QStringLiteral(" (dernier passage : ") + last + QStringLiteral(").");
+}
+
+AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Stop)
+{
+    const auto stopped = [&] { return Stop && Stop(); };
+    const int failuresBefore = g_failures;
+    AgentPassResult result;
+    SessionState& s = State.session;
+    const TaskProgress progress = [&](const TaskStep& step) {
+        if (!step.Finished && !step.Text.isEmpty())
+            AgentLog(AgentLogLevel::Info, step.Text);
+        return !stopped();
+    };
+    try {
+        connectActiveYear(s);
+        const QString annee = s.Annee;
+        const bool maySend = param(annee, agent::kMaySendParameter, QStringLiteral("0")).trimmed() == QLatin1String("1");
+        const int delay = delaySeconds(annee);
+        AgentLog(AgentLogLevel::Info, QStringLiteral("passage sur l'année %1 (%2)")
+                                          .arg(annee, maySend ? QStringLiteral("envoi et suivi des états")
+                                                              : QStringLiteral("suivi des états seulement")));
+
+        const bool smsConfigured = !param(annee, QStringLiteral("PARLO_SMS_API_USER_NAME")).isEmpty()
+            || !param(annee, QStringLiteral("PARLO_SMS_API_BASE_URL")).isEmpty();
+        const bool whatsAppConfigured = !param(annee, QStringLiteral("PARLO_WHATSAPP_API_TOKEN")).isEmpty()
+            || !param(annee, QStringLiteral("PARLO_WHATSAPP_API_BASE_URL")).isEmpty();
+        if (!smsConfigured)
+            AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle SMS non configurée : SMS ignorés"));
+        if (!whatsAppConfigured)
+            AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle WhatsApp non configurée : messages WhatsApp ignorés"));
+
+        const bool smsPollDue = pollDue(s.LastCheckLogTime, delay);
+        bool smsReady = false;
+        if (smsConfigured && (maySend || smsPollDue) && !stopped())
+            smsReady = AuthenticateSMSGateway(s);
+
+        if (maySend && !stopped()) {
+            if (smsReady) {
+                int count = 0;
+                SendCreatedSMS(s, count, progress);
+                result.sentBulks += std::max(count, 0);
+            }
+            if (whatsAppConfigured && !stopped())
+                result.sentBulks += std::max(SendPendingWhatsAppBulks(annee, nullptr, progress), 0);
+        }
+
+        if (smsReady && !stopped()) {
+            if (pollDue(s.LastCheckLogTime, delay)) {
+                int count = 0;
+                UpdateMessagesStatus(s, count, progress);
+                result.updated += std::max(count, 0);
+            } else {
+                AgentLog(AgentLogLevel::Info, QStringLiteral("états des SMS non consultés : moins de %1 secondes depuis "
+                                                             "la dernière consultation").arg(delay));
+            }
+        }
+        if (whatsAppConfigured && !stopped()) {
+            if (pollDue(State.lastWhatsAppPoll, delay)) {
+                result.updated += std::max(UpdateWhatsAppStatuses(annee, progress), 0);
+                State.lastWhatsAppPoll = QDateTime::currentDateTime();
+            } else {
+                AgentLog(AgentLogLevel::Info, QStringLiteral("états WhatsApp non consultés : moins de %1 secondes depuis "
+                                                             "la dernière consultation").arg(delay));
+            }
+        }
+
+        result.unknown = CountUnknownBulks(annee);
+        recordRun(annee, State.intervalMinutes);
+        result.failed = g_failures - failuresBefore;
+        if (result.sentBulks > 0 || result.failed > 0)
+            TJournal::UpdateJournal(agent::kLogin,
+                                    QStringLiteral("[") + agent::kLogin + QStringLiteral("] - Parlo - Passage de l'agent : ")
+                                        + result.line(),
+                                    QStringLiteral("Envoi"), QStringLiteral("Envoi des messages"));
+    } catch (const ParloError& e) {
+        ++g_failures;
+        AgentLog(AgentLogLevel::Error, e.message());
+        if (TMainDataModule::hasCurrent())
+            TMainDataModule::current().RollbackTransaction();
+    }
+    result.failed = g_failures - failuresBefore;
+    return result;
+}
+
+} // namespace parlo

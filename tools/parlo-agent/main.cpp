@@ -1,0 +1,120 @@
+// parlo-agent: sends the waiting SMS and WhatsApp bulks of the active school year and
+// follows their states, without window, for a school that wants its messages to leave
+// without someone choosing "Envoyer les SMS créés".
+//
+//   parlo-agent --once [--interval MINUTES]   one pass, then exits
+//   parlo-agent --every MINUTES               a pass every MINUTES until SIGTERM
+//   --settings FILE                           another connection settings file than the
+//                                             program's (its passphrase file beside it)
+//
+// Each pass ends with one line on standard output:
+//   sent_bulks=N updated=N failed=N unknown=N
+// The log goes to standard error, one line per event with its syslog priority, as the
+// system journal reads it. The exit status is 0 when the (last) pass met no failure, 1
+// when it did, 2 when the agent could not start (settings, database).
+
+#include "agent/Agent.h"
+#include "data/UnitParametres.h"
+#include "data/cipher.h"
+#include "data/connectionsettings.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "platform/stopsignal.h"
+#include "platform/system.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+using namespace parlo;
+
+namespace {
+
+class SilentSounds final : public platform::SoundPlayer {
+public:
+    void play(const QString&) override {}
+};
+
+int usage(const QString& text)
+{
+    AgentLog(AgentLogLevel::Error, text);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("parlo-agent"));
+    platform::installStopSignalHandlers();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Envoie les SMS et messages WhatsApp en attente de l'année active et suit leur état."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("once"), QStringLiteral("Un seul passage, puis fin.")},
+        {QStringLiteral("every"), QStringLiteral("Un passage toutes les MINUTES minutes, jusqu'à l'arrêt (SIGTERM)."),
+         QStringLiteral("MINUTES")},
+        {QStringLiteral("interval"),
+         QStringLiteral("Avec --once : minutes entre deux lancements (minuterie), annoncées aux postes."),
+         QStringLiteral("MINUTES")},
+        {QStringLiteral("settings"), QStringLiteral("Fichier des paramètres de connexion (par défaut celui du programme)."),
+         QStringLiteral("FILE")},
+    });
+    parser.process(app);
+
+    const bool once = parser.isSet(QStringLiteral("once"));
+    const bool every = parser.isSet(QStringLiteral("every"));
+    if (once == every)
+        return usage(QStringLiteral("Indiquez soit --once, soit --every MINUTES."));
+    AgentState state;
+    bool ok = true;
+    if (every) {
+        state.intervalMinutes = parser.value(QStringLiteral("every")).toInt(&ok);
+        if (!ok || state.intervalMinutes < 1)
+            return usage(QStringLiteral("--every attend un nombre de minutes supérieur à 0."));
+    } else if (parser.isSet(QStringLiteral("interval"))) {
+        state.intervalMinutes = parser.value(QStringLiteral("interval")).toInt(&ok);
+        if (!ok || state.intervalMinutes < 1)
+            return usage(QStringLiteral("--interval attend un nombre de minutes supérieur à 0."));
+    }
+
+    InstallAgentDialogs();
+    platform::setSoundPlayer(std::make_unique<SilentSounds>());
+
+    const QString settingsPath =
+        parser.isSet(QStringLiteral("settings")) ? parser.value(QStringLiteral("settings")) : GetConfigFilePath();
+    if (!QFileInfo::exists(settingsPath))
+        return usage(QStringLiteral("Fichier des paramètres de connexion introuvable : ") + settingsPath);
+    TMainDataModule dm;
+    try {
+        const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
+        const ConnectionSettings settings = ReadConnectionSettings(settingsPath, passphrase);
+        TParametre::SetPassphrase(passphrase);
+        SessionState& s = state.session;
+        s.BaseDeDonneesSM = settings.name;
+        s.Serveur = settings.server;
+        s.Port = settings.port;
+        s.Utilisateur = settings.user;
+        s.MotDePasse = settings.password;
+        dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
+    } catch (const ParloError& e) {
+        return usage(QStringLiteral("Impossible de se connecter au serveur de base de données : ") + e.message());
+    }
+    AgentLog(AgentLogLevel::Info, every ? QStringLiteral("démarrage : un passage toutes les %1 minute(s)").arg(state.intervalMinutes)
+                                        : QStringLiteral("démarrage : un passage"));
+
+    QTextStream out(stdout);
+    int status = 0;
+    do {
+        const AgentPassResult result = RunAgentPass(state, platform::stopRequested);
+        out << result.line() << Qt::endl;
+        status = result.failed > 0 ? 1 : 0;
+    } while (every && !platform::waitUnlessStopped(state.intervalMinutes * 60 * 1000));
+    if (platform::stopRequested())
+        AgentLog(AgentLogLevel::Info, QStringLiteral("arrêt demandé : fin après le travail en cours"));
+    return status;
+}
