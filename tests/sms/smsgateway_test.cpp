@@ -329,7 +329,7 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
          "[{\"sms_id\":1,\"sms_status\":2,\"sms_errormessage\":3,\"sms_statusdate\":4,\"bulk_code\":5}]",
          "n'est pas une date correcte"},
         {"array elements", FaultKind::Replace, 200, 0, "[[1,2],[3]]", "Membre \"sms_id\" absent de la réponse."},
-        {"very large body", FaultKind::Replace, 200, 0, large, "un tableau JSON était attendu"},
+        {"very large body", FaultKind::Replace, 200, 0, large, "dépasse la taille admise"},
         {"reset connection", FaultKind::Reset, 0, 0, {}, "a déjà été reçu", false, true},
         {"trickle", FaultKind::Trickle, 0, 150, {}, "", true},
     };
