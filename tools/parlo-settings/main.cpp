@@ -4,6 +4,13 @@
 //   parlo-settings decrypt TEXT --passphrase-file FILE
 //   parlo-settings write DIR --name N --server S --port P --user U
 //                            (--password W | --password-file FILE) [--passphrase-file FILE]
+//   parlo-settings upgrade-db DATABASE --server S --port P --user U
+//                            (--password W | --password-file FILE)
+//
+// `upgrade-db` brings a school year's database to the schema of this version (db/upgrade,
+// each file once, recorded in its table schema_upgrade); the account must be allowed to
+// alter the tables (an administrator, not the school's account). It prints what it applied
+// and names the rows an older database held twice for a key now unique, which it keeps.
 //
 // `write` creates or updates DIR/config_kolvar.ini, section "database"; its passphrase
 // file defaults to the one beside the settings file. --password-file reads the password
@@ -14,6 +21,9 @@
 
 #include "data/cipher.h"
 #include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/schemaupgrade.h"
+#include "data/sqlquery.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
@@ -21,6 +31,8 @@
 #include <QFile>
 #include <QMap>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 
 #include <cstdio>
@@ -35,6 +47,7 @@ const char* const usageText =
     "  parlo-settings decrypt TEXTE --passphrase-file FICHIER\n"
     "  parlo-settings write DOSSIER --name N --server S --port P --user U"
     " (--password W | --password-file FICHIER) [--passphrase-file FICHIER]\n"
+    "  parlo-settings upgrade-db BASE --server S --port P --user U (--password W | --password-file FICHIER)\n"
     "  (--password-file - lit le mot de passe sur l'entrée standard)\n";
 
 void writeTo(std::FILE* stream, const QString& text)
@@ -173,6 +186,36 @@ int writeSettings(const CommandLine& line)
     return 0;
 }
 
+int upgradeDatabase(const CommandLine& line)
+{
+    if (line.options.contains(QStringLiteral("password")) && line.options.contains(QStringLiteral("password-file")))
+        throw ParloError(QStringLiteral("Options incompatibles : --password et --password-file"));
+    const QString password = line.options.contains(QStringLiteral("password-file"))
+        ? readPasswordFile(line.options.value(QStringLiteral("password-file")))
+        : requiredOption(line, QStringLiteral("password"));
+    const QString name = QStringLiteral("parlo_settings_upgrade");
+    int status = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        parlo::ApplyConnectionParameters(db, {requiredOption(line, QStringLiteral("server")), line.argument,
+                                              requiredOption(line, QStringLiteral("user")),
+                                              requiredOption(line, QStringLiteral("port")), password});
+        if (!db.open())
+            throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument)
+                             + parlo::DatabaseErrorMessage(db.lastError()));
+        try {
+            const parlo::TSchemaUpgradeReport report = parlo::UpgradeYearDatabase(db);
+            writeTo(stdout, parlo::SchemaUpgradeReportText(report));
+        } catch (const ParloError& e) {
+            writeTo(stderr, e.message() + QLatin1Char('\n'));
+            status = 1;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return status;
+}
+
 int run(const QStringList& args)
 {
     const QString command = args.value(1);
@@ -188,6 +231,10 @@ int run(const QStringList& args)
         return writeSettings(parse(args, {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
                                           QStringLiteral("user"), QStringLiteral("password"),
                                           QStringLiteral("password-file"), QStringLiteral("passphrase-file")}));
+    }
+    if (command == QLatin1String("upgrade-db")) {
+        return upgradeDatabase(parse(args, {QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("user"),
+                                            QStringLiteral("password"), QStringLiteral("password-file")}));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         writeTo(stdout, QString::fromUtf8(usageText));
