@@ -70,7 +70,7 @@ QHash<QString, QMap<int, QString>> keptCopies(const QSqlDatabase& db)
         const QString table = QLatin1String(k.Table);
         if (!hasColumn(db, table, QStringLiteral("doublon")))
             continue;
-        SqlQuery q(db, QStringLiteral("SELECT id, ") + QLatin1String(k.Description) + QStringLiteral(" FROM ")
+        SqlQuery q(db, QStringLiteral("SELECT id, ") + QString::fromUtf8(k.Description) + QStringLiteral(" FROM ")
                            + QuoteIdentifier(table) + QStringLiteral(" WHERE doublon <> 0 ORDER BY id"));
         q.exec();
         while (q.next())
