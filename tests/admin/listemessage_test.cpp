@@ -266,7 +266,7 @@ TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
         nouveauCalled = true;
         test::runSql(YearDatabaseName(year),
                      QStringLiteral("INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, "
-                                    "msg_id, status_name) VALUES (7, 13, 1, 'E02', NOW(), '677000002', 'T3', 'W');"));
+                                    "msg_id, status_name) VALUES (7, 13, 1, 'E02', NOW(), '677000012', 'T3', 'W');"));
     };
     QTimer::singleShot(0, &accueil, [&] {
         auto* form = accueil.findChild<TFormListeMessage*>();
