@@ -495,9 +495,14 @@ CREATE TABLE sms_group (
   info        VARCHAR(20)  NULL,
   id_type_sms INT          NOT NULL,
   sms_mask    TEXT         NULL,
+  -- the title as two titles are compared: spaces removed, ASCII letters upper-cased
+  intitule_cle VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(intitule, ' ', ''), 'a', 'A'), 'b', 'B'), 'c', 'C'), 'd', 'D'), 'e', 'E'), 'f', 'F'), 'g', 'G'), 'h', 'H'), 'i', 'I'), 'j', 'J'), 'k', 'K'), 'l', 'L'), 'm', 'M'), 'n', 'N'), 'o', 'O'), 'p', 'P'), 'q', 'Q'), 'r', 'R'), 's', 'S'), 't', 'T'), 'u', 'U'), 'v', 'V'), 'w', 'W'), 'x', 'X'), 'y', 'Y'), 'z', 'Z')) STORED,
+  doublon     INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY idx_sms_group_type (id_type_sms),
-  KEY idx_sms_group_intitule (intitule)
+  KEY idx_sms_group_intitule (intitule),
+  UNIQUE KEY uq_sms_group_intitule (intitule_cle, doublon)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE souscription (
@@ -520,6 +525,12 @@ CREATE TABLE messages (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One row per recipient of a message. status_name: W, C, S, R, E, Ex.
+-- A campaign holds one SMS per (student or contact, recipient), and a gateway id
+-- (message_id) belongs to one SMS.
+--
+-- doublon, in this table and in the others that have it: 0 for every row this program
+-- stores; the row's own id for a row that an older database held as a second copy of a
+-- key (kept by the upgrade, db/upgrade), which so stays outside the unique keys.
 CREATE TABLE sms (
   id                 INT           NOT NULL AUTO_INCREMENT,
   subscription_id    INT           NULL,
@@ -554,7 +565,11 @@ CREATE TABLE sms (
   error_name         VARCHAR(100)  NULL,
   error_permanent    CHAR(1)       NULL,
   error_description  VARCHAR(1000) NULL,
+  doublon            INT           NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
+  UNIQUE KEY uq_sms_eleve (sms_group_id, mat_eleve, `to`, doublon),
+  UNIQUE KEY uq_sms_contact (sms_group_id, contact_id, `to`, doublon),
+  UNIQUE KEY uq_sms_message_id (message_id, doublon),
   KEY idx_sms_message_id (message_id),
   KEY idx_sms_bulk_id (bulk_id, status_name),
   KEY idx_sms_group_to (sms_group_id, `to`),
@@ -591,24 +606,35 @@ CREATE TABLE contact (
   email_address   VARCHAR(255) NULL,
   whatsapp_number VARCHAR(50)  NULL,
   address         VARCHAR(500) NULL,
+  -- the name as two names are compared: spaces removed, ASCII letters upper-cased
+  name_cle VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(name, ' ', ''), 'a', 'A'), 'b', 'B'), 'c', 'C'), 'd', 'D'), 'e', 'E'), 'f', 'F'), 'g', 'G'), 'h', 'H'), 'i', 'I'), 'j', 'J'), 'k', 'K'), 'l', 'L'), 'm', 'M'), 'n', 'N'), 'o', 'O'), 'p', 'P'), 'q', 'Q'), 'r', 'R'), 's', 'S'), 't', 'T'), 'u', 'U'), 'v', 'V'), 'w', 'W'), 'x', 'X'), 'y', 'Y'), 'z', 'Z')) STORED,
+  doublon         INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
   KEY idx_contact_name (name),
-  KEY idx_contact_phone (phone_number)
+  KEY idx_contact_phone (phone_number),
+  UNIQUE KEY uq_contact_name (name_cle, doublon)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE cgroup (
   id          INT          NOT NULL AUTO_INCREMENT,
   name        VARCHAR(255) NULL,
   description VARCHAR(500) NULL,
+  name_cle VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
+    AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(name, ' ', ''), 'a', 'A'), 'b', 'B'), 'c', 'C'), 'd', 'D'), 'e', 'E'), 'f', 'F'), 'g', 'G'), 'h', 'H'), 'i', 'I'), 'j', 'J'), 'k', 'K'), 'l', 'L'), 'm', 'M'), 'n', 'N'), 'o', 'O'), 'p', 'P'), 'q', 'Q'), 'r', 'R'), 's', 'S'), 't', 'T'), 'u', 'U'), 'v', 'V'), 'w', 'W'), 'x', 'X'), 'y', 'Y'), 'z', 'Z')) STORED,
+  doublon     INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  KEY idx_cgroup_name (name)
+  KEY idx_cgroup_name (name),
+  UNIQUE KEY uq_cgroup_name (name_cle, doublon)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 CREATE TABLE contactgroup (
   id         INT NOT NULL AUTO_INCREMENT,
   contact_id INT NOT NULL,
   group_id   INT NOT NULL,
+  doublon    INT NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
+  UNIQUE KEY uq_contactgroup (contact_id, group_id, doublon),
   KEY idx_contactgroup_group (group_id, contact_id),
   KEY idx_contactgroup_contact (contact_id)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
@@ -633,7 +659,9 @@ CREATE TABLE sms_field_mask_type_sms (
 -- ---------------------------------------------------------------------------------------
 
 -- msg_status: W, C, S, R, E (any other gateway code is stored as received).
--- (occasion_ref, to) is the duplicate key the composition tests before storing.
+-- (occasion_ref, to) is the duplicate key the composition tests before storing: the row
+-- that holds it has cle_occasion = 1, the other rows of the same generation to the same
+-- number (brothers and sisters, when duplicates are allowed) NULL.
 CREATE TABLE whatsapp_message (
   id              INT          NOT NULL AUTO_INCREMENT,
   id_type_sms     INT          NULL,
@@ -645,12 +673,16 @@ CREATE TABLE whatsapp_message (
   occasion_ref    VARCHAR(255) NULL,
   bulk_id         VARCHAR(100) NULL,
   external_msg_id VARCHAR(50)  NULL,
-  msg_status      VARCHAR(10)  NOT NULL DEFAULT 'W',
+  msg_status      VARCHAR(50)  NOT NULL DEFAULT 'W',
   errormessage    TEXT         NULL,
   created_at      DATETIME     NULL,
   sent_at         DATETIME     NULL,
   done_at         DATETIME     NULL,
+  cle_occasion    TINYINT      NULL,
+  doublon         INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
+  UNIQUE KEY uq_whatsapp_message_occasion (occasion_ref, `to`, cle_occasion),
+  UNIQUE KEY uq_whatsapp_message_external (external_msg_id, doublon),
   KEY idx_whatsapp_message_occasion_to (occasion_ref, `to`),
   KEY idx_whatsapp_message_external_msg_id (external_msg_id),
   KEY idx_whatsapp_message_bulk_id (bulk_id, msg_status),
@@ -673,4 +705,11 @@ CREATE TABLE whatsapp_template (
   last_synced_at       DATETIME     NULL,
   PRIMARY KEY (id),
   UNIQUE KEY uq_whatsapp_template_name (template_name)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
+-- Upgrades of the schema applied to this database (db/upgrade, by file name).
+CREATE TABLE schema_upgrade (
+  name       VARCHAR(100) NOT NULL,
+  applied_at DATETIME     NOT NULL,
+  PRIMARY KEY (name)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

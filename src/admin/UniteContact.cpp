@@ -6,6 +6,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/ColumnLengths.h"
 #include "sms/ContactAdmin.h"
 #include "sms/UnitSMSUtil.h"
@@ -248,6 +249,11 @@ void TFormContact::BitBtnValiderClick()
             return;
         }
         UpdateContact(m_session.Annee, m_session.Login, contact);
+    } catch (const DuplicateNameError& e) {
+        // Another workstation created the same name since the check above.
+        PlayFailureSound();
+        platform::dialogs().warning(e.message());
+        return;
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/ColumnLengths.h"
 #include "sms/ContactAdmin.h"
 #include "ui/CsvExport.h"
@@ -239,6 +240,11 @@ void TFormContactGroup::BitBtnValiderClick()
             return;
         }
         UpdateGroup(m_session.Annee, m_idGroupe, nom, MemoDescription->toPlainText());
+    } catch (const DuplicateNameError& e) {
+        // Another workstation created the same name since the check above.
+        PlayFailureSound();
+        platform::dialogs().warning(e.message());
+        return;
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

@@ -209,6 +209,11 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
             InsertCampaign(m_session.Annee, m_session.Login, intitule, type->GetId(), type->GetIntitule(), info,
                            MemoMasque->toPlainText());
         }
+    } catch (const DuplicateNameError& e) {
+        // Another workstation created the same name since the check above.
+        PlayFailureSound();
+        platform::dialogs().warning(e.message());
+        return;
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

@@ -206,6 +206,11 @@ void TFormGroupeSMS::BitBtnSupprimerClick()
         if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
             return;
         DeleteCampaign(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("intitule_groupe")).toString());
+    } catch (const CampaignNotEmptyError& e) {
+        // Another workstation stored SMS into the campaign since the check above.
+        PlayFailureSound();
+        platform::dialogs().warning(e.message());
+        return;
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;

@@ -36,7 +36,7 @@ StatementLimits ServerStatementLimits(const QSqlDatabase& db)
 }
 
 int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
-               const StatementLimits& limits)
+               const StatementLimits& limits, const QString& suffix)
 {
     const qsizetype width = columns.size();
     if (width == 0 || values.isEmpty())
@@ -75,6 +75,7 @@ int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& 
                 sql += QStringLiteral(", ");
             sql += rowPlaceholders;
         }
+        sql += suffix;
         SqlQuery q(db);
         q.prepare(sql);
         for (qsizetype i = first * width; i < last * width; ++i)
@@ -86,13 +87,18 @@ int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& 
     return statements;
 }
 
-QString ValuesTable(const QStringList& columns, qsizetype rowCount)
+QString ValuesTable(const QStringList& columns, qsizetype rowCount, const QStringList& types)
 {
+    auto value = [&](qsizetype c) {
+        const QString type = types.value(c);
+        return type.isEmpty() ? QStringLiteral("?") : QStringLiteral("CAST(? AS ") + type + QLatin1Char(')');
+    };
     QString first = QStringLiteral("SELECT ");
-    for (qsizetype c = 0; c < columns.size(); ++c)
-        first += (c ? QStringLiteral(", ? AS ") : QStringLiteral("? AS ")) + QuoteIdentifier(columns[c]);
-    const QString other = QStringLiteral(" UNION ALL SELECT ") + QStringLiteral("?, ").repeated(columns.size() - 1)
-        + QStringLiteral("?");
+    QString other = QStringLiteral(" UNION ALL SELECT ");
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        first += (c ? QStringLiteral(", ") : QString()) + value(c) + QStringLiteral(" AS ") + QuoteIdentifier(columns[c]);
+        other += (c ? QStringLiteral(", ") : QString()) + value(c);
+    }
     QString sql = first;
     sql.reserve(first.size() + (rowCount - 1) * other.size());
     for (qsizetype r = 1; r < rowCount; ++r)

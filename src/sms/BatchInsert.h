@@ -20,13 +20,19 @@ StatementLimits ServerStatementLimits(const QSqlDatabase& db);
 // Inserts the rows whose values are given row after row (columns values per row) with
 // "INSERT INTO table (columns) VALUES (?, ...), (?, ...)" statements; returns the number
 // of statements run.
+// suffix, when given, ends every statement (" ON DUPLICATE KEY UPDATE id = id": rows that
+// meet a unique key are left as stored, the others inserted).
 int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
-               const StatementLimits& limits);
+               const StatementLimits& limits, const QString& suffix = QString());
 
 // A table of values sent with the statement, to join with stored rows without any
 // temporary table (no CREATE TEMPORARY TABLES privilege needed): "SELECT ? AS c1, ? AS c2
 // UNION ALL SELECT ?, ? ..." for rowCount rows, values bound row after row.
-QString ValuesTable(const QStringList& columns, qsizetype rowCount);
+// A column that the client reads back needs a type (types[c], e.g. "SIGNED" or
+// "CHAR(255)": every value of it is sent as CAST(? AS type)): a bare placeholder reaches
+// the client with the width of a one-character value, so "10" would come back as "1".
+// Columns only compared or copied inside the statement may stay bare.
+QString ValuesTable(const QStringList& columns, qsizetype rowCount, const QStringList& types = {});
 // Rows of a values table of `width` columns per statement, under the placeholder limit.
 qsizetype ValuesTableRows(qsizetype width, const StatementLimits& limits);
 

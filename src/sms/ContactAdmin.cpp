@@ -152,8 +152,8 @@ int InsertContact(const QString& Annee, const QString& Login, const TCContact& C
         .bind(QStringLiteral(":phone_number"), Contact.GetPhone())
         .bind(QStringLiteral(":email_address"), Contact.GetEmail())
         .bind(QStringLiteral(":whatsapp_number"), Contact.GetWhatsApp())
-        .bind(QStringLiteral(":address"), Contact.GetAddress())
-        .exec();
+        .bind(QStringLiteral(":address"), Contact.GetAddress());
+    RefuseDuplicateName(QStringLiteral("Il existe un contact portant ce Nom."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     TJournal::UpdateJournal(Login, QStringLiteral("Ajout du contact: ") + Contact.GetName() + QStringLiteral("--") + Contact.GetPhone(),
                             QStringLiteral("Ajout"), kDomaine);
@@ -166,16 +166,21 @@ void UpdateContact(const QString& Annee, const QString& Login, const TCContact& 
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
-    ExecSql(dm.YearSQLConnection(),
-            QStringLiteral("UPDATE ") + table(Annee, "contact")
-                + QStringLiteral(" SET name = :name, phone_number = :phone_number, email_address = :email_address, "
-                                 "whatsapp_number = :whatsapp_number, address = :address WHERE id = :id"),
-            {{QStringLiteral(":name"), Contact.GetName()},
-             {QStringLiteral(":phone_number"), Contact.GetPhone()},
-             {QStringLiteral(":email_address"), Contact.GetEmail()},
-             {QStringLiteral(":whatsapp_number"), Contact.GetWhatsApp()},
-             {QStringLiteral(":address"), Contact.GetAddress()},
-             {QStringLiteral(":id"), Contact.GetID()}});
+    // A contact kept as a legacy copy of a name joins the key again when its name changes.
+    RefuseDuplicateName(QStringLiteral("Il existe un contact portant ce nom."), [&] {
+        ExecSql(dm.YearSQLConnection(),
+                QStringLiteral("UPDATE ") + table(Annee, "contact")
+                    + QStringLiteral(" SET doublon = IF(name <=> :same COLLATE utf8mb4_bin, doublon, 0), name = :name, "
+                                     "phone_number = :phone_number, email_address = :email_address, "
+                                     "whatsapp_number = :whatsapp_number, address = :address WHERE id = :id"),
+                {{QStringLiteral(":same"), Contact.GetName()},
+                 {QStringLiteral(":name"), Contact.GetName()},
+                 {QStringLiteral(":phone_number"), Contact.GetPhone()},
+                 {QStringLiteral(":email_address"), Contact.GetEmail()},
+                 {QStringLiteral(":whatsapp_number"), Contact.GetWhatsApp()},
+                 {QStringLiteral(":address"), Contact.GetAddress()},
+                 {QStringLiteral(":id"), Contact.GetID()}});
+    });
     TJournal::UpdateJournal(Login, QStringLiteral("Modification du contact d'étude: ") + Contact.GetName(),
                             QStringLiteral("Modification"), kDomaine);
     transaction.commit();
@@ -199,7 +204,8 @@ int InsertGroup(const QString& Annee, const QString& Name, const QString& Descri
     TransactionGuard transaction(dm);
     SqlQuery q(dm.YearSQLConnection(), QStringLiteral("INSERT INTO ") + table(Annee, "cgroup")
                                            + QStringLiteral(" (name, description) VALUES(:name, :description)"));
-    q.bind(QStringLiteral(":name"), Name).bind(QStringLiteral(":description"), Description).exec();
+    q.bind(QStringLiteral(":name"), Name).bind(QStringLiteral(":description"), Description);
+    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant ce nom."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     transaction.commit();
     return id;
@@ -210,9 +216,16 @@ void UpdateGroup(const QString& Annee, int IdGroupe, const QString& Name, const 
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
-    ExecSql(dm.YearSQLConnection(),
-            QStringLiteral("UPDATE ") + table(Annee, "cgroup") + QStringLiteral(" SET name = :name, description = :description WHERE id = :id"),
-            {{QStringLiteral(":name"), Name}, {QStringLiteral(":description"), Description}, {QStringLiteral(":id"), IdGroupe}});
+    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant ce nom."), [&] {
+        ExecSql(dm.YearSQLConnection(),
+                QStringLiteral("UPDATE ") + table(Annee, "cgroup")
+                    + QStringLiteral(" SET doublon = IF(name <=> :same COLLATE utf8mb4_bin, doublon, 0), name = :name, "
+                                     "description = :description WHERE id = :id"),
+                {{QStringLiteral(":same"), Name},
+                 {QStringLiteral(":name"), Name},
+                 {QStringLiteral(":description"), Description},
+                 {QStringLiteral(":id"), IdGroupe}});
+    });
     transaction.commit();
 }
 
@@ -237,8 +250,11 @@ void AddMembers(const QString& Annee, const QString& Login, int IdGroupe, const 
         pairs.append(QStringLiteral("(%1, %2)").arg(c.first).arg(IdGroupe));
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
+    // A membership another workstation added meanwhile is left as it is (the unique key
+    // of contactgroup keeps one row per contact and group).
     ExecSql(dm.YearSQLConnection(), QStringLiteral("INSERT INTO ") + table(Annee, "contactgroup")
-                                        + QStringLiteral(" (contact_id, group_id) VALUES ") + pairs.join(QStringLiteral(", ")));
+                                        + QStringLiteral(" (contact_id, group_id) VALUES ") + pairs.join(QStringLiteral(", "))
+                                        + QStringLiteral(" ON DUPLICATE KEY UPDATE id = id"));
     TJournal::UpdateJournal(Login, QStringLiteral("Ajout des contacts ") + names(Contacts) + QStringLiteral(" dans le groupe ") + GroupName,
                             QStringLiteral("Ajout"), kDomaine);
     transaction.commit();
@@ -305,17 +321,23 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
 
     TransactionGuard transaction(dm);
     // Null-safe comparisons: a contact without number, or a group without name, is copied
-    // once and not again on the next import.
+    // once and not again on the next import. A contact or group whose name is already used
+    // here (as the screens compare names) is not copied: the unique key leaves the row
+    // already stored as it is.
     ReportStep(Progress, {QStringLiteral("Import des contacts (étape 1 / 3)..."), 0, 3});
     ExecSql(db, QStringLiteral("INSERT INTO ") + contact
                     + QStringLiteral(" (name, phone_number, email_address, whatsapp_number, address) "
                                      "SELECT P.name, P.phone_number, P.email_address, P.whatsapp_number, P.address FROM ")
                     + old + QStringLiteral("contact P WHERE NOT EXISTS (SELECT 1 FROM ") + contact
-                    + QStringLiteral(" C WHERE C.phone_number <=> P.phone_number") + phoneAs + QStringLiteral(") ORDER BY P.id"));
+                    + QStringLiteral(" C WHERE C.phone_number <=> P.phone_number") + phoneAs
+                    + QStringLiteral(") ORDER BY P.id ON DUPLICATE KEY UPDATE ") + contact + QStringLiteral(".id = ") + contact
+                    + QStringLiteral(".id"));
     ReportStep(Progress, {QStringLiteral("Import des groupes (étape 2 / 3)..."), 1, 3});
     ExecSql(db, QStringLiteral("INSERT INTO ") + cgroup + QStringLiteral(" (name, description) SELECT P.name, P.description FROM ")
                     + old + QStringLiteral("cgroup P WHERE NOT EXISTS (SELECT 1 FROM ") + cgroup
-                    + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name") + nameAs + QStringLiteral(")) ORDER BY P.id"));
+                    + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name") + nameAs
+                    + QStringLiteral(")) ORDER BY P.id ON DUPLICATE KEY UPDATE ") + cgroup + QStringLiteral(".id = ") + cgroup
+                    + QStringLiteral(".id"));
     ReportStep(Progress, {QStringLiteral("Import des membres des groupes (étape 3 / 3)..."), 2, 3});
     ExecSql(db, QStringLiteral("INSERT INTO ") + contactgroup + QStringLiteral(" (contact_id, group_id) SELECT DISTINCT C.id, G.id FROM ")
                     + QStringLiteral("(SELECT DISTINCT PC.phone_number, PG.name FROM ") + old + QStringLiteral("contactgroup PCG INNER JOIN ")
@@ -324,7 +346,8 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
                     + QStringLiteral(" C ON C.phone_number = X.phone_number") + phoneAs + QStringLiteral(" INNER JOIN ") + cgroup
                     + QStringLiteral(" G ON LOWER(G.name) = LOWER(X.name") + nameAs
                     + QStringLiteral(") WHERE NOT EXISTS (SELECT 1 FROM ") + contactgroup
-                    + QStringLiteral(" CG WHERE CG.contact_id = C.id AND CG.group_id = G.id)"));
+                    + QStringLiteral(" CG WHERE CG.contact_id = C.id AND CG.group_id = G.id) ON DUPLICATE KEY UPDATE ")
+                    + contactgroup + QStringLiteral(".id = ") + contactgroup + QStringLiteral(".id"));
     transaction.commit();
     ReportFinished(Progress);
 }

@@ -20,6 +20,17 @@ QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
 } // namespace
 
+void RefuseDuplicateName(const QString& Message, const std::function<void()>& Body)
+{
+    try {
+        Body();
+    } catch (const DatabaseError& e) {
+        if (e.nativeCode() == QLatin1String("1062"))
+            throw DuplicateNameError(Message);
+        throw;
+    }
+}
+
 QStringList GroupeSMSFields()
 {
     return {QStringLiteral("ig_groupe_sms"), QStringLiteral("intitule_groupe"), QStringLiteral("smsMask_groupe"),
@@ -110,10 +121,28 @@ void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
 {
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
+    const QSqlDatabase db = dm.YearSQLConnection();
     TransactionGuard transaction(dm);
-    ExecSql(dm.YearSQLConnection(),
-            QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms_group")) + QStringLiteral(" WHERE id = :id"),
-            {{QStringLiteral(":id"), IdGroupe}});
+    // The campaign's row locked first: a save holds it shared until its commit, so a save
+    // under way is waited for, and none starts before this transaction ends. Then the
+    // check for SMS, a statement of its own that sees what such a save committed, and the
+    // delete under the same condition.
+    {
+        SqlQuery lock(db, QStringLiteral("SELECT id FROM ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                              + QStringLiteral(" WHERE id = :id FOR UPDATE"));
+        lock.bind(QStringLiteral(":id"), IdGroupe).exec();
+    }
+    const QString refused = QStringLiteral("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été "
+                                           "transmis.");
+    if (CampaignHasSms(Annee, IdGroupe))
+        throw CampaignNotEmptyError(refused);
+    const int deleted = ExecSql(db,
+                                QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                                    + QStringLiteral(" WHERE id = :id AND NOT EXISTS (SELECT 1 FROM ")
+                                    + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE sms_group_id = :id2)"),
+                                {{QStringLiteral(":id"), IdGroupe}, {QStringLiteral(":id2"), IdGroupe}});
+    if (deleted == 0 && CampaignHasSms(Annee, IdGroupe))
+        throw CampaignNotEmptyError(refused);
     TJournal::UpdateJournal(Login, QStringLiteral("Suppression du groupe de SMS ") + Intitule,
                             QStringLiteral("Suppression"), kDomaine);
     transaction.commit();
@@ -131,8 +160,8 @@ int InsertCampaign(const QString& Annee, const QString& Login, const QString& In
     q.bind(QStringLiteral(":intitule"), Intitule)
         .bind(QStringLiteral(":id_type_sms"), IdTypeSMS)
         .bind(QStringLiteral(":info"), Info.isNull() ? QVariant(QMetaType::fromType<QString>()) : Info)
-        .bind(QStringLiteral(":sms_mask"), Masque)
-        .exec();
+        .bind(QStringLiteral(":sms_mask"), Masque);
+    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant cet intitulé."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     TJournal::UpdateJournal(Login,
                             QStringLiteral("Ajout d'un nouveau groupe de SMS à envoyer intitulé  ") + Intitule.trimmed()
@@ -148,10 +177,18 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
-    ExecSql(dm.YearSQLConnection(),
-            QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("sms_group"))
-                + QStringLiteral(" SET intitule = :intitule, sms_mask = :sms_mask WHERE id =:id"),
-            {{QStringLiteral(":intitule"), Intitule}, {QStringLiteral(":sms_mask"), Masque}, {QStringLiteral(":id"), IdGroupe}});
+    // A campaign kept as a legacy copy of a title joins the key again when its title
+    // changes (the assignments run in order: doublon is set from the title before it).
+    RefuseDuplicateName(QStringLiteral("Il existe une campagne portant cet intitulé."), [&] {
+        ExecSql(dm.YearSQLConnection(),
+                QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                    + QStringLiteral(" SET doublon = IF(intitule = :same COLLATE utf8mb4_bin, doublon, 0), "
+                                     "intitule = :intitule, sms_mask = :sms_mask WHERE id =:id"),
+                {{QStringLiteral(":intitule"), Intitule},
+                 {QStringLiteral(":sms_mask"), Masque},
+                 {QStringLiteral(":same"), Intitule},
+                 {QStringLiteral(":id"), IdGroupe}});
+    });
     TJournal::UpdateJournal(Login,
                             QStringLiteral("Modification de ma campagne intitulée  ") + Intitule.trimmed()
                                 + QStringLiteral(" du type ") + IntituleType,

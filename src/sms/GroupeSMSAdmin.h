@@ -3,7 +3,10 @@
 // (type_sms): the campaign list query, the loose title comparison, and every change in a
 // transaction of the data module with its journal row ("Gestion des SMS").
 
+#include "data/errors.h"
 #include "sms/ListeMessageQuery.h"
+
+#include <functional>
 
 #include <QList>
 #include <QPair>
@@ -11,6 +14,24 @@
 #include <QVariant>
 
 namespace parlo {
+
+// A name (campaign title, contact or group name) that another row already has: the
+// unique key of the table refused it, whatever the check made before said. Carries the
+// French message the screen shows for a duplicate name.
+class DuplicateNameError : public ParloError {
+public:
+    using ParloError::ParloError;
+};
+
+// A campaign that holds SMS, found by the deleting transaction itself.
+class CampaignNotEmptyError : public ParloError {
+public:
+    using ParloError::ParloError;
+};
+
+// Runs Body (a statement that creates or renames); a refusal of a unique key (1062) is
+// raised as DuplicateNameError with Message.
+void RefuseDuplicateName(const QString& Message, const std::function<void()>& Body);
 
 // Filters of the campaign list.
 struct TGroupeSMSFiltre {
@@ -39,7 +60,9 @@ enum class TPeriodeCampagne { Aucune, Sequence, Trimestre };
 TPeriodeCampagne PeriodeOfType(int IdTypeSMS);
 
 // Each runs its statement and the journal row in one transaction (rolled back and raised
-// on error).
+// on error). A title another campaign has raises DuplicateNameError. DeleteCampaign
+// checks again, in its transaction and with the campaign locked against any save, that
+// the campaign holds no SMS (raising CampaignNotEmptyError with the screen's refusal).
 void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule);
 // Info: the period number for the period types, NULL for the others.
 int InsertCampaign(const QString& Annee, const QString& Login, const QString& Intitule, int IdTypeSMS,

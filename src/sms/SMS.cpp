@@ -4,7 +4,6 @@
 
 #include "data/errors.h"
 #include "data/maindatamodule.h"
-#include "data/serverlock.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -78,7 +77,7 @@ QDateTime dateTimeValue(const QSqlRecord& row, const QString& column)
 // T: the database server's time, "yyyymmddhhnnsszzz". Successive values of one save
 // always differ, and a value already used in a gateway id of the table (another
 // workstation saving in the same millisecond) is passed over, so that the bulk ids and
-// gateway ids of two bulks never meet. The caller holds the save lock.
+// gateway ids of two bulks seldom meet; the unique gateway ids of sms settle the rest.
 QString nextTimestamp(const QSqlDatabase& db, const QString& table, const QString& previous)
 {
     SqlQuery q(db, QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')"));
@@ -102,23 +101,6 @@ QString nextTimestamp(const QSqlDatabase& db, const QString& table, const QStrin
     }
 }
 
-// A server-wide named lock held from the drawing of the ids of a save to its commit, so
-// that two workstations never draw the same ids; released on exit (and by the server
-// when the connection is lost).
-class SaveLock {
-public:
-    SaveLock(const QSqlDatabase& db, const QString& database)
-        : m_lock(db, QStringLiteral("parlo_sms_save:") + database, 30)
-    {
-        if (m_lock.state() == ServerNamedLock::State::Busy)
-            throw ParloError(QStringLiteral("Un autre poste enregistre des SMS en ce moment. Veuillez réessayer dans "
-                                            "quelques instants."));
-    }
-
-private:
-    ServerNamedLock m_lock;
-};
-
 std::function<void()>& betweenStatementsHook()
 {
     static std::function<void()> hook;
@@ -132,9 +114,10 @@ struct Candidate {
 };
 
 // Message ids are drawn on each workstation from the server's clock and a random part, so
-// two workstations generating in the same millisecond may draw the same one. Called under
-// the save lock, which every storing of messages takes: an id already stored gets a new
-// random part (its time kept, so the format and the order stay), checked again.
+// two workstations generating in the same millisecond may draw the same one: an id already
+// stored gets a new random part (its time kept, so the format and the order stay), checked
+// again. An id stored by another workstation after this look-up meets the primary key of
+// messages at the insert, and the save draws again.
 void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const std::vector<TMessage*>& messages,
                             const sms::StatementLimits& limits)
 {
@@ -172,12 +155,65 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
     }
 }
 
-// For each candidate, whether its campaign already holds an SMS for the same student and
-// recipient: the look-up of FindByEleveAndSmsGroupIdAndRecipient, made for the whole list
-// at once. The keys are sent as a table of values compared in the stored columns' own
-// collations, so the server compares them exactly as it compares the finder's values with
-// the stored ones, whatever collation the school's tables use and without any temporary
-// table. Two stored rows for one key raise the consistency exception.
+// The stored SMS of the candidates' keys (campaign, student or contact, recipient), one
+// statement per chunk: for each candidate found, the msg_id of the stored row. The keys
+// are sent as a table of values compared in the stored columns' own collations, so the
+// server compares them exactly as the unique keys of sms do, whatever collation the
+// school's tables use and without any temporary table. Rows kept as legacy duplicates
+// (doublon <> 0) are outside the keys and not looked at.
+std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QSqlDatabase& db,
+                                                  const std::vector<Candidate>& candidates,
+                                                  const std::vector<std::size_t>& which,
+                                                  const sms::StatementLimits& limits)
+{
+    std::vector<std::optional<QString>> found(candidates.size());
+    if (which.empty())
+        return found;
+    const QString schema = YearDatabaseName(Annee);
+    const QString collateMatricule = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("mat_eleve"));
+    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("to"));
+    const qsizetype perStatement = sms::ValuesTableRows(4, limits);
+    for (const bool contact : {false, true}) {
+        std::vector<std::size_t> members;
+        for (const std::size_t i : which) {
+            if ((candidates[i].sms->GetContactID() != -1) == contact)
+                members.push_back(i);
+        }
+        const QString person = contact ? QStringLiteral("s.contact_id = k.p")
+                                       : QStringLiteral("s.mat_eleve = k.p") + collateMatricule;
+        for (std::size_t first = 0; first < members.size(); first += static_cast<std::size_t>(perStatement)) {
+            const std::size_t last = std::min(members.size(), first + static_cast<std::size_t>(perStatement));
+            SqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT k.i, s.msg_id FROM (")
+                      + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("g"), QStringLiteral("p"), QStringLiteral("t")},
+                                         static_cast<qsizetype>(last - first),
+                                         {QStringLiteral("SIGNED"), QStringLiteral("SIGNED"),
+                                          contact ? QStringLiteral("SIGNED") : QString(), QString()})
+                      + QStringLiteral(") k INNER JOIN ") + sms::Table(Annee, QStringLiteral("sms"))
+                      + QStringLiteral(" s ON s.sms_group_id = k.g AND ") + person + QStringLiteral(" AND s.`to` = k.t")
+                      + collateTo + QStringLiteral(" AND s.doublon = 0"));
+            for (std::size_t n = first; n < last; ++n) {
+                const std::size_t i = members[n];
+                const TSMS* s = candidates[i].sms;
+                q.raw().addBindValue(static_cast<qlonglong>(i));
+                q.raw().addBindValue(s->GetSMSGroup()->GetId());
+                q.raw().addBindValue(contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()));
+                q.raw().addBindValue(textValue(candidates[i].recipient));
+            }
+            q.exec();
+            while (q.next()) {
+                const qlonglong i = q.value(0).toLongLong();
+                if (i >= 0 && i < static_cast<qlonglong>(found.size()))
+                    found[static_cast<std::size_t>(i)] = q.value(1).toString();
+            }
+        }
+    }
+    return found;
+}
+
+// For each candidate, whether its campaign already holds an SMS for the same student (or
+// contact) and recipient. Only a look-up made before the save to spare its work: the
+// unique keys of sms decide at the insert.
 std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& db,
                                      const std::vector<Candidate>& candidates, const sms::StatementLimits& limits)
 {
@@ -193,7 +229,7 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
         if (!campaigns.contains(id))
             campaigns.append(id);
     }
-    QList<int> stored;
+    QSet<int> stored;
     {
         SqlQuery q(db);
         q.prepare(QStringLiteral("SELECT DISTINCT sms_group_id FROM ") + sms::Table(Annee, QStringLiteral("sms"))
@@ -203,55 +239,34 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
             q.raw().addBindValue(id);
         q.exec();
         while (q.next())
-            stored.append(q.value(0).toInt());
+            stored.insert(q.value(0).toInt());
     }
     if (stored.isEmpty())
         return found;
-
-    const QString schema = YearDatabaseName(Annee);
-    const QString collateMatricule = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("mat_eleve"));
-    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("to"));
-    const QString collateMessage = sms::CollateToMatch(db, schema, QStringLiteral("messages"), QStringLiteral("id"),
-                                                       QStringLiteral("sms"), QStringLiteral("msg_id"));
-    const qsizetype perStatement = sms::ValuesTableRows(3, limits);
-    for (const int campaign : stored) {
-        std::vector<std::size_t> members;
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (candidates[i].sms->GetSMSGroup()->GetId() == campaign)
-                members.push_back(i);
-        }
-        for (std::size_t first = 0; first < members.size(); first += static_cast<std::size_t>(perStatement)) {
-            const std::size_t last = std::min(members.size(), first + static_cast<std::size_t>(perStatement));
-            SqlQuery q(db);
-            q.prepare(QStringLiteral("SELECT k.i, COUNT(*) FROM (")
-                      + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("m"), QStringLiteral("t")},
-                                         static_cast<qsizetype>(last - first))
-                      + QStringLiteral(") k INNER JOIN ") + sms::Table(Annee, QStringLiteral("sms"))
-                      + QStringLiteral(" s ON s.sms_group_id = ? AND s.mat_eleve = k.m") + collateMatricule
-                      + QStringLiteral(" AND s.`to` = k.t") + collateTo + QStringLiteral(" INNER JOIN ")
-                      + sms::Table(Annee, QStringLiteral("sms_group"))
-                      + QStringLiteral(" g ON g.id = s.sms_group_id INNER JOIN ")
-                      + sms::Table(Annee, QStringLiteral("messages")) + QStringLiteral(" m ON m.id = s.msg_id")
-                      + collateMessage + QStringLiteral(" GROUP BY k.i"));
-            for (std::size_t n = first; n < last; ++n) {
-                const std::size_t i = members[n];
-                q.raw().addBindValue(static_cast<qlonglong>(i));
-                q.raw().addBindValue(textValue(candidates[i].sms->GetMatricule()));
-                q.raw().addBindValue(textValue(candidates[i].recipient));
-            }
-            q.raw().addBindValue(campaign);
-            q.exec();
-            while (q.next()) {
-                if (q.value(1).toLongLong() > 1)
-                    throw ParloError(kConsistencyEleve);
-                const qlonglong i = q.value(0).toLongLong();
-                if (i >= 0 && i < static_cast<qlonglong>(found.size()))
-                    found[static_cast<std::size_t>(i)] = true;
-            }
-        }
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (stored.contains(candidates[i].sms->GetSMSGroup()->GetId()))
+            which.push_back(i);
     }
+    const std::vector<std::optional<QString>> rows = storedForKeys(Annee, db, candidates, which, limits);
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        found[i] = rows[i].has_value();
     return found;
 }
+
+// The key of a candidate within one list, to keep only its first SMS: a second SMS of
+// the same campaign, person and recipient would meet the first at the unique key.
+QString candidateKey(const Candidate& c)
+{
+    const TSMS* s = c.sms;
+    return QString::number(s->GetSMSGroup()->GetId()) + QLatin1Char('\x1f')
+        + (s->GetContactID() != -1 ? QStringLiteral("#") + QString::number(s->GetContactID()) : s->GetMatricule().toCaseFolded())
+        + QLatin1Char('\x1f') + c.recipient.toCaseFolded();
+}
+
+// Raised inside a save whose rows met another workstation's gateway ids (same
+// millisecond): the save is run again with new ids.
+struct IdsTaken {};
 
 // One sms row to insert.
 struct SmsRow {
@@ -456,95 +471,194 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     // The recipients left out for their number are kept for the secretary whatever the
     // rest of the save does: they are facts about the school's records.
     RecordNumbersToFix(annee, leftOut);
-    const std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
-    std::optional<SaveLock> lock;
-    if (!candidates.empty())
-        lock.emplace(db, YearDatabaseName(annee));
+    // A later SMS of the list with the key of an earlier one is a repeat of it.
+    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
     {
-        std::vector<TMessage*> messages;
-        QSet<const TMessage*> seen;
+        QSet<QString> keys;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            TMessage* m = candidates[i].sms->GetTheMessage().get();
-            if (!previous[i] && !seen.contains(m)) {
-                seen.insert(m);
-                messages.push_back(m);
+            const QString key = candidateKey(candidates[i]);
+            if (keys.contains(key))
+                previous[i] = true;
+            else
+                keys.insert(key);
+        }
+    }
+
+    // The database decides what is stored: the sms rows go in with "ON DUPLICATE KEY
+    // UPDATE" no-ops, so a row whose (campaign, student or contact, recipient) another
+    // workstation stored meanwhile is left as it is, and the rows are then read back: a
+    // key whose stored row carries our message is ours, any other was recorded before.
+    // Message ids (messages' primary key) and gateway ids (sms.message_id, unique) drawn
+    // by another workstation in the same millisecond make the save run again with new
+    // ones. Nothing here rests on a lock.
+    std::vector<bool> ours(candidates.size(), false);
+    std::vector<bool> lateRepeat(candidates.size(), false);
+    constexpr int kAttempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        std::fill(ours.begin(), ours.end(), false);
+        std::fill(lateRepeat.begin(), lateRepeat.end(), false);
+        {
+            std::vector<TMessage*> messages;
+            QSet<const TMessage*> seen;
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                TMessage* m = candidates[i].sms->GetTheMessage().get();
+                if (!previous[i] && !seen.contains(m)) {
+                    seen.insert(m);
+                    messages.push_back(m);
+                }
             }
+            if (!messages.empty())
+                redrawStoredMessageIds(db, sms::Table(annee, QStringLiteral("messages")), messages, limits);
         }
-        if (!messages.empty())
-            redrawStoredMessageIds(db, sms::Table(annee, QStringLiteral("messages")), messages, limits);
-    }
 
-    // Bulks of bulkSize SMS in list order, each with its own T and bulk id; the gateway id
-    // of an SMS is its position in the save modulo the bulk size.
-    QVariantList messageValues;
-    QSet<QString> writtenMessages;
-    std::vector<SmsRow> rows;
-    QString stamp;
-    QString bulkId;
-    const int toRecord = static_cast<int>(std::count(previous.begin(), previous.end(), false));
-    const int bulks = (toRecord + bulkSize - 1) / bulkSize;
+        // Bulks of bulkSize SMS in list order, each with its own T and bulk id; the
+        // gateway id of an SMS is its position in the save modulo the bulk size.
+        QVariantList messageValues;
+        QSet<QString> writtenMessages;
+        std::vector<SmsRow> rows;
+        std::vector<std::size_t> rowCandidate;
+        QString stamp;
+        QString bulkId;
+        int position = 0;
+        const int toRecord = static_cast<int>(std::count(previous.begin(), previous.end(), false));
+        const int bulks = (toRecord + bulkSize - 1) / bulkSize;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (previous[i])
+                continue;
+            const TSMS* s = candidates[i].sms;
+            if (position % bulkSize == 0) {
+                const int bulk = position / bulkSize;
+                ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
+                                      bulks});
+                stamp = nextTimestamp(db, sms::Table(annee, QStringLiteral("sms")), stamp);
+                bulkId = GetUniqBulkId(annee, stamp);
+            }
+            const TMessage& message = *s->GetTheMessage();
+            if (!writtenMessages.contains(message.GetId())) {
+                writtenMessages.insert(message.GetId());
+                messageValues << textValue(message.GetId())
+                              << textValue(TSMSUtil::NormalizeMessageContent(message.GetContent()));
+            }
+            rows.push_back({s, candidates[i].recipient, bulkId,
+                            QStringLiteral("MESSAGE-ID-") + stamp + QLatin1Char('-')
+                                + QStringLiteral("%1").arg(position % bulkSize, 4, 10, QLatin1Char('0'))});
+            rowCandidate.push_back(i);
+            ++position;
+        }
+        if (messageValues.isEmpty())
+            break;
+
+        try {
+            ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(position)});
+            // The whole transaction runs again when the server (or a Galera cluster at
+            // commit) answers 1213.
+            RetryOnDeadlock([&] {
+                TransactionGuard transaction(dm);
+                // The campaigns are read with a shared lock: one deleted meanwhile stops
+                // the save, and none can be deleted before this save commits.
+                {
+                    QList<int> campaigns;
+                    for (const std::size_t i : rowCandidate) {
+                        const int id = candidates[i].sms->GetSMSGroup()->GetId();
+                        if (!campaigns.contains(id))
+                            campaigns.append(id);
+                    }
+                    SqlQuery q(db);
+                    q.prepare(QStringLiteral("SELECT COUNT(*) FROM ") + sms::Table(annee, QStringLiteral("sms_group"))
+                              + QStringLiteral(" WHERE id IN (") + QStringLiteral("?, ").repeated(campaigns.size() - 1)
+                              + QStringLiteral("?) LOCK IN SHARE MODE"));
+                    for (const int id : campaigns)
+                        q.raw().addBindValue(id);
+                    q.exec();
+                    if (!q.next() || q.value(0).toInt() != campaigns.size())
+                        throw ParloError(QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
+                                                        "n'a été enregistré."));
+                }
+                const QString insertedAt = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
+                                {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
+
+                QVariantList students;
+                QVariantList contacts;
+                for (const SmsRow& row : rows) {
+                    const TSMS* s = row.sms;
+                    const bool contact = s->GetContactID() != -1;
+                    QVariantList& values = contact ? contacts : students;
+                    const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
+                    values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
+                           << QVariant(s->GetSMSGroup()->GetId())
+                           << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()))
+                           << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
+                           << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
+                           << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
+                           << QVariant(WaitingStatusDescription());
+                }
+                const QString table = sms::Table(annee, QStringLiteral("sms"));
+                auto columns = [](const QString& recipientColumn) {
+                    return QStringList{QStringLiteral("id_type_sms"), QStringLiteral("sms_group_id"), recipientColumn,
+                                       QStringLiteral("objet"), QStringLiteral("local_sent_at"), QStringLiteral("from"),
+                                       QStringLiteral("to"), QStringLiteral("bulk_id"), QStringLiteral("message_id"),
+                                       QStringLiteral("msg_id"), QStringLiteral("status_name"),
+                                       QStringLiteral("status_description")};
+                };
+                const QString keepStored = QStringLiteral(" ON DUPLICATE KEY UPDATE id = id");
+                sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")), students, limits, keepStored);
+                sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits, keepStored);
+                if (betweenStatementsHook())
+                    betweenStatementsHook()();
+
+                // Read back: whose row holds each key.
+                const std::vector<std::optional<QString>> stored =
+                    storedForKeys(annee, db, candidates, rowCandidate, limits);
+                QSet<QString> usedMessages;
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    const std::size_t i = rowCandidate[r];
+                    if (!stored[i])
+                        throw IdsTaken{}; // kept out by another workstation's gateway id
+                    if (*stored[i] == rows[r].sms->GetTheMessage()->GetId()) {
+                        ours[i] = true;
+                        usedMessages.insert(*stored[i]);
+                    } else {
+                        lateRepeat[i] = true;
+                    }
+                }
+                // Texts written for SMS that turned out to be recorded already.
+                QStringList unused;
+                for (const QString& id : std::as_const(writtenMessages))
+                    if (!usedMessages.contains(id))
+                        unused.append(id);
+                const qsizetype perStatement = std::max<qsizetype>(1, sms::ValuesTableRows(1, limits));
+                for (qsizetype first = 0; first < unused.size(); first += perStatement) {
+                    const qsizetype last = std::min(unused.size(), first + perStatement);
+                    SqlQuery q(db);
+                    q.prepare(QStringLiteral("DELETE FROM ") + sms::Table(annee, QStringLiteral("messages"))
+                              + QStringLiteral(" WHERE id IN (") + QStringLiteral("?, ").repeated(last - first - 1)
+                              + QStringLiteral("?)"));
+                    for (qsizetype n = first; n < last; ++n)
+                        q.raw().addBindValue(unused[n]);
+                    q.exec();
+                }
+                transaction.commit();
+            });
+            break;
+        } catch (const IdsTaken&) {
+            dm.RollbackTransaction();
+            if (attempt >= kAttempts)
+                throw ParloError(QStringLiteral("Les identifiants des SMS ont été pris par un autre poste à chaque "
+                                                "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
+        } catch (const DatabaseError& e) {
+            // A message id another workstation stored meanwhile: drawn again.
+            if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)
+                throw;
+            dm.RollbackTransaction();
+        }
+    }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (previous[i]) {
+        if (ours[i])
+            ++summary.recorded;
+        else if (previous[i] || lateRepeat[i])
             ++summary.previous;
-            continue;
-        }
-        const TSMS* s = candidates[i].sms;
-        if (summary.recorded % bulkSize == 0) {
-            const int bulk = summary.recorded / bulkSize;
-            ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
-                                  bulks});
-            stamp = nextTimestamp(db, sms::Table(annee, QStringLiteral("sms")), stamp);
-            bulkId = GetUniqBulkId(annee, stamp);
-        }
-        const TMessage& message = *s->GetTheMessage();
-        if (!writtenMessages.contains(message.GetId())) {
-            writtenMessages.insert(message.GetId());
-            messageValues << textValue(message.GetId())
-                          << textValue(TSMSUtil::NormalizeMessageContent(message.GetContent()));
-        }
-        rows.push_back({s, candidates[i].recipient, bulkId,
-                        QStringLiteral("MESSAGE-ID-") + stamp + QLatin1Char('-')
-                            + QStringLiteral("%1").arg(summary.recorded % bulkSize, 4, 10, QLatin1Char('0'))});
-        ++summary.recorded;
     }
-
-    if (!messageValues.isEmpty()) {
-        ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(summary.recorded)});
-        TransactionGuard transaction(dm);
-        const QString insertedAt = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")), {QStringLiteral("id"), QStringLiteral("content")},
-                        messageValues, limits);
-        if (betweenStatementsHook())
-            betweenStatementsHook()();
-
-        QVariantList students;
-        QVariantList contacts;
-        for (const SmsRow& row : rows) {
-            const TSMS* s = row.sms;
-            const bool contact = s->GetContactID() != -1;
-            QVariantList& values = contact ? contacts : students;
-            const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
-            values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
-                   << QVariant(s->GetSMSGroup()->GetId())
-                   << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()))
-                   << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
-                   << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
-                   << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
-                   << QVariant(WaitingStatusDescription());
-        }
-        const QString table = sms::Table(annee, QStringLiteral("sms"));
-        auto columns = [](const QString& recipientColumn) {
-            return QStringList{QStringLiteral("id_type_sms"), QStringLiteral("sms_group_id"), recipientColumn,
-                               QStringLiteral("objet"), QStringLiteral("local_sent_at"), QStringLiteral("from"),
-                               QStringLiteral("to"), QStringLiteral("bulk_id"), QStringLiteral("message_id"),
-                               QStringLiteral("msg_id"), QStringLiteral("status_name"),
-                               QStringLiteral("status_description")};
-        };
-        sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")), students, limits);
-        sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits);
-        transaction.commit();
-    }
-    lock.reset(); // before the summary dialog, which waits for the user
     ReportFinished(Progress);
 
     platform::dialogs().warning(SummaryText(summary, LeftOut, OtherLines));

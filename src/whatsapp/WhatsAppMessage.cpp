@@ -1,5 +1,6 @@
 #include "whatsapp/WhatsAppMessage.h"
 
+#include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/BatchInsert.h"
@@ -11,6 +12,8 @@
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QSet>
+#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace parlo {
@@ -52,9 +55,8 @@ ServerStamp nextStamp(const QSqlDatabase& db, const QString& previous)
 }
 
 // For each message, whether a stored row already has its occasion and number: the test of
-// AlreadyExists made for the whole batch. The keys go into a session table whose columns
-// are copied from whatsapp_message, so the server compares them exactly as it compares a
-// bound value with the stored ones.
+// AlreadyExists made for the whole batch, before the save, to spare its work (the unique
+// key of whatsapp_message decides at the insert).
 std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, const TWhatsAppMessageList& messages,
                                 const sms::StatementLimits& limits)
 {
@@ -95,7 +97,8 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
         const qsizetype last = std::min<qsizetype>(messages.size(), first + perStatement);
         SqlQuery q(db);
         q.prepare(QStringLiteral("SELECT DISTINCT k.i FROM (")
-                  + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")}, last - first)
+                  + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")}, last - first,
+                                     {QStringLiteral("SIGNED")})
                   + QStringLiteral(") k INNER JOIN ") + table + QStringLiteral(" w ON w.occasion_ref = k.o")
                   + collateOccasion + QStringLiteral(" AND w.`to` = k.t") + collateTo);
         for (qsizetype i = first; i < last; ++i) {
@@ -112,6 +115,47 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
     }
     return found;
 }
+
+// The external id of the row holding each (occasion, number) key of the given messages
+// (cle_occasion = 1), by position in the list; the keys are compared in the stored
+// columns' own collations, as the unique key compares them.
+std::vector<std::optional<QString>> keyHolders(const QString& Annee, const QSqlDatabase& db,
+                                               const TWhatsAppMessageList& messages,
+                                               const std::vector<qsizetype>& which, const sms::StatementLimits& limits)
+{
+    std::vector<std::optional<QString>> found(static_cast<std::size_t>(messages.size()));
+    const QString schema = YearDatabaseName(Annee);
+    const QString collateOccasion = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("occasion_ref"));
+    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("to"));
+    const qsizetype perStatement = sms::ValuesTableRows(3, limits);
+    for (std::size_t first = 0; first < which.size(); first += static_cast<std::size_t>(perStatement)) {
+        const std::size_t last = std::min(which.size(), first + static_cast<std::size_t>(perStatement));
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT k.i, w.external_msg_id FROM (")
+                  + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")},
+                                     static_cast<qsizetype>(last - first), {QStringLiteral("SIGNED")})
+                  + QStringLiteral(") k INNER JOIN ") + whatsapp::MessageTable(Annee)
+                  + QStringLiteral(" w ON w.occasion_ref = k.o") + collateOccasion + QStringLiteral(" AND w.`to` = k.t")
+                  + collateTo + QStringLiteral(" AND w.cle_occasion = 1"));
+        for (std::size_t n = first; n < last; ++n) {
+            const qsizetype i = which[n];
+            q.raw().addBindValue(QVariant(static_cast<qlonglong>(i)));
+            q.raw().addBindValue(textValue(messages[i]->GetOccasionRef()));
+            q.raw().addBindValue(textValue(messages[i]->GetRecipient()));
+        }
+        q.exec();
+        while (q.next()) {
+            const qlonglong i = q.value(0).toLongLong();
+            if (i >= 0 && i < static_cast<qlonglong>(found.size()))
+                found[static_cast<std::size_t>(i)] = q.value(1).toString();
+        }
+    }
+    return found;
+}
+
+// Raised inside a save whose rows met another workstation's ids (same millisecond): the
+// save runs again with new ones.
+struct IdsTaken {};
 
 using RowUpdate = TWhatsAppRowUpdate;
 
@@ -266,62 +310,143 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
     const sms::StatementLimits limits = sms::ServerStatementLimits(db);
     const std::vector<bool> stored = alreadyStored(annee, db, ListeMessages, limits);
 
-    // Bulks of bulkSize messages in list order, each with its own stamp and bulk id; a
-    // message's id is its position within its bulk.
+    // The first message of each (occasion, number) of the list holds the key
+    // (cle_occasion = 1); the later ones to the same number (brothers and sisters, when the
+    // generation allows duplicates) follow it: stored when it is, left out when the key
+    // turns out to be held by another save.
+    std::vector<qsizetype> holderOf(static_cast<std::size_t>(ListeMessages.size()), -1);
+    {
+        QHash<QString, qsizetype> firsts;
+        for (qsizetype i = 0; i < ListeMessages.size(); ++i) {
+            const QString key = ListeMessages[i]->GetOccasionRef() + QLatin1Char('\x1f') + ListeMessages[i]->GetRecipient();
+            holderOf[static_cast<std::size_t>(i)] = firsts.value(key, i);
+            if (!firsts.contains(key))
+                firsts.insert(key, i);
+        }
+    }
+
     struct Assigned {
-        TWhatsAppMessage* message;
+        qsizetype index;
         QString bulkId;
         QString externalId;
     };
-    std::vector<Assigned> rows;
+    std::vector<Assigned> kept;
     QStringList bulks;
-    ServerStamp stamp;
-    QString createdAt;
-    QString bulkId;
     int count = 0;
-    for (qsizetype i = 0; i < ListeMessages.size(); ++i) {
-        if (stored[static_cast<std::size_t>(i)])
-            continue;
-        if (count % bulkSize == 0) {
-            stamp = nextStamp(db, stamp.stamp);
-            if (createdAt.isEmpty())
-                createdAt = stamp.dateTime;
-            bulkId = GetUniqWhatsAppBulkId(annee, stamp.stamp);
-            bulks.append(bulkId);
+    // The database decides: the key holders go in with "ON DUPLICATE KEY UPDATE" no-ops
+    // and are read back; a key whose row carries our id is ours, any other was stored
+    // meanwhile by another workstation and its messages are left out. Ids another
+    // workstation drew in the same millisecond (external_msg_id is unique) make the save
+    // run again with new ones. Nothing here rests on a lock.
+    constexpr int kAttempts = 8;
+    for (int attempt = 1;; ++attempt) {
+        // Bulks of bulkSize messages in list order, each with its own stamp and bulk id; a
+        // message's id is its position within its bulk.
+        std::vector<Assigned> rows;
+        QStringList drawnBulks;
+        ServerStamp stamp;
+        QString createdAt;
+        QString bulkId;
+        int position = 0;
+        for (qsizetype i = 0; i < ListeMessages.size(); ++i) {
+            if (stored[static_cast<std::size_t>(holderOf[static_cast<std::size_t>(i)])])
+                continue;
+            if (position % bulkSize == 0) {
+                stamp = nextStamp(db, stamp.stamp);
+                if (createdAt.isEmpty())
+                    createdAt = stamp.dateTime;
+                bulkId = GetUniqWhatsAppBulkId(annee, stamp.stamp);
+                drawnBulks.append(bulkId);
+            }
+            rows.push_back({i, bulkId,
+                            QStringLiteral("WA-MSG-") + stamp.stamp + QLatin1Char('-')
+                                + QStringLiteral("%1").arg(position % bulkSize, 4, 10, QLatin1Char('0'))});
+            ++position;
         }
-        rows.push_back({ListeMessages[i].get(), bulkId,
-                        QStringLiteral("WA-MSG-") + stamp.stamp + QLatin1Char('-')
-                            + QStringLiteral("%1").arg(count % bulkSize, 4, 10, QLatin1Char('0'))});
-        ++count;
+        if (rows.empty())
+            return 0;
+
+        auto values = [&](const Assigned& r, bool holder, QVariantList& out) {
+            const TWhatsAppMessage& m = *ListeMessages[r.index];
+            const bool student = !m.GetMatEleve().isEmpty();
+            out << (m.GetIdTypeSMS() >= 1 ? QVariant(m.GetIdTypeSMS()) : nullInt())
+                << (student ? textValue(m.GetMatEleve()) : nullText())
+                << (student ? nullInt() : QVariant(m.GetContactID())) << textValue(m.GetRecipient())
+                << textValue(m.GetTemplateName()) << textValue(m.GetTemplateParams()) << textValue(m.GetOccasionRef())
+                << QVariant(r.bulkId) << QVariant(r.externalId) << QVariant(QStringLiteral("W")) << QVariant(createdAt)
+                << (holder ? QVariant(1) : nullInt());
+        };
+        const QStringList columns{QStringLiteral("id_type_sms"), QStringLiteral("mat_eleve"), QStringLiteral("contact_id"),
+                                  QStringLiteral("to"), QStringLiteral("template_name"), QStringLiteral("template_params"),
+                                  QStringLiteral("occasion_ref"), QStringLiteral("bulk_id"), QStringLiteral("external_msg_id"),
+                                  QStringLiteral("msg_status"), QStringLiteral("created_at"), QStringLiteral("cle_occasion")};
+        try {
+            // The whole transaction runs again when the server (or a Galera cluster at
+            // commit) answers 1213.
+            RetryOnDeadlock([&] {
+                kept.clear();
+                TransactionGuard transaction(dm);
+                QVariantList holders;
+                std::vector<qsizetype> holderIndexes;
+                QHash<qsizetype, QString> ownId;
+                for (const Assigned& r : rows) {
+                    if (holderOf[static_cast<std::size_t>(r.index)] == r.index) {
+                        values(r, true, holders);
+                        holderIndexes.push_back(r.index);
+                        ownId.insert(r.index, r.externalId);
+                    }
+                }
+                sms::InsertRows(db, whatsapp::MessageTable(annee), columns, holders, limits,
+                                QStringLiteral(" ON DUPLICATE KEY UPDATE id = id"));
+                const std::vector<std::optional<QString>> holder = keyHolders(annee, db, ListeMessages, holderIndexes, limits);
+                QSet<qsizetype> won;
+                for (const qsizetype i : holderIndexes) {
+                    const std::optional<QString>& id = holder[static_cast<std::size_t>(i)];
+                    if (!id)
+                        throw IdsTaken{}; // kept out by another workstation's id
+                    if (*id == ownId.value(i))
+                        won.insert(i);
+                }
+                QVariantList followers;
+                for (const Assigned& r : rows) {
+                    const qsizetype h = holderOf[static_cast<std::size_t>(r.index)];
+                    if (!won.contains(h))
+                        continue;
+                    if (h != r.index)
+                        values(r, false, followers);
+                    kept.push_back(r);
+                }
+                sms::InsertRows(db, whatsapp::MessageTable(annee), columns, followers, limits);
+                transaction.commit();
+            });
+        } catch (const IdsTaken&) {
+            dm.RollbackTransaction();
+            if (attempt >= kAttempts)
+                throw ParloError(QStringLiteral("Les identifiants des messages WhatsApp ont ete pris par un autre poste a "
+                                                "chaque essai : aucun message n'a ete enregistre. Veuillez reessayer."));
+            continue;
+        } catch (const DatabaseError& e) {
+            // A follower's id drawn by another workstation in the same millisecond.
+            if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)
+                throw;
+            dm.RollbackTransaction();
+            continue;
+        }
+        for (const QString& b : std::as_const(drawnBulks)) {
+            const bool used = std::any_of(kept.begin(), kept.end(), [&](const Assigned& r) { return r.bulkId == b; });
+            if (used)
+                bulks.append(b);
+        }
+        break;
     }
-    if (rows.empty())
+    if (kept.empty())
         return 0;
 
-    QVariantList values;
-    values.reserve(static_cast<qsizetype>(rows.size()) * 11);
-    for (const Assigned& r : rows) {
-        const TWhatsAppMessage& m = *r.message;
-        const bool student = !m.GetMatEleve().isEmpty();
-        values << (m.GetIdTypeSMS() >= 1 ? QVariant(m.GetIdTypeSMS()) : nullInt())
-               << (student ? textValue(m.GetMatEleve()) : nullText())
-               << (student ? nullInt() : QVariant(m.GetContactID())) << textValue(m.GetRecipient())
-               << textValue(m.GetTemplateName()) << textValue(m.GetTemplateParams()) << textValue(m.GetOccasionRef())
-               << QVariant(r.bulkId) << QVariant(r.externalId) << QVariant(QStringLiteral("W")) << QVariant(createdAt);
-    }
-    {
-        TransactionGuard transaction(dm);
-        sms::InsertRows(db, whatsapp::MessageTable(annee),
-                        {QStringLiteral("id_type_sms"), QStringLiteral("mat_eleve"), QStringLiteral("contact_id"),
-                         QStringLiteral("to"), QStringLiteral("template_name"), QStringLiteral("template_params"),
-                         QStringLiteral("occasion_ref"), QStringLiteral("bulk_id"), QStringLiteral("external_msg_id"),
-                         QStringLiteral("msg_status"), QStringLiteral("created_at")},
-                        values, limits);
-        transaction.commit();
-    }
     // Only a stored batch hands out its ids.
-    for (const Assigned& r : rows) {
-        r.message->m_bulkId = r.bulkId;
-        r.message->m_externalMsgId = r.externalId;
+    for (const Assigned& r : kept) {
+        ListeMessages[r.index]->m_bulkId = r.bulkId;
+        ListeMessages[r.index]->m_externalMsgId = r.externalId;
+        ++count;
     }
     if (CreatedBulkIds) {
         for (const QString& b : std::as_const(bulks))

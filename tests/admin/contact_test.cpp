@@ -7,9 +7,11 @@
 #include "admin/UnitListContact.h"
 #include "adminfixture.h"
 #include "sms/ContactAdmin.h"
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/forms/GenerationWidgets.h"
 
 #include <QLineEdit>
+#include <functional>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -268,4 +270,62 @@ TEST_F(ContactTest, ImportOfThePreviousYear)
         test::runSql(QStringLiteral("bd_1990_1991"),
                      QStringLiteral("DELETE FROM contactgroup WHERE contact_id = 10; DELETE FROM contact WHERE id = 10;"));
     }
+}
+
+// A name another workstation created after this one's check: the database refuses the
+// second row and the screen's French message for a duplicate name is raised; a membership
+// added twice stays one row.
+TEST_F(ContactTest, TheDatabaseRefusesANameCreatedMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> create;
+        const char* message;
+    };
+    const TCContact copy(-1, QStringLiteral("agent comptable"), QStringLiteral("699100009"), QString(), QString(), QString());
+    const TCContact renamed(3, QStringLiteral("CENSEUR"), QStringLiteral("699100003"), QString(), QString(), QString());
+    const Case cases[] = {
+        {"campaign", [&] { InsertCampaign(year, QStringLiteral("admin"), QStringLiteral("rentrée"), 13, QStringLiteral("Libre"), QVariant(), QString()); },
+         "Il existe un groupe portant cet intitulé."},
+        {"campaign renamed", [&] { UpdateCampaign(year, QStringLiteral("admin"), 91, QStringLiteral("RENT RéE"), QString(), QStringLiteral("Libre")); },
+         "Il existe une campagne portant cet intitulé."},
+        {"contact", [&] { InsertContact(year, QStringLiteral("admin"), copy); }, "Il existe un contact portant ce Nom."},
+        {"contact renamed", [&] { UpdateContact(year, QStringLiteral("admin"), renamed); }, "Il existe un contact portant ce nom."},
+        {"group", [&] { InsertGroup(year, QStringLiteral("ADMINISTRATION"), QString()); }, "Il existe un groupe portant ce nom."},
+        {"group renamed", [&] { UpdateGroup(year, 2, QStringLiteral("Admini stration"), QString()); }, "Il existe un groupe portant ce nom."},
+    };
+    sql(QStringLiteral("INSERT INTO sms_group (id, intitule, id_type_sms) VALUES (90, 'Rentrée', 13), (91, 'Autre', 13);"));
+    const QString before = column(QStringLiteral("SELECT CONCAT(name) FROM contact UNION ALL SELECT name FROM cgroup "
+                                                 "UNION ALL SELECT intitule FROM sms_group ORDER BY 1")).join(QLatin1Char(','));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.create();
+            ADD_FAILURE() << "created twice";
+        } catch (const DuplicateNameError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+        }
+        EXPECT_FALSE(dm->InTransaction());
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(name) FROM contact UNION ALL SELECT name FROM cgroup "
+                                    "UNION ALL SELECT intitule FROM sms_group ORDER BY 1")).join(QLatin1Char(',')),
+              before);
+    sql(QStringLiteral("DELETE FROM sms_group WHERE id IN (90, 91);"));
+
+    AddMembers(year, QStringLiteral("admin"), 1, QStringLiteral("Administration"), {{1, QStringLiteral("Agent Comptable")}});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM contactgroup WHERE contact_id = 1 AND group_id = 1")),
+              QStringList{QStringLiteral("1")});
+}
+
+// A campaign into which SMS were stored after the screen's check is not deleted: the
+// deleting transaction finds them.
+TEST_F(ContactTest, ACampaignHoldingSmsIsNotDeleted)
+{
+    sql(QStringLiteral("INSERT INTO sms_group (id, intitule, id_type_sms) VALUES (92, 'Pleine', 13), (93, 'Vide', 13);"
+                       "INSERT INTO sms (sms_group_id, mat_eleve, `to`) VALUES (92, 'M1', '699000001');"));
+    EXPECT_THROW(DeleteCampaign(year, QStringLiteral("admin"), 92, QStringLiteral("Pleine")), CampaignNotEmptyError);
+    DeleteCampaign(year, QStringLiteral("admin"), 93, QStringLiteral("Vide"));
+    EXPECT_EQ(column(QStringLiteral("SELECT GROUP_CONCAT(id) FROM sms_group WHERE id IN (92, 93)")),
+              QStringList{QStringLiteral("92")});
+    sql(QStringLiteral("DELETE FROM sms WHERE sms_group_id = 92; DELETE FROM sms_group WHERE id = 92;"));
 }

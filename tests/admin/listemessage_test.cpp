@@ -53,26 +53,27 @@ INSERT INTO contactgroup (contact_id, group_id) VALUES (1, 1);
 )sql";
 
 // Rows 1 and 2 share text T1; rows 4 (student) and 5 (contact) are stored now, the others
-// long before the current week.
+// long before the current week. Row 4 repeats row 1's campaign, student and number, as an
+// older database could hold it: a legacy copy (doublon = its id).
 const char* kMessages = R"sql(
 DELETE FROM sms; DELETE FROM messages;
 INSERT INTO messages (id, content) VALUES
  ('T1', 'Réunion lundi à 10h'), ('T2', 'Frais impayés à régler'), ('T3', 'Bonne fête'), ('T4', 'Note de service');
 INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, objet, local_sent_at, `to`, bulk_id,
                  message_id, msg_id, sms_count, status_name, status_description, status_group_name, done_at,
-                 error_name, error_description, error_group_name) VALUES
+                 error_name, error_description, error_group_name, doublon) VALUES
  (1, 13, 1, 'E01', NULL, 'Réunion', '2024-03-04 09:15:00', '677000001', 'BULK-1', 'MESSAGE-ID-1', 'T1', 1,
-  'R', 'Delivered', 'DELIVERED', '2024-03-04 10:15:00', NULL, NULL, NULL),
+  'R', 'Delivered', 'DELIVERED', '2024-03-04 10:15:00', NULL, NULL, NULL, 0),
  (2, 13, 1, 'E02', NULL, 'Réunion', '2024-03-04 09:15:00', '677000002', NULL, 'MESSAGE-ID-2', 'T1', 3,
-  'W', NULL, NULL, NULL, NULL, NULL, NULL),
+  'W', NULL, NULL, NULL, NULL, NULL, NULL, 0),
  (3, 13, 1, 'E03', NULL, 'Frais', '2024-03-05 14:00:00', '677000003', 'BULK-2', 'MESSAGE-ID-3', 'T2', 2,
-  'Ex', 'Expired', 'EXPIRED', '2024-03-05 15:30:00', 'EC_EXPIRED', 'Validity period over', 'EXPIRED'),
+  'Ex', 'Expired', 'EXPIRED', '2024-03-05 15:30:00', 'EC_EXPIRED', 'Validity period over', 'EXPIRED', 0),
  (4, 13, 1, 'E01', NULL, 'Fête', NOW(), '677000001', 'BULK-3', 'MESSAGE-ID-4', 'T3', 4,
-  'E', 'Rejected', 'REJECTED', NULL, NULL, NULL, NULL),
+  'E', 'Rejected', 'REJECTED', NULL, NULL, NULL, NULL, 4),
  (5, 110, 2, NULL, 1, '', NOW(), '699100001', 'BULK-4', 'MESSAGE-ID-5', 'T4', 1,
-  'S', NULL, NULL, NULL, NULL, NULL, NULL),
+  'S', NULL, NULL, NULL, NULL, NULL, NULL, 0),
  (6, 110, 2, NULL, 2, '', '2024-03-04 10:00:00', '699100002', 'BULK-4', 'MESSAGE-ID-6', 'T4', 1,
-  'C', NULL, NULL, NULL, NULL, NULL, NULL);
+  'C', NULL, NULL, NULL, NULL, NULL, NULL, 0);
 )sql";
 
 QList<int> listedIds(const TFormListeSMS& form)
@@ -265,7 +266,7 @@ TEST_F(ListeMessageTest, OpeningListsTodaysMessagesOfTheWeekAndNouveauReloads)
         nouveauCalled = true;
         test::runSql(YearDatabaseName(year),
                      QStringLiteral("INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, "
-                                    "msg_id, status_name) VALUES (7, 13, 1, 'E02', NOW(), '677000002', 'T3', 'W');"));
+                                    "msg_id, status_name) VALUES (7, 13, 1, 'E02', NOW(), '677000012', 'T3', 'W');"));
     };
     QTimer::singleShot(0, &accueil, [&] {
         auto* form = accueil.findChild<TFormListeMessage*>();

@@ -12,6 +12,12 @@
 //       of their own, made from the tag), send the pending bulks, update the states;
 //       with --finish, then updates the states until no bulk waits for one
 //
+//   parlo_workstation_driver store  CONNECTION --sms N [--pause FILE]
+//       stores one batch of N SMS for the campaign 1, the same for every workstation
+//       (matricules S0.., numbers 600000000..), and prints what it recorded; with --pause,
+//       the save stops once its rows are written, before its commit, writes FILE.paused
+//       and goes on when FILE exists
+//
 // CONNECTION: --host H --port P --user U --password W --central DB --year CODE
 //             [--passphrase S] (the passphrase of the protected settings)
 //
@@ -32,6 +38,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QTextStream>
 #include <QThread>
@@ -91,6 +99,7 @@ struct Options {
     int sms = 100;
     int rounds = 3;
     bool finish = false;
+    QString pause;
 };
 
 void setParam(const QString& annee, const QString& name, const QString& value)
@@ -166,6 +175,30 @@ void run(const Options& o)
                         << " bulks_waiting=" << waitingBulks(o.annee) << Qt::endl;
 }
 
+void store(const Options& o)
+{
+    auto campaign = std::make_shared<TSmsGroup>(1, QStringLiteral("Communiqué"),
+                                                std::make_shared<TTypeSMS>(13, QStringLiteral("Libre"), false, QString()),
+                                                QString(), QString());
+    TSMSList batch;
+    const QString stamp = QString::number(QDateTime::currentMSecsSinceEpoch()) + o.tag;
+    for (int i = 0; i < o.sms; ++i)
+        batch.append(std::make_shared<TSMS>(
+            nullptr, campaign, QStringLiteral("S%1").arg(i), QStringLiteral("Objet"), QDateTime::currentDateTime(),
+            std::make_shared<TMessage>(stamp + QStringLiteral("-%1").arg(i), QStringLiteral("Texte %1").arg(i)),
+            QStringLiteral("LYCEE"), QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0'))));
+    if (!o.pause.isEmpty()) {
+        TSMS::SetSaveAllHookForTests([&] {
+            QFile(o.pause + QStringLiteral(".paused")).open(QIODevice::WriteOnly);
+            while (!QFile::exists(o.pause))
+                QThread::msleep(20);
+        });
+    }
+    const TSMS::SaveSummary saved = TSMS::SaveAll(o.annee, batch);
+    TSMS::SetSaveAllHookForTests({});
+    QTextStream(stdout) << "[stored] recorded=" << saved.recorded << " previous=" << saved.previous << Qt::endl;
+}
+
 Options parse(const QCoreApplication& app)
 {
     QCommandLineParser parser;
@@ -187,6 +220,8 @@ Options parse(const QCoreApplication& app)
         {QStringLiteral("sms"), QStringLiteral("SMS generated per round (run)."), QStringLiteral("N"), QStringLiteral("100")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds (run)."), QStringLiteral("R"), QStringLiteral("3")},
         {QStringLiteral("finish"), QStringLiteral("Update the states until no bulk waits (run).")},
+        {QStringLiteral("pause"), QStringLiteral("Pause the save before its commit until FILE exists (store)."),
+         QStringLiteral("FILE")},
     });
     parser.process(app);
     Options o;
@@ -203,8 +238,10 @@ Options parse(const QCoreApplication& app)
     o.sms = parser.value(QStringLiteral("sms")).toInt();
     o.rounds = parser.value(QStringLiteral("rounds")).toInt();
     o.finish = parser.isSet(QStringLiteral("finish"));
+    o.pause = parser.value(QStringLiteral("pause"));
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
-    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run")) || user.isEmpty()
+    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("store"))
+        || user.isEmpty()
         || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
         parser.showHelp(2);
     return o;
@@ -225,6 +262,8 @@ int main(int argc, char** argv)
         dm.ConfigureYearConnection(o.year);
         if (o.command == QLatin1String("setup"))
             setup(o);
+        else if (o.command == QLatin1String("store"))
+            store(o);
         else
             run(o);
     } catch (const ParloError& e) {

@@ -238,12 +238,13 @@ TEST_F(FeesResultsTest, ReceiptsOfOneStudentWithAndWithoutTheSingleSmsBox)
         dialogs->clear();
         form->BitBtn1->click();
         const QString section = QStringLiteral("Toutes les sections|Tous les niveaux|6A|ABENA Marie|E1|05/03/2012|Yaoundé|");
-        QStringList expected{QStringLiteral("E1 677000001 [Reçus] ") + section + QStringLiteral("50 000|50 000|40 000|20 000")};
-        if (!unique)
-            expected.prepend(QStringLiteral("E1 677000001 [Reçus] ") + section + QStringLiteral("10 000|60 000|30 000|20 000"));
+        // A campaign holds one SMS per student and number: without the box, the second
+        // receipt's SMS meets the first one's and counts as recorded before.
+        const QStringList expected{QStringLiteral("E1 677000001 [Reçus] ") + section
+                                   + QStringLiteral("50 000|50 000|40 000|20 000")};
         EXPECT_EQ(stored(), expected) << unique;
         EXPECT_EQ(dialogs->texts(),
-                  (QStringList{generation::ConfirmationText(form->SmsGroup, 2), summary(unique ? 1 : 2, 0, 0, unique ? 1 : 0),
+                  (QStringList{generation::ConfirmationText(form->SmsGroup, 2), summary(1, unique ? 0 : 1, 0, unique ? 1 : 0),
                                generation::SuccessText(year)}));
     }
 }

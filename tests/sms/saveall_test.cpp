@@ -160,17 +160,71 @@ TEST_F(SaveAllTest, InvalidNumbersPreviousSavesAndSharedMessages)
               QStringLiteral("MSG-S,MSG-U"));
 }
 
-TEST_F(SaveAllTest, ContactSmsAreNeverPreviouslyRecorded)
+// A contact SMS is recorded once per campaign, contact and recipient, like a student's.
+TEST_F(SaveAllTest, ContactSmsAreRecordedOncePerContactAndRecipient)
 {
     for (const char* id : {"C1", "C2"}) {
         auto message = std::make_shared<TMessage>(QString::fromLatin1(id), QStringLiteral("Bonjour"));
         TSMS::SaveAll(year, {std::make_shared<TSMS>(nullptr, contacts, 7, QString(), QDateTime::currentDateTime(),
                                                     message, QStringLiteral("KOLVAR"), QStringLiteral("655443322"))});
-        EXPECT_EQ(dialogs->last(), summary(1, 0, 0));
     }
+    EXPECT_EQ(dialogs->last(), summary(0, 1, 0));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE contact_id = 7 AND mat_eleve IS NULL"
                                     " AND objet = '' AND id_type_sms = 110")).toInt(),
-              2);
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM messages")).toString(), QStringLiteral("C1"));
+}
+
+// A second save of a class-sized batch finds every stored SMS, whatever its position in the
+// list (positions of two digits and more are read back whole), and a list naming one key
+// twice stores it once.
+TEST_F(SaveAllTest, ASecondSaveOfALargeBatchRecordsNothing)
+{
+    constexpr int kCount = 1200;
+    auto batch = [&](const QString& prefix) {
+        TSMSList list;
+        for (int i = 0; i < kCount; ++i)
+            list.append(student(QStringLiteral("M%1").arg(i), QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0')),
+                                std::make_shared<TMessage>(prefix + QString::number(i), QStringLiteral("Texte"))));
+        return list;
+    };
+    EXPECT_EQ(TSMS::SaveAll(year, batch(QStringLiteral("A-"))).recorded, kCount);
+    TSMSList again = batch(QStringLiteral("B-"));
+    again.append(student(QStringLiteral("M5"), QStringLiteral("600000005"),
+                         std::make_shared<TMessage>(QStringLiteral("B-extra"), QStringLiteral("Texte"))));
+    const TSMS::SaveSummary second = TSMS::SaveAll(year, again);
+    EXPECT_EQ(second.recorded, 0);
+    EXPECT_EQ(second.previous, kCount + 1);
+    EXPECT_EQ(count(QStringLiteral("sms")), kCount);
+    EXPECT_EQ(count(QStringLiteral("messages")), kCount);
+
+    // A new student among them is the only one recorded, in the same list twice.
+    TSMSList third = batch(QStringLiteral("C-"));
+    third.append(student(QStringLiteral("NEW"), QStringLiteral("677777777"),
+                         std::make_shared<TMessage>(QStringLiteral("C-new"), QStringLiteral("Texte"))));
+    third.append(student(QStringLiteral("NEW"), QStringLiteral("677777777"),
+                         std::make_shared<TMessage>(QStringLiteral("C-new2"), QStringLiteral("Texte"))));
+    const TSMS::SaveSummary saved = TSMS::SaveAll(year, third);
+    EXPECT_EQ(saved.recorded, 1);
+    EXPECT_EQ(saved.previous, kCount + 1);
+    EXPECT_EQ(count(QStringLiteral("sms")), kCount + 1);
+    EXPECT_EQ(count(QStringLiteral("messages")), kCount + 1);
+}
+
+// The unique keys refuse a second row for a key and a second gateway id, whoever writes.
+TEST_F(SaveAllTest, TheDatabaseRefusesASecondRowForOneKey)
+{
+    TSMS::SaveAll(year, {student(1)});
+    const QString messageId = scalar(QStringLiteral("SELECT message_id FROM sms")).toString();
+    const QStringList refused{
+        QStringLiteral("INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id) VALUES (1, 'm1', '699123456', 'MSG-1')"),
+        QStringLiteral("INSERT INTO sms (sms_group_id, contact_id, `to`) VALUES (2, 7, '6'), (2, 7, '6')"),
+        QStringLiteral("INSERT INTO sms (sms_group_id, mat_eleve, `to`, message_id) VALUES (1, 'M2', '6', '") + messageId
+            + QStringLiteral("')"),
+    };
+    for (const QString& statement : refused)
+        EXPECT_THROW(ExecSql(dm.YearSQLConnection(), statement), DatabaseError) << statement.toStdString();
+    EXPECT_EQ(count(QStringLiteral("sms")), 1);
 }
 
 // Another workstation stored a message under the same id in the same millisecond: the new
@@ -248,20 +302,17 @@ TEST_F(SaveAllTest, NothingToRecordStillShowsTheSummary)
     EXPECT_EQ(count(QStringLiteral("messages")), 0);
 }
 
-TEST_F(SaveAllTest, ARepeatedRowInTheCampaignAbortsTheBatch)
+// Two rows of one key that an older database held, kept by the upgrade as a legacy copy
+// (doublon = its id): the campaign stays usable and the key counts as recorded.
+TEST_F(SaveAllTest, ALegacyCopyInTheCampaignDoesNotStopIt)
 {
     sql(QStringLiteral("INSERT INTO messages (id, content) VALUES ('X', 'x');"
-                       "INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id) VALUES (1, 'M1', '699123456', 'X'),"
-                       " (1, 'M1', '699123456', 'X');"));
-    const QString message = QStringLiteral("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
-    try {
-        TSMS::SaveAll(year, {student(2), student(1)});
-        ADD_FAILURE() << "no exception";
-    } catch (const ParloError& e) {
-        EXPECT_EQ(e.message(), message);
-    }
-    EXPECT_EQ(count(QStringLiteral("sms")), 2);
-    EXPECT_TRUE(dialogs->shown.isEmpty());
+                       "INSERT INTO sms (id, sms_group_id, mat_eleve, `to`, msg_id, doublon) VALUES"
+                       " (1, 1, 'M1', '699123456', 'X', 0), (2, 1, 'M1', '699123456', 'X', 2);"));
+    const TSMS::SaveSummary saved = TSMS::SaveAll(year, {student(2), student(1)});
+    EXPECT_EQ(saved.recorded, 1);
+    EXPECT_EQ(saved.previous, 1);
+    EXPECT_EQ(count(QStringLiteral("sms")), 3);
 }
 
 // Far more placeholders than one statement may carry.

@@ -2,6 +2,7 @@
 // private server and the loopback gateway simulator.
 
 #include "data/serverlock.h"
+#include "data/sqlquery.h"
 #include "whatsapp_fixture.h"
 
 #include "support/connectionkiller.h"
@@ -105,6 +106,44 @@ TEST_F(WhatsAppStoreTest, DuplicateTestSeesStoredRowsOnly)
     QStringList defaultBulk;
     EXPECT_EQ(TWhatsAppMessage::SaveAll(year, batch(5, QStringLiteral("occ-C")), 0, &defaultBulk), 5);
     EXPECT_EQ(defaultBulk.size(), 1);
+}
+
+// A second save of a class-sized batch finds every stored message whatever its position
+// in the list (positions of two digits and more are read back whole); the brothers and
+// sisters of a generation follow the message holding their number's key.
+TEST_F(WhatsAppStoreTest, ASecondSaveOfALargeBatchStoresNothing)
+{
+    constexpr int kCount = 1200;
+    TWhatsAppMessageList first = batch(kCount, QStringLiteral("occ-L"));
+    first.append(batch(1, QStringLiteral("occ-L")).first()); // a sister of the first, same number
+    EXPECT_EQ(TWhatsAppMessage::SaveAll(year, first, 1000), kCount + 1);
+
+    TWhatsAppMessageList again = batch(kCount, QStringLiteral("occ-L"));
+    again.append(batch(1, QStringLiteral("occ-L")).first());
+    QStringList created;
+    EXPECT_EQ(TWhatsAppMessage::SaveAll(year, again, 1000, &created), 0);
+    EXPECT_TRUE(created.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QString::number(kCount + 1));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE cle_occasion = 1")), QString::number(kCount));
+
+    // The key holds whoever writes: a second holder of one (occasion, number) is refused.
+    EXPECT_THROW(ExecSql(dm->YearSQLConnection(),
+                         QStringLiteral("INSERT INTO whatsapp_message (template_name, occasion_ref, `to`, cle_occasion) "
+                                        "VALUES ('t', 'occ-L', '690000007', 1)")),
+                 DatabaseError);
+}
+
+// Any state code the gateway answers is stored as received, a long one included.
+TEST_F(WhatsAppStoreTest, ALongStateCodeIsStoredAsReceived)
+{
+    TWhatsAppMessageList list = batch(1, QStringLiteral("occ-S"));
+    TWhatsAppMessage::SaveAll(year, list, 10);
+    const QString code = QStringLiteral("DELIVERY_PENDING_OPERATOR_ACK");
+    ASSERT_EQ(code.size(), 29);
+    const QString thirty = code + QLatin1Char('2');
+    TWhatsAppMessage::ApplyStatusResponse(
+        year, QJsonArray{QJsonObject{{"externalmsg_id", list[0]->GetExternalMsgId()}, {"msg_status", thirty}}});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), thirty);
 }
 
 TEST_F(WhatsAppStoreTest, EveryValueReachesTheGatewayAsValidJson)

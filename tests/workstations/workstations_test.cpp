@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -150,6 +152,50 @@ TEST_F(Workstations, TwoStoringSendingAndPollingAtOnceLoseNothingAndPostNothingT
     EXPECT_EQ(matching, total);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'R'")).toInt(), total);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '1'")).toInt(), total);
+}
+
+// Two workstations storing the same batch at once, the first one stopped between the
+// writing of its rows and its commit while the second stores: each SMS is stored once,
+// the second counts the first's as previously recorded, and the campaign is usable after.
+TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
+{
+    constexpr int kBatch = 1000;
+    QTemporaryDir dir;
+    const QString pause = dir.filePath(QStringLiteral("go"));
+    auto first = start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("1"), QStringLiteral("--sms"),
+                        QString::number(kBatch), QStringLiteral("--pause"), pause});
+    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
+        first->waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+    auto second = start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("2"), QStringLiteral("--sms"),
+                         QString::number(kBatch)});
+    // The second is under way once it waits for the first: on a row of the first's
+    // transaction, or on a lock the first holds.
+    inst->connect(dm, year);
+    auto waiting = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
+                                     "STATE IN ('User lock', 'Update', 'update')"))
+                   .toInt()
+            > 0;
+    };
+    while (!waiting() && second->state() == QProcess::Running)
+        second->waitForFinished(50);
+    QFile(pause).open(QIODevice::WriteOnly);
+    const Finished a = finish(std::move(first));
+    const Finished b = finish(std::move(second));
+    EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
+    EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
+    EXPECT_TRUE(a.out.contains(QStringLiteral("[stored] recorded=%1 previous=0").arg(kBatch))) << a.out.toStdString();
+    EXPECT_TRUE(b.out.contains(QStringLiteral("[stored] recorded=0 previous=%1").arg(kBatch))) << b.out.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt(), kBatch);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages")).toInt(), kBatch);
+
+    // The campaign is usable: the same batch once more records nothing.
+    const Finished c = finish(start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("3"),
+                                     QStringLiteral("--sms"), QString::number(kBatch)}));
+    EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
+    EXPECT_TRUE(c.out.contains(QStringLiteral("[stored] recorded=0 previous=%1").arg(kBatch))) << c.out.toStdString();
 }
 
 } // namespace

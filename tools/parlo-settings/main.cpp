@@ -5,6 +5,12 @@
 //   parlo-settings write DIR --name N --server S --port P --user U --password-file FILE
 //                            [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE]
 //                             [--ssl-verify-server-cert 1|0]] [--passphrase-file FILE]
+//   parlo-settings upgrade-db DATABASE --server S --port P --user U --password-file FILE
+//
+// `upgrade-db` brings a school year's database to the schema of this version (db/upgrade,
+// each file once, recorded in its table schema_upgrade); the account must be allowed to
+// alter the tables (an administrator, not the school's account). It prints what it applied
+// and names the rows an older database held twice for a key now unique, which it keeps.
 //
 // No secret is taken on the command line, where the list of processes shows it to every
 // user of the machine: the value to protect and the password are read from the first line
@@ -21,6 +27,9 @@
 #include "data/cipher.h"
 #include "data/databasetls.h"
 #include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/schemaupgrade.h"
+#include "data/sqlquery.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
@@ -29,6 +38,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QStringList>
 
 #include <cstdio>
@@ -44,6 +55,7 @@ const char* const usageText =
     "  parlo-settings write DOSSIER --name N --server S --port P --user U --password-file FICHIER\n"
     "                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]\n"
     "                 [--passphrase-file FICHIER]\n"
+    "  parlo-settings upgrade-db BASE --server S --port P --user U --password-file FICHIER\n"
     "  (--value-file - et --password-file - lisent la valeur sur l'entrée standard)\n";
 
 // The old forms that put a secret on the command line, where every user of the machine
@@ -94,7 +106,7 @@ CommandLine parse(const QStringList& args, const QStringList& knownOptions, bool
         } else {
             throw ParloError(QStringLiteral("Valeur manquante pour l'option --%1").arg(name));
         }
-        if (name == QLatin1String("password") && line.command == QLatin1String("write"))
+        if (name == QLatin1String("password"))
             throw ParloError(QString::fromUtf8(secretOnCommandLine)
                                  .arg(QStringLiteral("Le mot de passe"), QStringLiteral("--password-file")));
         if (!knownOptions.contains(name))
@@ -214,6 +226,32 @@ int writeSettings(const CommandLine& line)
     return 0;
 }
 
+int upgradeDatabase(const CommandLine& line)
+{
+    const QString password = readSecretFile(requiredOption(line, QStringLiteral("password-file")));
+    const QString name = QStringLiteral("parlo_settings_upgrade");
+    int status = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        parlo::ApplyConnectionParameters(db, {requiredOption(line, QStringLiteral("server")), line.argument,
+                                              requiredOption(line, QStringLiteral("user")),
+                                              requiredOption(line, QStringLiteral("port")), password});
+        if (!db.open())
+            throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument)
+                             + parlo::DatabaseErrorMessage(db.lastError()));
+        try {
+            const parlo::TSchemaUpgradeReport report = parlo::UpgradeYearDatabase(db);
+            writeTo(stdout, parlo::SchemaUpgradeReportText(report));
+        } catch (const ParloError& e) {
+            writeTo(stderr, e.message() + QLatin1Char('\n'));
+            status = 1;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return status;
+}
+
 int run(const QStringList& args)
 {
     const QString command = args.value(1);
@@ -235,6 +273,10 @@ int run(const QStringList& args)
                                           QStringLiteral("passphrase-file"), QStringLiteral("ssl-ca"),
                                           QStringLiteral("ssl-cert"), QStringLiteral("ssl-key"),
                                           QStringLiteral("ssl-verify-server-cert")}));
+    }
+    if (command == QLatin1String("upgrade-db")) {
+        return upgradeDatabase(parse(args, {QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("user"),
+                                            QStringLiteral("password-file")}));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         writeTo(stdout, QString::fromUtf8(usageText));
