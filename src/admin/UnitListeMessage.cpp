@@ -6,7 +6,7 @@
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "sms/SmsStatus.h"
 
 #include <QComboBox>

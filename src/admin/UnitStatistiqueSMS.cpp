@@ -2,7 +2,7 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -10,7 +10,7 @@
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "sms/SmsGroup.h"
 #include "sms/TypeSMS.h"
 

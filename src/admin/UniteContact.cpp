@@ -1,7 +1,7 @@
 #include "admin/UniteContact.h"
 
 #include "admin/AdminWidgets.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"

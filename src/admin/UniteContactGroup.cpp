@@ -2,7 +2,7 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/UnitListContact.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"

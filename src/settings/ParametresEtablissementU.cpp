@@ -1,6 +1,6 @@
 #include "settings/ParametresEtablissementU.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/ParametresAdmin.h"
 #include "data/errors.h"
 #include "data/formats.h"

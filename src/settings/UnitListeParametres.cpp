@@ -1,7 +1,7 @@
 #include "settings/UnitListeParametres.h"
 
 #include "admin/ListeSMSCommun.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/maindatamodule.h"

@@ -1,6 +1,6 @@
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
@@ -10,7 +10,7 @@
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
 #include "ui/CsvExport.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "ui/GridActivation.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
