@@ -3,6 +3,7 @@
 #include "admin/UnitDetailsSMS.h"
 #include "ui/GridActivation.h"
 #include "ui/formutils.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
@@ -206,14 +207,9 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::ExtendedSelection);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
     LabelNombre = new QLabel(this);
     LabelNombre->setObjectName(QStringLiteral("LabelNombre"));
@@ -290,8 +286,7 @@ void TFormListeSMS::LoadList()
 {
     m_model->Load(BuildQuery());
     DBGrid1->resizeColumnsToContents();
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    SelectFirstRow(DBGrid1);
     ShowCount();
 }
 

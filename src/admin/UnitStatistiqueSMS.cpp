@@ -3,6 +3,7 @@
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
 #include "ui/formutils.h"
+#include "ui/ListScreen.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -343,14 +344,7 @@ QStringList TFormStatistiqueSMS::ChartCategories() const
 void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormStatistiqueSMS form(session, ApplicationTitle, Parent);
-    try {
-        form.Initialiser();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.Initialiser(); }, ShowListError);
 }
 
 } // namespace parlo

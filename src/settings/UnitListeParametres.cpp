@@ -2,6 +2,8 @@
 
 #include "admin/ListeSMSCommun.h"
 #include "ui/formutils.h"
+#include "ui/ListScreen.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/maindatamodule.h"
@@ -64,14 +66,9 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 740);
     DBGrid1->setColumnWidth(1, 150);
 
@@ -107,10 +104,8 @@ void TFormListeParametres::rafraichgrid()
     const TParametresListQuery q =
         BuildListeParametresQuery(Annee, {prefix, type_param, Edit1->text(), Trich, Trisens});
     m_model->Load(TSmsListQuery{q.Sql, q.Binds});
-    if (selected.isEmpty() || !SelectNom(selected)) {
-        if (m_model->rowCount() > 0)
-            DBGrid1->setCurrentIndex(m_model->index(0, 0));
-    }
+    if (selected.isEmpty() || !SelectNom(selected))
+        SelectFirstRow(DBGrid1);
 }
 
 int TFormListeParametres::RowCount() const { return m_model->rowCount(); }
@@ -216,14 +211,7 @@ void OpenListeParametres(const SessionState& session, const QString& Application
     form.prefix = QStringLiteral("PARLO_");
     form.Trich = QStringLiteral("nom");
     form.Trisens = QStringLiteral("ASC");
-    try {
-        form.rafraichgrid();
-    } catch (const ParloError& e) {
-        showError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.rafraichgrid(); }, showError);
 }
 
 } // namespace parlo
