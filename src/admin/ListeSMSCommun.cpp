@@ -305,21 +305,14 @@ void TFormListeSMS::ShowCount()
     LabelNombre->setText(QString::number(n) + (n >= 2 ? QStringLiteral(" méssages") : QStringLiteral(" méssage")));
 }
 
-int TFormListeSMS::CurrentRow() const
-{
-    const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_model->rowCount() ? row : 0;
-}
+int TFormListeSMS::CurrentRow() const { return CurrentGridRow(DBGrid1); }
 
 void TFormListeSMS::TitleClick(int column)
 {
     if (column < 0 || column >= m_model->Columns().size())
         return;
     Trich = m_model->Columns().at(column).Field;
-    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(column, Trisens == QLatin1String("asc") ? Qt::AscendingOrder
-                                                                                         : Qt::DescendingOrder);
+    TurnSortOver(DBGrid1, column, Trisens);
     RefreshList();
 }
 

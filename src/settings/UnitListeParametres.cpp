@@ -141,10 +141,7 @@ void TFormListeParametres::TitleClick(int column)
     if (column < 0 || column >= m_model->Columns().size())
         return;
     Trich = m_model->Columns().at(column).Field;
-    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(column, Trisens == QLatin1String("asc") ? Qt::AscendingOrder
-                                                                                         : Qt::DescendingOrder);
+    TurnSortOver(DBGrid1, column, Trisens);
     FiltreChange();
 }
 

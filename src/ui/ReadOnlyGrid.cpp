@@ -26,6 +26,14 @@ QTableView* CreateReadOnlyGrid(const QString& ObjectName, QWidget* Parent, QAbst
     return grid;
 }
 
+void TurnSortOver(QTableView* Grid, int Column, QString& Sens)
+{
+    Sens = Sens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
+    Grid->horizontalHeader()->setSortIndicatorShown(true);
+    Grid->horizontalHeader()->setSortIndicator(Column, Sens == QLatin1String("asc") ? Qt::AscendingOrder
+                                                                                   : Qt::DescendingOrder);
+}
+
 void SelectFirstRow(QTableView* Grid)
 {
     if (Grid->model() && Grid->model()->rowCount() > 0)

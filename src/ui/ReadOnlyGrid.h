@@ -2,6 +2,7 @@
 // The set-up shared by the read-only grids of the list screens.
 
 #include <QAbstractItemView>
+#include <QString>
 
 class QTableView;
 
@@ -19,6 +20,10 @@ void ConfigureReadOnlyGrid(QTableView* Grid,
 QTableView* CreateReadOnlyGrid(const QString& ObjectName, QWidget* Parent, QAbstractItemModel* Model,
                                QAbstractItemView::SelectionMode Selection = QAbstractItemView::SingleSelection,
                                bool StretchLastColumn = true);
+
+// The title-click sort: turns the direction Sens ("asc" or "desc") over and shows it on
+// the grid's header at Column.
+void TurnSortOver(QTableView* Grid, int Column, QString& Sens);
 
 // Makes the first row of the grid the current one, when it has rows.
 void SelectFirstRow(QTableView* Grid);
