@@ -6,11 +6,11 @@
 # declared by name, so that apt brings them along.
 include(GNUInstallDirs)
 install(TARGETS parlo parlo-settings parlo-agent RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/son DESTINATION ${CMAKE_INSTALL_DATADIR}/parlo)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo-agent.service ${CMAKE_SOURCE_DIR}/packaging/parlo-agent.timer
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/son DESTINATION ${CMAKE_INSTALL_DATADIR}/parlo)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/parlo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/parlo-agent.service ${PROJECT_SOURCE_DIR}/packaging/parlo-agent.timer
         DESTINATION lib/systemd/system)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/parlo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/parlo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME parlo)

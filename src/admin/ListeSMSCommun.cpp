@@ -3,6 +3,7 @@
 #include "admin/UnitDetailsSMS.h"
 #include "ui/GridActivation.h"
 #include "ui/formutils.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
@@ -206,14 +207,9 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::ExtendedSelection);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
 
     LabelNombre = new QLabel(this);
     LabelNombre->setObjectName(QStringLiteral("LabelNombre"));
@@ -290,8 +286,7 @@ void TFormListeSMS::LoadList()
 {
     m_model->Load(BuildQuery());
     DBGrid1->resizeColumnsToContents();
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    SelectFirstRow(DBGrid1);
     ShowCount();
 }
 
@@ -310,21 +305,14 @@ void TFormListeSMS::ShowCount()
     LabelNombre->setText(QString::number(n) + (n >= 2 ? QStringLiteral(" méssages") : QStringLiteral(" méssage")));
 }
 
-int TFormListeSMS::CurrentRow() const
-{
-    const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_model->rowCount() ? row : 0;
-}
+int TFormListeSMS::CurrentRow() const { return CurrentGridRow(DBGrid1); }
 
 void TFormListeSMS::TitleClick(int column)
 {
     if (column < 0 || column >= m_model->Columns().size())
         return;
     Trich = m_model->Columns().at(column).Field;
-    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(column, Trisens == QLatin1String("asc") ? Qt::AscendingOrder
-                                                                                         : Qt::DescendingOrder);
+    TurnSortOver(DBGrid1, column, Trisens);
     RefreshList();
 }
 

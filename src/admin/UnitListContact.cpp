@@ -2,7 +2,7 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/session.h"

@@ -2,11 +2,12 @@
 
 #include "admin/UnitListeMessagePersonnel.h"
 #include "ui/formutils.h"
+#include "ui/ListScreen.h"
 #include "data/errors.h"
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "sms/SmsStatus.h"
 
 #include <QComboBox>
@@ -169,14 +170,7 @@ void openList(const QString& annee, const QString& applicationTitle, QWidget* pa
     form.setWindowTitle(applicationTitle + suffix);
     form.Trich = QStringLiteral("local_sent_at");
     form.Trisens = QStringLiteral("DESC");
-    try {
-        fill(form);
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&] { fill(form); }, ShowListError);
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -10,7 +11,7 @@
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "sms/SmsGroup.h"
 #include "sms/TypeSMS.h"
 
@@ -343,14 +344,7 @@ QStringList TFormStatistiqueSMS::ChartCategories() const
 void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormStatistiqueSMS form(session, ApplicationTitle, Parent);
-    try {
-        form.Initialiser();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.Initialiser(); }, ShowListError);
 }
 
 } // namespace parlo

@@ -3,7 +3,8 @@
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
 #include "admin/UnitListeFieldSMSMask.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -122,14 +123,7 @@ void TFormUpdateTypeSMSMask::BitBtnEnregistrerClick()
 void OpenUpdateTypeSMSMask(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormUpdateTypeSMSMask form(session, ApplicationTitle, Parent);
-    try {
-        form.Initialiser();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.Initialiser(); }, ShowListError);
 }
 
 } // namespace parlo

@@ -1,7 +1,9 @@
 #include "admin/UniteContact.h"
 
 #include "admin/AdminWidgets.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -43,18 +45,9 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
                                  {QStringLiteral("whatsapp_number"), QStringLiteral("WhatsApp")},
                                  {QStringLiteral("nb_groupes"), QStringLiteral("NB Grpe")}},
                                 this);
-    DBGrid1 = named<QTableView>("DBGrid1", this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    BitBtnNouveau = named<QPushButton>("BitBtnNouveau", this, QStringLiteral("Nouveau"));
-    BitBtnModifier = named<QPushButton>("BitBtnModifier", this, QStringLiteral("Modifier"));
-    BitBtnSupprimer = named<QPushButton>("BitBtnSupprimer", this, QStringLiteral("Supprimer"));
-    BitBtnExporter = named<QPushButton>("BitBtnExporter", this, QStringLiteral("Exporter (CSV)"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
+    CreateEditButtons(this, BitBtnNouveau, BitBtnModifier, BitBtnSupprimer);
+    CreateExportCloseButtons(this, BitBtnExporter, BitBtnFermer);
 
     PanelEdition = named<QWidget>("PanelEdition", this);
     EditNom = named<QLineEdit>("EditNom", PanelEdition);
@@ -69,40 +62,22 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
     EditEmail->setMaxLength(columns::kContactEmailAddress);
     EditWhatsApp->setMaxLength(columns::kContactWhatsappNumber);
     LimitLength(MemoAdresse, columns::kContactAddress);
-    BitBtnValider = named<QPushButton>("BitBtnValider", PanelEdition, QStringLiteral("Valider"));
-    BitBtnAnnuler = named<QPushButton>("BitBtnAnnuler", PanelEdition, QStringLiteral("Annuler"));
-    BitBtnFermerPanel = named<QPushButton>("BitBtnFermerPanel", PanelEdition, QStringLiteral("Fermer"));
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Nom :"), EditNom);
     fields->addRow(QStringLiteral("Téléphone :"), EditTelephone);
     fields->addRow(QStringLiteral("Email :"), EditEmail);
     fields->addRow(QStringLiteral("N° WhatsApp :"), EditWhatsApp);
     fields->addRow(QStringLiteral("Adresse :"), MemoAdresse);
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->addStretch();
-    for (QPushButton* b : {BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel})
-        panelButtons->addWidget(b);
-    auto* panel = new QVBoxLayout(PanelEdition);
-    panel->addLayout(fields);
-    panel->addLayout(panelButtons);
+    BuildEditPanel(PanelEdition, fields, BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel);
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Nom/Téléphone:"), this));
     search->addWidget(EditRecherche, 1);
     search->addWidget(new QLabel(QStringLiteral("Groupe :"), this));
     search->addWidget(EditGroupe, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(search);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(PanelEdition);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-    PanelEdition->hide();
+    LayOutListScreen(this, search, DBGrid1,
+                     RightAlignedButtons({BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer}),
+                     PanelEdition);
 
     connect(EditRecherche, &QLineEdit::textChanged, this, &TFormContact::RefreshList);
     connect(EditGroupe, &QLineEdit::textChanged, this, &TFormContact::RefreshList);
@@ -119,8 +94,7 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
 void TFormContact::LoadList()
 {
     m_model->Load(BuildContactQuery(m_session.Annee, EditRecherche->text(), EditGroupe->text()));
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    SelectFirstRow(DBGrid1);
 }
 
 void TFormContact::RefreshList()
@@ -132,23 +106,14 @@ void TFormContact::RefreshList()
     }
 }
 
-int TFormContact::currentRow() const
-{
-    const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_model->rowCount() ? row : 0;
-}
+int TFormContact::currentRow() const { return CurrentGridRow(DBGrid1); }
 
 void TFormContact::showPanel(bool visible)
 {
-    PanelEdition->setVisible(visible);
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter,
-                                                      BitBtnFermer, EditRecherche, EditGroupe, DBGrid1})
-        w->setEnabled(!visible);
-    if (visible) {
-        resize(width(), height() + PanelEdition->sizeHint().height());
-        EditNom->setFocus();
-        CenterForm(this);
-    }
+    ShowEditPanel(this, PanelEdition, visible,
+                  {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer, EditRecherche, EditGroupe,
+                   DBGrid1},
+                  EditNom);
 }
 
 void TFormContact::clearFields()
@@ -275,14 +240,7 @@ void TFormContact::BitBtnFermerPanelClick()
 void OpenContact(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormContact form(session, ApplicationTitle, Parent);
-    try {
-        form.LoadList();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.LoadList(); }, ShowListError);
 }
 
 void ImporterAnciensContacts(const QString& Annee, QWidget* parent)

@@ -2,7 +2,9 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/UnitListContact.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -38,20 +40,11 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     m_model = new TSmsListModel({{QStringLiteral("name"), QStringLiteral("Nom ")},
                                  {QStringLiteral("nb_contacts"), QStringLiteral("NB Contact(s)")}},
                                 this);
-    DBGrid1 = named<QTableView>("DBGrid1", this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    BitBtnNouveau = named<QPushButton>("BitBtnNouveau", this, QStringLiteral("Nouveau"));
-    BitBtnModifier = named<QPushButton>("BitBtnModifier", this, QStringLiteral("Modifier"));
-    BitBtnSupprimer = named<QPushButton>("BitBtnSupprimer", this, QStringLiteral("Supprimer"));
+    DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
+    CreateEditButtons(this, BitBtnNouveau, BitBtnModifier, BitBtnSupprimer);
     BitBtnAjouterContacts = named<QPushButton>("BitBtnAjouterContacts", this, QStringLiteral("+ Contacts"));
     BitBtnRetirerContacts = named<QPushButton>("BitBtnRetirerContacts", this, QStringLiteral("- Contacts"));
-    BitBtnExporter = named<QPushButton>("BitBtnExporter", this, QStringLiteral("Exporter (CSV)"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    CreateExportCloseButtons(this, BitBtnExporter, BitBtnFermer);
 
     PanelEdition = named<QWidget>("PanelEdition", this);
     EditNom = named<QLineEdit>("EditNom", PanelEdition);
@@ -59,36 +52,18 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     MemoDescription = named<QPlainTextEdit>("MemoDescription", PanelEdition);
     MemoDescription->setMaximumHeight(70);
     LimitLength(MemoDescription, columns::kCgroupDescription);
-    BitBtnValider = named<QPushButton>("BitBtnValider", PanelEdition, QStringLiteral("Valider"));
-    BitBtnAnnuler = named<QPushButton>("BitBtnAnnuler", PanelEdition, QStringLiteral("Annuler"));
-    BitBtnFermerPanel = named<QPushButton>("BitBtnFermerPanel", PanelEdition, QStringLiteral("Fermer"));
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("Nom :"), EditNom);
     fields->addRow(QStringLiteral("Description :"), MemoDescription);
-    auto* panelButtons = new QHBoxLayout;
-    panelButtons->addStretch();
-    for (QPushButton* b : {BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel})
-        panelButtons->addWidget(b);
-    auto* panel = new QVBoxLayout(PanelEdition);
-    panel->addLayout(fields);
-    panel->addLayout(panelButtons);
+    BuildEditPanel(PanelEdition, fields, BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel);
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("Recherche"), this));
     search->addWidget(EditRecherche, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnAjouterContacts, BitBtnRetirerContacts,
-                           BitBtnExporter, BitBtnFermer})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(search);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(buttons);
-    layout->addWidget(PanelEdition);
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setAutoDefault(false);
-    PanelEdition->hide();
+    LayOutListScreen(this, search, DBGrid1,
+                     RightAlignedButtons({BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnAjouterContacts,
+                                          BitBtnRetirerContacts, BitBtnExporter, BitBtnFermer}),
+                     PanelEdition);
 
     ShowPicker = [](TFormListContact& picker) {
         CenterForm(&picker);
@@ -112,8 +87,7 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
 void TFormContactGroup::LoadList()
 {
     m_model->Load(BuildContactGroupQuery(m_session.Annee, EditRecherche->text()));
-    if (m_model->rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    SelectFirstRow(DBGrid1);
 }
 
 void TFormContactGroup::RefreshList()
@@ -125,11 +99,7 @@ void TFormContactGroup::RefreshList()
     }
 }
 
-int TFormContactGroup::currentRow() const
-{
-    const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_model->rowCount() ? row : 0;
-}
+int TFormContactGroup::currentRow() const { return CurrentGridRow(DBGrid1); }
 
 bool TFormContactGroup::refuseEmpty()
 {
@@ -142,16 +112,10 @@ bool TFormContactGroup::refuseEmpty()
 
 void TFormContactGroup::showPanel(bool visible)
 {
-    PanelEdition->setVisible(visible);
-    for (QWidget* w : std::initializer_list<QWidget*>{BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnAjouterContacts,
-                                                      BitBtnRetirerContacts, BitBtnExporter, BitBtnFermer, EditRecherche,
-                                                      DBGrid1})
-        w->setEnabled(!visible);
-    if (visible) {
-        resize(width(), height() + PanelEdition->sizeHint().height());
-        EditNom->setFocus();
-        CenterForm(this);
-    }
+    ShowEditPanel(this, PanelEdition, visible,
+                  {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnAjouterContacts, BitBtnRetirerContacts,
+                   BitBtnExporter, BitBtnFermer, EditRecherche, DBGrid1},
+                  EditNom);
 }
 
 void TFormContactGroup::BitBtnNouveauClick()
@@ -273,14 +237,7 @@ void TFormContactGroup::openPicker(bool ajout)
 void OpenContactGroup(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormContactGroup form(session, ApplicationTitle, Parent);
-    try {
-        form.LoadList();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.LoadList(); }, ShowListError);
 }
 
 } // namespace parlo

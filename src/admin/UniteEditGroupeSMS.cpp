@@ -3,7 +3,7 @@
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
 #include "admin/UnitListeFieldSMSMask.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"

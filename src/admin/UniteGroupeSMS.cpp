@@ -2,7 +2,9 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/UniteEditGroupeSMS.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -46,34 +48,17 @@ TFormGroupeSMS::TFormGroupeSMS(const SessionState& session, const QString& Appli
     m_model = new TSmsListModel({{QStringLiteral("intitule_groupe"), QStringLiteral("Groupe")},
                                  {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")}},
                                 this);
-    DBGrid1 = named<QTableView>("DBGrid1", this);
-    DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
 
-    BitBtnNouveau = named<QPushButton>("BitBtnNouveau", this, QStringLiteral("Nouveau"));
-    BitBtnModifier = named<QPushButton>("BitBtnModifier", this, QStringLiteral("Modifier"));
-    BitBtnSupprimer = named<QPushButton>("BitBtnSupprimer", this, QStringLiteral("Supprimer"));
-    BitBtnExporter = named<QPushButton>("BitBtnExporter", this, QStringLiteral("Exporter (CSV)"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    CreateEditButtons(this, BitBtnNouveau, BitBtnModifier, BitBtnSupprimer);
+    CreateExportCloseButtons(this, BitBtnExporter, BitBtnFermer);
 
     auto* search = new QHBoxLayout;
     search->addWidget(RadioGroupCritere);
     search->addWidget(EditRecherche, 1);
     search->addWidget(ComboBoxTypeSMS, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(search);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(buttons);
+    LayOutListScreen(this, search, DBGrid1,
+                     RightAlignedButtons({BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer}));
 
     connect(RadioIntitule, &QRadioButton::toggled, this, [this](bool) { RadioGroupCritereClick(); });
     connect(EditRecherche, &QLineEdit::textChanged, this, &TFormGroupeSMS::RefreshList);
@@ -135,18 +120,13 @@ void TFormGroupeSMS::RefreshList()
     f.Trisens = Trisens;
     try {
         m_model->Load(BuildGroupeSMSQuery(m_session.Annee, f));
-        if (m_model->rowCount() > 0)
-            DBGrid1->setCurrentIndex(m_model->index(0, 0));
+        SelectFirstRow(DBGrid1);
     } catch (const ParloError& e) {
         ShowListError(e.message());
     }
 }
 
-int TFormGroupeSMS::currentRow() const
-{
-    const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_model->rowCount() ? row : 0;
-}
+int TFormGroupeSMS::currentRow() const { return CurrentGridRow(DBGrid1); }
 
 bool TFormGroupeSMS::refuseEmpty()
 {
@@ -224,14 +204,7 @@ void OpenGroupeSMS(const SessionState& session, const QString& ApplicationTitle,
     TFormGroupeSMS form(session, ApplicationTitle, Parent);
     form.Trich = QStringLiteral("intitule_groupe");
     form.Trisens = QStringLiteral("ASC");
-    try {
-        form.Initialiser();
-    } catch (const ParloError& e) {
-        ShowListError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.Initialiser(); }, ShowListError);
 }
 
 } // namespace parlo

@@ -2,7 +2,7 @@
 
 #include "app/AideU.h"
 #include "app/Upassword.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/JournalU.h"
 #include "data/sharedroutines.h"
 #include "platform/application.h"

@@ -1,7 +1,7 @@
 #include "app/AideU.h"
 
 #include "app/AccueilU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

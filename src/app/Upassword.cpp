@@ -2,7 +2,7 @@
 
 #include "app/AccueilU.h"
 #include "app/AssistantConfigU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/JournalU.h"
 #include "data/UnitParametres.h"
 #include "data/cipher.h"

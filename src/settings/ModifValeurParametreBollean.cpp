@@ -1,6 +1,6 @@
 #include "settings/ModifValeurParametreBollean.h"
 
-#include "app/DoubleAuthenticationU.h"
+#include "settings/DoubleAuthenticationU.h"
 #include "data/ParametresAdmin.h"
 #include "data/errors.h"
 #include "data/sharedroutines.h"

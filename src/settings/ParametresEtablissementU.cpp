@@ -1,6 +1,7 @@
 #include "settings/ParametresEtablissementU.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
 #include "data/ParametresAdmin.h"
 #include "data/errors.h"
 #include "data/formats.h"
@@ -391,14 +392,7 @@ void OpenParametresEtablissement(const SessionState& session, const QString& App
     TParametresEtablissementF form(session.Annee, session.AnneeActive, Logo, Parent);
     form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") +
                         QStringLiteral("Modification des paramètres globaux."));
-    try {
-        form.Remplir();
-    } catch (const ParloError& e) {
-        showError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.Remplir(); }, showError);
 }
 
 } // namespace parlo

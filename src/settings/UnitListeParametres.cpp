@@ -1,7 +1,9 @@
 #include "settings/UnitListeParametres.h"
 
 #include "admin/ListeSMSCommun.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ListScreen.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/maindatamodule.h"
@@ -70,14 +72,9 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 740);
     DBGrid1->setColumnWidth(1, 150);
 
@@ -113,10 +110,8 @@ void TFormListeParametres::rafraichgrid()
     const TParametresListQuery q =
         BuildListeParametresQuery(Annee, {prefix, type_param, Edit1->text(), Trich, Trisens});
     m_model->Load(TSmsListQuery{q.Sql, q.Binds});
-    if (selected.isEmpty() || !SelectNom(selected)) {
-        if (m_model->rowCount() > 0)
-            DBGrid1->setCurrentIndex(m_model->index(0, 0));
-    }
+    if (selected.isEmpty() || !SelectNom(selected))
+        SelectFirstRow(DBGrid1);
 }
 
 int TFormListeParametres::RowCount() const { return m_model->rowCount(); }
@@ -152,10 +147,7 @@ void TFormListeParametres::TitleClick(int column)
     if (column < 0 || column >= m_model->Columns().size())
         return;
     Trich = m_model->Columns().at(column).Field;
-    Trisens = Trisens == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-    DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(column, Trisens == QLatin1String("asc") ? Qt::AscendingOrder
-                                                                                         : Qt::DescendingOrder);
+    TurnSortOver(DBGrid1, column, Trisens);
     FiltreChange();
 }
 
@@ -230,14 +222,7 @@ void OpenListeParametres(const SessionState& session, const QString& Application
     form.prefix = QStringLiteral("PARLO_");
     form.Trich = QStringLiteral("nom");
     form.Trisens = QStringLiteral("ASC");
-    try {
-        form.rafraichgrid();
-    } catch (const ParloError& e) {
-        showError(e.message());
-        return;
-    }
-    CenterForm(&form);
-    form.exec();
+    OpenLoadedForm(form, [&form] { form.rafraichgrid(); }, showError);
 }
 
 } // namespace parlo

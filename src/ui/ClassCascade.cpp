@@ -1,6 +1,6 @@
 #include "ui/ClassCascade.h"
 
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "ui/ScreenErrors.h"
 #include "ui/formutils.h"
 

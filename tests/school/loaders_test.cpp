@@ -16,7 +16,7 @@
 #include "school/UniteCSalle.h"
 #include "school/UniteCSection.h"
 #include "school/UniteCSerie.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 
 #include <QComboBox>
 #include <functional>

@@ -2,7 +2,7 @@
 // the private server: typed-value checks, the approvers of payment cancellations and the
 // double authentication switch, protected values, lists of values and pictures.
 
-#include "app/DoubleAuthenticationU.h"
+#include "settings/DoubleAuthenticationU.h"
 #include "data/ParametresAdmin.h"
 #include "data/UnitParametres.h"
 #include "data/cipher.h"

@@ -6,7 +6,7 @@
 #include "support/progressprobe.h"
 
 #include "app/AccueilU.h"
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "app/menuwiring.h"
 #include "school/UniteCClasse.h"
 #include "sms/forms/GenerationWidgets.h"

@@ -1,8 +1,6 @@
 #include "sms/forms/EnvoieMessageEvaluation.h"
 
-#include "data/errors.h"
 #include "data/session.h"
-#include "platform/dialogs.h"
 #include "sms/GenerationSMS.h"
 #include "sms/MessageMoyenne.h"
 #include "sms/forms/GenerationWidgets.h"
@@ -16,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace parlo {
 
@@ -37,10 +34,7 @@ TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session
     EditObjectDuMessage = named<QLineEdit>(QStringLiteral("EditObjectDuMessage"), this);
     SetupSubjectEdit(EditObjectDuMessage);
     GroupBoxApercu = new TMessagePreviewPanel(this);
-    BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
-    BitBtnEnvoyer->setAutoDefault(false);
-    BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
-    BitBtnFermer->setAutoDefault(false);
+    QHBoxLayout* buttons = ClassGeneratorButtons(this, BitBtnEnvoyer, BitBtnFermer);
 
     auto* grid = new QGridLayout;
     grid->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, QStringLiteral("Section :")), 0, 0);
@@ -53,10 +47,6 @@ TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session
     grid->addWidget(EditObjectDuMessage, 3, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, 320);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnEnvoyer);
-    buttons->addWidget(BitBtnFermer);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelTitre);
     layout->addLayout(grid);
@@ -103,12 +93,7 @@ QList<TSmsRecipient> TFormEnvoieMessageEvaluation::classRecipients() const
 
 void TFormEnvoieMessageEvaluation::RefreshPreview()
 {
-    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
-    try {
-        GroupBoxApercu->Show(PreviewMessage(mask, classRecipients()));
-    } catch (const ParloError& e) {
-        GroupBoxApercu->ShowUnavailable(mask, e.message());
-    }
+    GroupBoxApercu->ShowRecipients(SmsGroup ? SmsGroup->GetTemplateSMS() : QString(), [this] { return classRecipients(); });
 }
 
 void TFormEnvoieMessageEvaluation::showEvent(QShowEvent* event)
@@ -119,29 +104,9 @@ void TFormEnvoieMessageEvaluation::showEvent(QShowEvent* event)
 
 void TFormEnvoieMessageEvaluation::BitBtnEnvoyerClick()
 {
-    if (!m_cascade->Classe()) {
-        platform::dialogs().error(resultats::kClasseRequise);
-        return;
-    }
-    if (!SmsGroup)
-        return;
-    // The window opens once the user has confirmed (the question comes after the class is
-    // read), then shows the build and the storage.
-    std::optional<TGenerationProgressWindow> progress;
-    const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
-    RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
-        const QList<TSmsRecipient> recipients = classRecipients();
-        if (recipients.isEmpty()) {
-            platform::dialogs().information(resultats::kDejaEnvoye);
-            throw TGenerationEnded();
-        }
-        // The recipients are every student of the class still to message.
-        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
-            throw TGenerationEnded();
-        progress.emplace(this);
-        batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
-                              SmsGroup, sender, EditObjectDuMessage->text());
-    }, toWindow);
+    // The recipients are every student of the class still to message.
+    GenerateForClass(this, m_session.Annee, m_cascade->Classe() != nullptr, SmsGroup, UnSmsParNumero, EditObjectDuMessage->text(),
+                     [this] { return classRecipients(); });
     // The students just messaged leave the preview.
     RefreshPreview();
 }

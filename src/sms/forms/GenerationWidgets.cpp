@@ -1,6 +1,10 @@
 #include "sms/forms/GenerationWidgets.h"
 
+#include "data/errors.h"
+#include "platform/dialogs.h"
 #include "sms/ColumnLengths.h"
+#include "sms/MessageMoyenne.h"
+#include "ui/ListScreen.h"
 #include "ui/formutils.h"
 
 #include <QFontMetrics>
@@ -9,7 +13,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace parlo {
 
@@ -70,6 +76,53 @@ int CurrentTickedIndex(const QListWidget* List)
         if (List->item(i)->checkState() == Qt::Checked)
             ++index;
     return index;
+}
+
+void TMessagePreviewPanel::ShowRecipients(const QString& Mask,
+                                          const std::function<QList<TSmsRecipient>()>& Recipients)
+{
+    try {
+        Show(PreviewMessage(Mask, Recipients()));
+    } catch (const ParloError& e) {
+        ShowUnavailable(Mask, e.message());
+    }
+}
+
+QHBoxLayout* ClassGeneratorButtons(QWidget* Screen, QPushButton*& Envoyer, QPushButton*& Fermer)
+{
+    Envoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), Screen, QStringLiteral("&Génerer les SMS"));
+    Envoyer->setAutoDefault(false);
+    Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Screen, QStringLiteral("&Fermer"));
+    Fermer->setAutoDefault(false);
+    return RightAlignedButtons({Envoyer, Fermer});
+}
+
+void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
+                      const std::shared_ptr<TSmsGroup>& SmsGroup, bool UnSmsParNumero, const QString& Subject,
+                      const std::function<QList<TSmsRecipient>()>& Recipients)
+{
+    if (!ClassChosen) {
+        platform::dialogs().error(resultats::kClasseRequise);
+        return;
+    }
+    if (!SmsGroup)
+        return;
+    // The window opens once the user has confirmed (the question comes after the class is
+    // read), then shows the build and the storage.
+    std::optional<TGenerationProgressWindow> progress;
+    const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
+    RunSmsGeneration(Annee, [&](const QString& sender, TSMSList& batch) {
+        const QList<TSmsRecipient> recipients = Recipients();
+        if (recipients.isEmpty()) {
+            platform::dialogs().information(resultats::kDejaEnvoye);
+            throw TGenerationEnded();
+        }
+        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
+            throw TGenerationEnded();
+        progress.emplace(Screen);
+        batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
+                              SmsGroup, sender, Subject);
+    }, toWindow);
 }
 
 } // namespace parlo

@@ -10,11 +10,15 @@
 #include "ui/TriStateSelection.h"
 
 #include <QGroupBox>
+#include <functional>
+#include <memory>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace parlo {
@@ -36,6 +40,9 @@ public:
     void Show(const TMessagePreview& Preview);
     // The recipients' texts could not be read (a database failure): the mask, and why.
     void ShowUnavailable(const QString& Mask, const QString& Why);
+    // The preview of Mask over what Recipients returns; when reading them fails, the mask
+    // and why.
+    void ShowRecipients(const QString& Mask, const std::function<QList<TSmsRecipient>()>& Recipients);
 
     QPlainTextEdit* MemoApercu = nullptr;
     QLabel* LabelApercuCompteur = nullptr;
@@ -48,6 +55,18 @@ void SetupSubjectEdit(QLineEdit* edit);
 inline const QString kSubjectToolTip =
     QStringLiteral("L'objet est enregistré avec chaque SMS pour le retrouver dans les listes ; "
                    "il ne fait pas partie du texte envoyé.");
+
+// The buttons of a class generator screen, "&Génerer les SMS" (BitBtnEnvoyer) and "&Fermer"
+// (BitBtnFermer), neither a default button, in a row pushed to the right.
+QHBoxLayout* ClassGeneratorButtons(QWidget* Screen, QPushButton*& Envoyer, QPushButton*& Fermer);
+
+// "Génerer les SMS" of a class generator screen: with no class chosen, the error dialog;
+// else a generation over what Recipients returns (the students of the class still to
+// message: none, and the dialog says they all were), after the confirmation, with the
+// progress window opening once confirmed and Subject as each SMS's subject.
+void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
+                      const std::shared_ptr<TSmsGroup>& SmsGroup, bool UnSmsParNumero, const QString& Subject,
+                      const std::function<QList<TSmsRecipient>()>& Recipients);
 
 // The index, among the ticked items of a check-list box, of the current item when it is
 // ticked; 0 (the first ticked) otherwise.

@@ -1,8 +1,6 @@
 #include "sms/forms/MessageEvaluation.h"
 
-#include "data/errors.h"
 #include "data/session.h"
-#include "platform/dialogs.h"
 #include "sms/GenerationSMS.h"
 #include "sms/MessageMoyenne.h"
 #include "sms/forms/GenerationWidgets.h"
@@ -16,7 +14,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-#include <optional>
 
 namespace parlo {
 
@@ -36,10 +33,7 @@ TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* p
     ComboBoxSequence->setCurrentIndex(0);
     ComboBoxEvaluation = named<QComboBox>(QStringLiteral("ComboBoxEvaluation"), this);
     GroupBoxApercu = new TMessagePreviewPanel(this);
-    BitBtnEnvoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), this, QStringLiteral("&Génerer les SMS"));
-    BitBtnEnvoyer->setAutoDefault(false);
-    BitBtnFermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), this, QStringLiteral("&Fermer"));
-    BitBtnFermer->setAutoDefault(false);
+    QHBoxLayout* buttons = ClassGeneratorButtons(this, BitBtnEnvoyer, BitBtnFermer);
 
     auto* grid = new QGridLayout;
     const QList<std::pair<QString, QString>> labels{
@@ -57,10 +51,6 @@ TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* p
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, 320);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtnEnvoyer);
-    buttons->addWidget(BitBtnFermer);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(GroupBoxApercu);
@@ -131,12 +121,7 @@ QList<TSmsRecipient> TFormMessageEvaluation::classRecipients() const
 
 void TFormMessageEvaluation::RefreshPreview()
 {
-    const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
-    try {
-        GroupBoxApercu->Show(PreviewMessage(mask, classRecipients()));
-    } catch (const ParloError& e) {
-        GroupBoxApercu->ShowUnavailable(mask, e.message());
-    }
+    GroupBoxApercu->ShowRecipients(SmsGroup ? SmsGroup->GetTemplateSMS() : QString(), [this] { return classRecipients(); });
 }
 
 void TFormMessageEvaluation::showEvent(QShowEvent* event)
@@ -147,30 +132,11 @@ void TFormMessageEvaluation::showEvent(QShowEvent* event)
 
 void TFormMessageEvaluation::BitBtnEnvoyerClick()
 {
-    if (!m_cascade->Classe()) {
-        platform::dialogs().error(resultats::kClasseRequise);
-        return;
-    }
-    if (!SmsGroup)
-        return;
-    // The window opens once the user has confirmed (the question comes after the class is
-    // read), then shows the build and the storage.
-    std::optional<TGenerationProgressWindow> progress;
-    const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
-    RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
-        const QList<TSmsRecipient> recipients = classRecipients();
-        if (recipients.isEmpty()) {
-            platform::dialogs().information(resultats::kDejaEnvoye);
-            throw TGenerationEnded();
-        }
-        // The recipients are every student of the class with a mark still to message.
-        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
-            throw TGenerationEnded();
-        progress.emplace(this);
-        // Each SMS has the campaign's title as subject.
-        batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
-                              SmsGroup, sender, SmsGroup->GetIntitule());
-    }, toWindow);
+    // The recipients are every student of the class with a mark still to message; each SMS
+    // has the campaign's title as subject.
+    const QString subject = SmsGroup ? SmsGroup->GetIntitule() : QString();
+    GenerateForClass(this, m_session.Annee, m_cascade->Classe() != nullptr, SmsGroup, UnSmsParNumero, subject,
+                     [this] { return classRecipients(); });
     // The students just messaged leave the preview.
     RefreshPreview();
 }

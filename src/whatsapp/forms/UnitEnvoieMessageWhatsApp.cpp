@@ -1,6 +1,6 @@
 #include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
@@ -9,7 +9,7 @@
 #include "school/UniteCClasse.h"
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"

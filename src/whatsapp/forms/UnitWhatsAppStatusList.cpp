@@ -1,6 +1,7 @@
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
+#include "ui/ReadOnlyGrid.h"
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
@@ -10,7 +11,7 @@
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
 #include "ui/CsvExport.h"
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 #include "ui/GridActivation.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
@@ -109,12 +110,8 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::ExtendedSelection, false);
     DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setSectionsClickable(true);
     const int widths[] = {200, 110, 130, 100, 260, 140};
     for (int i = 0; i < 6; ++i)
         DBGrid1->setColumnWidth(i, widths[i]);

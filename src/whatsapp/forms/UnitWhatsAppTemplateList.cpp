@@ -3,6 +3,7 @@
 #include "admin/ListeSMSCommun.h"
 #include "data/errors.h"
 #include "ui/ProgressWindow.h"
+#include "ui/ReadOnlyGrid.h"
 #include "whatsapp/WhatsAppTemplate.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
@@ -30,11 +31,8 @@ TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidg
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(m_model);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::SingleSelection, false);
     DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
-    DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->setColumnWidth(0, 300);
     ButtonActualiser = new QPushButton(QStringLiteral("Actualiser"), this);

@@ -1,6 +1,6 @@
 #include "whatsapp/forms/WhatsAppScreens.h"
 
-#include "app/formutils.h"
+#include "ui/formutils.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
 

@@ -1,6 +1,6 @@
 // The two-password confirmation dialog against a year database of the private server.
 
-#include "app/DoubleAuthenticationU.h"
+#include "settings/DoubleAuthenticationU.h"
 #include "data/maindatamodule.h"
 #include "support/installation.h"
 #include "support/testenv.h"

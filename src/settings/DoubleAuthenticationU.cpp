@@ -1,4 +1,4 @@
-#include "app/DoubleAuthenticationU.h"
+#include "settings/DoubleAuthenticationU.h"
 
 #include "data/UnitParametres.h"
 #include "data/errors.h"

@@ -1,4 +1,4 @@
-#include "school/forms/schoolcomboboxes.h"
+#include "ui/schoolcomboboxes.h"
 
 #include "ui/formutils.h"
 #include "data/errors.h"
