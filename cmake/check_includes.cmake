@@ -2,7 +2,7 @@
 #   cmake -DPARLO_SOURCE_DIR=<checkout> -DPARLO_WIDGET_INCLUDE_DIRS=<dirs> -P check_includes.cmake
 #
 # Two rules, each failure named by file and line:
-# - Domain code (data, net, school, sms and whatsapp outside forms/, platform outside ui/)
+# - Domain code (data, net, school, agent, sms and whatsapp outside forms/, platform outside ui/)
 #   includes no header of a widget module (Qt Widgets, Print Support, Multimedia, Charts)
 #   and no screen header (ui/, app/, settings/, admin/, a forms/ folder, platform/ui/).
 # - The folders stand on floors, from the bottom up as listed in PARLO_ROOMS; a file
@@ -12,7 +12,7 @@
 # QtPrintSupport, ...), separated by '|' or ';'; every class header found there counts as a
 # widget header.
 
-set(PARLO_ROOMS platform data net school ui sms admin whatsapp settings app)
+set(PARLO_ROOMS platform data net school ui sms admin whatsapp agent settings app)
 
 if(NOT PARLO_SOURCE_DIR OR NOT IS_DIRECTORY "${PARLO_SOURCE_DIR}/src")
   message(FATAL_ERROR "PARLO_SOURCE_DIR does not name a checkout (no src/ in '${PARLO_SOURCE_DIR}')")
@@ -53,7 +53,7 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   set(domain FALSE)
-  if((source MATCHES "^(data|net|school)/")
+  if((source MATCHES "^(data|net|school|agent)/")
      OR (source MATCHES "^(sms|whatsapp)/" AND NOT source MATCHES "/forms/")
      OR (source MATCHES "^platform/" AND NOT source MATCHES "^platform/ui/"))
     set(domain TRUE)

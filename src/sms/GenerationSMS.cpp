@@ -1,6 +1,6 @@
 #include "sms/GenerationSMS.h"
 
-#include "agent/Agent.h"
+#include "data/AgentStatus.h"
 
 #include "data/UnitParametres.h"
 #include "data/errors.h"
