@@ -11,6 +11,8 @@
 //       R rounds of: generate and store N SMS for the campaign 1 (numbers and matricules
 //       of their own, made from the tag), send the pending bulks, update the states;
 //       with --finish, then updates the states until no bulk waits for one
+//   parlo_workstation_driver wa-send CONNECTION --tag T [--rounds R]
+//       R times: sends every waiting WhatsApp bulk
 //
 // CONNECTION: --host H --port P --user U --password W --central DB --year CODE
 //             [--passphrase S] (the passphrase of the protected settings)
@@ -29,6 +31,7 @@
 #include "sms/GenerationSMS.h"
 #include "sms/SMS.h"
 #include "sms/SmsGateway.h"
+#include "whatsapp/WhatsAppGateway.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -106,6 +109,9 @@ void setup(const Options& o)
     setParam(o.annee, QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
     setParam(o.annee, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
     setParam(o.annee, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH"), QStringLiteral("9"));
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QStringLiteral("demo-token"));
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), o.gateway);
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QStringLiteral("DEMO-ECOLE"));
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM sms_group WHERE id = 1"));
     q.exec();
@@ -166,12 +172,20 @@ void run(const Options& o)
                         << " bulks_waiting=" << waitingBulks(o.annee) << Qt::endl;
 }
 
+void whatsAppSend(const Options& o)
+{
+    int sent = 0;
+    for (int round = 0; round < o.rounds; ++round)
+        sent += std::max(0, SendPendingWhatsAppBulks(o.annee));
+    QTextStream(stdout) << "[done] tag=" << o.tag << " wa_bulks_sent=" << sent << Qt::endl;
+}
+
 Options parse(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("One workstation storing, sending and polling SMS, without window."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("setup or run"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("setup, run or wa-send"));
     parser.addOptions({
         {QStringLiteral("host"), QStringLiteral("Database server."), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("P"), QStringLiteral("3306")},
@@ -204,7 +218,8 @@ Options parse(const QCoreApplication& app)
     o.rounds = parser.value(QStringLiteral("rounds")).toInt();
     o.finish = parser.isSet(QStringLiteral("finish"));
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
-    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run")) || user.isEmpty()
+    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("wa-send"))
+        || user.isEmpty()
         || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
         parser.showHelp(2);
     return o;
@@ -225,6 +240,8 @@ int main(int argc, char** argv)
         dm.ConfigureYearConnection(o.year);
         if (o.command == QLatin1String("setup"))
             setup(o);
+        else if (o.command == QLatin1String("wa-send"))
+            whatsAppSend(o);
         else
             run(o);
     } catch (const ParloError& e) {

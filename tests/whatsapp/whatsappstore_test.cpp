@@ -1,7 +1,6 @@
 // The WhatsApp message store, its gateway commands and the template copy, against the
 // private server and the loopback gateway simulator.
 
-#include "data/serverlock.h"
 #include "whatsapp_fixture.h"
 
 #include "support/connectionkiller.h"
@@ -215,12 +214,15 @@ TEST_F(WhatsAppStoreTest, ABulkClaimedByAnotherWorkstationIsLeftToIt)
         QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->YearSQLConnection(), QStringLiteral("wa_other_workstation"));
         ASSERT_TRUE(other.open());
         {
-            const ServerNamedLock claim(other, YearLockName(QStringLiteral("wa_bulk"), bulks[0]), 0);
-            ASSERT_TRUE(claim.held());
+            ExecSql(other, QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at) "
+                                          "VALUES ('whatsapp', :bulk, 'other-workstation', NOW())"),
+                    {{QStringLiteral(":bulk"), bulks[0]}});
             EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
             EXPECT_EQ(sim.requestLog().size(), 1);
             EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
                       QStringLiteral("W,W,C"));
+            // The other workstation is done with it.
+            ExecSql(other, QStringLiteral("DELETE FROM send_claim WHERE token = 'other-workstation'"));
         }
         other.close();
     }
@@ -359,7 +361,7 @@ TEST_F(WhatsAppStoreTest, SendAnswerElementsAreAppliedByMessageId)
                                       .arg(list[0]->GetExternalMsgId(), list[1]->GetExternalMsgId())
                                       .toUtf8())
                                   .array();
-    TWhatsAppMessage::ApplySendResponse(year, answer);
+    TWhatsAppMessage::ApplySendResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', bulk_id, ']', msg_status, ':', errormessage) ORDER BY id) "
                                     "FROM whatsapp_message")),
               QStringLiteral("[]C:,[GW-9]E:Numéro invalide"));
@@ -384,7 +386,7 @@ TEST_F(WhatsAppStoreTest, ConnectionLostWhileAStatusAnswerIsAppliedChangesNoRow)
                                    QStringLiteral("external_msg_id = '%1'").arg(list[150]->GetExternalMsgId()));
         cut.killAfter(connection);
         try {
-            TWhatsAppMessage::ApplyStatusResponse(year, answer);
+            TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
         } catch (const ParloError& e) {
             failure = e.message();
         }
@@ -395,7 +397,7 @@ TEST_F(WhatsAppStoreTest, ConnectionLostWhileAStatusAnswerIsAppliedChangesNoRow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', IFNULL(done_at, '-')) ORDER BY id) "
                                     "FROM whatsapp_message")),
               before);
-    TWhatsAppMessage::ApplyStatusResponse(year, answer);
+    TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'R' "
                                     "AND done_at = '2025-03-12 08:15:02'")),
               QStringLiteral("200"));
@@ -412,7 +414,7 @@ TEST_F(WhatsAppStoreTest, StatusDates)
         QJsonObject{{"externalmsg_id", list[2]->GetExternalMsgId()}, {"msg_status", "S"}, {"statusdate", "2025-03-12"}},
         QJsonObject{{"externalmsg_id", list[3]->GetExternalMsgId()}, {"msg_status", "X9"}},
     };
-    TWhatsAppMessage::ApplyStatusResponse(year, answer);
+    TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', DATE_FORMAT(done_at, '%Y-%m-%d')) ORDER BY id) "
                                     "FROM whatsapp_message")),
               QStringLiteral("R@2025-03-12,S@%1,S@%1,X9@%1").arg(now));
@@ -422,7 +424,7 @@ TEST_F(WhatsAppStoreTest, StatusDates)
         QJsonObject{{"externalmsg_id", list[1]->GetExternalMsgId()}, {"msg_status", "R"}, {"statusdate", "2025-03-12 08:15:02"}},
         QJsonObject{{"externalmsg_id", list[2]->GetExternalMsgId()}, {"msg_status", "R"}, {"statusdate", "2025-13-12 08:15:02"}},
     };
-    EXPECT_THROW(TWhatsAppMessage::ApplyStatusResponse(year, bad), WhatsAppDateError);
+    EXPECT_THROW(TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), bad), WhatsAppDateError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("R,S,S,X9"));
 }
