@@ -130,10 +130,15 @@ void TMainDataModule::NoteConnectionLost(const QSqlDriver* driver)
 {
     if (!driver || !g_current)
         return;
-    if (QSqlDatabase::database(g_current->m_yearName, false).driver() == driver)
+    // Both connections go to the same server: a link found lost on one (server restarted,
+    // network cut) is most likely lost on the other too, which is then opened again on its
+    // next use rather than failing once more. Closing a live connection loses nothing: its
+    // transaction, if any, is rolled back by the server.
+    if (QSqlDatabase::database(g_current->m_yearName, false).driver() == driver
+        || QSqlDatabase::database(g_current->m_tabulaName, false).driver() == driver) {
         g_current->m_yearLost = true;
-    if (QSqlDatabase::database(g_current->m_tabulaName, false).driver() == driver)
         g_current->m_tabulaLost = true;
+    }
 }
 
 void TMainDataModule::ConfigureYearConnection(const ConnectionParameters& parameters)

@@ -79,7 +79,7 @@ TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStat
     sms::CheckAnneePassee(Annee);
     QStringList select;
     for (const Field& f : kFields)
-        select.append(QLatin1String(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+        select.append(QString::fromUtf8(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
     auto table = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
 
     TSmsListQuery q;

@@ -256,13 +256,7 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
-    // A success whose body is not an array changes nothing and is not counted; a refusal
-    // without a JSON body shows its status.
-    dialogs->clear();
-    Fault html;
-    html.kind = FaultKind::NonJson;
-    sim.addFault(html);
-    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    // A refusal without a JSON body shows its status; the bulk waits.
     dialogs->clear();
     Fault plain;
     plain.status = 502;
@@ -273,15 +267,23 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
-    // The next run sends them.
-    EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
+    // A success whose body is not a list may come from a gateway that took the bulk: it is
+    // not counted, its messages become uncertain and the next run leaves them alone.
+    dialogs->clear();
+    Fault html;
+    html.kind = FaultKind::NonJson;
+    sim.addFault(html);
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    EXPECT_TRUE(dialogs->last().contains(QStringLiteral("Envoi incertain : vérifiez avant de renvoyer.")));
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-              QStringLiteral("C,C,C,C"));
+              QStringLiteral("C,C,U,U"));
 }
 
-// The send refused or unanswered in every way that leaves the bulk with the client: each
-// is told in French, no row changes, and the next run sends the bulk once (the simulator
-// refuses a bulk it already has with 409).
+// The send refused in every way that leaves the bulk with the client: each is told in
+// French, no row changes, and the next run sends the bulk once (the simulator refuses a
+// bulk it already has with 409). A success that cannot be read leaves the messages
+// uncertain instead, out of the next run.
 TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
 {
     struct Case {
@@ -290,6 +292,8 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         int status;
         QByteArray body;
         const char* shown;
+        // A success that cannot be read: the gateway may have the bulk.
+        bool uncertain = false;
     };
     const Case cases[] = {
         {"500 with error", FaultKind::Status, 500, {}, "Erreur durant la transmission du message WhatsApp : \r\nErreur interne"},
@@ -299,8 +303,8 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         {"404 without JSON", FaultKind::Status, 404, "<html>Not Found</html>", "HTTP Status = 404"},
         {"400 with error", FaultKind::Status, 400, {}, "Erreur durant la transmission du message WhatsApp"},
         {"400 without JSON", FaultKind::Status, 400, "Bad Request", "HTTP Status = 400"},
-        {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu"},
-        {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu"},
+        {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu", true},
+        {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -320,12 +324,12 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         EXPECT_TRUE(dialogs->texts().join(QLatin1Char('|')).contains(QString::fromUtf8(c.shown)))
             << dialogs->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-                  QStringLiteral("W,W"));
+                  c.uncertain ? QStringLiteral("U,U") : QStringLiteral("W,W"));
         dialogs->clear();
-        EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
+        EXPECT_EQ(SendPendingWhatsAppBulks(year), c.uncertain ? 0 : 1);
         EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-                  QStringLiteral("C,C"));
+                  c.uncertain ? QStringLiteral("U,U") : QStringLiteral("C,C"));
         for (const auto& r : sim.requestLog())
             EXPECT_NE(r.status, 409) << "a bulk was posted twice";
     }
@@ -459,8 +463,10 @@ TEST_F(WhatsAppStoreTest, OneUnreadableStatusAnswerDoesNotStopThePolling)
     refused.pathPrefix = bad.pathPrefix;
     sim.addFault(refused);
     EXPECT_EQ(UpdateWhatsAppStatuses(year), 3);
-    EXPECT_EQ(dialogs->texts(),
-              QStringList{QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\nLot inconnu")});
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n"
+                                                          "1 lot(s) sur 3 n'ont pas ete mis a jour")));
+    EXPECT_TRUE(dialogs->last().endsWith(QStringLiteral("n'a pas ete mis a jour : Lot inconnu")));
 }
 
 TEST_F(WhatsAppStoreTest, PollingWindowIsFifteenDays)
