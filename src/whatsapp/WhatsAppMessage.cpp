@@ -594,6 +594,20 @@ void TWhatsAppMessage::NoteUnknown(const QString& Annee, const QList<qlonglong>&
             {{QStringLiteral(":reason"), textValue(Reason)}});
 }
 
+int TWhatsAppMessage::CountInBulks(const QString& Annee, const QStringList& BulkIds, const QString& Status)
+{
+    sms::CheckAnneePassee(Annee);
+    int count = 0;
+    SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + whatsapp::MessageTable(Annee.trimmed())
+                             + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = :status"));
+    for (const QString& bulk : BulkIds) {
+        q.bind(QStringLiteral(":bulk"), textValue(bulk)).bind(QStringLiteral(":status"), textValue(Status)).exec();
+        if (q.next())
+            count += q.value(0).toInt();
+    }
+    return count;
+}
+
 QStringList TWhatsAppMessage::ReleaseUnknownForResend(const QString& Annee, const QList<qlonglong>& Ids, int* Released)
 {
     sms::CheckAnneePassee(Annee);

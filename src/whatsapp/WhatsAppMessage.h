@@ -93,6 +93,8 @@ public:
     // The user's explicit choice to post again rows of uncertain outcome: those of Ids
     // still in UnknownStatus go back to "W" (each by one workstation only); returns their
     // bulks, to be sent at once.
+    // How many messages of the given bulks are in Status.
+    static int CountInBulks(const QString& Annee, const QStringList& BulkIds, const QString& Status);
     static QStringList ReleaseUnknownForResend(const QString& Annee, const QList<qlonglong>& Ids, int* Released = nullptr);
 
 private:

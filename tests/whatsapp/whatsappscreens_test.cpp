@@ -238,8 +238,8 @@ TEST_F(WhatsAppScreensTest, ARefusedBulkStaysWaiting)
                                           "operation ?"),
                            QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible"),
                            QStringLiteral("1200 message(s) genere(s), mais certains n'ont pas pu etre envoyes (1 lot(s) sur "
-                                          "2).\r\nIls restent en attente et peuvent etre renvoyes via le menu WhatsApp > "
-                                          "Envoyer les messages WhatsApp en attente.")}));
+                                          "2).\r\n200 message(s) restent en attente et peuvent etre renvoyes via le menu "
+                                          "WhatsApp > Envoyer les messages WhatsApp en attente.")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")), QStringLiteral("200"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("1000"));
 }
