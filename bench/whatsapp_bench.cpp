@@ -131,6 +131,10 @@ int main(int argc, char** argv)
             q.exec();
             while (q.next())
                 ids.append(q.value(0).toString());
+            // One answer about one bulk of every message, as a gateway's answer is about
+            // the bulk asked.
+            ExecSql(db, QStringLiteral("UPDATE ") + table
+                            + QStringLiteral(" SET bulk_id = 'WA-BENCH' WHERE occasion_ref = 'tovia_student_absent-20250314'"));
         }
         if (ids.size() != kMessages)
             throw std::runtime_error("unexpected number of messages to update");
@@ -146,7 +150,7 @@ int main(int argc, char** argv)
                                           {QStringLiteral("statusdate"), QStringLiteral("2025-03-12 08:15:02")}});
             QElapsedTimer timer;
             timer.start();
-            TWhatsAppMessage::ApplyStatusResponse(kYear, answer);
+            TWhatsAppMessage::ApplyStatusResponse(kYear, QStringLiteral("WA-BENCH"), answer);
             applyTimes.push_back(timer.nsecsElapsed() / 1e9);
 
             const QDateTime doneAt(QDate(2025, 3, 12), QTime(8, 15, 2));

@@ -29,7 +29,11 @@ void TJournal::UpdateJournal(const QString& Login, const QString& LibelleOperati
             .bind(QStringLiteral(":heure"), heure)
             .exec();
     } catch (...) {
-        // A journal entry never disturbs the caller.
+        // Outside a transaction a journal entry never disturbs the caller. Inside one, the
+        // failure is the transaction's: its other statements fail the same way (a lost
+        // link, a refused write), and the change must not be reported as made.
+        if (TMainDataModule::hasCurrent() && TMainDataModule::current().InTransaction())
+            throw;
     }
 }
 

@@ -6,8 +6,8 @@
 #include "platform/system.h"
 
 #include <QDir>
+#include <QSqlDriver>
 #include <QSqlError>
-#include <QThread>
 #include <atomic>
 
 namespace parlo {
@@ -30,6 +30,28 @@ void openEncrypted(QSqlDatabase& db)
     const DatabaseTls& tls = CurrentDatabaseTls();
     ApplyDatabaseTls(db, tls);
     VerifyDatabaseServerName(db.hostName(), db.port(), tls);
+}
+
+// Raises the error of a connection-level call (transaction, commit), marking the
+// connection for reopening when the link was lost.
+[[noreturn]] void raise(const QSqlDatabase& db, const QSqlError& error)
+{
+    if (IsConnectionLost(error.nativeErrorCode()))
+        TMainDataModule::NoteConnectionLost(db.driver());
+    throw DatabaseError(errorMessage(error), error.nativeErrorCode());
+}
+
+// Opens a lost connection again; raises the server's refusal in French.
+void reopen(QSqlDatabase& db)
+{
+    db.close();
+    // The encryption options stay on the connection; the server's name is checked again.
+    VerifyDatabaseServerName(db.hostName(), db.port(), CurrentDatabaseTls());
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.close();
+        throw DatabaseError(errorMessage(error), error.nativeErrorCode());
+    }
 }
 
 void configure(const QString& connectionName, const ConnectionParameters& parameters)
@@ -56,10 +78,11 @@ void ApplyConnectionParameters(QSqlDatabase& db, const ConnectionParameters& par
     const int port = parameters.port.trimmed().toInt(&ok);
     db.setPort(ok ? port : -1);
     db.setPassword(parameters.password);
-    // A lost connection (server restarted, idle time-out) is re-established by the
-    // client library on the next statement; the connection's character set carries
-    // French texts and characters beyond the basic plane.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=1;MYSQL_OPT_CONNECT_TIMEOUT=15"));
+    // A lost connection (server restarted, idle time-out, killed) is never re-established
+    // by the client library on its own: the transaction of the link would vanish without a
+    // word and the next statements would run outside it. The loss is reported and the
+    // data module opens the connection again on the next action.
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=15"));
 }
 
 TMainDataModule::TMainDataModule()
@@ -96,22 +119,56 @@ TMainDataModule& TMainDataModule::current()
 
 bool TMainDataModule::hasCurrent() { return g_current != nullptr; }
 
-QSqlDatabase TMainDataModule::YearSQLConnection() const { return QSqlDatabase::database(m_yearName, false); }
-QSqlDatabase TMainDataModule::TabulaSQLConnection() const { return QSqlDatabase::database(m_tabulaName, false); }
+QSqlDatabase TMainDataModule::YearSQLConnection() const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_yearName, false);
+    if (m_yearLost && !m_inTransaction) {
+        reopen(db);
+        m_yearLost = false;
+    }
+    return db;
+}
+
+QSqlDatabase TMainDataModule::TabulaSQLConnection() const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_tabulaName, false);
+    if (m_tabulaLost) {
+        reopen(db);
+        m_tabulaLost = false;
+    }
+    return db;
+}
+
+void TMainDataModule::NoteConnectionLost(const QSqlDriver* driver)
+{
+    if (!driver || !g_current)
+        return;
+    // Both connections go to the same server: a link found lost on one (server restarted,
+    // network cut) is most likely lost on the other too, which is then opened again on its
+    // next use rather than failing once more. Closing a live connection loses nothing: its
+    // transaction, if any, is rolled back by the server.
+    if (QSqlDatabase::database(g_current->m_yearName, false).driver() == driver
+        || QSqlDatabase::database(g_current->m_tabulaName, false).driver() == driver) {
+        g_current->m_yearLost = true;
+        g_current->m_tabulaLost = true;
+    }
+}
 
 void TMainDataModule::ConfigureYearConnection(const ConnectionParameters& parameters)
 {
     if (m_inTransaction)
         RollbackTransaction();
     configure(m_yearName, parameters);
+    m_yearLost = false;
 }
 
 void TMainDataModule::ConfigureTabulaConnection(const ConnectionParameters& parameters)
 {
     configure(m_tabulaName, parameters);
+    m_tabulaLost = false;
 }
 
-QString TMainDataModule::YearDatabase() const { return YearSQLConnection().databaseName(); }
+QString TMainDataModule::YearDatabase() const { return QSqlDatabase::database(m_yearName, false).databaseName(); }
 
 void TMainDataModule::StartTransaction()
 {
@@ -120,7 +177,7 @@ void TMainDataModule::StartTransaction()
     QSqlDatabase db = YearSQLConnection();
     ExecSql(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     if (!db.transaction())
-        throw DatabaseError(errorMessage(db.lastError()));
+        raise(db, db.lastError());
     m_inTransaction = true;
 }
 
@@ -128,12 +185,17 @@ void TMainDataModule::CommitTransaction()
 {
     if (!m_inTransaction)
         return;
-    QSqlDatabase db = YearSQLConnection();
+    QSqlDatabase db = QSqlDatabase::database(m_yearName, false);
     m_inTransaction = false;
+    if (m_yearLost)
+        throw DatabaseError(DatabaseErrorMessage(QSqlError(QString(), QStringLiteral("Lost connection"),
+                                                           QSqlError::ConnectionError, QStringLiteral("2013"))),
+                            QStringLiteral("2013"));
     if (!db.commit()) {
         const QSqlError error = db.lastError();
-        db.rollback();
-        throw DatabaseError(errorMessage(error), error.nativeErrorCode());
+        if (!IsConnectionLost(error.nativeErrorCode()))
+            db.rollback();
+        raise(db, error);
     }
 }
 
@@ -142,7 +204,10 @@ void TMainDataModule::RollbackTransaction()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
-    YearSQLConnection().rollback();
+    // A transaction lost with its link was rolled back by the server.
+    if (m_yearLost)
+        return;
+    QSqlDatabase::database(m_yearName, false).rollback();
 }
 
 QString YearDatabaseName(const QString& annee)
@@ -200,23 +265,6 @@ void TransactionGuard::commit()
 {
     m_dm.CommitTransaction();
     m_done = true;
-}
-
-void RetryOnDeadlock(const std::function<void()>& Body, int Attempts)
-{
-    for (int attempt = 1;; ++attempt) {
-        try {
-            Body();
-            return;
-        } catch (const DatabaseError& e) {
-            if (e.nativeCode() != QLatin1String("1213") || attempt >= Attempts)
-                throw;
-            if (TMainDataModule::hasCurrent())
-                TMainDataModule::current().RollbackTransaction();
-            // A short pause, longer each time, lets the other transaction finish.
-            QThread::msleep(static_cast<unsigned long>(20 * attempt));
-        }
-    }
 }
 
 } // namespace parlo

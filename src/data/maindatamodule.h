@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QSqlDriver;
+
 namespace parlo {
 
 // Connection parameters as read from the settings file.
@@ -29,8 +31,19 @@ public:
     static TMainDataModule& current();
     static bool hasCurrent();
 
+    // The connections. A connection whose link with the server was lost (error 2006, 2013...)
+    // is never re-established behind the caller's back: the statement that met the loss
+    // failed with its French message, and the connection is opened again here, by the next
+    // action, once no transaction of it is pending (a transaction lost with the link must
+    // first be rolled back by its owner, so that its later statements keep failing).
+    // Opening again raises DatabaseError when the server still cannot be reached.
     QSqlDatabase YearSQLConnection() const;
     QSqlDatabase TabulaSQLConnection() const;
+    // True between a lost link of the year connection and its reopening.
+    bool YearConnectionLost() const { return m_yearLost; }
+    // Called by the query layer when a statement failed because the link with the server
+    // was lost: the connection it ran on is marked for reopening.
+    static void NoteConnectionLost(const QSqlDriver* driver);
 
     // Points a connection at a database and connects; raises DatabaseError with the
     // server's message when the connection fails (the connection is then left closed).
@@ -55,6 +68,8 @@ private:
     QString m_yearName;
     QString m_tabulaName;
     bool m_inTransaction = false;
+    mutable bool m_yearLost = false;
+    mutable bool m_tabulaLost = false;
     TMainDataModule* m_previous = nullptr;
 };
 
@@ -90,9 +105,10 @@ private:
 
 // Runs a transaction (Body opens and commits it) again when the server rolled it back
 // whole as the victim of a deadlock with another workstation's transaction, or when a
-// Galera cluster refused its commit for the same reason (both answer 1213): at most
-// Attempts runs, then the deadlock is raised like any other failure. Only for bodies that
-// give the same result when run again.
+// Galera cluster refused its commit for the same reason (1213), or a lock wait timed out
+// (1205): at most Attempts runs, then the failure is raised like any other. Only for
+// bodies that give the same result when run again. Defined with RunTransaction
+// (data/transaction.h), which also opens and commits the transaction.
 void RetryOnDeadlock(const std::function<void()>& Body, int Attempts = 5);
 
 } // namespace parlo

@@ -1,8 +1,8 @@
 #pragma once
 // A server-wide named lock (GET_LOCK) held for the lifetime of the object, so that the
 // workstations of one school coordinate through their database server. On a Galera
-// cluster a named lock holds on its own node only: the workstations of one school must
-// share a node (README "A school group on a Galera cluster").
+// cluster a named lock holds on its own node only, and a lost connection drops it without
+// a word: sends claim their bulks with committed rows instead (data/sendclaim.h).
 
 #include <QSqlDatabase>
 #include <QString>

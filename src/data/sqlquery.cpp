@@ -1,8 +1,17 @@
 #include "data/sqlquery.h"
 
+#include "data/maindatamodule.h"
+
 #include <QSqlError>
 
 namespace parlo {
+
+bool IsConnectionLost(const QString& nativeCode)
+{
+    static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
+                                  QStringLiteral("1927")};
+    return lost.contains(nativeCode);
+}
 
 SqlQuery::SqlQuery(const QSqlDatabase& db)
     : m_query(db)
@@ -44,11 +53,7 @@ QString DatabaseErrorMessage(const QSqlError& error)
         message = error.driverText();
     if (message.isEmpty())
         message = error.text();
-    // The client library's codes for a link lost with the server (gone away, lost during
-    // a statement, killed): the open transaction, if any, is lost with it.
-    static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                  QStringLiteral("1927")};
-    if (lost.contains(error.nativeErrorCode()))
+    if (IsConnectionLost(error.nativeErrorCode()))
         return QStringLiteral("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
                               "pas été enregistrée. Veuillez la recommencer.\r\n(")
             + message + QLatin1Char(')');
@@ -94,6 +99,8 @@ QString DatabaseErrorSentence(const QString& nativeCode)
 
 void SqlQuery::fail() const
 {
+    if (IsConnectionLost(m_query.lastError().nativeErrorCode()))
+        TMainDataModule::NoteConnectionLost(m_query.driver());
     throw DatabaseError(DatabaseErrorMessage(m_query.lastError()), m_query.lastError().nativeErrorCode());
 }
 

@@ -48,6 +48,10 @@ QString DatabaseErrorMessage(const QSqlError& error);
 // one for the codes without their own.
 QString DatabaseErrorSentence(const QString& nativeCode);
 
+// True for the client library's codes of a link lost with the server (gone away, lost
+// during a statement, killed): the open transaction, if any, is lost with it.
+bool IsConnectionLost(const QString& nativeCode);
+
 // A database identifier (database or table name) quoted for MySQL.
 QString QuoteIdentifier(const QString& name);
 

@@ -44,9 +44,23 @@ QString transportSentence(QNetworkReply::NetworkError error)
     }
 }
 
-QString transportFailure(QNetworkReply::NetworkError error, const QString& technical)
+TransportError transportFailure(QNetworkReply::NetworkError error, const QString& technical)
 {
-    return transportSentence(error) + QStringLiteral("\r\n") + technical;
+    TransportError::Reach reach = TransportError::Reach::Interrupted;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+        reach = TransportError::Reach::NotSent;
+        break;
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        reach = TransportError::Reach::TimedOut;
+        break;
+    default:
+        break;
+    }
+    return TransportError(transportSentence(error) + QStringLiteral("\r\n") + technical, reach);
 }
 } // namespace
 
@@ -137,7 +151,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         QString message = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
-        throw ParloError(transportFailure(reply->error(), message));
+        throw transportFailure(reply->error(), message);
     }
     // An answer cut short (connection closed before the announced length) is a transport
     // failure too, not a partial body.
@@ -145,7 +159,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     if (error == QNetworkReply::RemoteHostClosedError || error == QNetworkReply::OperationCanceledError
         || error == QNetworkReply::TimeoutError || error == QNetworkReply::UnknownNetworkError
         || error == QNetworkReply::ProtocolFailure)
-        throw ParloError(transportFailure(error, reply->errorString()));
+        throw transportFailure(error, reply->errorString());
     // The same when the connection closed behind a partial body without the network layer
     // noticing it (seen on a busy machine): fewer bytes than the announced length.
     // An answer without content (204, 304) has no body, whatever length it announces.
@@ -153,11 +167,11 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (statusCode != 204 && statusCode != 304 && announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
         && body.size() < announced.toLongLong())
-        throw ParloError(transportFailure(QNetworkReply::RemoteHostClosedError,
+        throw transportFailure(QNetworkReply::RemoteHostClosedError,
                                           QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 "
                                                          "annoncé(s).")
                                               .arg(body.size())
-                                              .arg(announced.toLongLong())));
+                                              .arg(announced.toLongLong()));
     response.HTTPResponse.StatusCode = status.toInt();
     response.HTTPResponse.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.HTTPResponse.Headers = reply->rawHeaderPairs();

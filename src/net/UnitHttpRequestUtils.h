@@ -2,6 +2,8 @@
 // The HTTP JSON client of the provider's gateways: JSON headers and the authorisation
 // header fixed at construction, blocking requests, each answer turned into a plain result.
 
+#include "data/errors.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,6 +14,26 @@ class QNetworkRequest;
 class QNetworkReply;
 
 namespace parlo {
+
+// A request that got no usable answer. Whether the request may have reached the gateway
+// matters to the caller: a post that may have arrived must not be posted again blindly.
+class TransportError : public ParloError {
+public:
+    enum class Reach {
+        NotSent,     // the connection was never made (refused, unknown host, TLS failure)
+        TimedOut,    // no answer within the time-out, the request having been sent
+        Interrupted, // connection reset or closed, or an answer cut short
+    };
+    TransportError(QString message, Reach reach)
+        : ParloError(std::move(message)), m_reach(reach)
+    {
+    }
+    Reach reach() const noexcept { return m_reach; }
+    bool mayHaveArrived() const noexcept { return m_reach != Reach::NotSent; }
+
+private:
+    Reach m_reach;
+};
 
 // The answer object: status code and headers.
 struct THttpResponse {

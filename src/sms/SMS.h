@@ -22,16 +22,20 @@ class QSqlRecord;
 
 namespace parlo {
 
-class ServerNamedLock;
+class SendClaims;
 
 namespace smsgateway {
 // Bulks a send run kept back because the gateway gave no state for them, and the first error.
-// Claims: the bulks this workstation is sending, each under a server lock of its own, held
-// until the check is destroyed so that no other workstation posts them meanwhile.
+// Claims: the bulks this workstation is sending, each claimed by a committed row, held until
+// the check is destroyed so that no other workstation posts them meanwhile. Bulks: the bulk
+// of each document built, in the same order. Ignored: answer elements left out because
+// they spoke of another bulk.
 struct BulkCheck {
     int waiting = 0;
     QString error;
-    QList<std::shared_ptr<ServerNamedLock>> claims;
+    std::shared_ptr<SendClaims> claims;
+    QStringList bulks;
+    int ignored = 0;
 };
 } // namespace smsgateway
 

@@ -5,7 +5,8 @@
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
-#include "data/serverlock.h"
+#include "data/sendclaim.h"
+#include "data/transaction.h"
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
@@ -79,8 +80,9 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
-// Stores one state answer in one transaction.
-void applyAnswer(TMainDataModule& dm, const QJsonArray& JsonResponseData, bool updatestatus);
+// Stores one state answer about one bulk, inside the caller's transaction; returns the
+// number of elements left out because they speak of another bulk.
+int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus);
 
 std::function<void()>& stateUpdateHook()
 {
@@ -96,8 +98,6 @@ QString messagesCollation()
                                QStringLiteral("sms"), QStringLiteral("msg_id"));
 }
 
-// The name of a bulk's send lock.
-QString bulkLockName(const QString& bulk) { return YearLockName(QStringLiteral("sms_bulk"), bulk); }
 
 } // namespace
 
@@ -197,94 +197,128 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone&
 
 void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateUpdateHook() = std::move(Hook); }
 
-void TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
+int TSMSUtil::parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus)
 {
     TMainDataModule& dm = TMainDataModule::current();
+    int ignored = 0;
     try {
-        // Another workstation may be storing the same bulk's states: a deadlock between
-        // the two runs the whole answer again.
-        RetryOnDeadlock([&] { applyAnswer(dm, JsonResponseData, updatestatus); });
+        // Another workstation may be storing the same bulk's states, or a cluster may
+        // refuse the commit: the whole answer is stored again.
+        RunTransaction(dm, [&] { ignored = applyAnswer(BulkId, JsonResponseData, updatestatus); });
     } catch (const ParloError& e) {
         throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
     }
+    return ignored;
+}
+
+int TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
+{
+    const QString bulk = JsonResponseData.isEmpty()
+        ? QString()
+        : JsonResponseData.first().toObject().value(QLatin1String("bulk_code")).toVariant().toString();
+    return parseResponse(bulk, JsonResponseData, updatestatus);
 }
 
 namespace {
 
-void applyAnswer(TMainDataModule& dm, const QJsonArray& JsonResponseData, bool updatestatus)
+int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus)
 {
-    {
-        TransactionGuard transaction(dm);
-        const QSqlDatabase db = dm.YearSQLConnection();
-        // The whole answer is read before anything is written: an unreadable element
-        // leaves every row as it was.
-        const smsgateway::StatusAnswer answer = smsgateway::ReadStatusAnswer(JsonResponseData, updatestatus);
-        const QStringList& bulks = answer.bulks;
-        QSet<QString> answered;
-        for (const smsgateway::SmsState& s : answer.states)
-            answered.insert(s.messageId);
-        if (!answer.states.isEmpty()) {
-            // One statement per chunk of the answer: the states are sent as a table of
-            // values joined with the stored rows in the column's own collation (no
-            // temporary table, so no CREATE TEMPORARY TABLES privilege is needed).
-            const QString collate = sms::CollateAs(db, QString(), QStringLiteral("sms"), QStringLiteral("message_id"));
-            const QStringList columns{QStringLiteral("message_id"), QStringLiteral("done_at"), QStringLiteral("sms_count"),
-                                      QStringLiteral("has_count"), QStringLiteral("status_name"),
-                                      QStringLiteral("status_description")};
-            const qsizetype perStatement = sms::ValuesTableRows(columns.size(), sms::StatementLimits());
-            for (qsizetype start = 0; start < answer.states.size(); start += perStatement) {
-                const qsizetype end = std::min<qsizetype>(answer.states.size(), start + perStatement);
-                SqlQuery update(db, QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
-                                        + QStringLiteral(") t ON s.message_id = t.message_id") + collate
-                                        + QStringLiteral(" SET s.done_at = t.done_at, "
-                                                         "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
-                                                         "s.status_name = t.status_name, "
-                                                         "s.status_description = t.status_description"));
-                QSqlQuery& raw = update.raw();
-                for (qsizetype i = start; i < end; ++i) {
-                    const smsgateway::SmsState& s = answer.states[i];
-                    raw.addBindValue(s.messageId);
-                    raw.addBindValue(s.doneAt);
-                    raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
-                    raw.addBindValue(s.smsCount ? 1 : 0);
-                    raw.addBindValue(s.statusName);
-                    raw.addBindValue(s.statusDescription);
-                }
-                update.exec();
-            }
-        }
-        if (stateUpdateHook())
-            stateUpdateHook()();
-        const QString collateMessage = messagesCollation();
-        for (const QString& bulk : std::as_const(bulks)) {
-            // An SMS of the bulk that the gateway does not report on was not taken by it:
-            // it is an error, never left waiting.
-            if (updatestatus) {
-                QStringList missing;
-                SqlQuery w(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id AND status_name = :w"));
-                w.bind(QStringLiteral(":bulk_id"), bulk).bind(QStringLiteral(":w"), TSMS::WaitingStatusName()).exec();
-                while (w.next()) {
-                    const QString id = w.text(QStringLiteral("message_id"));
-                    if (!answered.contains(id))
-                        missing.append(id);
-                }
-                for (const QString& id : std::as_const(missing))
-                    ExecSql(db,
-                            QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description "
-                                           "WHERE bulk_id = :bulk_id AND message_id = :message_id AND status_name = :w"),
-                            {{QStringLiteral(":description"), smsgateway::kNotReported},
-                             {QStringLiteral(":bulk_id"), bulk},
-                             {QStringLiteral(":message_id"), id},
-                             {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
-            }
-            // One acknowledged element is enough: the gateway has the bulk. Driven by the
-            // bulk's sms rows, each message found by its key in its own collation.
-            ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + collateMessage
-                            + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
-                    {{QStringLiteral(":bulk_id"), bulk}});
-        }
-        transaction.commit();
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    // Only the asked bulk is touched: an element naming another bulk is left out and
+    // counted, whatever it says.
+    QJsonArray own;
+    int ignored = 0;
+    for (const QJsonValue& value : JsonResponseData) {
+        const QJsonValue code = value.toObject().value(QLatin1String("bulk_code"));
+        if (!code.isUndefined() && !code.isNull() && code.toVariant().toString() != BulkId)
+            ++ignored;
+        else
+            own.append(value);
     }
+    // The whole answer is read before anything is written: an unreadable element leaves
+    // every row as it was.
+    const smsgateway::StatusAnswer answer = smsgateway::ReadStatusAnswer(JsonResponseData, updatestatus);
+    const smsgateway::StatusAnswer mine = smsgateway::ReadStatusAnswer(own, updatestatus);
+    QSet<QString> ofBulk;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id"));
+        q.bind(QStringLiteral(":bulk_id"), BulkId).exec();
+        while (q.next())
+            ofBulk.insert(q.text(QStringLiteral("message_id")));
+    }
+    QList<smsgateway::SmsState> states;
+    QSet<QString> answered;
+    for (const smsgateway::SmsState& s : mine.states) {
+        if (!ofBulk.contains(s.messageId)) {
+            ++ignored;
+            continue;
+        }
+        states.append(s);
+        answered.insert(s.messageId);
+    }
+    Q_UNUSED(answer);
+    if (!states.isEmpty()) {
+        // One statement per chunk of the answer: the states are sent as a table of values
+        // joined with the bulk's stored rows in the column's own collation (no temporary
+        // table, so no CREATE TEMPORARY TABLES privilege is needed).
+        const QString collate = sms::CollateAs(db, QString(), QStringLiteral("sms"), QStringLiteral("message_id"));
+        const QStringList columns{QStringLiteral("message_id"), QStringLiteral("done_at"), QStringLiteral("sms_count"),
+                                  QStringLiteral("has_count"), QStringLiteral("status_name"),
+                                  QStringLiteral("status_description")};
+        const qsizetype perStatement = sms::ValuesTableRows(columns.size() + 1, sms::StatementLimits());
+        for (qsizetype start = 0; start < states.size(); start += perStatement) {
+            const qsizetype end = std::min<qsizetype>(states.size(), start + perStatement);
+            SqlQuery update(db, QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
+                                    + QStringLiteral(") t ON s.message_id = t.message_id") + collate
+                                    + QStringLiteral(" SET s.done_at = t.done_at, "
+                                                     "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
+                                                     "s.status_name = t.status_name, "
+                                                     "s.status_description = t.status_description "
+                                                     "WHERE s.bulk_id = ?"));
+            QSqlQuery& raw = update.raw();
+            for (qsizetype i = start; i < end; ++i) {
+                const smsgateway::SmsState& s = states[i];
+                raw.addBindValue(s.messageId);
+                raw.addBindValue(s.doneAt);
+                raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
+                raw.addBindValue(s.smsCount ? 1 : 0);
+                raw.addBindValue(s.statusName);
+                raw.addBindValue(s.statusDescription);
+            }
+            raw.addBindValue(BulkId);
+            update.exec();
+        }
+    }
+    if (stateUpdateHook())
+        stateUpdateHook()();
+    // The bulk is acknowledged when the answer speaks of it (one element is enough).
+    if (own.isEmpty() || BulkId.isEmpty())
+        return ignored;
+    if (updatestatus) {
+        // An SMS of the bulk that the gateway does not report on was not taken by it: it
+        // is an error, never left waiting.
+        QStringList missing;
+        SqlQuery w(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id AND status_name = :w"));
+        w.bind(QStringLiteral(":bulk_id"), BulkId).bind(QStringLiteral(":w"), TSMS::WaitingStatusName()).exec();
+        while (w.next()) {
+            const QString id = w.text(QStringLiteral("message_id"));
+            if (!answered.contains(id))
+                missing.append(id);
+        }
+        for (const QString& id : std::as_const(missing))
+            ExecSql(db,
+                    QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description "
+                                   "WHERE bulk_id = :bulk_id AND message_id = :message_id AND status_name = :w"),
+                    {{QStringLiteral(":description"), smsgateway::kNotReported},
+                     {QStringLiteral(":bulk_id"), BulkId},
+                     {QStringLiteral(":message_id"), id},
+                     {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
+    }
+    // Driven by the bulk's sms rows, each message found by its key in its own collation.
+    ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + messagesCollation()
+                    + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
+            {{QStringLiteral(":bulk_id"), BulkId}});
+    return ignored;
 }
 
 } // namespace
@@ -305,7 +339,13 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
     }
     if (response.Success) {
         try {
-            TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(response.ResponseData), updateBulk);
+            TSMSUtil::parseResponse(BulkId, smsgateway::ParseAnswerArray(response.ResponseData), updateBulk);
+        } catch (const DatabaseError& e) {
+            // A lost link ends the send: its claims are lost with it.
+            if (IsConnectionLost(e.nativeCode()))
+                throw;
+            if (Failure)
+                *Failure = e.message();
         } catch (const ParloError& e) {
             if (Failure)
                 *Failure = e.message();
@@ -348,15 +388,18 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
     }
 
     QStringList documents;
-    QList<std::shared_ptr<ServerNamedLock>> claims;
+    QStringList documentBulks;
+    auto claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
     for (const QString& bulk : std::as_const(candidates)) {
         // A bulk another workstation is sending right now is its business: it is left to
-        // it, so that no bulk is posted twice.
-        auto claim = std::make_shared<ServerNamedLock>(yearDb(), bulkLockName(bulk), 0);
-        if (claim->state() == ServerNamedLock::State::Busy)
+        // it, so that no bulk is posted twice. The gateway is asked about a claimed bulk
+        // first, so a claim taken over from a stopped workstation never posts again what
+        // that workstation had posted.
+        if (!claims->claim(bulk))
             continue;
         QString failure;
         if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true, &failure)) {
+            claims->release(bulk);
             if (!failure.isEmpty() && Check) {
                 ++Check->waiting;
                 if (Check->error.isEmpty())
@@ -386,25 +429,25 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
         // An SMS the gateway does not take is stored as an error with the gateway's rule,
         // and its message no longer waits; the others of the bulk go out.
         if (!refused.isEmpty()) {
-            TMainDataModule& dm = TMainDataModule::current();
-            TransactionGuard transaction(dm);
-            for (const QString& id : std::as_const(refused)) {
-                ExecSql(yearDb(),
-                        QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description, "
-                                       "done_at = NOW() WHERE bulk_id = :bulk_id AND message_id = :message_id"),
-                        {{QStringLiteral(":description"), smsgateway::kRecipientRefused},
-                         {QStringLiteral(":bulk_id"), bulk},
-                         {QStringLiteral(":message_id"), id}});
-                ExecSql(yearDb(),
-                        QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id")
-                            + collateMessage
-                            + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
-                        {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
-            }
-            transaction.commit();
+            RunTransaction(TMainDataModule::current(), [&] {
+                for (const QString& id : std::as_const(refused)) {
+                    ExecSql(yearDb(),
+                            QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description, "
+                                           "done_at = NOW() WHERE bulk_id = :bulk_id AND message_id = :message_id"),
+                            {{QStringLiteral(":description"), smsgateway::kRecipientRefused},
+                             {QStringLiteral(":bulk_id"), bulk},
+                             {QStringLiteral(":message_id"), id}});
+                    ExecSql(yearDb(),
+                            QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
+                                + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
+                            {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
+                }
+            });
         }
-        if (entries.isEmpty())
+        if (entries.isEmpty()) {
+            claims->release(bulk);
             continue;
+        }
         QString document;
         if (sender.isEmpty())
             document = QStringLiteral("{\"bulkCode\":") + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
@@ -413,10 +456,12 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
                 + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         document += entries.join(QLatin1Char(',')) + QStringLiteral("]}");
         documents.append(document);
-        claims.append(std::move(claim));
+        documentBulks.append(bulk);
     }
-    if (Check)
-        Check->claims.append(claims);
+    if (Check) {
+        Check->claims = claims;
+        Check->bulks = documentBulks;
+    }
     return documents;
 }
 
@@ -545,15 +590,23 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     }
     int transmitted = 0;
     int number = 0;
+    int takenOver = 0;
     try {
         for (const QString& document : *documents) {
+            const QString& bulk = check.bulks.at(number);
             ++number;
             ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number).arg(documents->size()),
                                   number - 1, static_cast<int>(documents->size())});
+            // The claim is checked (and renewed) just before the post: a bulk taken over by
+            // another workstation meanwhile is its business now.
+            if (!check.claims->renew(bulk)) {
+                ++takenOver;
+                continue;
+            }
             auto client = newClient(session);
             const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
             if (r.Success) {
-                TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(r.ResponseData), true);
+                check.ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
@@ -567,7 +620,14 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
         Count = transmitted;
         return;
     }
-    ui().information(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted));
+    QString outcome = QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
+    if (takenOver > 0)
+        outcome += QStringLiteral("\r\n") + QString::number(takenOver)
+            + QStringLiteral(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
+    if (check.ignored > 0)
+        outcome += QStringLiteral("\r\n") + QString::number(check.ignored)
+            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    ui().information(outcome);
     // The number of bulks the gateway accepted, not the number of documents built.
     Count = transmitted;
 }
@@ -593,6 +653,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         Count = -1;
         return;
     }
+    int ignored = 0;
     try {
         int polled = 0;
         for (const QString& bulk : bulks) {
@@ -603,7 +664,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             if (r.Success)
-                TSMSUtil::parseResponse(smsgateway::ParseAnswerArray(r.ResponseData), true);
+                ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
             else if (const auto error = errorMember(r))
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
             else
@@ -613,7 +674,11 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         ui().error(QStringLiteral("TCheckStatusThread.UpdateMessagesStatus -- Une erreur est survenue.\r\n") + e.message());
     }
     session.LastCheckLogTime = QDateTime::currentDateTime();
-    ui().information(QStringLiteral("Mise à jour du statut des SMS terminée."));
+    ui().information(QStringLiteral("Mise à jour du statut des SMS terminée.")
+                     + (ignored > 0 ? QStringLiteral("\r\n") + QString::number(ignored)
+                                + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que "
+                                                 "celui demandé.")
+                                    : QString()));
     Count = bulks.size();
 }
 

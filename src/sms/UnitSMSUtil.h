@@ -61,8 +61,12 @@ public:
     // Failure (when given) receives why the gateway's state could not be had or stored.
     static bool CanBeSent(SessionState& Session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
                           QString* Failure = nullptr);
-    // Stores an SMS state array, all or nothing.
-    static void parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
+    // Stores the state answer about the bulk BulkId, all or nothing: only that bulk's rows
+    // change. Elements naming another bulk, or an SMS that is not of this bulk, are left
+    // out; their number is returned.
+    static int parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus);
+    // The same for the bulk named by the answer's first element.
+    static int parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
     // Test seam: called inside parseResponse's transaction, after the states are written
     // and before the messages are marked sent (empty: nothing).
     static void SetParseResponseHookForTests(std::function<void()> Hook);

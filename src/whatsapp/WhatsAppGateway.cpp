@@ -4,7 +4,8 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
-#include "data/serverlock.h"
+#include "data/sendclaim.h"
+#include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
 #include "whatsapp/WhatsAppMessage.h"
@@ -107,6 +108,23 @@ bool CheckWhatsAppConfiguration(const QString& Annee)
     return true;
 }
 
+namespace {
+
+const QString kSendError = QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n");
+const QString kUncertain = QStringLiteral("Envoi incertain : vérifiez avant de renvoyer.");
+
+// Leaves the rows of a post in the uncertain state with the reason; a failure to note it
+// changes nothing to their state.
+void noteUnknown(const QString& Annee, const QList<qlonglong>& rows, const QString& reason)
+{
+    try {
+        TWhatsAppMessage::NoteUnknown(Annee, rows, kUncertain + QLatin1Char(' ') + reason);
+    } catch (const ParloError&) {
+    }
+}
+
+} // namespace
+
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress)
 {
     if (!CheckWhatsAppConfiguration(Annee))
@@ -115,47 +133,91 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     const QStringList bulks = BulkIds ? *BulkIds : TWhatsAppMessage::GetWaitingBulkIds(Annee);
     const QString url = whatsapp::GatewayUrl(Annee, QStringLiteral("send"));
     const int total = static_cast<int>(bulks.size());
+    SendClaims claims(SendClaims::Channel::WhatsApp);
     int sent = 0;
     int number = 0;
     for (const QString& bulk : bulks) {
         ++number;
         ReportStep(Progress, {QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
-        // A bulk another workstation is sending right now is left to it; once claimed, the
-        // bulk is read again, so that rows sent meanwhile are not posted a second time.
-        const ServerNamedLock claim(TMainDataModule::current().YearSQLConnection(),
-                                    YearLockName(QStringLiteral("wa_bulk"), bulk), 0);
-        if (!claim.held())
+        // A bulk another workstation is sending right now is left to it. Once claimed, its
+        // waiting rows leave "W" for the uncertain state before the post: whatever happens
+        // after, they are never posted again without the user's say.
+        if (!claims.claim(bulk))
             continue;
-        const QStringList one{bulk};
-        const QStringList documents = TWhatsAppMessage::BuildJsonBulkMessages(Annee, &one);
-        if (documents.isEmpty())
+        const QList<qlonglong> rows = TWhatsAppMessage::TakeWaitingRows(Annee, bulk);
+        const QString document = TWhatsAppMessage::BuildJsonBulkDocument(Annee, bulk, rows);
+        if (document.isEmpty() || !claims.renew(bulk)) {
+            TWhatsAppMessage::ReturnToWaiting(Annee, rows);
+            claims.release(bulk);
             continue;
-        const QString& document = documents.first();
+        }
         TKolvarClientResponse response;
         try {
             response = newClient(Annee)->Post(url, document.toUtf8());
-        } catch (const ParloError& e) {
-            // No answer (time-out, connection reset): the bulk stays waiting, the others go on.
-            platform::dialogs().error(QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n")
-                                      + e.message());
+        } catch (const TransportError& e) {
+            if (!e.mayHaveArrived()) {
+                // The connection was never made: nothing reached the gateway, the rows wait
+                // again and the other bulks go on.
+                TWhatsAppMessage::ReturnToWaiting(Annee, rows);
+                claims.release(bulk);
+                platform::dialogs().error(kSendError + e.message());
+                continue;
+            }
+            noteUnknown(Annee, rows, e.message());
+            claims.release(bulk);
+            if (e.reach() == TransportError::Reach::TimedOut) {
+                // A gateway that does not answer in time would make every later bulk wait as
+                // long: the send stops here.
+                platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain
+                                          + QStringLiteral("\r\nL'envoi est arrêté : ") + QString::number(total - number)
+                                          + QStringLiteral(" lot(s) restent en attente."));
+                return sent;
+            }
+            platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain);
             continue;
         }
         if (response.Success) {
             const QJsonDocument doc = parse(response);
             if (doc.isArray()) {
-                TWhatsAppMessage::ApplySendResponse(Annee, doc.array());
+                try {
+                    TWhatsAppMessage::ApplySendResponse(Annee, bulk, doc.array());
+                } catch (const ParloError& e) {
+                    // Accepted but not stored: the rows stay uncertain, and the send stops
+                    // with the database's message.
+                    noteUnknown(Annee, rows, e.message());
+                    claims.release(bulk);
+                    throw;
+                }
                 ++sent;
             } else {
-                // An answer that cannot be read changes nothing: the user learns it.
-                platform::dialogs().error(QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n")
-                                          + QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu."));
+                // An answer that cannot be read: the gateway may well have the bulk.
+                const QString reason = QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu.");
+                noteUnknown(Annee, rows, reason);
+                platform::dialogs().error(kSendError + reason + QStringLiteral("\r\n") + kUncertain);
             }
+        } else if (response.HTTPResponse.StatusCode == 409) {
+            // The gateway says it already has this bulk: its messages are not posted again.
+            noteUnknown(Annee, rows, refusal(response, QString()));
+            platform::dialogs().information(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
         } else {
-            platform::dialogs().information(
-                refusal(response, QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n")));
+            // Refused by the gateway: the rows wait again.
+            TWhatsAppMessage::ReturnToWaiting(Annee, rows);
+            platform::dialogs().information(refusal(response, kSendError));
         }
+        claims.release(bulk);
     }
     return sent;
+}
+
+int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released,
+                                    const TaskProgress& Progress)
+{
+    if (!CheckWhatsAppConfiguration(Annee))
+        return -1;
+    const QStringList bulks = TWhatsAppMessage::ReleaseUnknownForResend(Annee, Ids, Released);
+    if (bulks.isEmpty())
+        return 0;
+    return SendPendingWhatsAppBulks(Annee, &bulks, Progress);
 }
 
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
@@ -165,6 +227,10 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
     const QStringList ids = TWhatsAppMessage::GetNotCompletedBulkId(Annee);
     const int total = static_cast<int>(ids.size());
     int number = 0;
+    // Bulks that could not be updated, reported together at the end: an outage must not
+    // open one dialog per bulk.
+    QStringList failures;
+    int ignored = 0;
     for (const QString& id : ids) {
         ++number;
         ReportStep(Progress,
@@ -174,26 +240,39 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
         const QJsonDocument doc = parse(response);
         if (response.Success && doc.isArray()) {
             try {
-                TWhatsAppMessage::ApplyStatusResponse(Annee, doc.array());
+                ignored += TWhatsAppMessage::ApplyStatusResponse(Annee, id, doc.array());
             } catch (const WhatsAppAnswerError& e) {
                 // One unreadable answer must not stop the polling of every later bulk.
-                platform::dialogs().error(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
-                                          + QStringLiteral("Le lot ") + id
-                                          + QStringLiteral(" n'a pas ete mis a jour : ") + e.message());
+                failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ") + e.message());
             }
         } else if (!response.Success && doc.isObject()) {
-            platform::dialogs().information(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
-                                            + GetJsonText(doc.object(), QStringLiteral("error")));
+            failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
+                            + GetJsonText(doc.object(), QStringLiteral("error")));
         } else {
             // A refusal without its JSON error, or a success that is not a list of states:
             // the bulk keeps its states and is asked again next time.
-            platform::dialogs().error(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n")
-                                      + QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
-                                      + (response.Success ? QStringLiteral("Réponse inattendue du serveur : un tableau "
-                                                                           "JSON était attendu.")
-                                                          : QStringLiteral("HTTP Status = ")
-                                                 + QString::number(response.HTTPResponse.StatusCode)));
+            failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
+                            + (response.Success ? QStringLiteral("Réponse inattendue du serveur : un tableau "
+                                                                 "JSON était attendu.")
+                                                : QStringLiteral("HTTP Status = ")
+                                       + QString::number(response.HTTPResponse.StatusCode)));
         }
+    }
+    if (!failures.isEmpty() || ignored > 0) {
+        constexpr qsizetype kShown = 10;
+        QString text = QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n");
+        if (!failures.isEmpty()) {
+            text += QString::number(failures.size()) + QStringLiteral(" lot(s) sur ") + QString::number(total)
+                + QStringLiteral(" n'ont pas ete mis a jour ; ils seront verifies a nouveau la prochaine fois.\r\n")
+                + failures.mid(0, kShown).join(QStringLiteral("\r\n"));
+            if (failures.size() > kShown)
+                text += QStringLiteral("\r\n... et ") + QString::number(failures.size() - kShown)
+                    + QStringLiteral(" autre(s).");
+        }
+        if (ignored > 0)
+            text += (failures.isEmpty() ? QString() : QStringLiteral("\r\n")) + QString::number(ignored)
+                + QStringLiteral(" element(s) de reponse ignore(s) : ils concernaient un autre lot que celui demande.");
+        platform::dialogs().error(text);
     }
     return static_cast<int>(ids.size());
 }

@@ -6,6 +6,7 @@
 
 #include "data/progress.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +27,15 @@ bool CheckWhatsAppConfiguration(const QString& Annee);
 // check failed. Progress is told each bulk before it is posted.
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr,
                              const TaskProgress& Progress = {});
+// Posts again, at the user's explicit request, the messages of Ids whose outcome is
+// uncertain (the others are left as they are): they wait again and their bulks are sent
+// at once. Released receives how many were put back to wait. Returns the number of bulks
+// the gateway accepted; -1 when the configuration check failed.
+int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released = nullptr,
+                                    const TaskProgress& Progress = {});
 // Polls the bulks in progress; returns their number, -1 when token or base URL is empty.
-// A bulk whose answer holds an unreadable date is left as it was and reported; the
-// others are still polled. Progress is told each bulk before it is polled.
+// A bulk whose answer cannot be read or stored is left as it was; the others are still
+// polled, and the failures are reported in one dialog at the end. Progress is told each bulk before it is polled.
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress = {});
 // Messages left on the end account; -1 on any failure.
 int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress = {});

@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "data/transaction.h"
 #include "sms/BatchInsert.h"
 #include "sms/SmsCommon.h"
 #include "data/UnitParametres.h"
@@ -159,53 +160,63 @@ struct IdsTaken {};
 
 using RowUpdate = TWhatsAppRowUpdate;
 
-// Applies the updates keyed by external_msg_id with one joined statement, in one
-// transaction. A later element for the same message overrides an earlier one, as
-// successive updates would.
-void applyUpdates(const QString& Annee, const QList<RowUpdate>& updates, bool sendAnswer)
+// Applies the updates keyed by external_msg_id to the rows of one bulk with one joined
+// statement, inside the caller's transaction; an update whose message is not of that bulk
+// is left out and counted. A later element for the same message overrides an earlier one,
+// as successive updates would.
+int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer)
 {
-    TMainDataModule& dm = TMainDataModule::current();
-    const QSqlDatabase db = dm.YearSQLConnection();
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    QSet<QString> ofBulk;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT external_msg_id FROM ") + whatsapp::MessageTable(Annee)
+                           + QStringLiteral(" WHERE bulk_id = :bulk"));
+        q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
+        while (q.next())
+            ofBulk.insert(q.value(0).toString());
+    }
     QHash<QString, qsizetype> last;
     for (qsizetype i = 0; i < updates.size(); ++i)
         last.insert(updates[i].externalId, i);
-
-    TransactionGuard transaction(dm);
-    if (!updates.isEmpty()) {
-        // The new values are sent as a table of values joined with the stored rows in the
-        // column's own collation (no temporary table, so no CREATE TEMPORARY TABLES
-        // privilege needed), one statement per chunk, all in the transaction.
-        QList<qsizetype> kept;
-        for (qsizetype i = 0; i < updates.size(); ++i) {
-            if (last.value(updates[i].externalId) == i)
-                kept.append(i);
-        }
-        const QString collate = sms::CollateAs(db, YearDatabaseName(Annee), QStringLiteral("whatsapp_message"),
-                                               QStringLiteral("external_msg_id"));
-        const QString set = sendAnswer
-            ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
-            : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
-        const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
-                                  QStringLiteral("d")};
-        const qsizetype perStatement = sms::ValuesTableRows(columns.size(), sms::ServerStatementLimits(db));
-        for (qsizetype first = 0; first < kept.size(); first += perStatement) {
-            const qsizetype end = std::min<qsizetype>(kept.size(), first + perStatement);
-            SqlQuery update(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN (")
-                                    + sms::ValuesTable(columns, end - first) + QStringLiteral(") t ON w.external_msg_id = t.e")
-                                    + collate + QStringLiteral(" SET ") + set);
-            QSqlQuery& raw = update.raw();
-            for (qsizetype n = first; n < end; ++n) {
-                const RowUpdate& u = updates[kept[n]];
-                raw.addBindValue(textValue(u.externalId));
-                raw.addBindValue(textValue(u.bulkId));
-                raw.addBindValue(textValue(u.status));
-                raw.addBindValue(textValue(u.error));
-                raw.addBindValue(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
-            }
-            update.exec();
-        }
+    int ignored = 0;
+    QList<qsizetype> kept;
+    for (qsizetype i = 0; i < updates.size(); ++i) {
+        if (!ofBulk.contains(updates[i].externalId))
+            ++ignored;
+        else if (last.value(updates[i].externalId) == i)
+            kept.append(i);
     }
-    transaction.commit();
+    if (kept.isEmpty())
+        return ignored;
+    // The new values are sent as a table of values joined with the bulk's stored rows in
+    // the column's own collation (no temporary table, so no CREATE TEMPORARY TABLES
+    // privilege needed), one statement per chunk, all in the transaction.
+    const QString collate = sms::CollateAs(db, YearDatabaseName(Annee), QStringLiteral("whatsapp_message"),
+                                           QStringLiteral("external_msg_id"));
+    const QString set = sendAnswer
+        ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
+        : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
+    const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
+                              QStringLiteral("d")};
+    const qsizetype perStatement = sms::ValuesTableRows(columns.size() + 1, sms::ServerStatementLimits(db));
+    for (qsizetype first = 0; first < kept.size(); first += perStatement) {
+        const qsizetype end = std::min<qsizetype>(kept.size(), first + perStatement);
+        SqlQuery update(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN (")
+                                + sms::ValuesTable(columns, end - first) + QStringLiteral(") t ON w.external_msg_id = t.e")
+                                + collate + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE w.bulk_id = ?"));
+        QSqlQuery& raw = update.raw();
+        for (qsizetype n = first; n < end; ++n) {
+            const RowUpdate& u = updates[kept[n]];
+            raw.addBindValue(textValue(u.externalId));
+            raw.addBindValue(textValue(u.bulkId));
+            raw.addBindValue(textValue(u.status));
+            raw.addBindValue(textValue(u.error));
+            raw.addBindValue(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+        }
+        raw.addBindValue(textValue(BulkId));
+        update.exec();
+    }
+    return ignored;
 }
 
 QString bulkDocument(const QString& bulkId, const QString& reference, const QStringList& messages)
@@ -512,13 +523,16 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppSendAnswer(const QJsonArray& ResponseArray
     return updates;
 }
 
-void TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray)
+int TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray)
 {
     sms::CheckAnneePassee(Annee);
     const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppSendAnswer(ResponseArray);
-    // Another workstation may be storing answers of the same rows: a deadlock runs the
-    // whole answer again.
-    RetryOnDeadlock([&] { applyUpdates(Annee.trimmed(), updates, true); });
+    // Another workstation may be storing answers of the same rows, or a cluster may refuse
+    // the commit: the whole answer is stored again.
+    int ignored = 0;
+    RunTransaction(TMainDataModule::current(),
+                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, true); });
+    return ignored;
 }
 
 QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
@@ -564,11 +578,14 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
     return updates;
 }
 
-void TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray)
+int TWhatsAppMessage::ApplyStatusResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray)
 {
     sms::CheckAnneePassee(Annee);
     const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppStatusAnswer(ResponseArray);
-    RetryOnDeadlock([&] { applyUpdates(Annee.trimmed(), updates, false); });
+    int ignored = 0;
+    RunTransaction(TMainDataModule::current(),
+                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, false); });
+    return ignored;
 }
 
 QDateTime ParseWhatsAppDateTime(const QString& text)
@@ -611,6 +628,132 @@ int GetJsonInt(const QJsonObject& object, const QString& key, int Default)
     bool ok = false;
     const int value = GetJsonText(object, key).trimmed().toInt(&ok);
     return ok ? value : Default;
+}
+
+namespace {
+
+// An id list spliced into SQL: decimal numbers only.
+QString idList(const QList<qlonglong>& Ids)
+{
+    QStringList parts;
+    parts.reserve(Ids.size());
+    for (const qlonglong id : Ids)
+        parts.append(QString::number(id));
+    return parts.join(QLatin1Char(','));
+}
+
+QList<qlonglong> readIds(SqlQuery& q)
+{
+    QList<qlonglong> ids;
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return ids;
+}
+
+} // namespace
+
+QList<qlonglong> TWhatsAppMessage::TakeWaitingRows(const QString& Annee, const QString& BulkId)
+{
+    sms::CheckAnneePassee(Annee);
+    const QString table = whatsapp::MessageTable(Annee.trimmed());
+    const QSqlDatabase db = yearDb();
+    SqlQuery waiting(db, QStringLiteral("SELECT id FROM ") + table
+                             + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = 'W' ORDER BY id"));
+    waiting.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
+    const QList<qlonglong> candidates = readIds(waiting);
+    if (candidates.isEmpty())
+        return {};
+    // Committed at once (no transaction): from here on the rows are never sent
+    // automatically again, whatever happens to this workstation.
+    ExecSql(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET msg_status = 'U' WHERE id IN (")
+                    + idList(candidates) + QStringLiteral(") AND msg_status = 'W'"));
+    // Under the caller's claim no other send moves this bulk's rows: those of the list now
+    // in "U" are the ones moved above.
+    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(candidates)
+                           + QStringLiteral(") AND msg_status = 'U' ORDER BY id"));
+    taken.exec();
+    return readIds(taken);
+}
+
+QString TWhatsAppMessage::BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Ids.isEmpty())
+        return QString();
+    const QString annee = Annee.trimmed();
+    const QString reference = TParametre::GetParamValueText(annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QString());
+    SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, template_name, template_params, external_msg_id FROM ")
+                             + whatsapp::MessageTable(annee) + QStringLiteral(" WHERE bulk_id = :bulk AND id IN (")
+                             + idList(Ids) + QStringLiteral(") ORDER BY id"));
+    q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
+    QStringList messages;
+    while (q.next()) {
+        messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
+                        + QStringLiteral(", \"externalmsg_id\":") + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
+                        + QStringLiteral(", \"templateName\":") + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
+                        + QStringLiteral(", \"templateParams\":") + paramsMember(q.text(QStringLiteral("template_params")))
+                        + QLatin1Char('}'));
+    }
+    return messages.isEmpty() ? QString() : bulkDocument(BulkId, reference, messages);
+}
+
+void TWhatsAppMessage::ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Ids.isEmpty())
+        return;
+    ExecSql(yearDb(), QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee.trimmed())
+                          + QStringLiteral(" SET msg_status = 'W' WHERE id IN (") + idList(Ids)
+                          + QStringLiteral(") AND msg_status = 'U'"));
+}
+
+void TWhatsAppMessage::NoteUnknown(const QString& Annee, const QList<qlonglong>& Ids, const QString& Reason)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Ids.isEmpty())
+        return;
+    ExecSql(yearDb(),
+            QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee.trimmed())
+                + QStringLiteral(" SET errormessage = :reason WHERE id IN (") + idList(Ids)
+                + QStringLiteral(") AND msg_status = 'U'"),
+            {{QStringLiteral(":reason"), textValue(Reason)}});
+}
+
+int TWhatsAppMessage::CountInBulks(const QString& Annee, const QStringList& BulkIds, const QString& Status)
+{
+    sms::CheckAnneePassee(Annee);
+    int count = 0;
+    SqlQuery q(yearDb(), QStringLiteral("SELECT COUNT(*) FROM ") + whatsapp::MessageTable(Annee.trimmed())
+                             + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = :status"));
+    for (const QString& bulk : BulkIds) {
+        q.bind(QStringLiteral(":bulk"), textValue(bulk)).bind(QStringLiteral(":status"), textValue(Status)).exec();
+        if (q.next())
+            count += q.value(0).toInt();
+    }
+    return count;
+}
+
+QStringList TWhatsAppMessage::ReleaseUnknownForResend(const QString& Annee, const QList<qlonglong>& Ids, int* Released)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Released)
+        *Released = 0;
+    if (Ids.isEmpty())
+        return {};
+    const QString table = whatsapp::MessageTable(Annee.trimmed());
+    const QSqlDatabase db = yearDb();
+    const int released = ExecSql(db, QStringLiteral("UPDATE ") + table
+                                         + QStringLiteral(" SET msg_status = 'W', errormessage = NULL WHERE id IN (")
+                                         + idList(Ids) + QStringLiteral(") AND msg_status = 'U'"));
+    if (Released)
+        *Released = released;
+    SqlQuery q(db, QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table + QStringLiteral(" WHERE id IN (")
+                       + idList(Ids) + QStringLiteral(") AND msg_status = 'W' AND bulk_id IS NOT NULL"));
+    q.exec();
+    QStringList bulks;
+    while (q.next())
+        bulks.append(q.value(0).toString());
+    return bulks;
 }
 
 } // namespace parlo

@@ -65,14 +65,37 @@ public:
     static QStringList BuildJsonBulkMessages(const QString& Annee, const QStringList* BulkIds = nullptr);
     // The bulks that still have waiting rows.
     static QStringList GetWaitingBulkIds(const QString& Annee);
-    // Writes the gateway's answer to a send (bulk id, state, error text, sent_at) in one
-    // transaction.
-    static void ApplySendResponse(const QString& Annee, const QJsonArray& ResponseArray);
+    // Writes the gateway's answer to the send of bulk BulkId (bulk id, state, error text,
+    // sent_at) in one transaction. Only rows of that bulk change: an element naming a
+    // message of another bulk (or none) is left out; their number is returned.
+    static int ApplySendResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray);
     // Bulks with rows in "C" or "S" created within 15 days of today.
     static QStringList GetNotCompletedBulkId(const QString& Annee);
-    // Writes a status answer (state, error text, done_at) in one transaction; a
+    // Writes the status answer about bulk BulkId (state, error text, done_at) in one
+    // transaction, to that bulk's rows only; returns the number of elements left out. A
     // "statusdate" out of range raises WhatsAppDateError and nothing of the answer is kept.
-    static void ApplyStatusResponse(const QString& Annee, const QJsonArray& ResponseArray);
+    static int ApplyStatusResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray);
+
+    // Sending with an uncertain outcome. Rows are moved out of "W" into UnknownStatus
+    // just before their post leaves, in a committed statement, and leave it only by the
+    // gateway's answer: a post whose answer is lost (time-out, reset, answer that cannot
+    // be stored, stopped workstation) leaves them there, out of the automatic send.
+    static QString UnknownStatus() { return QStringLiteral("U"); }
+    // Under the caller's claim on the bulk: moves its waiting rows to UnknownStatus and
+    // returns their ids (each row is taken by one claim only).
+    static QList<qlonglong> TakeWaitingRows(const QString& Annee, const QString& BulkId);
+    // The request body for the given rows of a bulk (empty when none is left).
+    static QString BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids);
+    // Gives rows whose post certainly did not reach the gateway back to "W".
+    static void ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids);
+    // Notes on rows left in UnknownStatus why their outcome is not known.
+    static void NoteUnknown(const QString& Annee, const QList<qlonglong>& Ids, const QString& Reason);
+    // The user's explicit choice to post again rows of uncertain outcome: those of Ids
+    // still in UnknownStatus go back to "W" (each by one workstation only); returns their
+    // bulks, to be sent at once.
+    // How many messages of the given bulks are in Status.
+    static int CountInBulks(const QString& Annee, const QStringList& BulkIds, const QString& Status);
+    static QStringList ReleaseUnknownForResend(const QString& Annee, const QList<qlonglong>& Ids, int* Released = nullptr);
 
 private:
     int m_id = -1;

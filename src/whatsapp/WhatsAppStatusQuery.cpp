@@ -22,7 +22,8 @@ constexpr Field kFields[] = {
     {"WM.template_name", "modele"},
     {"WM.occasion_ref", "occasion"},
     {"CASE WM.msg_status WHEN 'W' THEN 'En attente' WHEN 'C' THEN 'Cree' WHEN 'S' THEN 'Envoye' "
-     "WHEN 'R' THEN 'Recu' WHEN 'E' THEN 'Erreur' ELSE WM.msg_status END",
+     "WHEN 'R' THEN 'Recu' WHEN 'E' THEN 'Erreur' "
+     "WHEN 'U' THEN 'Envoi incertain : vérifiez avant de renvoyer' ELSE WM.msg_status END",
      "statut"},
     {"WM.errormessage", "erreur"},
     {"WM.created_at", "cree_le"},
@@ -62,13 +63,15 @@ QString WhatsAppStatusLabel(const QString& code)
         return QStringLiteral("Recu");
     if (code == QLatin1String("E"))
         return QStringLiteral("Erreur");
+    if (code == QLatin1String("U"))
+        return QStringLiteral("Envoi incertain : vérifiez avant de renvoyer");
     return code;
 }
 
 QString StatusCodeForIndex(int index)
 {
-    static const char* const codes[] = {"", "W", "C", "S", "R", "E"};
-    return index >= 0 && index < 6 ? QLatin1String(codes[index]) : QString();
+    static const char* const codes[] = {"", "W", "C", "S", "R", "E", "U"};
+    return index >= 0 && index < 7 ? QLatin1String(codes[index]) : QString();
 }
 
 TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStatusFiltre& Filtre)
@@ -76,7 +79,7 @@ TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStat
     sms::CheckAnneePassee(Annee);
     QStringList select;
     for (const Field& f : kFields)
-        select.append(QLatin1String(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+        select.append(QString::fromUtf8(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
     auto table = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
 
     TSmsListQuery q;

@@ -11,6 +11,8 @@
 //       R rounds of: generate and store N SMS for the campaign 1 (numbers and matricules
 //       of their own, made from the tag), send the pending bulks, update the states;
 //       with --finish, then updates the states until no bulk waits for one
+//   parlo_workstation_driver wa-send CONNECTION --tag T [--rounds R]
+//       R times: sends every waiting WhatsApp bulk
 //
 //   parlo_workstation_driver store  CONNECTION --sms N [--pause FILE]
 //       stores one batch of N SMS for the campaign 1, the same for every workstation
@@ -35,6 +37,7 @@
 #include "sms/GenerationSMS.h"
 #include "sms/SMS.h"
 #include "sms/SmsGateway.h"
+#include "whatsapp/WhatsAppGateway.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -115,6 +118,9 @@ void setup(const Options& o)
     setParam(o.annee, QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
     setParam(o.annee, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
     setParam(o.annee, QStringLiteral("PARLO_PHONE_NUMBER_LENGTH"), QStringLiteral("9"));
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QStringLiteral("demo-token"));
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), o.gateway);
+    setParam(o.annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QStringLiteral("DEMO-ECOLE"));
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM sms_group WHERE id = 1"));
     q.exec();
@@ -199,12 +205,20 @@ void store(const Options& o)
     QTextStream(stdout) << "[stored] recorded=" << saved.recorded << " previous=" << saved.previous << Qt::endl;
 }
 
+void whatsAppSend(const Options& o)
+{
+    int sent = 0;
+    for (int round = 0; round < o.rounds; ++round)
+        sent += std::max(0, SendPendingWhatsAppBulks(o.annee));
+    QTextStream(stdout) << "[done] tag=" << o.tag << " wa_bulks_sent=" << sent << Qt::endl;
+}
+
 Options parse(const QCoreApplication& app)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("One workstation storing, sending and polling SMS, without window."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("setup or run"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("setup, run or wa-send"));
     parser.addOptions({
         {QStringLiteral("host"), QStringLiteral("Database server."), QStringLiteral("H"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("P"), QStringLiteral("3306")},
@@ -240,7 +254,8 @@ Options parse(const QCoreApplication& app)
     o.finish = parser.isSet(QStringLiteral("finish"));
     o.pause = parser.value(QStringLiteral("pause"));
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
-    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("store"))
+    if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("store")
+         && o.command != QLatin1String("wa-send"))
         || user.isEmpty()
         || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
         parser.showHelp(2);
@@ -264,6 +279,8 @@ int main(int argc, char** argv)
             setup(o);
         else if (o.command == QLatin1String("store"))
             store(o);
+        else if (o.command == QLatin1String("wa-send"))
+            whatsAppSend(o);
         else
             run(o);
     } catch (const ParloError& e) {

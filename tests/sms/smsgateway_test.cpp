@@ -41,7 +41,8 @@ protected:
     {
         dm = std::make_unique<TMainDataModule>();
         inst->connect(*dm, year);
-        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
         TParametre::SetPassphrase(test::kTestPassphrase);
         ASSERT_TRUE(sim.start());
         setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
@@ -505,6 +506,96 @@ TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)
                                     "Vous devez attendre au moins 120 secondes entre deux mises à jour du statut des SMS.")});
     EXPECT_EQ(session.LastCheckLogTime, last);
     EXPECT_EQ(count, 42);
+}
+
+// A state answer speaks for the bulk asked only: an element naming another bulk, or an SMS
+// of another bulk, changes nothing there and is reported.
+TEST_F(SmsGatewayTest, AStateAnswerChangesOnlyTheBulkAsked)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"), QStringLiteral("C"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    auto element = [](const char* id, const char* bulk, const char* status) {
+        return QStringLiteral(R"({"sms_id":"%1","sms_status":"%2","sms_errormessage":"","sms_statusdate":)"
+                              R"("2024-01-31T08:05:09.123","sms_smscount":1,"bulk_code":"%3"})")
+            .arg(QLatin1String(id), QLatin1String(status), QLatin1String(bulk));
+    };
+    Fault fault;
+    fault.kind = FaultKind::Replace;
+    fault.status = 200;
+    fault.method = QStringLiteral("GET");
+    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+    fault.body = (QLatin1Char('[') + element("M1", "B1", "S") + QLatin1Char(',') + element("M2", "B2", "R")
+                  + QLatin1Char(',') + element("M2", "B1", "E") + QLatin1Char(']'))
+                     .toUtf8();
+    sim.addFault(fault);
+    AuthenticateSMSGateway(session);
+    int count = 0;
+    UpdateMessagesStatus(session, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(message_id, ':', status_name) ORDER BY id) FROM sms")),
+              QStringLiteral("M1:S,M2:W"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', sent) ORDER BY id) FROM messages")),
+              QStringLiteral("M1:1,M2:0"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée.\r\n2 élément(s) de réponse "
+                                              "ignoré(s) : ils concernaient un autre bloc que celui demandé."));
+}
+
+// The link with the server killed while the send holds its claims (the user reading the
+// number of bulks): the loss is reported in French, nothing is posted on a silently
+// reopened connection, the claims are given up, and the next send posts each bulk once.
+TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingGoesTwice)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    dialogs->whileInformationShown = [&](const QString& text) {
+        if (text.startsWith(QStringLiteral("NOMBRE DE BLOCS")))
+            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+    };
+    QString raised;
+    try {
+        send();
+    } catch (const ParloError& e) {
+        raised = e.message();
+    }
+    dialogs->whileInformationShown = nullptr;
+    const QString said = dialogs->texts().join(QLatin1Char('|')) + raised;
+    EXPECT_TRUE(said.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << said.toStdString();
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_NE(scalar(QStringLiteral("SELECT CONNECTION_ID()")), connection);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    EXPECT_EQ(send(), 2);
+    EXPECT_EQ(send(), 0);
+    QStringList bulks;
+    for (const auto& r : posts()) {
+        EXPECT_EQ(r.status, 200);
+        bulks.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+    }
+    bulks.sort();
+    EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+}
+
+// A bulk claimed by another workstation is left to it; a claim that has not been renewed
+// for longer than a send can take (a stopped workstation) is taken over, the gateway being
+// asked about the bulk first.
+TEST_F(SmsGatewayTest, ABulkClaimedElsewhereIsLeftUnlessTheClaimIsStale)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at) "
+                                                    "VALUES ('sms', 'B1', 'autre-poste', NOW())"));
+    AuthenticateSMSGateway(session);
+    EXPECT_EQ(send(), 0);
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT token FROM send_claim")), QStringLiteral("autre-poste"));
+
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_at = NOW() - INTERVAL 11 MINUTE"));
+    EXPECT_EQ(send(), 1);
+    ASSERT_EQ(posts().size(), 1);
+    EXPECT_EQ(posts().first().status, 200);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -137,7 +138,13 @@ TEST_P(StorageUnderSchoolAccount, StoresAndUpdatesStates)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'C'")), QStringLiteral("4"));
     sim.stop();
 
-    TSMSUtil::parseResponse(answer(), true);
+    // One answer per bulk, each speaking for its own bulk only.
+    QHash<QString, QJsonArray> perBulk;
+    for (const QJsonValue& state : answer())
+        perBulk[state.toObject().value(QStringLiteral("bulk_code")).toString()].append(state);
+    EXPECT_EQ(perBulk.size(), 2);
+    for (auto it = perBulk.cbegin(); it != perBulk.cend(); ++it)
+        EXPECT_EQ(TSMSUtil::parseResponse(it.key(), it.value(), true), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'R' AND sms_count = 2")),
               QStringLiteral("4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '1'")), QStringLiteral("4"));

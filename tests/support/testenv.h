@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <ostream>
 
 // Test failures show texts as text.
@@ -64,8 +65,16 @@ public:
     };
     QList<Entry> shown;
     std::deque<platform::DialogButton> answers;
+    // Runs while an information dialog is open, as something the user or another
+    // workstation does before pressing OK (nothing when empty).
+    std::function<void(const QString&)> whileInformationShown;
 
-    void information(const QString& text) override { shown.append({platform::DialogKind::Information, text}); }
+    void information(const QString& text) override
+    {
+        shown.append({platform::DialogKind::Information, text});
+        if (whileInformationShown)
+            whileInformationShown(text);
+    }
     void warning(const QString& text) override { shown.append({platform::DialogKind::Warning, text}); }
     void error(const QString& text) override { shown.append({platform::DialogKind::Error, text}); }
     platform::DialogButton question(const QString& text, platform::QuestionButtons buttons,

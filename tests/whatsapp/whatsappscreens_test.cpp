@@ -243,8 +243,8 @@ TEST_F(WhatsAppScreensTest, ARefusedBulkStaysWaiting)
                                           "operation ?"),
                            QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible"),
                            QStringLiteral("1200 message(s) genere(s), mais certains n'ont pas pu etre envoyes (1 lot(s) sur "
-                                          "2).\r\nIls restent en attente et peuvent etre renvoyes via le menu WhatsApp > "
-                                          "Envoyer les messages WhatsApp en attente.")}));
+                                          "2).\r\n200 message(s) restent en attente et peuvent etre renvoyes via le menu "
+                                          "WhatsApp > Envoyer les messages WhatsApp en attente.")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")), QStringLiteral("200"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("1000"));
 }
@@ -414,6 +414,44 @@ TEST_F(WhatsAppScreensTest, StatusListOpensWithItsStoredListWhenTheGatewayIsDown
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Une erreur est survenue. Operation annulee.\r\n")));
     EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("1 message(s)"));
+}
+
+// A message whose post may have reached the gateway is shown as uncertain and posted
+// again only when the user chooses it, after a confirmation that says the risk.
+TEST_F(WhatsAppScreensTest, StatusListPostsUncertainMessagesAgainOnlyWhenChosen)
+{
+    TWhatsAppMessageList messages{std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E1"), -1, QStringLiteral("677000001"),
+                                                                     QStringLiteral("tovia_student_absent"),
+                                                                     QStringLiteral("[\"A\",\"B\",\"C\"]"),
+                                                                     QStringLiteral("o"))};
+    TWhatsAppMessage::SaveAll(year, messages, 10);
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_message SET msg_status = 'U'"));
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    list.ComboBoxStatut->setCurrentIndex(6);
+    ASSERT_EQ(list.Model()->rowCount(), 1);
+    EXPECT_EQ(list.Model()->Record(0).value(QStringLiteral("statut")).toString(),
+              QStringLiteral("Envoi incertain : vérifiez avant de renvoyer"));
+    auto posts = [&] {
+        int n = 0;
+        for (const auto& r : sim.requestLog())
+            n += r.method == QLatin1String("POST") ? 1 : 0;
+        return n;
+    };
+    list.DBGrid1->selectRow(0);
+    dialogs->clear();
+    dialogs->answers.push_back(platform::DialogButton::No);
+    list.ButtonRenvoyer->click();
+    EXPECT_EQ(posts(), 0);
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().contains(QStringLiteral("le meme message deux fois"))) << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), QStringLiteral("U"));
+
+    list.DBGrid1->selectRow(0);
+    list.ButtonRenvoyer->click();
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), QStringLiteral("C"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 1."));
 }
 
 TEST_F(WhatsAppScreensTest, TemplateListShowsActiveTemplatesAndSynchronises)

@@ -1,7 +1,6 @@
 // The WhatsApp message store, its gateway commands and the template copy, against the
 // private server and the loopback gateway simulator.
 
-#include "data/serverlock.h"
 #include "data/sqlquery.h"
 #include "whatsapp_fixture.h"
 
@@ -254,12 +253,15 @@ TEST_F(WhatsAppStoreTest, ABulkClaimedByAnotherWorkstationIsLeftToIt)
         QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->YearSQLConnection(), QStringLiteral("wa_other_workstation"));
         ASSERT_TRUE(other.open());
         {
-            const ServerNamedLock claim(other, YearLockName(QStringLiteral("wa_bulk"), bulks[0]), 0);
-            ASSERT_TRUE(claim.held());
+            ExecSql(other, QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at) "
+                                          "VALUES ('whatsapp', :bulk, 'other-workstation', NOW())"),
+                    {{QStringLiteral(":bulk"), bulks[0]}});
             EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
             EXPECT_EQ(sim.requestLog().size(), 1);
             EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
                       QStringLiteral("W,W,C"));
+            // The other workstation is done with it.
+            ExecSql(other, QStringLiteral("DELETE FROM send_claim WHERE token = 'other-workstation'"));
         }
         other.close();
     }
@@ -293,13 +295,7 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
-    // A success whose body is not an array changes nothing and is not counted; a refusal
-    // without a JSON body shows its status.
-    dialogs->clear();
-    Fault html;
-    html.kind = FaultKind::NonJson;
-    sim.addFault(html);
-    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    // A refusal without a JSON body shows its status; the bulk waits.
     dialogs->clear();
     Fault plain;
     plain.status = 502;
@@ -310,15 +306,23 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
-    // The next run sends them.
-    EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
+    // A success whose body is not a list may come from a gateway that took the bulk: it is
+    // not counted, its messages become uncertain and the next run leaves them alone.
+    dialogs->clear();
+    Fault html;
+    html.kind = FaultKind::NonJson;
+    sim.addFault(html);
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    EXPECT_TRUE(dialogs->last().contains(QStringLiteral("Envoi incertain : vérifiez avant de renvoyer.")));
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-              QStringLiteral("C,C,C,C"));
+              QStringLiteral("C,C,U,U"));
 }
 
-// The send refused or unanswered in every way that leaves the bulk with the client: each
-// is told in French, no row changes, and the next run sends the bulk once (the simulator
-// refuses a bulk it already has with 409).
+// The send refused in every way that leaves the bulk with the client: each is told in
+// French, no row changes, and the next run sends the bulk once (the simulator refuses a
+// bulk it already has with 409). A success that cannot be read leaves the messages
+// uncertain instead, out of the next run.
 TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
 {
     struct Case {
@@ -327,6 +331,8 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         int status;
         QByteArray body;
         const char* shown;
+        // A success that cannot be read: the gateway may have the bulk.
+        bool uncertain = false;
     };
     const Case cases[] = {
         {"500 with error", FaultKind::Status, 500, {}, "Erreur durant la transmission du message WhatsApp : \r\nErreur interne"},
@@ -336,8 +342,8 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         {"404 without JSON", FaultKind::Status, 404, "<html>Not Found</html>", "HTTP Status = 404"},
         {"400 with error", FaultKind::Status, 400, {}, "Erreur durant la transmission du message WhatsApp"},
         {"400 without JSON", FaultKind::Status, 400, "Bad Request", "HTTP Status = 400"},
-        {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu"},
-        {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu"},
+        {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu", true},
+        {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu", true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -357,12 +363,12 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         EXPECT_TRUE(dialogs->texts().join(QLatin1Char('|')).contains(QString::fromUtf8(c.shown)))
             << dialogs->texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-                  QStringLiteral("W,W"));
+                  c.uncertain ? QStringLiteral("U,U") : QStringLiteral("W,W"));
         dialogs->clear();
-        EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
+        EXPECT_EQ(SendPendingWhatsAppBulks(year), c.uncertain ? 0 : 1);
         EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
         EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
-                  QStringLiteral("C,C"));
+                  c.uncertain ? QStringLiteral("U,U") : QStringLiteral("C,C"));
         for (const auto& r : sim.requestLog())
             EXPECT_NE(r.status, 409) << "a bulk was posted twice";
     }
@@ -398,7 +404,7 @@ TEST_F(WhatsAppStoreTest, SendAnswerElementsAreAppliedByMessageId)
                                       .arg(list[0]->GetExternalMsgId(), list[1]->GetExternalMsgId())
                                       .toUtf8())
                                   .array();
-    TWhatsAppMessage::ApplySendResponse(year, answer);
+    TWhatsAppMessage::ApplySendResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', bulk_id, ']', msg_status, ':', errormessage) ORDER BY id) "
                                     "FROM whatsapp_message")),
               QStringLiteral("[]C:,[GW-9]E:Numéro invalide"));
@@ -423,7 +429,7 @@ TEST_F(WhatsAppStoreTest, ConnectionLostWhileAStatusAnswerIsAppliedChangesNoRow)
                                    QStringLiteral("external_msg_id = '%1'").arg(list[150]->GetExternalMsgId()));
         cut.killAfter(connection);
         try {
-            TWhatsAppMessage::ApplyStatusResponse(year, answer);
+            TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
         } catch (const ParloError& e) {
             failure = e.message();
         }
@@ -434,7 +440,7 @@ TEST_F(WhatsAppStoreTest, ConnectionLostWhileAStatusAnswerIsAppliedChangesNoRow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', IFNULL(done_at, '-')) ORDER BY id) "
                                     "FROM whatsapp_message")),
               before);
-    TWhatsAppMessage::ApplyStatusResponse(year, answer);
+    TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'R' "
                                     "AND done_at = '2025-03-12 08:15:02'")),
               QStringLiteral("200"));
@@ -451,7 +457,7 @@ TEST_F(WhatsAppStoreTest, StatusDates)
         QJsonObject{{"externalmsg_id", list[2]->GetExternalMsgId()}, {"msg_status", "S"}, {"statusdate", "2025-03-12"}},
         QJsonObject{{"externalmsg_id", list[3]->GetExternalMsgId()}, {"msg_status", "X9"}},
     };
-    TWhatsAppMessage::ApplyStatusResponse(year, answer);
+    TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(msg_status, '@', DATE_FORMAT(done_at, '%Y-%m-%d')) ORDER BY id) "
                                     "FROM whatsapp_message")),
               QStringLiteral("R@2025-03-12,S@%1,S@%1,X9@%1").arg(now));
@@ -461,7 +467,7 @@ TEST_F(WhatsAppStoreTest, StatusDates)
         QJsonObject{{"externalmsg_id", list[1]->GetExternalMsgId()}, {"msg_status", "R"}, {"statusdate", "2025-03-12 08:15:02"}},
         QJsonObject{{"externalmsg_id", list[2]->GetExternalMsgId()}, {"msg_status", "R"}, {"statusdate", "2025-13-12 08:15:02"}},
     };
-    EXPECT_THROW(TWhatsAppMessage::ApplyStatusResponse(year, bad), WhatsAppDateError);
+    EXPECT_THROW(TWhatsAppMessage::ApplyStatusResponse(year, list[0]->GetBulkId(), bad), WhatsAppDateError);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("R,S,S,X9"));
 }
@@ -496,8 +502,10 @@ TEST_F(WhatsAppStoreTest, OneUnreadableStatusAnswerDoesNotStopThePolling)
     refused.pathPrefix = bad.pathPrefix;
     sim.addFault(refused);
     EXPECT_EQ(UpdateWhatsAppStatuses(year), 3);
-    EXPECT_EQ(dialogs->texts(),
-              QStringList{QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\nLot inconnu")});
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n"
+                                                          "1 lot(s) sur 3 n'ont pas ete mis a jour")));
+    EXPECT_TRUE(dialogs->last().endsWith(QStringLiteral("n'a pas ete mis a jour : Lot inconnu")));
 }
 
 TEST_F(WhatsAppStoreTest, PollingWindowIsFifteenDays)

@@ -8,9 +8,11 @@
 #include "gatewaysimulator.h"
 #include "support/installation.h"
 #include "support/testenv.h"
+#include "whatsapp/WhatsAppMessage.h"
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QFile>
@@ -196,6 +198,48 @@ TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
                                      QStringLiteral("--sms"), QString::number(kBatch)}));
     EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
     EXPECT_TRUE(c.out.contains(QStringLiteral("[stored] recorded=0 previous=%1").arg(kBatch))) << c.out.toStdString();
+}
+
+// Two workstations sending the same waiting WhatsApp bulks at once: each bulk is claimed by
+// one of them, so the gateway receives each once and refuses no copy.
+TEST_F(Workstations, TwoSendingTheSameWhatsAppBulksPostEachOnce)
+{
+    constexpr int kBulks = 40;
+    constexpr int kPerBulk = 5;
+    inst->connect(dm, year);
+    TWhatsAppMessageList list;
+    for (int i = 0; i < kBulks * kPerBulk; ++i)
+        list.append(std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("W%1").arg(i), -1,
+                                                       QStringLiteral("69%1").arg(i, 7, 10, QLatin1Char('0')),
+                                                       QStringLiteral("tovia_student_absent"),
+                                                       QStringLiteral("[\"Eleve\",\"12/03/2025\",\"Lycee\"]"),
+                                                       QStringLiteral("occ")));
+    QStringList bulks;
+    ASSERT_EQ(TWhatsAppMessage::SaveAll(year, list, kPerBulk, &bulks), kBulks * kPerBulk);
+    ASSERT_EQ(bulks.size(), kBulks);
+
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("wa-send"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--rounds"), QStringLiteral("2")}));
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        EXPECT_TRUE(f.err.isEmpty()) << f.err.toStdString();
+    }
+    QHash<QString, int> posted;
+    for (const gatewaysim::LoggedRequest& r : sim->requestLog()) {
+        if (r.method != QLatin1String("POST") || !r.path.endsWith(QLatin1String("/whatsapp/send")))
+            continue;
+        EXPECT_EQ(r.status, 200);
+        ++posted[QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkID")).toString()];
+    }
+    EXPECT_EQ(posted.size(), kBulks);
+    for (auto it = posted.cbegin(); it != posted.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")).toInt(),
+              kBulks * kPerBulk);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 
 } // namespace

@@ -582,13 +582,24 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                            + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")
                            + QStringLiteral("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
                            + QStringLiteral("suivi."));
-        else
-            ui.warning(QString::number(generated) + QStringLiteral(" message(s) genere(s), mais ")
-                       + QStringLiteral("certains n'ont pas pu etre envoyes (") + QString::number(sent)
-                       + QStringLiteral(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").")
-                       + QStringLiteral("\r\n")
-                       + QStringLiteral("Ils restent en attente et peuvent etre renvoyes via le menu WhatsApp > ")
-                       + QStringLiteral("Envoyer les messages WhatsApp en attente."));
+        else {
+            // What became of the others, truthfully: refused ones wait again, those whose
+            // answer was lost may have been received and are not sent again by themselves.
+            const int waiting = TWhatsAppMessage::CountInBulks(Annee, created, QStringLiteral("W"));
+            const int uncertain = TWhatsAppMessage::CountInBulks(Annee, created, TWhatsAppMessage::UnknownStatus());
+            QString text = QString::number(generated) + QStringLiteral(" message(s) genere(s), mais ")
+                + QStringLiteral("certains n'ont pas pu etre envoyes (") + QString::number(sent)
+                + QStringLiteral(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").");
+            if (waiting > 0)
+                text += QStringLiteral("\r\n") + QString::number(waiting)
+                    + QStringLiteral(" message(s) restent en attente et peuvent etre renvoyes via le menu WhatsApp > ")
+                    + QStringLiteral("Envoyer les messages WhatsApp en attente.");
+            if (uncertain > 0)
+                text += QStringLiteral("\r\n") + QString::number(uncertain)
+                    + QStringLiteral(" message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant "
+                                     "de les renvoyer depuis WhatsApp > Consulter l'etat des messages WhatsApp.");
+            ui.warning(text);
+        }
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
     }

@@ -15,6 +15,8 @@
 #include "ui/GridActivation.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/WhatsAppMessage.h"
+#include "whatsapp/WhatsAppStatusQuery.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,12 +128,13 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     ButtonDetails = button("ButtonDetails", QStringLiteral("Details"));
     ButtonSupprimer = button("ButtonSupprimer", QStringLiteral("Supprimer la selection"));
     ButtonToutSupprimer = button("ButtonToutSupprimer", QStringLiteral("Tout supprimer"));
+    ButtonRenvoyer = button("ButtonRenvoyer", QStringLiteral("Renvoyer la selection"));
     ButtonActualiser = button("ButtonActualiser", QStringLiteral("Actualiser"));
     BitBtnExporter = button("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
     ButtonFermer = button("ButtonFermer", QStringLiteral("Fermer"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonActualiser,
-                            BitBtnExporter})
+    for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonRenvoyer,
+                            ButtonActualiser, BitBtnExporter})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(ButtonFermer);
@@ -160,6 +163,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonSupprimerClick);
     connect(ButtonToutSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonToutSupprimerClick);
     connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
+    connect(ButtonRenvoyer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
             [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("messages_whatsapp.csv")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
@@ -175,7 +179,8 @@ void TFormWhatsAppStatusList::FormShow()
         forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
         ComboBoxStatut->clear();
         ComboBoxStatut->addItems({QStringLiteral("Tous"), QStringLiteral("En attente"), QStringLiteral("Cree"),
-                                  QStringLiteral("Envoye"), QStringLiteral("Recu"), QStringLiteral("Erreur")});
+                                  QStringLiteral("Envoye"), QStringLiteral("Recu"), QStringLiteral("Erreur"),
+                                  QStringLiteral("Envoi incertain")});
         ComboBoxStatut->setCurrentIndex(0);
         LoadModeles();
         CheckBoxPeriode->setChecked(false);
@@ -380,6 +385,51 @@ void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
     for (const QVariant& id : m_model->Values(QStringLiteral("id")))
         ids.append(id.toInt());
     Delete(ids, QStringLiteral("Les messages affiches ont ete supprimes."));
+}
+
+void TFormWhatsAppStatusList::ButtonRenvoyerClick()
+{
+    const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        return;
+    }
+    // Only messages whose outcome is uncertain may be posted again, and only by this
+    // explicit choice: the others of the selection are left as they are.
+    const QString uncertain = WhatsAppStatusLabel(TWhatsAppMessage::UnknownStatus());
+    QList<qlonglong> ids;
+    for (const QModelIndex& index : rows) {
+        const QSqlRecord record = m_model->Record(index.row());
+        if (record.value(QStringLiteral("statut")).toString() == uncertain)
+            ids.append(record.value(QStringLiteral("id")).toLongLong());
+    }
+    if (ids.isEmpty()) {
+        platform::dialogs().warning(QStringLiteral("Aucun des messages selectionnes n'est en envoi incertain : seuls "
+                                                   "ceux-la peuvent etre renvoyes."));
+        return;
+    }
+    if (!platform::dialogs().confirm(
+            QStringLiteral("Le serveur WhatsApp a peut-etre deja recu ") + QString::number(ids.size())
+            + QStringLiteral(" message(s) selectionne(s) : sa reponse a ete perdue. Les renvoyer peut faire recevoir "
+                             "le meme message deux fois a un parent.\r\nVerifiez d'abord aupres du destinataire ou du "
+                             "fournisseur.\r\n\r\nVoulez-vous vraiment renvoyer ces messages ?")))
+        return;
+    int released = 0;
+    int sent = 0;
+    try {
+        TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
+                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+        sent = ResendUncertainWhatsAppMessages(Annee, ids, &released, progress.callback());
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+        Refresh();
+        return;
+    }
+    Refresh();
+    if (sent >= 0)
+        platform::dialogs().information(QString::number(released) + QStringLiteral(" message(s) renvoye(s) ; nombre de "
+                                                                                     "lots acceptes par le serveur : ")
+                                        + QString::number(sent) + QLatin1Char('.'));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -42,6 +42,7 @@ public:
     QPushButton* ButtonSupprimer = nullptr;
     QPushButton* ButtonToutSupprimer = nullptr;
     QPushButton* ButtonActualiser = nullptr;
+    QPushButton* ButtonRenvoyer = nullptr;
     QPushButton* BitBtnExporter = nullptr;
     QPushButton* ButtonFermer = nullptr;
 
@@ -70,6 +71,9 @@ public:
     void ButtonSupprimerClick();
     void ButtonToutSupprimerClick();
     void ButtonActualiserClick();
+    // Posts again the selected messages of uncertain outcome, after a confirmation that
+    // says the risk of a second delivery.
+    void ButtonRenvoyerClick();
 
 private:
     void FilterChanged();

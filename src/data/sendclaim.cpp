@@ -1,0 +1,113 @@
+#include "data/sendclaim.h"
+
+#include "data/errors.h"
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "data/transaction.h"
+
+#include <QUuid>
+
+namespace parlo {
+
+namespace {
+
+QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
+
+} // namespace
+
+SendClaims::SendClaims(Channel channel)
+    : m_channel(channel == Channel::Sms ? QStringLiteral("sms") : QStringLiteral("whatsapp"))
+    , m_token(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+SendClaims::~SendClaims()
+{
+    try {
+        releaseAll();
+    } catch (...) {
+        // A claim that could not be given up becomes stale and is taken over later.
+    }
+}
+
+bool SendClaims::claim(const QString& BulkId)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    if (dm.InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    // A cluster may refuse one of two claims made at once on two nodes (1213): the claim
+    // is simply made again, and then meets the other's committed row.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            try {
+                ExecSql(yearDb(),
+                        QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) "
+                                       "VALUES (:channel, :bulk, :token, NOW(), 0)"),
+                        {{QStringLiteral(":channel"), m_channel},
+                         {QStringLiteral(":bulk"), BulkId},
+                         {QStringLiteral(":token"), m_token}});
+            } catch (const DatabaseError& e) {
+                if (e.nativeCode() != QLatin1String("1062"))
+                    throw;
+                // Held by another claim: taken over only when it has not been renewed for
+                // StaleSeconds; the affected-row count says who won.
+                const int taken = ExecSql(
+                    yearDb(),
+                    QStringLiteral("UPDATE send_claim SET token = :token, claimed_at = NOW(), renewals = renewals + 1 "
+                                   "WHERE channel = :channel AND bulk_id = :bulk AND token <> :token2 "
+                                   "AND claimed_at < NOW() - INTERVAL :stale SECOND"),
+                    {{QStringLiteral(":token"), m_token},
+                     {QStringLiteral(":channel"), m_channel},
+                     {QStringLiteral(":bulk"), BulkId},
+                     {QStringLiteral(":token2"), m_token},
+                     {QStringLiteral(":stale"), StaleSeconds}});
+                if (taken != 1)
+                    return false;
+            }
+            if (!m_held.contains(BulkId))
+                m_held.append(BulkId);
+            return true;
+        } catch (const DatabaseError& e) {
+            if (!IsTransactionConflict(e) || attempt >= 3)
+                throw;
+        }
+    }
+}
+
+bool SendClaims::renew(const QString& BulkId)
+{
+    const int renewed = ExecSql(yearDb(),
+                                QStringLiteral("UPDATE send_claim SET claimed_at = NOW(), renewals = renewals + 1 "
+                                               "WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
+                                {{QStringLiteral(":channel"), m_channel},
+                                 {QStringLiteral(":bulk"), BulkId},
+                                 {QStringLiteral(":token"), m_token}});
+    if (renewed != 1)
+        m_held.removeAll(BulkId);
+    return renewed == 1;
+}
+
+void SendClaims::release(const QString& BulkId)
+{
+    if (!m_held.contains(BulkId))
+        return;
+    m_held.removeAll(BulkId);
+    ExecSql(yearDb(),
+            QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
+            {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":bulk"), BulkId}, {QStringLiteral(":token"), m_token}});
+}
+
+void SendClaims::releaseAll()
+{
+    if (m_held.isEmpty())
+        return;
+    // Never inside a transaction (it could be rolled back); after a lost link the
+    // connection is opened again for this: the claims of the lost link are given up.
+    if (TMainDataModule::current().InTransaction())
+        return;
+    ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+            {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    m_held.clear();
+}
+
+} // namespace parlo

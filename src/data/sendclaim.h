@@ -1,0 +1,47 @@
+#pragma once
+// Claims on the bulks a workstation is sending: one committed row of table send_claim per
+// (channel, bulk), so that the database decides who sends a bulk, on any node of a
+// cluster. A claim does not hang on the connection that made it: it stays until it is
+// released, and one left by a workstation that stopped answering may be taken over once
+// it is older than StaleSeconds. Each post re-checks its claim first.
+
+#include <QString>
+#include <QStringList>
+
+namespace parlo {
+
+class SendClaims {
+public:
+    enum class Channel { Sms, WhatsApp };
+    // A claim not renewed for this long belongs to a workstation that stopped: it may be
+    // taken over. Every post renews its claim just before it leaves.
+    static constexpr int StaleSeconds = 600;
+
+    explicit SendClaims(Channel channel);
+    // Releases the claims still held; one that cannot be released (server unreachable)
+    // waits until it is stale.
+    ~SendClaims();
+    SendClaims(const SendClaims&) = delete;
+    SendClaims& operator=(const SendClaims&) = delete;
+
+    // Claims a bulk with a committed row: true when this object now holds it (a new claim
+    // or a stale one taken over), false when another workstation holds it. Must be called
+    // outside any transaction. Database failures raise DatabaseError.
+    bool claim(const QString& BulkId);
+    // True when the claim is still this object's (its time is renewed); false when it was
+    // taken over meanwhile.
+    bool renew(const QString& BulkId);
+    // Gives a claim up.
+    void release(const QString& BulkId);
+    void releaseAll();
+
+    const QString& token() const { return m_token; }
+    const QStringList& held() const { return m_held; }
+
+private:
+    QString m_channel;
+    QString m_token;
+    QStringList m_held;
+};
+
+} // namespace parlo
