@@ -23,6 +23,7 @@ INSERT INTO parametres (nom, valeur_text, description, type_param, display) VALU
 ('PARLO_MIN_STATUS_CHECK_DELAY', '120', 'Délai minimal entre deux consultations de l''état des SMS (en secondes)', 'E', '1'),
 ('PARLO_HTTP_TIMEOUT', '60', 'Délai maximal d''attente d''une réponse des passerelles SMS et WhatsApp (en secondes)', 'E', '1'),
 ('PARLO_PHONE_NUMBER_LENGTH', '9', 'Nombre de chiffres d''un numéro de téléphone national', 'E', '1'),
+('PARLO_PHONE_COUNTRY_CODE', '237', 'Indicatif international du pays, accepté devant un numéro national (+237 ou 00237)', 'CH', '1'),
 ('PARLO_WHATSAPP_API_BASE_URL', '', 'Adresse de base de la passerelle WhatsApp', 'CH', '1'),
 ('PARLO_WHATSAPP_API_TOKEN', '', 'Jeton d''authentification de la passerelle WhatsApp', 'CH', '1'),
 ('PARLO_WHATSAPP_END_ACCOUNT_REF', '', 'Référence du sous-compte WhatsApp de l''établissement', 'CH', '1'),

@@ -47,13 +47,22 @@ public:
     void BitBtnInsererChampClick();
     void BitBtnValiderClick();
 
+    // Whether the type, number, title or mask differ from what the editor opened with.
+    bool Modifie() const;
+    // Escape, "Fermer" and the window's close: with changes not saved, asks before they are
+    // thrown away (No, the default, keeps the editor open).
+    void reject() override;
+
 private:
     std::shared_ptr<TTypeSMS> currentType() const;
+    // What the editor opened with, for Modifie.
+    QString etatSaisie() const;
 
     const SessionState& m_session;
     QString m_applicationTitle;
     std::shared_ptr<TTypeSMS> m_editedType;
     int m_recipients = -1; // students with a valid number, -1 when not known
+    QString m_etatInitial;
 };
 
 } // namespace parlo

@@ -103,6 +103,7 @@ TEST_F(YearSchema, EveryCatalogueParameterIsPresentOnceWithItsTypeAndDefault)
         {"PARLO_MIN_STATUS_CHECK_DELAY", "E", "120"},
         {"PARLO_HTTP_TIMEOUT", "E", "60"},
         {"PARLO_PHONE_NUMBER_LENGTH", "E", "9"},
+        {"PARLO_PHONE_COUNTRY_CODE", "CH", "237"},
         {"PARLO_WHATSAPP_API_BASE_URL", "CH", ""},
         {"PARLO_WHATSAPP_API_TOKEN", "CH", ""},
         {"PARLO_WHATSAPP_END_ACCOUNT_REF", "CH", ""},

@@ -338,7 +338,10 @@ TEST_F(GenerationTest, StudentListFiltersAndSelection)
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 1"));
-    all->click(); // a greyed box is unchecked by a click
+    all->click(); // a greyed box is checked by a click: everything ticked
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+    EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 5 élève(s)"));
+    all->click();
     EXPECT_EQ(all->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 0"));
     all->click();

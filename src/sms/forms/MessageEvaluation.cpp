@@ -154,7 +154,7 @@ void TFormMessageEvaluation::BitBtnEnvoyerClick()
     if (!SmsGroup)
         return;
     // The window opens once the user has confirmed (the question comes after the class is
-    // read), then shows the build and the storage.
+    // read and the batch built), then shows the storage.
     std::optional<TGenerationProgressWindow> progress;
     const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
     RunSmsGeneration(m_session.Annee, [&](const QString& sender, TSMSList& batch) {
@@ -163,13 +163,16 @@ void TFormMessageEvaluation::BitBtnEnvoyerClick()
             platform::dialogs().information(resultats::kDejaEnvoye);
             throw TGenerationEnded();
         }
-        // The recipients are every student of the class with a mark still to message.
-        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
-            throw TGenerationEnded();
-        progress.emplace(this);
+        // The recipients are every student of the class with a mark still to
+        // message; the batch is built first so that the question says how many of them the
+        // one-SMS-per-number rule keeps.
         // Each SMS has the campaign's title as subject.
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
                               SmsGroup, sender, SmsGroup->GetIntitule());
+        if (!platform::dialogs().confirm(generation::ConfirmationTextEleves(SmsGroup, static_cast<int>(batch.size()),
+                                                                            static_cast<int>(recipients.size()))))
+            throw TGenerationEnded();
+        progress.emplace(this);
     }, toWindow);
     // The students just messaged leave the preview.
     RefreshPreview();

@@ -164,7 +164,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonToutSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonToutSupprimerClick);
     connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("messages_whatsapp.csv")); });
+            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Messages-WhatsApp")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
 }
 
