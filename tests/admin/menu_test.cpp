@@ -103,7 +103,7 @@ TEST_F(AdminMenuTest, EvaluationMarksItemOpensTheGeneratorOfTheYearsCampaign)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.campaigns);
         sql(QStringLiteral("DELETE FROM sms_group; INSERT INTO sms_group (id, intitule, id_type_sms) VALUES ")
-            + QLatin1String(c.campaigns));
+            + QString::fromUtf8(c.campaigns));
         EXPECT_EQ(trigger(), c.shown);
         EXPECT_EQ(dialogs->texts(), c.said);
     }
