@@ -135,8 +135,9 @@ TEST(TSMSUtil, PhoneNumbersFollowTheConfiguredLength)
     for (const auto& [number, stored] : cases) {
         SCOPED_TRACE(number.toStdString());
         EXPECT_EQ(TSMSUtil::IsValidNumber(year, number), !stored.isEmpty());
-        if (!stored.isEmpty())
+        if (!stored.isEmpty()) {
             EXPECT_EQ(TSMSUtil::Normalize(year, number), stored);
+        }
     }
 
     // Another code, written with its "+"; an empty code accepts national numbers only;
