@@ -278,7 +278,11 @@ TEST_F(FeesResultsTest, FeeAndStudentListsOfTheReminders)
     EXPECT_EQ(itemTexts(form->CheckListBoxFrais), (QStringList{"Scolarité", "APE"}));
     EXPECT_EQ(form->getListeIDFrais(), QStringLiteral("1"));
 
-    // Unchecking every fee empties the student list; generating is then refused.
+    // From the greyed box a click ticks every fee, the next unticks them all, which empties
+    // the student list; generating is then refused.
+    form->CheckAllCheckBox->click();
+    EXPECT_EQ(form->CheckAllCheckBox->checkState(), Qt::Checked);
+    EXPECT_EQ(CheckedCount(form->CheckListBoxFrais), 2);
     form->CheckAllCheckBox->click();
     EXPECT_EQ(form->CheckAllCheckBox->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->CheckListBoxRecu->count(), 0);
