@@ -570,6 +570,8 @@ UPDATE parametres SET valeur_text = '12 345' WHERE nom = 'KOLVAR_SCHOOL_POBOX';
 UPDATE parametres SET valeur_text = '222 21 45 67' WHERE nom = 'KOLVAR_SCHOOL_PHONE_NUMBER';
 UPDATE parametres SET valeur_text = 'Yaoundé' WHERE nom = 'KOLVAR_SCHOOL_CITY';
 UPDATE parametres SET valeur_text = 'MANGUIERS' WHERE nom = 'PARLO_SMS_SENDER_NAME';
+-- Parents write their numbers with the country's code too ("+237 ...", "00237...").
+UPDATE parametres SET valeur_text = '237' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE';
 UPDATE parametres SET valeur_text = 'admin' WHERE nom = 'CURSA_CANCEL_PAYEMENT_USER1';
 UPDATE parametres SET valeur_text = 'secretaire' WHERE nom = 'CURSA_CANCEL_PAYEMENT_USER2';
 UPDATE parametres SET valeur_text = '0' WHERE nom = 'CURSA_CANCEL_PAYEMENT_DOUBLE_AUTHENTICATION';

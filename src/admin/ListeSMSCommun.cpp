@@ -255,7 +255,7 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     connect(BitBtnDetails, &QPushButton::clicked, this, &TFormListeSMS::BitBtnDetailsClick);
     connect(BitBtnToutSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnToutSupprimerClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, objectName() + QStringLiteral(".csv")); });
+            [this] { ExportGridToCsv(this, DBGrid1, DetailsEleve() ? QStringLiteral("SMS-eleves") : QStringLiteral("SMS-personnel")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnFermerClick);
 }
 
@@ -353,22 +353,27 @@ void TFormListeSMS::BitBtnToutSupprimerClick()
         platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
         return;
     }
-    if (platform::dialogs().question(QStringLiteral("Voulez-vous supprimer tous les messages affichés?"),
-                                     platform::QuestionButtons::OkNo, platform::QuestionDefault::Negative)
-        != platform::DialogButton::Ok)
-        return;
     QList<int> ids;
     for (const QVariant& id : m_model->Values(QStringLiteral("id")))
         ids.append(id.toInt());
+    if (platform::dialogs().question(QStringLiteral("Voulez-vous supprimer tous les messages affichés?")
+                                         + QStringLiteral("\r\n") + QString::number(ids.size())
+                                         + QStringLiteral(" message(s) de la liste seront supprimés définitivement."),
+                                     platform::QuestionButtons::OkNo, platform::QuestionDefault::Negative)
+        != platform::DialogButton::Ok)
+        return;
+    int deleted = 0;
     try {
-        DeleteSmsAndOrphanMessages(Annee, ids);
+        deleted = DeleteSmsAndOrphanMessages(Annee, ids);
         LoadList();
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;
     }
     PlaySuccessSound();
-    platform::dialogs().information(QStringLiteral("Les messages ont été supprimés avec succès."));
+    // Another workstation may have deleted some of the rows meanwhile: the count is the database's.
+    platform::dialogs().information(QStringLiteral("Les messages ont été supprimés avec succès.") + QStringLiteral("\r\n")
+                                    + QStringLiteral("Messages supprimés : ") + QString::number(deleted));
 }
 
 void TFormListeSMS::BitBtnDetailsClick()

@@ -41,17 +41,20 @@ namespace {
 const char* const kPortees[] = {"Globale", "Pour une section", "Pour un niveau", "Pour une classe",
                                 "Pour un type de SMS", "Pour un group de SMS", "Pour un élève particulier"};
 
-void showPreviewDialog(const TFormEtatStatistiquesSMS& report, QWidget* parent)
+} // namespace
+
+void ShowPrintPreview(const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print, QWidget* parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    printer.setDocName(report.Titre);
+    printer.setDocName(Titre);
+    // The preview's own toolbar prints; a PDF is had by choosing the PDF printer there.
     QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(report.Titre);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&report](QPrinter* p) {
+    preview.setWindowTitle(Titre);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&Print](QPrinter* p) {
         try {
-            report.Print(*p);
+            Print(*p);
         } catch (const ParloError& e) {
             platform::dialogs().error(e.message());
         }
@@ -59,8 +62,6 @@ void showPreviewDialog(const TFormEtatStatistiquesSMS& report, QWidget* parent)
     preview.resize(900, 700);
     preview.exec();
 }
-
-} // namespace
 
 TFormStatistiqueSMS::TFormStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* parent)
     : QDialog(parent)
@@ -114,7 +115,9 @@ TFormStatistiqueSMS::TFormStatistiqueSMS(const SessionState& session, const QStr
     layout->addLayout(left);
     layout->addWidget(ChartViewLivraison, 1);
 
-    ShowPreview = [this](const TFormEtatStatistiquesSMS& report) { showPreviewDialog(report, this); };
+    ShowPreview = [this](const TFormEtatStatistiquesSMS& report) {
+        ShowPrintPreview(report.Titre, [&report](QPagedPaintDevice& device) { report.Print(device); }, this);
+    };
 
     connect(m_portees, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked)
@@ -259,8 +262,22 @@ QString TFormStatistiqueSMS::ScopeLabel() const
     }
 }
 
+bool TFormStatistiqueSMS::ScopeComplete()
+{
+    if (TPorteeStatistiques(std::max(0, PorteeIndex())) == TPorteeStatistiques::Eleve
+        && EditMatricule->text().trimmed().isEmpty()) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Veuillez saisir le matricule de l'élève."));
+        EditMatricule->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFormStatistiqueSMS::BitBtnImprimerClick()
 {
+    if (!ScopeComplete())
+        return;
     TFormEtatStatistiquesSMS report;
     try {
         const TStatistiquesScope scope = Scope();
@@ -278,6 +295,8 @@ void TFormStatistiqueSMS::BitBtnImprimerClick()
 
 void TFormStatistiqueSMS::BitBtnGraphiqueClick()
 {
+    if (!ScopeComplete())
+        return;
     QList<TStatistiquesLigne> lignes;
     try {
         lignes = LoadStatistiques(m_session.Annee, Scope());
@@ -294,6 +313,7 @@ void TFormStatistiqueSMS::BitBtnGraphiqueClick()
         QColor color;
     };
     const Set sets[] = {{"Reçus", &TStatistiquesLigne::Recus, QColor(0x3c, 0x9a, 0x5f)},
+                        {"En cours", &TStatistiquesLigne::EnCours, QColor(0x4a, 0x7f, 0xc1)},
                         {"En attente", &TStatistiquesLigne::EnAttente, QColor(0xe0, 0xa8, 0x2e)},
                         {"Echecs", &TStatistiquesLigne::Echecs, QColor(0xc8, 0x3e, 0x3e)},
                         {"Expiré", &TStatistiquesLigne::Expire, QColor(0x8a, 0x8a, 0x8a)}};

@@ -13,6 +13,7 @@ class QChartView;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QPagedPaintDevice;
 class QPushButton;
 
 namespace parlo {
@@ -54,19 +55,25 @@ public:
     void ComboBoxSectionChange();
     void ComboBoxNiveauChange();
     void BitBtnImprimerClick();
-    // Draws the stacked delivery bars of the chosen scope (received, waiting, failed,
-    // expired) per campaign.
+    // Draws the stacked delivery bars of the chosen scope (received, in progress, waiting,
+    // failed, expired) per campaign.
     void BitBtnGraphiqueClick();
     // The chart's series in the order drawn, each with its value per campaign.
     QStringList ChartCategories() const;
 
 private:
+    // False, after saying what is missing, when the scope needs an input left empty.
+    bool ScopeComplete();
     void loadNiveaux();
     void loadClasses();
 
     const SessionState& m_session;
     QButtonGroup* m_portees = nullptr;
 };
+
+// The print preview of a printed document (print, or PDF through the PDF printer), shown
+// modally over parent.
+void ShowPrintPreview(const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print, QWidget* parent);
 
 // "Statistiques" of "Imprimer".
 void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);

@@ -84,7 +84,7 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
     connect(BitBtnNouveau, &QPushButton::clicked, this, &TFormContact::BitBtnNouveauClick);
     connect(BitBtnModifier, &QPushButton::clicked, this, &TFormContact::BitBtnModifierClick);
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormContact::BitBtnSupprimerClick);
-    connect(BitBtnExporter, &QPushButton::clicked, this, [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("contacts.csv")); });
+    connect(BitBtnExporter, &QPushButton::clicked, this, [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Contacts")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnValider, &QPushButton::clicked, this, &TFormContact::BitBtnValiderClick);
     connect(BitBtnAnnuler, &QPushButton::clicked, this, &TFormContact::BitBtnAnnulerClick);
@@ -193,8 +193,10 @@ void TFormContact::BitBtnValiderClick()
     if (telephone.trimmed().isEmpty())
         return refuse(QStringLiteral("Veuillez saisir le numéro de téléphone du contact"));
     try {
-        if (!TSMSUtil::IsValidNumber(m_session.Annee, telephone))
-            return refuse(QStringLiteral("Numéro de téléphone incorrect."));
+        const TPhoneFormat format = TSMSUtil::PhoneFormat(m_session.Annee);
+        if (!TSMSUtil::IsValidNumber(format, telephone))
+            return refuse(QStringLiteral("Numéro de téléphone incorrect.") + QStringLiteral("\r\nLe numéro attendu compte ")
+                          + TSMSUtil::ExpectedNumberText(format) + QStringLiteral("."));
         const bool creation = m_idContact == -1;
         if (ContactNameExists(m_session.Annee, nom, m_idContact)) {
             PlayFailureSound();
@@ -245,15 +247,20 @@ void OpenContact(const SessionState& session, const QString& ApplicationTitle, Q
 
 void ImporterAnciensContacts(const QString& Annee, QWidget* parent)
 {
+    TImportContacts added;
     try {
         TProgressWindow progress(parent, QStringLiteral("ProgressDialogImport"),
                                  QStringLiteral("Import des anciens contacts et groupes..."));
-        ImportPreviousYearContacts(Annee, progress.callback());
+        added = ImportPreviousYearContacts(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;
     }
-    platform::dialogs().information(QStringLiteral("Ancien contacts importés avec succès"));
+    platform::dialogs().information(QStringLiteral("Ancien contacts importés avec succès") + QStringLiteral("\r\n")
+                                    + QStringLiteral("Contacts ajoutés : %1, groupes ajoutés : %2, membres ajoutés aux groupes : %3.")
+                                          .arg(added.Contacts)
+                                          .arg(added.Groupes)
+                                          .arg(added.Membres));
 }
 
 } // namespace parlo

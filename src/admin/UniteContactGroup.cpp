@@ -77,7 +77,7 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     connect(BitBtnAjouterContacts, &QPushButton::clicked, this, &TFormContactGroup::BitBtnAjouterContactsClick);
     connect(BitBtnRetirerContacts, &QPushButton::clicked, this, &TFormContactGroup::BitBtnRetirerContactsClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("groupes_de_contacts.csv")); });
+            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Groupes-de-contacts")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnValider, &QPushButton::clicked, this, &TFormContactGroup::BitBtnValiderClick);
     connect(BitBtnAnnuler, &QPushButton::clicked, this, &TFormContactGroup::BitBtnAnnulerClick);

@@ -107,6 +107,7 @@ void TFormEditGroupeSMS::InitCreation()
     ComboBoxNumero->setEnabled(true);
     EditIntitule->setEnabled(true);
     MemoMasqueChange();
+    m_etatInitial = etatSaisie();
 }
 
 void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QString& Masque, int IdTypeSMS)
@@ -128,6 +129,24 @@ void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QStr
     ComboBoxNumero->setEnabled(false);
     EditIntitule->setEnabled(true);
     MemoMasque->setEnabled(true);
+    m_etatInitial = etatSaisie();
+}
+
+QString TFormEditGroupeSMS::etatSaisie() const
+{
+    return QString::number(ComboBoxTypeSMS->currentIndex()) + QLatin1Char('\x1f') + QString::number(ComboBoxNumero->currentIndex())
+        + QLatin1Char('\x1f') + EditIntitule->text() + QLatin1Char('\x1f') + MemoMasque->toPlainText();
+}
+
+bool TFormEditGroupeSMS::Modifie() const { return etatSaisie() != m_etatInitial; }
+
+void TFormEditGroupeSMS::reject()
+{
+    if (Modifie()
+        && !platform::dialogs().confirmDeletion(QStringLiteral("Les modifications de cette campagne ne sont pas enregistrées.\r\n"
+                                                               "Voulez-vous fermer sans les enregistrer?")))
+        return;
+    QDialog::reject();
 }
 
 void TFormEditGroupeSMS::ComboBoxTypeSMSChange()

@@ -49,14 +49,23 @@ public:
     void BitBtnInsererChampClick();
     void BitBtnValiderClick();
 
+    // Whether the type, number, title or mask differ from what the editor opened with.
+    bool Modifie() const;
+    // Escape, "Fermer" and the window's close: with changes not saved, asks before they are
+    // thrown away (No, the default, keeps the editor open).
+    void reject() override;
+
 private:
     std::shared_ptr<TTypeSMS> currentType() const;
+    // What the editor opened with, for Modifie.
+    QString etatSaisie() const;
 
     const SessionState& m_session;
     QString m_applicationTitle;
     std::shared_ptr<TTypeSMS> m_editedType;
     // The likely recipients of a student campaign, none when not known (contacts).
     std::optional<QList<TMaskValues>> m_recipients;
+    QString m_etatInitial;
 };
 
 } // namespace parlo

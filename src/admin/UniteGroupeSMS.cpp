@@ -67,7 +67,7 @@ TFormGroupeSMS::TFormGroupeSMS(const SessionState& session, const QString& Appli
     connect(BitBtnModifier, &QPushButton::clicked, this, &TFormGroupeSMS::BitBtnModifierClick);
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormGroupeSMS::BitBtnSupprimerClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("campagnes_sms.csv")); });
+            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Campagnes-SMS")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
 }
 

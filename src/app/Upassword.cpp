@@ -465,6 +465,7 @@ void TPassword::BitBtn1Click()
                 m_accueil.BaseTitle = QStringLiteral("parlo");
         }
         m_accueil.ApplicationTitle = m_accueil.BaseTitle + QStringLiteral(" - ") + nomFr;
+        platform::setDialogTitle(m_accueil.ApplicationTitle);
 
         const QString annee = m_accueil.Annee;
         m_accueil.Label1->setText(nomFr + QStringLiteral(" -- ")

@@ -11,6 +11,7 @@
 #include "admin/UniteContact.h"
 #include "admin/UniteContactGroup.h"
 #include "admin/UnitStatistiqueSMS.h"
+#include "admin/UnitListingSMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "whatsapp/WhatsAppGateway.h"
@@ -156,6 +157,9 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("Importerlesancienscontactsetgroupes1"),
                            [](TAccueil& w) { guarded([&] { ImporterAnciensContacts(w.Annee, &w); }); });
     accueil.setMenuHandler(QStringLiteral("Statistiques1"), [](TAccueil& w) { guarded([&] { OpenStatistiqueSMS(w, w.ApplicationTitle, &w); }); });
+    accueil.setMenuHandler(QStringLiteral("Listing1"), [](TAccueil& w) { guarded([&] { OpenListingSMS(w, w.ApplicationTitle, &w); }); });
+    accueil.setMenuHandler(QStringLiteral("GenererlesSMSpourlesmoyennes1"),
+                           [](TAccueil& w) { guarded([&] { OpenEvaluationMarksGenerator(w, w.ApplicationTitle, &w); }); });
 }
 
 } // namespace parlo

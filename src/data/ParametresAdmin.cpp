@@ -6,6 +6,10 @@
 #include "data/sqlquery.h"
 
 #include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace parlo {
 
@@ -125,11 +129,33 @@ bool IsValeurReelle(const QString& text)
 TImageFichierStatus CheckImageFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (QLatin1Char('.') + info.suffix().toUpper() != QLatin1String(".BMP"))
+    static const QStringList accepted{QStringLiteral("BMP"), QStringLiteral("PNG"), QStringLiteral("JPG"),
+                                      QStringLiteral("JPEG")};
+    if (!accepted.contains(info.suffix().toUpper()))
         return TImageFichierStatus::FormatIncorrect;
     if (info.size() > kTailleMaxImage)
         return TImageFichierStatus::TropGrande;
     return TImageFichierStatus::Ok;
+}
+
+QImage LoadImageFile(const QString& path)
+{
+    QImage read(path);
+    if (read.isNull())
+        return {};
+    QImage image(read.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, read);
+    }
+    for (qsizetype size = TParametre::ImageToBlob(image).size(); size > kTailleMaxImage;
+         size = TParametre::ImageToBlob(image).size()) {
+        const double factor = std::sqrt(double(kTailleMaxImage) / double(size)) * 0.98;
+        image = image.scaled(std::max(1, int(image.width() * factor)), std::max(1, int(image.height() * factor)),
+                             Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    return image;
 }
 
 } // namespace parlo

@@ -4,6 +4,7 @@
 // the two users who approve a payment cancellation, the checks of typed values and of
 // picture files.
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -58,8 +59,16 @@ bool IsValeurReelle(const QString& text);
 inline constexpr qint64 kTailleMaxImage = 512 * 1024;
 
 enum class TImageFichierStatus { Ok, FormatIncorrect, TropGrande };
-// Checks a chosen picture file: extension ".bmp" (any case) and size within the limit.
+// Checks a chosen picture file: extension ".bmp", ".png", ".jpg" or ".jpeg" (any case) and
+// size within the limit.
 TImageFichierStatus CheckImageFile(const QString& path);
+// Reads a picture file (its kind taken from its content). Pictures are stored as bitmaps
+// (TParametre::ImageToBlob), which other programs of the school read: a picture whose
+// bitmap would exceed the limit is scaled down, its proportions kept, until it fits; a
+// transparent background becomes white. Null when the file holds no readable picture.
+QImage LoadImageFile(const QString& path);
+// The line added under the refusal of a picture's format.
+inline const char* const kAutresFormatsImage = "Les images .png, .jpg et .jpeg sont aussi acceptées.";
 
 // The designated users who approve a payment cancellation and the switch that requires
 // their double authentication.

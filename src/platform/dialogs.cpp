@@ -20,9 +20,19 @@ std::unique_ptr<DialogService>& current()
     return service;
 }
 
+QString& title()
+{
+    static QString value;
+    return value;
+}
+
 } // namespace
 
 DialogService& dialogs() { return *current(); }
+
+void setDialogTitle(const QString& value) { title() = value; }
+
+QString dialogTitle() { return title(); }
 
 std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service)
 {

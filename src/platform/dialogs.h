@@ -38,4 +38,9 @@ DialogService& dialogs();
 // Installs a service and returns the previous one.
 std::unique_ptr<DialogService> setDialogs(std::unique_ptr<DialogService> service);
 
+// The caption of the message boxes: the application's title once the login has made it
+// (empty before: the boxes then show the program's name).
+void setDialogTitle(const QString& title);
+QString dialogTitle();
+
 } // namespace parlo::platform

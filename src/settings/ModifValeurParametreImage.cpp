@@ -16,7 +16,7 @@ namespace parlo {
 QString ChoisirFichierImage(QWidget* parent)
 {
     return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir une image"), QString(),
-                                        QStringLiteral("Images bitmap (*.bmp);;Tous les fichiers (*)"));
+                                        QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg);;Tous les fichiers (*)"));
 }
 
 TFormModifValeurParametreImage::TFormModifValeurParametreImage(const QString& annee, const QString& login,
@@ -76,12 +76,13 @@ void TFormModifValeurParametreImage::BitBtnChargerPhotoClick()
     const TImageFichierStatus status = CheckImageFile(path);
     QImage image;
     if (status == TImageFichierStatus::Ok)
-        image.load(path, "BMP");
+        image = LoadImageFile(path);
     if (status == TImageFichierStatus::FormatIncorrect || (status == TImageFichierStatus::Ok && image.isNull())) {
         Afficher(QImage());
         PlayFailureSound();
         platform::dialogs().warning(
-            QStringLiteral("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp"));
+            QStringLiteral("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp")
+            + QStringLiteral("\r\n") + QString::fromUtf8(kAutresFormatsImage));
         return;
     }
     if (status == TImageFichierStatus::TropGrande) {

@@ -281,8 +281,11 @@ void TParametresEtablissementF::AfficherSignature(const QImage& image)
 bool TParametresEtablissementF::ChargerImage(const QString& path, QImage& picture, bool warnSize)
 {
     const TImageFichierStatus status = CheckImageFile(path);
-    if (status == TImageFichierStatus::Ok && picture.load(path, "BMP"))
-        return true;
+    if (status == TImageFichierStatus::Ok) {
+        picture = LoadImageFile(path);
+        if (!picture.isNull())
+            return true;
+    }
     PlayFailureSound();
     if (status == TImageFichierStatus::TropGrande) {
         const QString text = QStringLiteral("La taille de l'image ne doit pas dépasser 512 Ko.");
@@ -292,7 +295,8 @@ bool TParametresEtablissementF::ChargerImage(const QString& path, QImage& pictur
             platform::dialogs().information(text);
     } else {
         platform::dialogs().information(
-            QStringLiteral("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp"));
+            QStringLiteral("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp")
+            + QStringLiteral("\r") + QString::fromUtf8(kAutresFormatsImage));
     }
     return false;
 }

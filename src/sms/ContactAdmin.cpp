@@ -291,7 +291,7 @@ QString PreviousYearDatabaseName(const QString& Annee)
     return QStringLiteral("bd_%1_%2").arg(y - 1).arg(y);
 }
 
-void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progress)
+TImportContacts ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progress)
 {
     sms::CheckAnneePassee(Annee);
     const QString previous = PreviousYearDatabaseName(Annee);
@@ -320,12 +320,13 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
     const QString nameAs = collate("cgroup", "name");
 
     TransactionGuard transaction(dm);
+    TImportContacts added;
     // Null-safe comparisons: a contact without number, or a group without name, is copied
     // once and not again on the next import. A contact or group whose name is already used
     // here (as the screens compare names) is not copied: the unique key leaves the row
     // already stored as it is.
     ReportStep(Progress, {QStringLiteral("Import des contacts (étape 1 / 3)..."), 0, 3});
-    ExecSql(db, QStringLiteral("INSERT INTO ") + contact
+    added.Contacts = ExecSql(db, QStringLiteral("INSERT INTO ") + contact
                     + QStringLiteral(" (name, phone_number, email_address, whatsapp_number, address) "
                                      "SELECT P.name, P.phone_number, P.email_address, P.whatsapp_number, P.address FROM ")
                     + old + QStringLiteral("contact P WHERE NOT EXISTS (SELECT 1 FROM ") + contact
@@ -333,13 +334,13 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
                     + QStringLiteral(") ORDER BY P.id ON DUPLICATE KEY UPDATE ") + contact + QStringLiteral(".id = ") + contact
                     + QStringLiteral(".id"));
     ReportStep(Progress, {QStringLiteral("Import des groupes (étape 2 / 3)..."), 1, 3});
-    ExecSql(db, QStringLiteral("INSERT INTO ") + cgroup + QStringLiteral(" (name, description) SELECT P.name, P.description FROM ")
+    added.Groupes = ExecSql(db, QStringLiteral("INSERT INTO ") + cgroup + QStringLiteral(" (name, description) SELECT P.name, P.description FROM ")
                     + old + QStringLiteral("cgroup P WHERE NOT EXISTS (SELECT 1 FROM ") + cgroup
                     + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name") + nameAs
                     + QStringLiteral(")) ORDER BY P.id ON DUPLICATE KEY UPDATE ") + cgroup + QStringLiteral(".id = ") + cgroup
                     + QStringLiteral(".id"));
     ReportStep(Progress, {QStringLiteral("Import des membres des groupes (étape 3 / 3)..."), 2, 3});
-    ExecSql(db, QStringLiteral("INSERT INTO ") + contactgroup + QStringLiteral(" (contact_id, group_id) SELECT DISTINCT C.id, G.id FROM ")
+    added.Membres = ExecSql(db, QStringLiteral("INSERT INTO ") + contactgroup + QStringLiteral(" (contact_id, group_id) SELECT DISTINCT C.id, G.id FROM ")
                     + QStringLiteral("(SELECT DISTINCT PC.phone_number, PG.name FROM ") + old + QStringLiteral("contactgroup PCG INNER JOIN ")
                     + old + QStringLiteral("contact PC ON PC.id = PCG.contact_id INNER JOIN ") + old
                     + QStringLiteral("cgroup PG ON PG.id = PCG.group_id) X INNER JOIN ") + contact
@@ -350,6 +351,7 @@ void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progre
                     + contactgroup + QStringLiteral(".id = ") + contactgroup + QStringLiteral(".id"));
     transaction.commit();
     ReportFinished(Progress);
+    return added;
 }
 
 } // namespace parlo

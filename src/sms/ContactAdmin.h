@@ -53,6 +53,12 @@ QString PreviousYearDatabaseName(const QString& Annee);
 // Copies the previous year's contacts (phone numbers not used yet), groups (names not used
 // yet, whatever their case) and memberships (attached by phone number and group name,
 // unless present) in one transaction. Raises when the previous database does not exist.
-void ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progress = {});
+// Returns how many rows of each kind were added.
+struct TImportContacts {
+    int Contacts = 0;
+    int Groupes = 0;
+    int Membres = 0;
+};
+TImportContacts ImportPreviousYearContacts(const QString& Annee, const TaskProgress& Progress = {});
 
 } // namespace parlo

@@ -105,6 +105,25 @@ private:
     int* m_previous;
 };
 
+// The phone format of the running generation's year (null outside RunSmsGeneration, where
+// numbers are compared with their blanks removed only).
+const TPhoneFormat*& phoneFormatOfRun()
+{
+    static const TPhoneFormat* format = nullptr;
+    return format;
+}
+
+class RunPhoneFormat {
+public:
+    explicit RunPhoneFormat(const TPhoneFormat& format) : m_previous(phoneFormatOfRun()) { phoneFormatOfRun() = &format; }
+    ~RunPhoneFormat() { phoneFormatOfRun() = m_previous; }
+    RunPhoneFormat(const RunPhoneFormat&) = delete;
+    RunPhoneFormat& operator=(const RunPhoneFormat&) = delete;
+
+private:
+    const TPhoneFormat* m_previous;
+};
+
 void countLeftOut()
 {
     if (leftOutOfRun())
@@ -209,8 +228,10 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
                                    done, total, true}))
             throw TaskStopped();
         ++done;
-        // Numbers are compared as they will be stored: "699 12 34 56" is "699123456".
-        const QString stored = TSMSUtil::RemoveBlanks(r.Phone);
+        // Numbers are compared as they will be stored: "699 12 34 56" and "+237 699123456"
+        // are "699123456".
+        const QString stored = phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), r.Phone)
+                                                  : TSMSUtil::RemoveBlanks(r.Phone);
         if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
             countLeftOut();
             continue;
@@ -252,9 +273,11 @@ bool RunSmsGeneration(const QString& Annee,
         TSMSList batch;
         int leftOut = 0;
         QList<TSMS::SummaryLine> otherLines;
+        const TPhoneFormat format = TSMSUtil::PhoneFormat(Annee);
         {
             const RunCounter counting(leftOut);
             const RunLines noting(otherLines);
+            const RunPhoneFormat numbering(format);
             BuildBatch(sender, batch);
         }
         const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut, Progress, otherLines);
@@ -289,6 +312,16 @@ QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup,
     return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
         + QStringLiteral("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
         + kConfirmation;
+}
+
+QString generation::ConfirmationTextEleves(const std::shared_ptr<TSmsGroup>& SmsGroup, int Messaged, int Students)
+{
+    QString line = QStringLiteral("Élèves qui recevront un SMS : ") + QString::number(Messaged);
+    if (Messaged < Students)
+        line += QStringLiteral(" sur ") + QString::number(Students)
+            + QStringLiteral(" (un seul SMS par numéro de téléphone)");
+    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        + line + QStringLiteral("\r\n\r\n") + kConfirmation;
 }
 
 bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, TPhoneNumberRule Rule,

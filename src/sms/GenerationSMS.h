@@ -88,6 +88,9 @@ namespace generation {
 inline const QString kConfirmation = QStringLiteral("Confirmez-vous cette opérations?");
 // kConfirmation with the campaign and the number of ticked recipients it applies to.
 QString ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients);
+// kConfirmation for a screen without ticks (a whole class): the campaign and how many
+// students will get an SMS, out of how many when the one-SMS-per-number rule leaves some out.
+QString ConfirmationTextEleves(const std::shared_ptr<TSmsGroup>& SmsGroup, int Messaged, int Students);
 inline const QString kSenderNameMissing = QStringLiteral("Vous devez indiquer le paramètre \"Nom de l'émetteur\"");
 inline const QString kStopped =
     QStringLiteral("Génération annulée : aucun SMS n'a été enregistré.");

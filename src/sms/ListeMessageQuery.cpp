@@ -218,6 +218,14 @@ TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFi
         q.Sql += QStringLiteral(" AND C.code = :code_classe");
         q.Binds.append({QStringLiteral(":code_classe"), Filtre.CodeClasse});
     }
+    if (!Filtre.Numero.trimmed().isEmpty()) {
+        q.Sql += QStringLiteral(" AND S.`to` LIKE :numero");
+        q.Binds.append({QStringLiteral(":numero"), containsPattern(Filtre.Numero.trimmed().remove(QLatin1Char(' ')))});
+    }
+    if (Filtre.IdSmsGroup != 0) {
+        q.Sql += QStringLiteral(" AND SG.id = :id_sms_group");
+        q.Binds.append({QStringLiteral(":id_sms_group"), Filtre.IdSmsGroup});
+    }
     addPeriod(q, Filtre.Periode, Filtre.Debut, Filtre.Fin);
     q.Sql += orderBy(names, Filtre.Trich, Filtre.Trisens, QStringLiteral(" ORDER BY local_sent_at DESC, eleve ASC"));
     return q;
@@ -253,11 +261,11 @@ TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListe
     return q;
 }
 
-void DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids)
+int DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids)
 {
     sms::CheckAnneePassee(Annee);
     if (Ids.isEmpty())
-        return;
+        return 0;
     QStringList ids;
     for (int id : Ids)
         ids.append(QString::number(id));
@@ -265,14 +273,16 @@ void DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids)
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
     const QSqlDatabase db = dm.YearSQLConnection();
-    ExecSql(db, QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE id IN (")
-                    + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const int deleted =
+        ExecSql(db, QStringLiteral("DELETE FROM ") + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE id IN (")
+                        + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
     // NOT EXISTS rather than NOT IN: an SMS without text (msg_id NULL) must not stop the
     // clean-up, which NOT IN over a list holding NULL would.
     ExecSql(db, QStringLiteral("DELETE M FROM ") + sms::Table(Annee, QStringLiteral("messages"))
                     + QStringLiteral(" M WHERE NOT EXISTS (SELECT 1 FROM ") + sms::Table(Annee, QStringLiteral("sms"))
                     + QStringLiteral(" S WHERE S.msg_id = M.id)"));
     transaction.commit();
+    return deleted;
 }
 
 } // namespace parlo

@@ -27,6 +27,8 @@ struct TListeMessageFiltre {
     int IdSection = 0;
     QString CodeNiveau;
     QString CodeClasse;
+    QString Numero;     // part of the recipient's number (the printed listing)
+    int IdSmsGroup = 0; // one campaign (the printed listing); 0 for all
     bool Periode = false;
     QDate Debut;
     QDate Fin;
@@ -65,6 +67,7 @@ QString SmsListStatusLabel(const QString& StatusName);
 
 // Deletes the SMS rows with these ids and then every message text no SMS refers to any
 // more, in one transaction of the data module (rolled back on error, which is raised).
-void DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids);
+// Returns the number of SMS rows deleted.
+int DeleteSmsAndOrphanMessages(const QString& Annee, const QList<int>& Ids);
 
 } // namespace parlo

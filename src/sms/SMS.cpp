@@ -452,18 +452,18 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     sms::StatementLimits limits;
     QList<TLeftOutNumber> leftOut;
     if (!ListeSMS.isEmpty()) {
-        const int length = TSMSUtil::PhoneNumberLength(annee);
+        const TPhoneFormat format = TSMSUtil::PhoneFormat(annee);
         candidates.reserve(static_cast<std::size_t>(ListeSMS.size()));
         for (const std::shared_ptr<TSMS>& s : ListeSMS) {
             if (!s || !s->GetSMSGroup() || !s->GetTheMessage())
                 throw ParloError(QStringLiteral("Un SMS de la liste n'a pas de campagne ou de message."));
-            if (!TSMSUtil::IsValidNumber(length, s->GetRecipient())) {
+            if (!TSMSUtil::IsValidNumber(format, s->GetRecipient())) {
                 ++summary.invalid;
                 leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
                                 InvalidNumberReason(length, s->GetRecipient())});
                 continue;
             }
-            candidates.push_back({s.get(), TSMSUtil::RemoveBlanks(s->GetRecipient())});
+            candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});
         }
         if (!candidates.empty())
             limits = sms::ServerStatementLimits(db);

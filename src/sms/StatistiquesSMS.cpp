@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "data/UnitParametres.h"
 #include "sms/SmsCommon.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,16 +19,34 @@ namespace parlo {
 TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope)
 {
     sms::CheckAnneePassee(Annee);
+    // The units of one SMS: the gateway's count once it has counted them, before that the
+    // units of the stored text (a line break counting two, 160 characters a unit, a single
+    // unit when long texts are cut before sending).
+    const bool tronque = TParametre::GetParamValueText(Annee, QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"))
+        == QLatin1String("1");
+    const QString texte = QStringLiteral("COALESCE(M.content, S.message, '')");
+    const QString caracteres = QStringLiteral("(CHAR_LENGTH(%1) + CHAR_LENGTH(%1) - CHAR_LENGTH(REPLACE(%1, '\\n', '')))")
+                                   .arg(texte);
+    const QString calculees = tronque ? QStringLiteral("LEAST(1, CEIL(%1 / 160))").arg(caracteres)
+                                      : QStringLiteral("CEIL(%1 / 160)").arg(caracteres);
+    const QString unites = QStringLiteral("(CASE WHEN S.sms_count > 0 THEN S.sms_count ELSE %1 END)").arg(calculees);
+    const auto somme = [&unites](const char* condition) {
+        return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(QLatin1String(condition), unites);
+    };
+    // Every SMS falls in exactly one column, so that each row adds up: sent = received +
+    // in progress + waiting + failed + expired (an unknown state counts as failed, as the
+    // lists show it as an error).
     TSmsListQuery q;
-    q.Sql = QStringLiteral(
-                "SELECT COUNT(S.sms_count) AS envoyes,"
-                " COALESCE(SUM(CASE WHEN S.status_name IN ('R', 'S', 'C') THEN S.sms_count END), 0) AS recus,"
-                " COALESCE(SUM(CASE WHEN S.status_name = 'W' THEN S.sms_count END), 0) AS en_attente,"
-                " COALESCE(SUM(CASE WHEN S.status_name = 'E' THEN S.sms_count END), 0) AS echecs,"
-                " COALESCE(SUM(CASE WHEN S.status_name = 'Ex' THEN S.sms_count END), 0) AS expire,"
-                " SG.id AS sms_group_id, SG.intitule AS intitule_sms_group,"
-                " TS.id AS id_type_sms, TS.intitule AS intitule_type_sms FROM ")
-        + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" S INNER JOIN ")
+    q.Sql = QStringLiteral("SELECT COALESCE(SUM(") + unites + QStringLiteral("), 0) AS envoyes, ")
+        + somme("S.status_name = 'R'") + QStringLiteral(" AS recus, ")
+        + somme("S.status_name IN ('C', 'S')") + QStringLiteral(" AS en_cours, ")
+        + somme("S.status_name = 'W'") + QStringLiteral(" AS en_attente, ")
+        + somme("S.status_name = 'Ex'") + QStringLiteral(" AS expire, ")
+        + somme("S.status_name IS NULL OR S.status_name NOT IN ('R', 'C', 'S', 'W', 'Ex')") + QStringLiteral(" AS echecs,")
+        + QStringLiteral(" SG.id AS sms_group_id, SG.intitule AS intitule_sms_group,"
+                         " TS.id AS id_type_sms, TS.intitule AS intitule_type_sms FROM ")
+        + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" S LEFT JOIN ")
+        + sms::Table(Annee, QStringLiteral("messages")) + QStringLiteral(" M ON M.id = S.msg_id INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("sms_group")) + QStringLiteral(" SG ON SG.id = S.sms_group_id INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("type_sms")) + QStringLiteral(" TS ON TS.id = SG.id_type_sms INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve INNER JOIN ")
@@ -76,6 +95,7 @@ QList<TStatistiquesLigne> LoadStatistiques(const QString& Annee, const TStatisti
         TStatistiquesLigne l;
         l.Envoyes = q.value(QStringLiteral("envoyes")).toLongLong();
         l.Recus = q.value(QStringLiteral("recus")).toLongLong();
+        l.EnCours = q.value(QStringLiteral("en_cours")).toLongLong();
         l.EnAttente = q.value(QStringLiteral("en_attente")).toLongLong();
         l.Echecs = q.value(QStringLiteral("echecs")).toLongLong();
         l.Expire = q.value(QStringLiteral("expire")).toLongLong();
@@ -128,21 +148,22 @@ namespace {
 QString esc(const QString& text) { return text.toHtmlEscaped(); }
 
 struct Sums {
-    qint64 envoyes = 0, recus = 0, attente = 0, echecs = 0, expire = 0;
+    qint64 envoyes = 0, recus = 0, encours = 0, attente = 0, echecs = 0, expire = 0;
     void add(const TStatistiquesLigne& l)
     {
         envoyes += l.Envoyes;
         recus += l.Recus;
+        encours += l.EnCours;
         attente += l.EnAttente;
         echecs += l.Echecs;
         expire += l.Expire;
     }
 };
 
-QString numberCells(qint64 a, qint64 b, qint64 c, qint64 d, qint64 e, const char* style = "")
+QString numberCells(std::initializer_list<qint64> values, const char* style = "")
 {
     QString cells;
-    for (qint64 v : {a, b, c, d, e})
+    for (qint64 v : values)
         cells += QStringLiteral("<td align=\"right\"%1>%2</td>").arg(QLatin1String(style)).arg(v);
     return cells + QStringLiteral("<td></td>"); // observation, empty
 }
@@ -151,7 +172,7 @@ QString sumRow(const QString& label, const Sums& s, const char* background)
 {
     return QStringLiteral("<tr style=\"background-color:%1; font-weight:bold;\"><td>%2</td>")
                .arg(QLatin1String(background), esc(label))
-        + numberCells(s.envoyes, s.recus, s.attente, s.echecs, s.expire) + QStringLiteral("</tr>");
+        + numberCells({s.envoyes, s.recus, s.encours, s.attente, s.echecs, s.expire}) + QStringLiteral("</tr>");
 }
 
 constexpr qreal kFooterLines = 2.6;
@@ -170,20 +191,14 @@ TFormEtatStatistiquesSMS::TFormEtatStatistiquesSMS()
     Header.DeviseEn = QString();
 }
 
-std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
+QString DocumentHeaderHtml(const TDocumentsHeader& Header, QTextDocument& doc)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(9);
-    doc->setDefaultFont(font);
-    doc->setDocumentMargin(0);
-
     const bool logo = Header.Logo && Header.Logo->Visible && !Header.Logo->Picture.isNull();
     if (logo)
-        doc->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("parlo://logo")), Header.Logo->Picture);
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("parlo://logo")), Header.Logo->Picture);
     const auto opt = [](const std::optional<QString>& v) { return esc(v.value_or(QString())); };
 
-    QString html = QStringLiteral("<html><body>");
+    QString html;
     // Title band: the national lines in both languages around the establishment block.
     html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\"><tr>"
                            "<td width=\"40%\" align=\"center\"><b>REPUBLIQUE DU CAMEROUN</b><br/>Paix-Travail-Patrie<br/>"
@@ -197,23 +212,36 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
         + opt(Header.NomEtablissementEn) + QStringLiteral("</b><br/>") + opt(Header.AdresseEn) + QStringLiteral("<br/><i>")
         + opt(Header.DeviseEn) + QStringLiteral("</i><br/>") + opt(Header.AnneeScolaireEn)
         + QStringLiteral("</td></tr></table>");
+    return html;
+}
+
+std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9);
+    doc->setDefaultFont(font);
+    doc->setDocumentMargin(0);
+
+    QString html = QStringLiteral("<html><body>") + DocumentHeaderHtml(Header, *doc);
     html += QStringLiteral("<h2 align=\"center\">") + esc(Titre) + QStringLiteral("</h2>");
 
     // Column headers, a band per type, the summary.
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse:collapse;\">"
-                           "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td width=\"34%\"></td>"
-                           "<td align=\"right\">Enoyés</td><td align=\"right\">Reçus</td><td align=\"right\">En attente</td>"
-                           "<td align=\"right\">Echecs</td><td align=\"right\">Expiré</td><td width=\"18%\">Observations</td></tr></thead>");
+                           "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td width=\"30%\"></td>"
+                           "<td align=\"right\">Enoyés</td><td align=\"right\">Reçus</td><td align=\"right\">En cours</td>"
+                           "<td align=\"right\">En attente</td>"
+                           "<td align=\"right\">Echecs</td><td align=\"right\">Expiré</td><td width=\"16%\">Observations</td></tr></thead>");
     Sums total;
     for (int i = 0; i < Lignes.size();) {
         const int type = Lignes.at(i).IdTypeSMS;
-        html += QStringLiteral("<tr style=\"background-color:#eef3fb;\"><td colspan=\"7\"><b>") + esc(Lignes.at(i).IntituleType)
+        html += QStringLiteral("<tr style=\"background-color:#eef3fb;\"><td colspan=\"8\"><b>") + esc(Lignes.at(i).IntituleType)
             + QStringLiteral("</b></td></tr>");
         Sums sub;
         for (; i < Lignes.size() && Lignes.at(i).IdTypeSMS == type; ++i) {
             const TStatistiquesLigne& l = Lignes.at(i);
             html += QStringLiteral("<tr><td>") + esc(l.IntituleGroupe) + QStringLiteral("</td>")
-                + numberCells(l.Envoyes, l.Recus, l.EnAttente, l.Echecs, l.Expire) + QStringLiteral("</tr>");
+                + numberCells({l.Envoyes, l.Recus, l.EnCours, l.EnAttente, l.Echecs, l.Expire}) + QStringLiteral("</tr>");
             sub.add(l);
             total.add(l);
         }
@@ -225,21 +253,20 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
     return doc;
 }
 
-void TFormEtatStatistiquesSMS::Print(QPagedPaintDevice& device) const
+void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDateTime& ImprimeLe)
 {
-    auto doc = BuildDocument();
     QPainter painter(&device);
     if (!painter.isActive())
-        throw ParloError(QStringLiteral("Impossible d'imprimer l'état des statistiques."));
-    doc->documentLayout()->setPaintDevice(&device);
+        throw ParloError(QStringLiteral("Impossible d'imprimer le document."));
+    doc.documentLayout()->setPaintDevice(&device);
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     QFont footerFont(QStringLiteral("DejaVu Sans"));
     footerFont.setPointSizeF(7.5);
     const QFontMetricsF metrics(footerFont, &device);
     const qreal footerHeight = metrics.lineSpacing() * kFooterLines;
     const QSizeF body(page.width(), page.height() - footerHeight);
-    doc->setPageSize(body);
-    const int pages = doc->pageCount();
+    doc.setPageSize(body);
+    const int pages = doc.pageCount();
     const QString printed = QStringLiteral("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     const QString product = QStringLiteral("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
         + QString::number(ImprimeLe.date().year());
@@ -248,7 +275,7 @@ void TFormEtatStatistiquesSMS::Print(QPagedPaintDevice& device) const
             device.newPage();
         painter.save();
         painter.translate(0, -p * body.height());
-        doc->drawContents(&painter, QRectF(QPointF(0, p * body.height()), body));
+        doc.drawContents(&painter, QRectF(QPointF(0, p * body.height()), body));
         painter.restore();
 
         painter.setFont(footerFont);
@@ -262,7 +289,7 @@ void TFormEtatStatistiquesSMS::Print(QPagedPaintDevice& device) const
     }
 }
 
-void TFormEtatStatistiquesSMS::SavePdf(const QString& path) const
+void SaveDocumentPdf(const QString& path, const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print)
 {
     {
         QFile probe(path);
@@ -275,6 +302,17 @@ void TFormEtatStatistiquesSMS::SavePdf(const QString& path) const
     writer.setResolution(300);
     writer.setTitle(Titre);
     Print(writer);
+}
+
+void TFormEtatStatistiquesSMS::Print(QPagedPaintDevice& device) const
+{
+    auto doc = BuildDocument();
+    PrintDocumentPages(*doc, device, ImprimeLe);
+}
+
+void TFormEtatStatistiquesSMS::SavePdf(const QString& path) const
+{
+    SaveDocumentPdf(path, Titre, [this](QPagedPaintDevice& device) { Print(device); });
 }
 
 } // namespace parlo

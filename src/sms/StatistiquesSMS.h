@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -26,7 +27,9 @@ struct TStatistiquesScope {
     QVariant Valeur;
 };
 
-// One campaign: rows sent (envoyes) and SMS units by state.
+// One campaign in SMS units: all of them (envoyes), and by state: received ("R"), in
+// progress at the gateway ("C", "S"), waiting ("W"), failed and expired. The states add
+// up to envoyes.
 struct TStatistiquesLigne {
     int IdGroupe = 0;
     QString IntituleGroupe;
@@ -34,6 +37,7 @@ struct TStatistiquesLigne {
     QString IntituleType;
     qint64 Envoyes = 0;
     qint64 Recus = 0;
+    qint64 EnCours = 0;
     qint64 EnAttente = 0;
     qint64 Echecs = 0;
     qint64 Expire = 0;
@@ -43,6 +47,14 @@ struct TStatistiquesLigne {
 // campaign, by type then campaign.
 TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope);
 QList<TStatistiquesLigne> LoadStatistiques(const QString& Annee, const TStatistiquesScope& Scope);
+
+// Shared by the printed documents: the title band (the fixed national lines in both
+// languages around the establishment header and its logo, which is added to doc as a
+// resource), the pages painted with their footer ("Imprimé le", page number, product
+// line), and a PDF file written with them (raises ParloError when it cannot be written).
+QString DocumentHeaderHtml(const TDocumentsHeader& Header, QTextDocument& doc);
+void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDateTime& ImprimeLe);
+void SaveDocumentPdf(const QString& path, const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print);
 
 // The report's title; Libelle is the chosen section label, level name, class label, type
 // title or campaign title. For a student the title is read from the matricule, and is

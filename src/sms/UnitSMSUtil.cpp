@@ -1,5 +1,7 @@
 #include "sms/UnitSMSUtil.h"
 
+#include "data/UnitParametres.h"
+#include "data/errors.h"
 #include "data/formats.h"
 #include "sms/SmsCommon.h"
 
@@ -66,13 +68,58 @@ bool TSMSUtil::IsValidNumber(int Length, const QString& Number)
 
 bool TSMSUtil::IsValidNumber(const QString& Annee, const QString& Number)
 {
-    return IsValidNumber(PhoneNumberLength(Annee), Number);
+    return IsValidNumber(PhoneFormat(Annee), Number);
 }
 
 QString TSMSUtil::Normalize(const QString& Annee, const QString& Number)
 {
-    PhoneNumberLength(Annee);
-    return RemoveBlanks(Number);
+    return NationalNumber(PhoneFormat(Annee), Number);
+}
+
+TPhoneFormat TSMSUtil::PhoneFormat(const QString& Annee)
+{
+    TPhoneFormat format;
+    format.Length = PhoneNumberLength(Annee);
+    QString code = RemoveBlanks(
+        TParametre::GetParamValueText(Annee.trimmed(), QStringLiteral("PARLO_PHONE_COUNTRY_CODE"), QStringLiteral("237")));
+    if (code.startsWith(QLatin1Char('+')))
+        code.remove(0, 1);
+    for (const QChar c : code) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw ParloError(QStringLiteral("L'indicatif du pays (paramètre PARLO_PHONE_COUNTRY_CODE) doit être fait de "
+                                            "chiffres, par exemple 237 : « ")
+                             + code + QStringLiteral(" » ne convient pas."));
+    }
+    format.CountryCode = code;
+    return format;
+}
+
+QString TSMSUtil::NationalNumber(const TPhoneFormat& Format, const QString& Number)
+{
+    const QString number = RemoveBlanks(Number);
+    if (Format.CountryCode.isEmpty() || number.size() <= Format.Length)
+        return number;
+    for (const QString& prefix : {QLatin1Char('+') + Format.CountryCode, QStringLiteral("00") + Format.CountryCode,
+                                  Format.CountryCode}) {
+        if (number.size() == prefix.size() + Format.Length && number.startsWith(prefix))
+            return number.mid(prefix.size());
+    }
+    return number;
+}
+
+bool TSMSUtil::IsValidNumber(const TPhoneFormat& Format, const QString& Number)
+{
+    return IsValidNumber(Format.Length, NationalNumber(Format, Number));
+}
+
+QString TSMSUtil::ExpectedNumberText(const TPhoneFormat& Format)
+{
+    QString text = QString::number(Format.Length) + QStringLiteral(" chiffres, par exemple 6")
+        + QString(std::max(0, Format.Length - 1), QLatin1Char('X'));
+    if (!Format.CountryCode.isEmpty())
+        text += QStringLiteral(", éventuellement précédés de +") + Format.CountryCode + QStringLiteral(" ou 00")
+            + Format.CountryCode;
+    return text;
 }
 
 QString TSMSUtil::NormalizeMessageContent(const QString& MessageContent)

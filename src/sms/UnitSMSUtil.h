@@ -16,17 +16,37 @@
 
 namespace parlo {
 
+// How a national phone number is written: its length and the country's international
+// calling code, which people may write in front of it ("+237 695407880", "00237695407880").
+struct TPhoneFormat {
+    int Length = 9;
+    QString CountryCode = QStringLiteral("237"); // digits only; empty: no prefix accepted
+};
+
 class TSMSUtil {
 public:
     // Length L of a valid phone number: parameter PARLO_PHONE_NUMBER_LENGTH, default "9";
     // a value that is not an integer raises the conversion error.
     static int PhoneNumberLength(const QString& Annee);
-    // Valid when the number without its blanks (spaces only) has exactly L characters, all digits.
+    // Valid when the number without its blanks (spaces only) and without the country's
+    // calling code in front has exactly L characters, all digits.
     static bool IsValidNumber(const QString& Annee, const QString& Number);
     static bool IsValidNumber(int Length, const QString& Number);
-    // The number with every blank removed (the parameter is still read and checked).
+    // The number in its national form (NationalNumber with the year's format).
     static QString Normalize(const QString& Annee, const QString& Number);
     static QString RemoveBlanks(const QString& Number);
+
+    // The length (above) and the calling code: parameter PARLO_PHONE_COUNTRY_CODE, default
+    // "237" ("+" and blanks allowed around it); a code that is not made of digits raises.
+    static TPhoneFormat PhoneFormat(const QString& Annee);
+    // The number as it is stored: blanks removed and, when the rest after "+code", "00code"
+    // or "code" is a national number of the format's length, that prefix removed.
+    static QString NationalNumber(const TPhoneFormat& Format, const QString& Number);
+    // Valid when the national form has exactly the format's length, all digits.
+    static bool IsValidNumber(const TPhoneFormat& Format, const QString& Number);
+    // What a valid number looks like, for the refusals: "9 chiffres, par exemple 6XXXXXXXX,
+    // éventuellement précédés de +237 ou 00237".
+    static QString ExpectedNumberText(const TPhoneFormat& Format);
 
     // The cleaning applied to every message text (accents of the replacement table, "@",
     // "$", the typographic apostrophe, runs of blanks, CR LF line breaks).

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QAbstractItemModel>
+#include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QSaveFile>
@@ -81,10 +82,16 @@ CsvFileChooser SetCsvFileChooser(CsvFileChooser next)
     return previous;
 }
 
-void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& suggestedName)
+QString DatedCsvName(const QString& list, const QDate& date)
+{
+    return list + QLatin1Char('-') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");
+}
+
+void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& listName)
 {
     if (!grid || !grid->model())
         return;
+    const QString suggestedName = DatedCsvName(listName, QDate::currentDate());
     QString path;
     if (chooser()) {
         path = chooser()(parent, suggestedName);

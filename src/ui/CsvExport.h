@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAbstractItemModel;
+class QDate;
 class QTableView;
 class QWidget;
 
@@ -18,10 +19,14 @@ QString ModelToCsv(const QAbstractItemModel& model);
 // Writes the file; raises ParloError with a French message when it cannot be written.
 void WriteCsvFile(const QAbstractItemModel& model, const QString& path);
 
-// Asks where to save (a file dialog, or the chooser installed for tests) and writes the
-// grid's model there; the outcome is shown through the dialog layer. Nothing happens when
-// the user cancels the choice.
-void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& suggestedName);
+// The name proposed for a list's file: "SMS-eleves" on 14 December 2026 gives
+// "SMS-eleves-2026-12-14.csv".
+QString DatedCsvName(const QString& list, const QDate& date);
+
+// Asks where to save (a file dialog, or the chooser installed for tests), proposing the
+// list's name with today's date, and writes the grid's model there; the outcome is shown
+// through the dialog layer. Nothing happens when the user cancels the choice.
+void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& listName);
 
 // Replaces the file dialog (tests answer with a path, or an empty text for "cancelled").
 using CsvFileChooser = std::function<QString(QWidget* parent, const QString& suggestedName)>;

@@ -15,7 +15,8 @@ TTriStateCheckBox::TTriStateCheckBox(const QString& text, QWidget* parent)
 
 void TTriStateCheckBox::nextCheckState()
 {
-    setCheckState(checkState() == Qt::Unchecked ? Qt::Checked : Qt::Unchecked);
+    // From greyed (some ticked) a click ticks all: the user asked to select everything.
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 int CheckedCount(const QListWidget* list)

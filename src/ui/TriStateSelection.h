@@ -20,7 +20,7 @@ class QLabel;
 namespace parlo {
 
 // A three-state box that the user toggles between unchecked and checked: a click on a
-// checked or greyed box unchecks it, a click on an unchecked box checks it. Greyed is set
+// checked box unchecks it, a click on an unchecked or greyed box checks it. Greyed is set
 // by the program only (some items selected).
 class TTriStateCheckBox : public QCheckBox {
     Q_OBJECT

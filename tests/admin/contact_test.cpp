@@ -85,9 +85,14 @@ TEST_F(ContactTest, ContactValidationAndLooseNames)
     const Case cases[] = {
         {" ", "699100009", "Veuillez saisir le nom de votre contact."},
         {"Surveillant", "", "Veuillez saisir le numéro de téléphone du contact"},
-        {"Surveillant", "69910", "Numéro de téléphone incorrect."},
+        {"Surveillant", "69910",
+         "Numéro de téléphone incorrect.\r\nLe numéro attendu compte 9 chiffres, par exemple 6XXXXXXXX, éventuellement "
+         "précédés de +237 ou 00237."},
+        {"Surveillant", "+237 69910", "Numéro de téléphone incorrect.\r\nLe numéro attendu compte 9 chiffres, par exemple "
+                                      "6XXXXXXXX, éventuellement précédés de +237 ou 00237."},
         {"agent  COMPTABLE", "699100009", "Il existe un contact portant ce Nom."},
         {"Surveillant", "699 100 009", ""},
+        {"Planton", "+237 699 100 010", ""}, // the country's calling code in front
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +104,7 @@ TEST_F(ContactTest, ContactValidationAndLooseNames)
     }
     EXPECT_TRUE(form.PanelEdition->isVisibleTo(&form)); // stays open for the next contact
     EXPECT_EQ(form.EditNom->text(), QString());
-    EXPECT_EQ(listed(*form.Model()), (QStringList{"Agent Comptable", "Censeur", "Econome", "Surveillant"}));
+    EXPECT_EQ(listed(*form.Model()), (QStringList{"Agent Comptable", "Censeur", "Econome", "Planton", "Surveillant"}));
     form.BitBtnFermerPanel->click();
     EXPECT_TRUE(form.DBGrid1->isEnabled());
 
@@ -115,6 +120,7 @@ TEST_F(ContactTest, ContactValidationAndLooseNames)
     EXPECT_FALSE(form.PanelEdition->isVisibleTo(&form));
     EXPECT_EQ(column(QStringLiteral("SELECT name FROM contact WHERE id = 3")), QStringList{"ECONOME"});
     EXPECT_EQ(journal(), (QStringList{"Ajout du contact: Surveillant--699 100 009 | Ajout | Gestion des elements de base",
+                                      "Ajout du contact: Planton--+237 699 100 010 | Ajout | Gestion des elements de base",
                                       "Modification du contact d'étude: ECONOME | Modification | Gestion des elements de base"}));
 
     // Searches: by name or number, by group, wildcards taken literally.
@@ -241,11 +247,14 @@ TEST_F(ContactTest, ImportOfThePreviousYear)
     const QStringList expectedGroups{"Administration", "Conseil", "Vide"};
     const QStringList expectedMemberships{"Agent Comptable > Administration", "Agent Comptable > Conseil",
                                           "Proviseur > Administration", "Proviseur > Conseil"};
+    // The first run adds two contacts, a group and three memberships; the second nothing, and says so.
+    const QString added[] = {QStringLiteral("Contacts ajoutés : 2, groupes ajoutés : 1, membres ajoutés aux groupes : 3."),
+                             QStringLiteral("Contacts ajoutés : 0, groupes ajoutés : 0, membres ajoutés aux groupes : 0.")};
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         dialogs->clear();
         ImporterAnciensContacts(year);
-        EXPECT_EQ(dialogs->last(), QStringLiteral("Ancien contacts importés avec succès"));
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Ancien contacts importés avec succès\r\n") + added[run]);
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM contact ORDER BY name")), expectedContacts);
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM cgroup ORDER BY name")), expectedGroups);
         EXPECT_EQ(column(memberships), expectedMemberships);

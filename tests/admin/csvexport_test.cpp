@@ -9,6 +9,7 @@
 #include "adminfixture.h"
 #include "ui/CsvExport.h"
 
+#include <QDate>
 #include <QFile>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -95,6 +96,11 @@ TEST_F(CsvExportTest, EveryListHasTheExport)
     EXPECT_EQ(dialogs->shown.first().kind, platform::DialogKind::Error);
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Impossible d'écrire le fichier "))) << dialogs->last().toStdString();
     EXPECT_EQ(suggestions.size(), 5);
+    // Each list proposes a French name of its own with the day's date.
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(suggestions.mid(0, 3), (QStringList{"Groupes-de-contacts-" + today + ".csv", "Campagnes-SMS-" + today + ".csv",
+                                                  "SMS-personnel-" + today + ".csv"}));
+    EXPECT_EQ(DatedCsvName(QStringLiteral("SMS-eleves"), QDate(2026, 12, 14)), QStringLiteral("SMS-eleves-2026-12-14.csv"));
 }
 
 TEST_F(CsvExportTest, AContactNamedAsAFormulaIsWrittenAsText)

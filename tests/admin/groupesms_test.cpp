@@ -8,7 +8,9 @@
 #include "adminfixture.h"
 #include "sms/GroupeSMSAdmin.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +176,52 @@ TEST_F(GroupeSMSTest, FieldInsertedAfterTheSelection)
     chooser.ListBoxChamps->clearSelection();
     chooser.BitBtnValider->click();
     EXPECT_EQ(dialogs->last(), QStringLiteral("Pas de sélection"));
+}
+
+TEST_F(GroupeSMSTest, EscapeAsksBeforeThrowingAwayWhatWasTyped)
+{
+    const QString question = QStringLiteral("Les modifications de cette campagne ne sont pas enregistrées.\r\n"
+                                            "Voulez-vous fermer sans les enregistrer?");
+    const auto escape = [](QWidget* focus) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(focus, &key);
+    };
+    // Nothing typed: Escape closes at once.
+    auto editor = creationEditor();
+    editor->show();
+    escape(editor->MemoMasque);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+
+    // A typed mask: No (the default) keeps the editor and the text, Yes closes.
+    editor = creationEditor();
+    editor->show();
+    choose(editor->ComboBoxTypeSMS, QStringLiteral("Moyennes séquentielles"));
+    editor->MemoMasque->setPlainText(QStringLiteral("Cher parent, ${NOM_ELEVE}"));
+    dialogs->answers.push_back(DialogButton::No);
+    escape(editor->MemoMasque);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->MemoMasque->toPlainText(), QStringLiteral("Cher parent, ${NOM_ELEVE}"));
+    ASSERT_EQ(dialogs->texts(), QStringList{question});
+    EXPECT_EQ(dialogs->shown.first().defaultButton, DialogButton::No);
+    dialogs->answers.push_back(DialogButton::Yes);
+    editor->BitBtnFermer->click();
+    EXPECT_FALSE(editor->isVisible());
+
+    // Edition: the campaign as opened closes without a question, a changed title asks.
+    TFormEditGroupeSMS edition(session, QStringLiteral("Parlo Test"));
+    edition.InitEdition(2, QStringLiteral("Notes séquence 1"), QStringLiteral("Masque"), 1);
+    edition.show();
+    dialogs->clear();
+    escape(edition.EditIntitule);
+    EXPECT_FALSE(edition.isVisible());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+    edition.show();
+    edition.EditIntitule->setText(QStringLiteral("Notes séquence 1 bis"));
+    dialogs->answers.push_back(DialogButton::No);
+    escape(edition.EditIntitule);
+    EXPECT_TRUE(edition.isVisible());
+    EXPECT_EQ(dialogs->texts(), QStringList{question});
 }
 
 TEST_F(GroupeSMSTest, EditionRefusesAnotherCampaignsTitle)

@@ -75,7 +75,8 @@ TEST_F(HostileInputAdminTest, ContactFieldsAndSearches)
     TFormContact form(session, QStringLiteral("Parlo Test"));
     form.LoadList();
     const QStringList refusals{QStringLiteral("Il existe un contact portant ce Nom."),
-                               QStringLiteral("Numéro de téléphone incorrect."),
+                               QStringLiteral("Numéro de téléphone incorrect.\r\nLe numéro attendu compte 9 chiffres, "
+                                              "par exemple 6XXXXXXXX, éventuellement précédés de +237 ou 00237."),
                                QStringLiteral("Veuillez saisir le nom de votre contact."),
                                QStringLiteral("Veuillez saisir le numéro de téléphone du contact")};
     int n = 0;

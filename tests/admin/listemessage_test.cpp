@@ -371,8 +371,9 @@ TEST_F(ListeMessageTest, ToutSupprimerDeletesTheListedRows)
     ASSERT_EQ(sorted(listedIds(*form)), (QList<int>{1, 4}));
     dialogs->answers.push_back(DialogButton::Ok);
     form->BitBtnToutSupprimer->click();
-    EXPECT_EQ(dialogs->texts(), (QStringList{"Voulez-vous supprimer tous les messages affichés?",
-                                             "Les messages ont été supprimés avec succès."}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{"Voulez-vous supprimer tous les messages affichés?\r\n"
+                                             "2 message(s) de la liste seront supprimés définitivement.",
+                                             "Les messages ont été supprimés avec succès.\r\nMessages supprimés : 2"}));
     EXPECT_EQ(dialogs->shown.at(0).defaultButton, DialogButton::No);
     EXPECT_EQ(form->LabelNombre->text(), QStringLiteral("0 méssage"));
     EXPECT_EQ(messageIds(), (QStringList{"T1", "T2", "T4"}));

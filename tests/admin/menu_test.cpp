@@ -4,9 +4,11 @@
 #include "adminfixture.h"
 #include "app/AccueilU.h"
 #include "app/menuwiring.h"
+#include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QTimer>
 
 using namespace parlo;
@@ -36,6 +38,7 @@ TEST_F(AdminMenuTest, ItemsOpenTheirScreensOverTheMainWindow)
         {"Contacts1", "FormContact", QStringLiteral("Parlo Test -- GESTION DES GROUPES DE CONTACTS")},
         {"Groupes1", "FormContactGroup", QStringLiteral("Parlo Test -- GESTION DES GROUPES DE CONTACTS")},
         {"Statistiques1", "FormStatistiqueSMS", QStringLiteral("Parlo Test -- Impression des statistiques des SMS")},
+        {"Listing1", "FormListingSMS", QStringLiteral("Parlo Test -- Impression de la liste des SMS")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -57,6 +60,54 @@ TEST_F(AdminMenuTest, ItemsOpenTheirScreensOverTheMainWindow)
         EXPECT_EQ(shownTitle, c.title);
         EXPECT_EQ(shownParent, &accueil);
     }
+}
+
+TEST_F(AdminMenuTest, EvaluationMarksItemOpensTheGeneratorOfTheYearsCampaign)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.Login = QStringLiteral("admin");
+    accueil.ApplicationTitle = QStringLiteral("Parlo Test");
+    WireMainMenu(accueil);
+    // What the item shows: the modal screen's name and title, and the campaigns a chooser offers.
+    const auto trigger = [&] {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            shown << modal->objectName() << modal->windowTitle();
+            if (auto* combo = modal->findChild<QComboBox*>(QStringLiteral("ComboBoxSmsGroup")))
+                for (int i = 0; i < combo->count(); ++i)
+                    shown << combo->itemText(i);
+            modal->close();
+        });
+        dialogs->clear();
+        accueil.action(QStringLiteral("GenererlesSMSpourlesmoyennes1"))->trigger();
+        return shown;
+    };
+    struct Case {
+        const char* campaigns; // sms_group rows of the year
+        QStringList shown;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"(1, 'Réunion', 14)", {}, {chooser::kAucuneCampagneEvaluation}},
+        {"(1, 'Réunion', 14), (2, 'Devoirs de la séquence 1', 17)",
+         {"FormMessageEvaluation", "Parlo Test -- Envoie des moyennes par SMS"}, {}},
+        {"(1, 'Réunion', 14), (2, 'Devoirs de la séquence 1', 17), (3, 'Compositions', 17)",
+         {"SelectTypeMessageAEnvoyer", "Parlo Test -- Sélectionnez le type de message", "Devoirs de la séquence 1",
+          "Compositions"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.campaigns);
+        sql(QStringLiteral("DELETE FROM sms_group; INSERT INTO sms_group (id, intitule, id_type_sms) VALUES ")
+            + QString::fromUtf8(c.campaigns));
+        EXPECT_EQ(trigger(), c.shown);
+        EXPECT_EQ(dialogs->texts(), c.said);
+    }
+    sql(QStringLiteral("DELETE FROM sms_group"));
 }
 
 } // namespace

@@ -1,16 +1,21 @@
 // SMS statistics: the query per scope on a small school, the titles, the report rendered to
 // a PDF file and read back with pdftotext, and the dialog with its chart.
 
+#include "admin/UnitListingSMS.h"
 #include "admin/UnitStatistiqueSMS.h"
 #include "adminfixture.h"
 #include "sms/GroupeSMSAdmin.h"
+#include "sms/ListingSMS.h"
 #include "sms/StatistiquesSMS.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -43,17 +48,24 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, `to`, sms
  (6, 14, 3, 'E02', NULL, '677000002', 2, 'W'),
  (7, 14, 3, 'E03', NULL, '677000003', 3, 'W'),
  (8, 110, 4, NULL, 1, '699100001', 1, 'R');
+-- Waiting SMS the gateway has not counted yet: their units come from the stored text
+-- (161 characters: 2; 159 characters and a line break counting two: 2).
+INSERT INTO messages (id, content) VALUES
+ ('M1', REPEAT('a', 161)), ('M2', CONCAT(REPEAT('a', 150), '\n', REPEAT('b', 9)));
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id) VALUES
+ (9, 14, 3, 'E01', '677000001', 0, 'W', 'M1'), (10, 14, 3, 'E02', '677000002', NULL, 'W', 'M2');
 )sql";
 
-// "campaign envoyes/recus/attente/echecs/expire" per row, in the report's order.
+// "campaign envoyes/recus/en cours/attente/echecs/expire" per row, in the report's order.
 QStringList summary(const QList<TStatistiquesLigne>& lignes)
 {
     QStringList rows;
     for (const auto& l : lignes)
-        rows.append(QStringLiteral("%1 %2/%3/%4/%5/%6")
+        rows.append(QStringLiteral("%1 %2/%3/%4/%5/%6/%7")
                         .arg(l.IntituleGroupe)
                         .arg(l.Envoyes)
                         .arg(l.Recus)
+                        .arg(l.EnCours)
                         .arg(l.EnAttente)
                         .arg(l.Echecs)
                         .arg(l.Expire));
@@ -81,21 +93,22 @@ TEST_F(StatistiquesTest, QueryAndTitlePerScope)
         QStringList rows;
     };
     const QString frais = QStringLiteral("Frais du premier trimestre");
+    // Every row adds up: sent = received + in progress (C, S) + waiting + failed + expired.
     const Case cases[] = {
         {P::Globale, {}, {}, "Statistiques globales des SMS",
-         {"Frais du premier trimestre 2/2/0/0/3", "Réunion de rentrée 3/3/0/1/0", "Convocation conseil 2/0/5/0/0"}},
+         {"Frais du premier trimestre 5/0/2/0/0/3", "Réunion de rentrée 4/1/2/0/1/0", "Convocation conseil 9/0/0/9/0/0"}},
         {P::Section, 2, "Enseignement technique", "Statistiques des SMS Section Enseignement technique",
-         {"Frais du premier trimestre 1/0/0/0/3", "Réunion de rentrée 1/0/0/1/0", "Convocation conseil 1/0/3/0/0"}},
+         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 3/0/0/3/0/0"}},
         {P::Niveau, "5E", "Cinquième", "Statistiques des SMS Niveau Cinquième",
-         {"Réunion de rentrée 1/2/0/0/0", "Convocation conseil 1/0/2/0/0"}},
+         {"Réunion de rentrée 2/0/2/0/0/0", "Convocation conseil 4/0/0/4/0/0"}},
         {P::Classe, "6A", "6e A", "Statistiques des SMS Classe de 6e A",
-         {"Frais du premier trimestre 1/2/0/0/0", "Réunion de rentrée 1/1/0/0/0"}},
-        {P::TypeSMS, 11, "Rappel", "Statistiques des SMS de type Rappel", {"Frais du premier trimestre 2/2/0/0/3"}},
-        // A campaign all waiting: envoyes counts rows, en_attente adds units.
+         {"Frais du premier trimestre 2/0/2/0/0/0", "Réunion de rentrée 1/1/0/0/0/0", "Convocation conseil 2/0/0/2/0/0"}},
+        {P::TypeSMS, 11, "Rappel", "Statistiques des SMS de type Rappel", {"Frais du premier trimestre 5/0/2/0/0/3"}},
+        // A campaign all waiting, half of it not yet counted by the gateway.
         {P::GroupeSMS, 3, "Convocation conseil", "Statistiques des SMS du groupe Convocation conseil",
-         {"Convocation conseil 2/0/5/0/0"}},
+         {"Convocation conseil 9/0/0/9/0/0"}},
         {P::Eleve, " E03 ", {}, "Statistiques des SMS pour l'élève CHOUA Ali -- E03 en classe de 1TA",
-         {"Frais du premier trimestre 1/0/0/0/3", "Réunion de rentrée 1/0/0/1/0", "Convocation conseil 1/0/3/0/0"}},
+         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 3/0/0/3/0/0"}},
         {P::Eleve, "E99", {}, "", {}},
         {P::Eleve, "E01' OR '1'='1", {}, "", {}},
     };
@@ -121,7 +134,7 @@ TEST_F(StatistiquesTest, ReportRenderedToPdf)
     const Case cases[] = {
         {"global", {P::Globale, {}},
          {"Statistiques globales des SMS", "REPUBLIQUE DU CAMEROUN", "MINISTRY OF SECONDARY EDUCATION", "Réunion de rentrée",
-          "Convocation des parents", "Sous-Totaux :", "Totaux :", "Enoyés", "Observations", "Imprimé le 14/12/2026 08:30",
+          "Convocation des parents", "Sous-Totaux :", "Totaux :", "Enoyés", "En cours", "Observations", "Imprimé le 14/12/2026 08:30",
           "Page 1/1"}},
         // A scope without SMS: header, title and zero totals.
         {"empty", {P::GroupeSMS, 4}, {"Statistiques des SMS du groupe Note au personnel", "Totaux :", "Paix-Travail-Patrie"}},
@@ -143,11 +156,11 @@ TEST_F(StatistiquesTest, ReportRenderedToPdf)
         for (const QString& s : c.present)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n---\n" << text.toStdString();
         if (QByteArray(c.name) == "global") {
-            // The grand totals: 7 rows, 5 units received, 5 waiting, 1 failed, 3 expired.
-            static const QRegularExpression totals(QStringLiteral("Totaux :\\s+7\\s+5\\s+5\\s+1\\s+3"));
+            // The grand totals: 18 units, 1 received, 4 in progress, 9 waiting, 1 failed, 3 expired.
+            static const QRegularExpression totals(QStringLiteral("Totaux :\\s+18\\s+1\\s+4\\s+9\\s+1\\s+3"));
             EXPECT_TRUE(totals.match(text).hasMatch()) << text.toStdString();
         } else {
-            static const QRegularExpression zeros(QStringLiteral("Totaux :\\s+0\\s+0\\s+0\\s+0\\s+0"));
+            static const QRegularExpression zeros(QStringLiteral("Totaux :\\s+0\\s+0\\s+0\\s+0\\s+0\\s+0"));
             EXPECT_TRUE(zeros.match(text).hasMatch()) << text.toStdString();
         }
     }
@@ -187,8 +200,17 @@ TEST_F(StatistiquesTest, DialogScopesPreviewAndChart)
 
     form.BitBtnGraphique->click();
     EXPECT_EQ(form.ChartCategories(),
-              (QStringList{"Reçus: 0,0,0", "En attente: 0,0,3", "Echecs: 0,1,0", "Expiré: 3,0,0"}));
+              (QStringList{"Reçus: 0,0,0", "En cours: 0,0,0", "En attente: 0,0,3", "Echecs: 0,1,0", "Expiré: 3,0,0"}));
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+
+    // One student's statistics without a matricule: the matricule is asked for, nothing printed.
+    form.SetPorteeIndex(6);
+    form.EditMatricule->setText(QStringLiteral("  "));
+    titre = QStringLiteral("<none>");
+    form.BitBtnImprimer->click();
+    form.BitBtnGraphique->click();
+    EXPECT_EQ(titre, QStringLiteral("<none>"));
+    EXPECT_EQ(dialogs->texts(), QStringList(2, QStringLiteral("Veuillez saisir le matricule de l'élève.")));
 }
 
 TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
@@ -221,4 +243,73 @@ TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
     for (const Case& c : cases)
         EXPECT_EQ(CampaignCostText(c.mask, c.students ? &recipients : nullptr), c.cost) << c.mask.toStdString();
     sql(QStringLiteral("DELETE FROM eleve WHERE mat IN ('E04', 'E05', 'E06'); DELETE FROM personne WHERE mat IN ('E04', 'E05', 'E06');"));
+}
+
+TEST_F(StatistiquesTest, ListingOfTheSmsWithTheListFilters)
+{
+    sql(QStringLiteral(
+        "INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id, local_sent_at) VALUES"
+        " (20, 14, 1, 'E01', '677000001', 1, 'R', 'M1', '2026-12-10 09:00:00'),"
+        " (21, 11, 2, 'E02', '677000002', 2, 'W', 'M1', '2026-12-11 10:00:00'),"
+        " (22, 14, 1, 'E03', '677000003', 1, 'E', 'M2', '2026-12-01 08:00:00');"));
+    const auto cleanup = qScopeGuard([this] { sql(QStringLiteral("DELETE FROM sms WHERE id IN (20, 21, 22)")); });
+    const auto rows = [](const QList<TListingLigne>& lignes) {
+        QStringList texts;
+        for (const TListingLigne& l : lignes)
+            texts.append(QStringLiteral("%1|%2|%3|%4|%5").arg(l.Eleve, l.Telephone, l.Campagne, l.Statut).arg(l.NombreSMS));
+        return texts;
+    };
+    const QString abena = QStringLiteral("E01 -- ABENA Marie|677000001|Réunion de rentrée|Received|1");
+    const QString bello = QStringLiteral("E02 -- BELLO Jean|677000002|Frais du premier trimestre|Not yet send|2");
+    struct Case {
+        const char* name;
+        std::function<void(TListeMessageFiltre&)> set;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"period", [](TListeMessageFiltre&) {}, {abena, bello}},
+        {"class", [](TListeMessageFiltre& f) { f.CodeClasse = QStringLiteral("6A"); }, {abena}},
+        {"state", [](TListeMessageFiltre& f) { f.Statut = QStringLiteral("W"); }, {bello}},
+        {"campaign", [](TListeMessageFiltre& f) { f.IdSmsGroup = 2; }, {bello}},
+        {"number", [](TListeMessageFiltre& f) { f.Numero = QStringLiteral(" 000 002"); }, {bello}},
+        {"student", [](TListeMessageFiltre& f) { f.Recherche = QStringLiteral("bello"); }, {bello}},
+        {"wildcard", [](TListeMessageFiltre& f) { f.Numero = QStringLiteral("%"); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TListeMessageFiltre f;
+        f.Periode = true;
+        f.Debut = QDate(2026, 12, 7);
+        f.Fin = QDate(2026, 12, 14);
+        c.set(f);
+        EXPECT_EQ(rows(LoadListingSMS(year, f)), c.rows);
+    }
+
+    // The dialog: its filters, the title that names them, the printed document.
+    TFormListingSMS form(session, QStringLiteral("Parlo Test"));
+    form.Initialiser();
+    form.DateTimePickerDebut->setDate(QDate(2026, 12, 7));
+    form.DateTimePickerFin->setDate(QDate(2026, 12, 14));
+    choose(form.ComboBoxSection, QStringLiteral("Enseignement général"));
+    choose(form.ComboBoxNiveau, QStringLiteral("Sixième"));
+    choose(form.ComboBoxClasse, QStringLiteral("6e A"));
+    std::optional<QString> pdfText;
+    QTemporaryDir dir;
+    form.ShowPreview = [&](const TFormEtatListingSMS& report) {
+        EXPECT_EQ(report.Titre, QStringLiteral("Listing des SMS du 07/12/2026 au 14/12/2026 (classe 6e A)"));
+        EXPECT_EQ(rows(report.Lignes), QStringList{abena});
+        const QString pdf = dir.filePath(QStringLiteral("listing.pdf"));
+        report.SavePdf(pdf);
+        QProcess p;
+        p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (p.waitForFinished(30000))
+            pdfText = QString::fromUtf8(p.readAllStandardOutput());
+    };
+    form.BitBtnImprimer->click();
+    ASSERT_TRUE(pdfText.has_value());
+    for (const char* s : {"REPUBLIQUE DU CAMEROUN", "MINISTRY OF SECONDARY EDUCATION", "Listing des SMS du 07/12/2026",
+                          "E01 -- ABENA Marie", "677000001", "Received", "Totaux : 1 méssage", "Imprimé le", "Page 1/1"})
+        EXPECT_TRUE(pdfText->contains(QString::fromUtf8(s))) << s << "\n" << pdfText->toStdString();
+    EXPECT_FALSE(pdfText->contains(QStringLiteral("BELLO")));
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 }

@@ -36,17 +36,25 @@ TEST(Aide, SommaireOpensTheGuideWithItsPictures)
     accueil.action(QStringLiteral("Sommaire1"))->trigger();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Guide de l'utilisateur"))) << text.left(80).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Envoyer les SMS créés")));
+    // Beyond the first SMS: WhatsApp, contacts and groups, campaigns and masks, parameters,
+    // statistics.
+    for (const char* section : {"Envoyer un message WhatsApp...", "Importer les anciens contacts et groupes",
+                                "Campagnes SMS", "Inserer un champ", "PARLO_PHONE_COUNTRY_CODE", "« En cours »",
+                                "« Listing »"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(section))) << section;
     EXPECT_TRUE(pictureLoaded);
     EXPECT_TRUE(dialogs->texts().isEmpty());
 }
 
 TEST(Aide, ItemsWithoutAFunctionSaySo)
 {
+    // Every item of the menu has its function now; one left without says so.
     test::ScopedDialogs dialogs;
     TAccueil accueil;
     WireMainMenu(accueil);
     for (const char* item : {"Listing1", "GenererlesSMSpourlesmoyennes1"}) {
         dialogs->clear();
+        accueil.setMenuHandler(QLatin1String(item), {});
         accueil.action(QLatin1String(item))->trigger();
         EXPECT_EQ(dialogs->texts(), QStringList{FonctionIndisponible()}) << item;
     }

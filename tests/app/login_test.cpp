@@ -7,17 +7,21 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "platform/application.h"
+#include "platform/ui/messageboxdialogs.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -286,6 +290,17 @@ TEST_F(LoginTest, FourFailuresThenSuccessFillsTheSession)
     EXPECT_EQ(logo->pixmap().size(), QSize(4, 3));
     EXPECT_EQ(accueil->windowTitle(), QCoreApplication::applicationName() + QStringLiteral(" - ") + kNomFr);
     EXPECT_EQ(accueil->ApplicationTitle, accueil->windowTitle());
+
+    // The program's message boxes carry the application's title from now on.
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            caption = box->windowTitle();
+            box->close();
+        }
+    });
+    platform::MessageBoxDialogs().information(QStringLiteral("Bonjour"));
+    EXPECT_EQ(caption, accueil->ApplicationTitle);
 }
 
 TEST_F(LoginTest, DisconnectionGivesFreshAttemptsAndTheSameTitle)

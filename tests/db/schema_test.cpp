@@ -106,6 +106,7 @@ TEST_F(YearSchema, EveryCatalogueParameterIsPresentOnceWithItsTypeAndDefault)
         {"PARLO_AGENT_MAY_SEND", "B", "0"},
         {"PARLO_AGENT_LAST_RUN", "CH", ""},
         {"PARLO_AGENT_INTERVAL", "E", ""},
+        {"PARLO_PHONE_COUNTRY_CODE", "CH", "237"},
         {"PARLO_WHATSAPP_API_BASE_URL", "CH", ""},
         {"PARLO_WHATSAPP_API_TOKEN", "CH", ""},
         {"PARLO_WHATSAPP_END_ACCOUNT_REF", "CH", ""},

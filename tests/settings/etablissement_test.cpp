@@ -284,9 +284,16 @@ TEST_F(Etablissement, PictureFilesAreChecked)
     loginLogo.fill(Qt::yellow);
 
     const QString taille = QStringLiteral("La taille de l'image ne doit pas dépasser 512 Ko.");
-    const QString format = QStringLiteral("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp");
+    const QString format = QStringLiteral("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp"
+                                          "\rLes images .png, .jpg et .jpeg sont aussi acceptées.");
+    const QString faux = dir.filePath(QStringLiteral("faux.png"));
+    {
+        QFile f(faux);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pas une image");
+    }
     auto f = form(active, true, loginLogo);
-    for (const auto& [file, message] : {std::pair{grande, taille}, {png, format}}) {
+    for (const auto& [file, message] : {std::pair{grande, taille}, {faux, format}}) {
         SCOPED_TRACE(file.toStdString());
         dialogs->clear();
         f->ChoisirFichier = [&] { return file; };
@@ -297,6 +304,12 @@ TEST_F(Etablissement, PictureFilesAreChecked)
         EXPECT_EQ(f->Logo().size(), loginLogo.size());
         EXPECT_EQ(dialogs->texts(), (QStringList{message, message}));
     }
+    // A PNG logo is taken as well.
+    dialogs->clear();
+    f->ChoisirFichier = [&] { return png; };
+    button(f.get(), "BitBtnChargerLogo")->click();
+    EXPECT_EQ(f->Logo().size(), QSize(16, 16));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
     f->ChoisirFichier = [&] { return petite; };
     button(f.get(), "BitBtnChargerSignature")->click();
     EXPECT_EQ(f->Signature().size(), QSize(16, 16));

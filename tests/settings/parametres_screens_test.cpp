@@ -89,6 +89,15 @@ protected:
         q.bind(QStringLiteral(":n"), nom).exec();
         return q.next() ? q.text(QStringLiteral("valeur_text")) : QStringLiteral("<aucune ligne>");
     }
+    // The stored picture's first bytes and size, as another program of the school reads them.
+    QByteArray storedBlobHead(const QString& nom) { return storedBlob(nom).left(2); }
+    qsizetype storedBlobSize(const QString& nom) { return storedBlob(nom).size(); }
+    QByteArray storedBlob(const QString& nom)
+    {
+        SqlQuery q(dm->YearSQLConnection(), QStringLiteral("SELECT valeur_blob FROM parametres WHERE nom = :n"));
+        q.bind(QStringLiteral(":n"), nom).exec();
+        return q.next() ? q.value(0).toByteArray() : QByteArray();
+    }
 
     // The list as the menu opens it.
     std::unique_ptr<TFormListeParametres> liste(
@@ -465,9 +474,20 @@ TEST_F(ParametresScreens, PictureFilesAreCheckedBeforeSaving)
         bool accepted;
         QString message;
     };
+    // A file named as a picture that holds none.
+    const QString faux = dir.filePath(QStringLiteral("faux.jpg"));
+    {
+        QFile f(faux);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pas une image");
+    }
+    const QString format = QStringLiteral("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp"
+                                          "\r\nLes images .png, .jpg et .jpeg sont aussi acceptées.");
     const Case cases[] = {
         {grande, false, QStringLiteral("La taille de l'image ne doit pas dépasser 512 Ko.")},
-        {png, false, QStringLiteral("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp")},
+        {faux, false, format},
+        {dir.filePath(QStringLiteral("logo.gif")), false, format},
+        {png, true, {}},
         {petite, true, {}},
     };
     for (const Case& c : cases) {
@@ -483,6 +503,26 @@ TEST_F(ParametresScreens, PictureFilesAreCheckedBeforeSaving)
     EXPECT_EQ(d->result(), QDialog::Accepted);
     const QImage stored = TParametre::GetParamValueBlob(year, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
     EXPECT_EQ(stored.size(), QSize(40, 30));
+
+    // A small JPEG of a large picture: stored as a bitmap, scaled down within the limit.
+    const QString photo = dir.filePath(QStringLiteral("photo.JPEG"));
+    QImage large(1200, 900, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    ASSERT_TRUE(large.save(photo, "JPEG"));
+    ASSERT_LT(QFileInfo(photo).size(), 524288);
+    d = dialogue<TFormModifValeurParametreImage>(QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
+    ASSERT_TRUE(d);
+    dialogs->clear();
+    d->ChoisirFichier = [&photo] { return photo; };
+    child<QPushButton>(d.get(), "BitBtnChargerPhoto")->click();
+    EXPECT_TRUE(d->PhotoValide);
+    d->BitBtnEnregistrer->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(storedBlobHead(QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT")), QByteArray("BM"));
+    EXPECT_LE(storedBlobSize(QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT")), 524288);
+    const QImage shrunk = TParametre::GetParamValueBlob(year, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
+    EXPECT_GT(shrunk.width(), 300);
+    EXPECT_NEAR(double(shrunk.width()) / shrunk.height(), 4.0 / 3.0, 0.01);
 
     // Removing it asks, then saving without a picture asks again; Cancel keeps the dialog open.
     dialogs->clear();
@@ -514,7 +554,10 @@ TEST(ImageFile, LimitIsTheFiveHundredAndTwelveKoOfTheMessage)
     const Case cases[] = {
         {"juste.bmp", 524288, TImageFichierStatus::Ok},
         {"trop.BMP", 524289, TImageFichierStatus::TropGrande},
-        {"image.jpg", 10, TImageFichierStatus::FormatIncorrect},
+        {"image.jpg", 10, TImageFichierStatus::Ok},
+        {"image.Jpeg", 10, TImageFichierStatus::Ok},
+        {"image.png", 524289, TImageFichierStatus::TropGrande},
+        {"image.gif", 10, TImageFichierStatus::FormatIncorrect},
         {"bmp", 10, TImageFichierStatus::FormatIncorrect},
     };
     for (const Case& c : cases) {

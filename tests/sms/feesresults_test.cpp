@@ -280,7 +280,11 @@ TEST_F(FeesResultsTest, FeeAndStudentListsOfTheReminders)
     EXPECT_EQ(itemTexts(form->CheckListBoxFrais), (QStringList{"Scolarité", "APE"}));
     EXPECT_EQ(form->getListeIDFrais(), QStringLiteral("1"));
 
-    // Unchecking every fee empties the student list; generating is then refused.
+    // From the greyed box a click ticks every fee, the next unticks them all, which empties
+    // the student list; generating is then refused.
+    form->CheckAllCheckBox->click();
+    EXPECT_EQ(form->CheckAllCheckBox->checkState(), Qt::Checked);
+    EXPECT_EQ(CheckedCount(form->CheckListBoxFrais), 2);
     form->CheckAllCheckBox->click();
     EXPECT_EQ(form->CheckAllCheckBox->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->CheckListBoxRecu->count(), 0);
@@ -393,7 +397,7 @@ TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)
                                      "E5 677000005 [Moyennes] " + head + "EKANI Luc|NC|NC|10,25|14,50|00,00|06,01|1|4",
                                      "E7 677000007 [Moyennes] " + head + "GUEMO Eve|00,00|4|10,25|14,50|00,00|06,01|1|4"}));
     // The confirmation names the campaign and the students of the class still to message.
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 5), summary(5, 0, 0),
+    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationTextEleves(form->SmsGroup, 5, 5), summary(5, 0, 0),
                                              generation::SuccessText(year)}));
 
     // A second run finds everyone messaged.
@@ -436,7 +440,8 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
         EXPECT_EQ(stored(), c.stored) << c.campaign;
         QStringList expected = c.dialogs;
         if (!c.stored.isEmpty())
-            expected.prepend(generation::ConfirmationText(form->SmsGroup, static_cast<int>(c.stored.size())));
+            expected.prepend(generation::ConfirmationTextEleves(form->SmsGroup, static_cast<int>(c.stored.size()),
+                                                                static_cast<int>(c.stored.size())));
         EXPECT_EQ(dialogs->texts(), expected) << c.campaign;
     }
     // Refusing the confirmation stores nothing.
@@ -445,7 +450,7 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
     dialogs->clear();
     dialogs->answers.push_back(platform::DialogButton::No);
     refused->BitBtnEnvoyer->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationText(refused->SmsGroup, 3)});
+    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationTextEleves(refused->SmsGroup, 3, 3)});
     EXPECT_EQ(stored(), QStringList{});
     // A class without averages.
     auto form = screen<TFormEnvoieMessageEvaluation>(4);
@@ -477,8 +482,12 @@ TEST_F(FeesResultsTest, EvaluationMarks)
     EXPECT_EQ(stored(), (QStringList{"E1 677000001 [Devoirs] 6A|ABENA Marie|15,00|1er ex|13,00|15,00|09,00|3|02,83",
                                      "E3 677000003 [Devoirs] 6A|CHOUA Anne|09,00|3ème|13,00|15,00|09,00|3|02,83",
                                      "E5 677000005 [Devoirs] 6A|EKANI Luc|NC|NC|13,00|15,00|09,00|3|02,83"}));
-    // E2, left out before storing, is counted: 3 + 1 = the four students of the class.
-    EXPECT_EQ(dialogs->texts(), (QStringList{generation::ConfirmationText(form->SmsGroup, 4), summary(3, 0, 0, 1),
+    // E2, left out before storing, is counted: 3 + 1 = the four students of the class. The
+    // question already says how many students will be messaged, and of how many.
+    EXPECT_EQ(dialogs->texts(), (QStringList{QStringLiteral("Campagne : Devoirs\r\nÉlèves qui recevront un SMS : 3 sur 4"
+                                                            " (un seul SMS par numéro de téléphone)\r\n\r\n")
+                                                 + generation::kConfirmation,
+                                             summary(3, 0, 0, 1),
                                              generation::SuccessText(year)}));
     // Another evaluation of the same campaign reaches only students not yet messaged.
     select(form->ComboBoxEvaluation, QStringLiteral("Interrogation"));

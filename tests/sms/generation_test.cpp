@@ -339,7 +339,10 @@ TEST_F(GenerationTest, StudentListFiltersAndSelection)
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(all->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 1"));
-    all->click(); // a greyed box is unchecked by a click
+    all->click(); // a greyed box is checked by a click: everything ticked
+    EXPECT_EQ(all->checkState(), Qt::Checked);
+    EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 5 élève(s)"));
+    all->click();
     EXPECT_EQ(all->checkState(), Qt::Unchecked);
     EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Sélection : 0"));
     all->click();
@@ -460,7 +463,9 @@ TEST_F(GenerationTest, PreviewOfTheTickedStudents)
     EXPECT_EQ(total->text(), QStringLiteral("Total : 4 SMS pour 2 destinataire(s)"));
     form->CheckListBoxEleves->setCurrentRow(2); // E3
     EXPECT_EQ(memo->toPlainText(), anne);
-    form->CheckBoxElevesSelectionner->click(); // greyed → nobody
+    form->CheckBoxElevesSelectionner->click(); // greyed → everybody
+    EXPECT_EQ(form->CheckBoxElevesSelectionner->checkState(), Qt::Checked);
+    form->CheckBoxElevesSelectionner->click(); // checked → nobody
     EXPECT_EQ(memo->toPlainText(), mask);
     EXPECT_EQ(total->text(), QStringLiteral("Total : 0 SMS pour 0 destinataire(s)"));
 
@@ -551,8 +556,12 @@ TEST_F(GenerationTest, ContactsSharingAPhoneAndContactList)
     EXPECT_EQ(dialogs->texts(), (QStringList{confirmation, summary(0, 0, 0, 2)}));
     EXPECT_EQ(column(stored), expected);
 
-    // A click on the greyed box unchecks every contact; the next one ticks them all, also
-    // after a reload.
+    // A click on the greyed box ticks every contact, the next unchecks them all, the next
+    // ticks them all again, also after a reload.
+    form.CheckBoxContactToutSelectionner->click();
+    EXPECT_EQ(form.CheckBoxContactToutSelectionner->checkState(), Qt::Checked);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.CheckListBoxContact->item(i)->checkState(), Qt::Checked);
     form.CheckBoxContactToutSelectionner->click();
     EXPECT_EQ(form.CheckBoxContactToutSelectionner->checkState(), Qt::Unchecked);
     for (int i = 0; i < 3; ++i)

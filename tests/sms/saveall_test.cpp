@@ -133,15 +133,16 @@ TEST_F(SaveAllTest, InvalidNumbersPreviousSavesAndSharedMessages)
         student(QStringLiteral("A1"), QStringLiteral("  6 99 12 34 56 "), shared),
         student(QStringLiteral("A2"), QStringLiteral("677000111"), shared),
         student(QStringLiteral("A3"), QStringLiteral("69912345"), shared),      // 8 digits
-        student(QStringLiteral("A4"), QStringLiteral("+237699123456"), shared), // country code
+        student(QStringLiteral("A4"), QStringLiteral("+237 699123456"), shared), // country code: national form
+        student(QStringLiteral("A5"), QStringLiteral("+33 699123456"), shared),  // another country's code
     };
     TSMS::SaveAll(year, first);
-    EXPECT_EQ(dialogs->last(), summary(2, 0, 2));
+    EXPECT_EQ(dialogs->last(), summary(3, 0, 2));
     EXPECT_EQ(count(QStringLiteral("messages")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT content FROM messages")).toString(), QStringLiteral("Réuniona lundi"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE msg_id = 'MSG-S'")).toInt(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT `to` FROM sms WHERE mat_eleve = 'A1'")).toString(),
-              QStringLiteral("699123456"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE msg_id = 'MSG-S'")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', `to`) ORDER BY mat_eleve) FROM sms")).toString(),
+              QStringLiteral("A1:699123456,A2:677000111,A4:699123456"));
 
     // The same student and recipient again (new text, number typed with blanks): previous;
     // another recipient of the same student is new. A message whose SMS are all skipped is
@@ -155,7 +156,7 @@ TEST_F(SaveAllTest, InvalidNumbersPreviousSavesAndSharedMessages)
     const TSMS::SaveSummary saved = TSMS::SaveAll(year, second);
     EXPECT_EQ(saved.previous, 1);
     EXPECT_EQ(dialogs->last(), summary(1, 1, 0));
-    EXPECT_EQ(count(QStringLiteral("sms")), 3);
+    EXPECT_EQ(count(QStringLiteral("sms")), 4);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM messages")).toString(),
               QStringLiteral("MSG-S,MSG-U"));
 }

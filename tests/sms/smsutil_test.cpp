@@ -108,20 +108,51 @@ TEST(TSMSUtil, PhoneNumbersFollowTheConfiguredLength)
     const QString year = inst.addYear(QStringLiteral("a"), true);
     TMainDataModule dm;
     inst.connect(dm, year);
-    const QList<std::pair<QString, bool>> cases{
-        {QStringLiteral("699 12 34 56"), true},
-        {QStringLiteral(" 6 99 12 34 56 "), true},
-        {QStringLiteral("69912345"), false},
-        {QStringLiteral("+237699123456"), false},
+    // The number as written, and its stored form (empty: refused). The country's calling
+    // code (237 by default) is accepted in front of a national number only.
+    const QList<std::pair<QString, QString>> cases{
+        {QStringLiteral("699 12 34 56"), QStringLiteral("699123456")},
+        {QStringLiteral(" 6 99 12 34 56 "), QStringLiteral("699123456")},
+        {QStringLiteral("  675360366 "), QStringLiteral("675360366")},
+        {QStringLiteral("69912345"), {}},
+        {QStringLiteral("+237 695407880"), QStringLiteral("695407880")},
+        {QStringLiteral("+237699123456"), QStringLiteral("699123456")},
+        {QStringLiteral("00237695407880"), QStringLiteral("695407880")},
+        {QStringLiteral("00 237 695 40 78 80"), QStringLiteral("695407880")},
+        {QStringLiteral("237695407880"), QStringLiteral("695407880")},
+        {QStringLiteral("+237 69540788"), {}},   // the code and a short number
+        {QStringLiteral("+2376954078801"), {}},  // the code and a long number
+        {QStringLiteral("+33 695407880"), {}},   // another country's code
+        {QStringLiteral("0237695407880"), {}},   // neither "+" nor "00"
+        {QStringLiteral("+ 237 695407880"), QStringLiteral("695407880")},
         // Letters can never be delivered, whatever the length.
-        {QStringLiteral("6991234ab"), false},
-        {QStringLiteral("6746ABCDE"), false},
-        {QStringLiteral("699-12345"), false},
-        {QStringLiteral("699\t123456"), false},
+        {QStringLiteral("6991234ab"), {}},
+        {QStringLiteral("6746ABCDE"), {}},
+        {QStringLiteral("+23769912345a"), {}},
+        {QStringLiteral("699-12345"), {}},
+        {QStringLiteral("699\t123456"), {}},
     };
-    for (const auto& [number, valid] : cases)
-        EXPECT_EQ(TSMSUtil::IsValidNumber(year, number), valid) << number.toStdString();
-    EXPECT_EQ(TSMSUtil::Normalize(year, QStringLiteral(" 6 99 12 34 56 ")), QStringLiteral("699123456"));
+    for (const auto& [number, stored] : cases) {
+        SCOPED_TRACE(number.toStdString());
+        EXPECT_EQ(TSMSUtil::IsValidNumber(year, number), !stored.isEmpty());
+        if (!stored.isEmpty()) {
+            EXPECT_EQ(TSMSUtil::Normalize(year, number), stored);
+        }
+    }
+
+    // Another code, written with its "+"; an empty code accepts national numbers only;
+    // a code that is not a number is a configuration error.
+    test::runSql(YearDatabaseName(year), QStringLiteral("INSERT INTO parametres (nom, valeur_text, type_param) VALUES "
+                                                        "('PARLO_PHONE_COUNTRY_CODE', ' +33 ', 'CH') ON DUPLICATE KEY "
+                                                        "UPDATE valeur_text = ' +33 '"));
+    EXPECT_EQ(TSMSUtil::Normalize(year, QStringLiteral("0033 695407880")), QStringLiteral("695407880"));
+    EXPECT_FALSE(TSMSUtil::IsValidNumber(year, QStringLiteral("+237 695407880")));
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE parametres SET valeur_text = '' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE'"));
+    EXPECT_FALSE(TSMSUtil::IsValidNumber(year, QStringLiteral("+237 695407880")));
+    EXPECT_TRUE(TSMSUtil::IsValidNumber(year, QStringLiteral("695407880")));
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE parametres SET valeur_text = '2x7' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE'"));
+    EXPECT_THROW(TSMSUtil::IsValidNumber(year, QStringLiteral("695407880")), ParloError);
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE parametres SET valeur_text = '237' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE'"));
 
     test::runSql(YearDatabaseName(year),
                  QStringLiteral("UPDATE parametres SET valeur_text = 'abc' WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH'"));

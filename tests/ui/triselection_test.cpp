@@ -57,13 +57,16 @@ TEST(TriStateSelection, BoxFollowsTheTicksAndTicksEverything)
     s.list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(s.box->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(s.label->text(), QStringLiteral("Sélection : 1"));
-    s.box->click(); // greyed → unchecked
+    s.box->click(); // greyed → checked: everything ticked
+    EXPECT_EQ(s.box->checkState(), Qt::Checked);
+    EXPECT_EQ(ticked(s.list), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(s.label->text(), QStringLiteral("Sélection : 3 élève(s)"));
+    s.box->click(); // checked → unchecked
     EXPECT_EQ(ticked(s.list), QStringList{});
     EXPECT_EQ(s.label->text(), QStringLiteral("Sélection : 0"));
     s.box->click(); // unchecked → checked
     EXPECT_EQ(ticked(s.list), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(s.label->text(), QStringLiteral("Sélection : 3 élève(s)"));
-    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(changes, 4);
 
     // A new list: nothing ticked, whatever the box showed.
     selection.Reload([&] { fill(s.list, {"d"}); });

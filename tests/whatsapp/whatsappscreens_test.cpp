@@ -51,7 +51,7 @@ INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1
 INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1), ('6B', '6e B', '6E', 1),
   ('6C', '6e C', '6E', 1);
 INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E1', 'ABENA', 'Marie', '677000001'),
-  ('E2', 'BELLO', 'Jean', '677000001'), ('E3', 'CHOUA', 'Anne "Nana"', '677000003'), ('E4', 'DJOKO', 'Paul', ' '),
+  ('E2', 'BELLO', 'Jean', '677000001'), ('E3', 'CHOUA', 'Anne "Nana"', ' +237 677 000 003 '), ('E4', 'DJOKO', 'Paul', ' '),
   ('E5', 'EKANI', 'Luc', '677000005');
 INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E1', '6A', '0'), ('E2', '6A', '0'), ('E3', '6A', '0'),
   ('E4', '6A', '0'), ('E5', '6B', '0');
@@ -167,11 +167,14 @@ TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
     tickAll(*form);
     form->CheckBoxAutoriserDoublons->setChecked(false);
     form->ButtonEnvoyer->click();
+    // The students left out are accounted for: E4 has no number, E2 shares E1's.
     EXPECT_EQ(dialogs->last(), QStringLiteral("2 message(s) genere(s) et 1 lot(s) envoye(s).\r\nConsultez le menu WhatsApp > "
-                                              "Consulter l'etat des messages pour le suivi."));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', occasion_ref, ':', msg_status) ORDER BY id) "
-                                    "FROM whatsapp_message")),
-              QStringLiteral("E1:tovia_student_absent-20250312:C,E3:tovia_student_absent-20250312:C"));
+                                              "Consulter l'etat des messages pour le suivi.\r\n2 eleve(s) sur 4 laisse(s) de "
+                                              "cote : 1 sans numero de telephone, 1 dont le numero a deja recu ce message."));
+    // E3's " +237 677 000 003 " goes out and is stored in its national form.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', `to`, ':', occasion_ref, ':', msg_status) "
+                                    "ORDER BY id) FROM whatsapp_message")),
+              QStringLiteral("E1:677000001:tovia_student_absent-20250312:C,E3:677000003:tovia_student_absent-20250312:C"));
     const QList<QJsonObject> sent = sentMessages();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].value(QStringLiteral("templateParams")).toArray(),
@@ -190,6 +193,8 @@ TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
     form->CheckBoxAutoriserDoublons->setChecked(true);
     form->ButtonEnvoyer->click();
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("3 message(s) genere(s) et 1 lot(s)")));
+    EXPECT_TRUE(dialogs->last().endsWith(QStringLiteral("1 eleve(s) sur 4 laisse(s) de cote : 1 sans numero de telephone.")))
+        << dialogs->last().toStdString();
     // The English template is another occasion on the same date.
     form->ComboBoxTemplate->setCurrentIndex(form->ComboBoxTemplate->findData(QStringLiteral("tovia_student_absent_en")));
     tickAll(*form);

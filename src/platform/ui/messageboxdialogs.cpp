@@ -6,9 +6,12 @@
 namespace parlo::platform {
 namespace {
 
+// The application's title when the login has made it, else the program's name.
 QString caption(const QString& fallback)
 {
-    const QString title = QApplication::applicationDisplayName();
+    QString title = dialogTitle();
+    if (title.isEmpty())
+        title = QApplication::applicationDisplayName();
     return title.isEmpty() ? fallback : title;
 }
 

@@ -108,7 +108,7 @@ void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
     if (!SmsGroup)
         return;
     // The window opens once the user has confirmed (the question comes after the class is
-    // read), then shows the build and the storage.
+    // read and the batch built), then shows the storage.
     std::optional<TGenerationProgressWindow> progress;
     const TaskProgress toWindow = [&progress](const TaskStep& Step) { return !progress || progress->callback()(Step); };
     RunSmsGeneration(Annee, [&](const QString& sender, TSMSList& batch) {
@@ -117,11 +117,14 @@ void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
             platform::dialogs().information(resultats::kDejaEnvoye);
             throw TGenerationEnded();
         }
-        if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, static_cast<int>(recipients.size()))))
-            throw TGenerationEnded();
-        progress.emplace(Screen);
+        // The batch is built first so that the question says how many of the recipients the
+        // one-SMS-per-number rule keeps.
         batch = BuildSmsBatch(recipients, UnSmsParNumero ? TPhoneNumberRule::CampaignAndRun : TPhoneNumberRule::None,
                               SmsGroup, sender, Subject);
+        if (!platform::dialogs().confirm(generation::ConfirmationTextEleves(SmsGroup, static_cast<int>(batch.size()),
+                                                                            static_cast<int>(recipients.size()))))
+            throw TGenerationEnded();
+        progress.emplace(Screen);
     }, toWindow);
 }
 

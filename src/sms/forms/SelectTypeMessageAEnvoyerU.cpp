@@ -97,7 +97,18 @@ TSelectTypeMessageAEnvoyer::Generator TSelectTypeMessageAEnvoyer::GeneratorForTy
     }
 }
 
-void TSelectTypeMessageAEnvoyer::LoadCampaigns() { TSmsGroup::LoadIntoCombobox(ComboBoxSmsGroup, m_session.Annee, false); }
+void TSelectTypeMessageAEnvoyer::LoadCampaigns(int IdTypeSMS)
+{
+    TSmsGroup::LoadIntoCombobox(ComboBoxSmsGroup, m_session.Annee, false);
+    if (IdTypeSMS < 0)
+        return;
+    for (int i = ComboBoxSmsGroup->count() - 1; i >= 0; --i) {
+        const auto campaign = ComboObject<TSmsGroup>(ComboBoxSmsGroup, i);
+        if (!campaign || !campaign->GetTypeSMS() || campaign->GetTypeSMS()->GetId() != IdTypeSMS)
+            ComboBoxSmsGroup->removeItem(i);
+    }
+    ComboBoxSmsGroup->setCurrentIndex(ComboBoxSmsGroup->count() > 0 ? 0 : -1);
+}
 
 std::shared_ptr<TSmsGroup> TSelectTypeMessageAEnvoyer::SelectedSmsGroup() const
 {
@@ -117,6 +128,13 @@ void TSelectTypeMessageAEnvoyer::BitBtn1Click()
             != platform::DialogButton::Ok)
             return;
     }
+    OpenGenerator(smsGroup);
+}
+
+void TSelectTypeMessageAEnvoyer::OpenGenerator(const std::shared_ptr<TSmsGroup>& smsGroup)
+{
+    if (!smsGroup)
+        return;
     const int idType = smsGroup->GetTypeSMS() ? smsGroup->GetTypeSMS()->GetId() : 0;
     openGenerator(GeneratorForType(idType), smsGroup);
 }
@@ -184,6 +202,35 @@ void OpenSelectTypeMessageAEnvoyer(SessionState& session, const QString& Applica
         return;
     }
     chooser.exec();
+}
+
+void OpenEvaluationMarksGenerator(SessionState& session, const QString& ApplicationTitle, QWidget* Parent,
+                                  const std::function<void(QDialog&)>& Show)
+{
+    constexpr int kTypeNotesEvaluation = 17;
+    TSelectTypeMessageAEnvoyer chooser(session, ApplicationTitle, Parent);
+    if (Show)
+        chooser.ShowGenerator = Show;
+    try {
+        chooser.LoadCampaigns(kTypeNotesEvaluation);
+    } catch (const ParloError& e) {
+        ShowHandlerError(e.message());
+        return;
+    }
+    switch (chooser.ComboBoxSmsGroup->count()) {
+    case 0:
+        platform::dialogs().information(chooser::kAucuneCampagneEvaluation);
+        return;
+    case 1:
+        // Straight to the screen, with the chooser's default option (one SMS per number).
+        chooser.OpenGenerator(chooser.SelectedSmsGroup());
+        return;
+    default:
+        if (Show)
+            Show(chooser);
+        else
+            chooser.exec();
+    }
 }
 
 } // namespace parlo

@@ -43,8 +43,8 @@ public:
     };
     static Generator GeneratorForType(int IdTypeSMS);
 
-    // Loads the campaigns and selects the first.
-    void LoadCampaigns();
+    // Loads the campaigns (only those of IdTypeSMS when it is given) and selects the first.
+    void LoadCampaigns(int IdTypeSMS = -1);
     // The chosen campaign and option.
     std::shared_ptr<TSmsGroup> SelectedSmsGroup() const;
     bool UnSmsParNumero() const;
@@ -53,6 +53,8 @@ public:
     // the campaign's type.
     void BitBtn1Click();
     void BitBtn2Click();
+    // Opens the generator of a campaign's type with the option shown, without a question.
+    void OpenGenerator(const std::shared_ptr<TSmsGroup>& smsGroup);
 
     // Shows a generator prepared by the chooser; modal by default (tests look at it instead).
     std::function<void(QDialog&)> ShowGenerator;
@@ -68,6 +70,13 @@ private:
 // released when closed.
 void OpenSelectTypeMessageAEnvoyer(SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
+// "Autres actions" > "Génerer les SMS pour les moyennes obteues à une évaluation": the
+// evaluation-marks generator of the year's only campaign of that type, or the chooser
+// limited to those campaigns when there are several; a year without one says how to make
+// one. Show shows the chooser or the generator (modally when empty).
+void OpenEvaluationMarksGenerator(SessionState& session, const QString& ApplicationTitle, QWidget* Parent,
+                                  const std::function<void(QDialog&)>& Show = {});
+
 // Texts of the chooser.
 namespace chooser {
 inline const QString kCaptionSuffix = QStringLiteral(" -- Sélectionnez le type de message");
@@ -77,6 +86,9 @@ inline const QString kConfirmation = QStringLiteral(
     "Même s'il s'agit des méssages personalisés par élève. \r\n"
     "Voulez-vous quand même continuer?");
 inline const QString kComingSoon = QStringLiteral("Comming soon........");
+inline const QString kAucuneCampagneEvaluation = QStringLiteral(
+    "Aucune campagne de notes d'évaluation n'existe pour cette année scolaire.\r\n"
+    "Créez-en une dans Fichier > Campagnes SMS (type des notes d'évaluation), puis recommencez.");
 inline const QString kCaptionMoyennes = QStringLiteral(" -- Envoie des moyennes par SMS");
 inline const QString kCaptionVersements = QStringLiteral(" -- Envoie des versements enregistrés par SMS");
 inline const QString kCaptionEleves = QStringLiteral(" -- Envoie un message quelconque aux élèves");

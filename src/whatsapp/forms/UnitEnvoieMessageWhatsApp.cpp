@@ -10,6 +10,7 @@
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
 #include "ui/schoolcomboboxes.h"
+#include "sms/UnitSMSUtil.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
@@ -440,6 +441,27 @@ void TFormEnvoieMessageWhatsApp::CheckBoxElevesSelectionnerClick()
 
 void TFormEnvoieMessageWhatsApp::CheckListBoxElevesClickCheck() { ShowSelection(); }
 
+namespace {
+
+// The line that accounts for the ticked students who got no message (empty when all did).
+QString LeftOutText(int coches, int sansNumero, int memeNumero, int dejaServis)
+{
+    const int laisses = sansNumero + memeNumero + dejaServis;
+    if (laisses <= 0)
+        return QString();
+    QStringList raisons;
+    if (sansNumero > 0)
+        raisons.append(QString::number(sansNumero) + QStringLiteral(" sans numero de telephone"));
+    if (memeNumero > 0)
+        raisons.append(QString::number(memeNumero) + QStringLiteral(" dont le numero a deja recu ce message"));
+    if (dejaServis > 0)
+        raisons.append(QString::number(dejaServis) + QStringLiteral(" deja servis pour cette occasion"));
+    return QStringLiteral("\r\n") + QString::number(laisses) + QStringLiteral(" eleve(s) sur ") + QString::number(coches)
+        + QStringLiteral(" laisse(s) de cote : ") + raisons.join(QStringLiteral(", ")) + QStringLiteral(".");
+}
+
+} // namespace
+
 void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
 {
     auto& ui = platform::dialogs();
@@ -506,6 +528,10 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         TWhatsAppMessageList messages;
         QSet<QString> phones;
         const bool doublons = CheckBoxAutoriserDoublons->isChecked();
+        // Numbers go out as SMS numbers are stored: blanks and the country's calling code removed.
+        const TPhoneFormat format = TSMSUtil::PhoneFormat(Annee);
+        int sansNumero = 0; // ticked students (or receipts) without a number or a student
+        int memeNumero = 0; // left out: their number was already served by this generation
         for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
             if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
                 continue;
@@ -527,8 +553,10 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                 params = BuildFeesDeadlineParams(NomEtablissement, libelles, *eleve, choice->Solde, inputs.Date);
             } else if (occasion == whatsapp::kFeesPayment) {
                 const auto recu = CheckListObject<TCRecu>(CheckListBoxEleves, i);
-                if (!recu || !recu->GetEleve())
+                if (!recu || !recu->GetEleve()) {
+                    ++sansNumero;
                     continue;
+                }
                 eleve = std::make_shared<TCEleve>(*recu->GetEleve());
                 params = BuildFeesPaymentParams(NomEtablissement, libelleFrais, *recu);
             } else {
@@ -540,11 +568,15 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                     params = BuildStudentEventParams(templateName, NomEtablissement, EditHeure->text(), inputs.Date,
                                                      EditSalle->text(), *eleve);
             }
-            const QString phone = eleve->GetTelephone();
-            if (phone.trimmed().isEmpty())
+            const QString phone = TSMSUtil::NationalNumber(format, eleve->GetTelephone().trimmed());
+            if (phone.isEmpty()) {
+                ++sansNumero;
                 continue;
-            if (!doublons && phones.contains(phone))
+            }
+            if (!doublons && phones.contains(phone)) {
+                ++memeNumero;
                 continue;
+            }
             phones.insert(phone);
             messages.append(std::make_shared<TWhatsAppMessage>(-1, eleve->GetMatricule(), -1, phone, templateName, params,
                                                                occasionRef));
@@ -577,11 +609,12 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             return;
         }
         ReportFinished(progress);
+        const QString laisses = LeftOutText(checked, sansNumero, memeNumero, int(messages.size()) - generated);
         if (sent == created.size())
             ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
                            + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")
                            + QStringLiteral("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
-                           + QStringLiteral("suivi."));
+                           + QStringLiteral("suivi.") + laisses);
         else {
             // What became of the others, truthfully: refused ones wait again, those whose
             // answer was lost may have been received and are not sent again by themselves.
@@ -598,7 +631,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                 text += QStringLiteral("\r\n") + QString::number(uncertain)
                     + QStringLiteral(" message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant "
                                      "de les renvoyer depuis WhatsApp > Consulter l'etat des messages WhatsApp.");
-            ui.warning(text);
+            ui.warning(text + laisses);
         }
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());

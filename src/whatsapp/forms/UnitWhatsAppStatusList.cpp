@@ -165,7 +165,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
     connect(ButtonRenvoyer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("messages_whatsapp.csv")); });
+            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Messages-WhatsApp")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
 }
 
