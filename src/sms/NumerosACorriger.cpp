@@ -34,6 +34,11 @@ QString InvalidNumberReason(int Length, const QString& Number)
                                   : numbers::TooLong(int(digits.size()), Length);
 }
 
+QString InvalidNumberReason(const TPhoneFormat& Format, const QString& Number)
+{
+    return TSMSUtil::IsValidNumber(Format, Number) ? QString() : InvalidNumberReason(Format.Length, Number);
+}
+
 void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbers)
 {
     if (Numbers.isEmpty())

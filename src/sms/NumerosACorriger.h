@@ -8,11 +8,16 @@
 #include <QList>
 #include <QString>
 
+#include "sms/UnitSMSUtil.h"
+
 namespace parlo {
 
 // Why a number written in the school's records is refused for Length digits; empty when
 // it is a valid number.
 QString InvalidNumberReason(int Length, const QString& Number);
+// The same for the year's phone format: a number written with the country's prefix in
+// front of a valid national number is valid.
+QString InvalidNumberReason(const TPhoneFormat& Format, const QString& Number);
 
 // One recipient left out by a generation.
 struct TLeftOutNumber {

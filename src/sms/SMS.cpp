@@ -460,7 +460,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             if (!TSMSUtil::IsValidNumber(format, s->GetRecipient())) {
                 ++summary.invalid;
                 leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
-                                InvalidNumberReason(length, s->GetRecipient())});
+                                InvalidNumberReason(format, s->GetRecipient())});
                 continue;
             }
             candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});

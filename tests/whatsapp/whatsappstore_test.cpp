@@ -141,7 +141,8 @@ TEST_F(WhatsAppStoreTest, ALongStateCodeIsStoredAsReceived)
     ASSERT_EQ(code.size(), 29);
     const QString thirty = code + QLatin1Char('2');
     TWhatsAppMessage::ApplyStatusResponse(
-        year, QJsonArray{QJsonObject{{"externalmsg_id", list[0]->GetExternalMsgId()}, {"msg_status", thirty}}});
+        year, list[0]->GetBulkId(),
+        QJsonArray{QJsonObject{{"externalmsg_id", list[0]->GetExternalMsgId()}, {"msg_status", thirty}}});
     EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), thirty);
 }
 
