@@ -134,16 +134,18 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     take();
+    // An answer abandoned for its size came from the gateway: what it did with the request
+    // is not known.
     if (tooLarge)
-        throw ParloError(QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
-                                        "abandonnée. Vérifiez l'adresse du serveur dans les paramètres.")
-                             .arg(MaxAnswerBytes / (1024 * 1024))
-                         + QStringLiteral("\r\n") + reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        throw TransportError(QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
+                                            "abandonnée. Vérifiez l'adresse du serveur dans les paramètres.")
+                                     .arg(MaxAnswerBytes / (1024 * 1024))
+                                 + QStringLiteral("\r\n")
+                                 + reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
+                             TransportError::Reach::Interrupted);
     if (timedOut)
-        throw ParloError(transportFailure(QNetworkReply::TimeoutError,
-                                          QStringLiteral("Délai d'attente dépassé (%1 s) : %2")
-                                              .arg(m_timeoutSeconds)
-                                              .arg(reply->errorString())));
+        throw transportFailure(QNetworkReply::TimeoutError,
+                               QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString()));
     TKolvarClientResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

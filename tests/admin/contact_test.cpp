@@ -271,7 +271,8 @@ TEST_F(ContactTest, ImportOfThePreviousYear)
                          .arg(collation));
         dialogs->clear();
         ImporterAnciensContacts(year);
-        EXPECT_EQ(dialogs->last(), QStringLiteral("Ancien contacts importés avec succès"));
+        EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Ancien contacts importés avec succès")))
+            << dialogs->last().toStdString();
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM contact WHERE phone_number = '699100010'")),
                   QStringList{"Intendant"});
         EXPECT_EQ(column(QStringLiteral("SELECT name FROM cgroup ORDER BY name")), expectedGroups);

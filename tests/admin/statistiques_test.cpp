@@ -52,8 +52,9 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, `to`, sms
 -- (161 characters: 2; 159 characters and a line break counting two: 2).
 INSERT INTO messages (id, content) VALUES
  ('M1', REPEAT('a', 161)), ('M2', CONCAT(REPEAT('a', 150), '\n', REPEAT('b', 9)));
-INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id) VALUES
- (9, 14, 3, 'E01', '677000001', 0, 'W', 'M1'), (10, 14, 3, 'E02', '677000002', NULL, 'W', 'M2');
+-- Row 10 repeats row 6's (campaign, student, number): a copy an older database kept.
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id, doublon) VALUES
+ (9, 14, 3, 'E01', '677000001', 0, 'W', 'M1', 0), (10, 14, 3, 'E02', '677000002', NULL, 'W', 'M2', 10);
 )sql";
 
 // "campaign envoyes/recus/en cours/attente/echecs/expire" per row, in the report's order.

@@ -50,7 +50,8 @@ public:
     QString shape() const
     {
         const QString tables = QStringLiteral("('sms', 'sms_group', 'contact', 'cgroup', 'contactgroup', "
-                                              "'whatsapp_message', 'messages', 'schema_upgrade')");
+                                              "'whatsapp_message', 'messages', 'schema_upgrade', 'send_claim', "
+                                              "'sms_numero_a_corriger')");
         QStringList lines;
         SqlQuery c(db(), QStringLiteral("SELECT CONCAT_WS('|', TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, "
                                         "IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), IFNULL(COLLATION_NAME, '-'), "
@@ -84,7 +85,9 @@ ALTER TABLE sms_group DROP KEY uq_sms_group_intitule, DROP COLUMN intitule_cle, 
 ALTER TABLE contact DROP KEY uq_contact_name, DROP COLUMN name_cle, DROP COLUMN doublon;
 ALTER TABLE cgroup DROP KEY uq_cgroup_name, DROP COLUMN name_cle, DROP COLUMN doublon;
 ALTER TABLE contactgroup DROP KEY uq_contactgroup, DROP COLUMN doublon;
-DROP TABLE schema_upgrade;
+DROP TABLE schema_upgrade, send_claim, sms_numero_a_corriger;
+DELETE FROM parametres WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_AGENT_LAST_RUN', 'PARLO_AGENT_INTERVAL',
+  'PARLO_PHONE_COUNTRY_CODE');
 )";
 
 // What an older program let two workstations store: each key twice, beside rows that
@@ -124,7 +127,11 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 2);
+    EXPECT_EQ(report.Applied.size(), 4);
+    // The parameters added since are there, with their defaults.
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
+                                         "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
+              QStringLiteral("PARLO_AGENT_MAY_SEND=0,PARLO_PHONE_COUNTRY_CODE=237"));
     // Each copy named once, the first row of each key kept in it.
     const QStringList expected{
         QStringLiteral("SMS n° 2 (campagne 1, élève M1, numéro 699000001, identifiant MESSAGE-ID-2)"),
@@ -174,7 +181,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 2);
+    EXPECT_EQ(rerun.Applied.size(), 4);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 

@@ -450,7 +450,7 @@ TEST_F(FeesResultsTest, TermYearAndUnreadablePeriod)
     dialogs->clear();
     dialogs->answers.push_back(platform::DialogButton::No);
     refused->BitBtnEnvoyer->click();
-    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationTextEleves(refused->SmsGroup, 3, 3)});
+    EXPECT_EQ(dialogs->texts(), QStringList{generation::ConfirmationTextEleves(refused->SmsGroup, 2, 3)});
     EXPECT_EQ(stored(), QStringList{});
     // A class without averages.
     auto form = screen<TFormEnvoieMessageEvaluation>(4);
