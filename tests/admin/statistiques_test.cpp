@@ -249,10 +249,12 @@ TEST_F(StatistiquesTest, LikelyRecipientsOfAStudentCampaign)
 TEST_F(StatistiquesTest, ListingOfTheSmsWithTheListFilters)
 {
     sql(QStringLiteral(
-        "INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id, local_sent_at) VALUES"
-        " (20, 14, 1, 'E01', '677000001', 1, 'R', 'M1', '2026-12-10 09:00:00'),"
-        " (21, 11, 2, 'E02', '677000002', 2, 'W', 'M1', '2026-12-11 10:00:00'),"
-        " (22, 14, 1, 'E03', '677000003', 1, 'E', 'M2', '2026-12-01 08:00:00');"));
+        // Dated rows beside the fixture's, which hold the same keys: kept as older copies.
+        "INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, `to`, sms_count, status_name, msg_id, local_sent_at,"
+        " doublon) VALUES"
+        " (20, 14, 1, 'E01', '677000001', 1, 'R', 'M1', '2026-12-10 09:00:00', 20),"
+        " (21, 11, 2, 'E02', '677000002', 2, 'W', 'M1', '2026-12-11 10:00:00', 21),"
+        " (22, 14, 1, 'E03', '677000003', 1, 'E', 'M2', '2026-12-01 08:00:00', 22);"));
     const auto cleanup = qScopeGuard([this] { sql(QStringLiteral("DELETE FROM sms WHERE id IN (20, 21, 22)")); });
     const auto rows = [](const QList<TListingLigne>& lignes) {
         QStringList texts;
