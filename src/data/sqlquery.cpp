@@ -1,8 +1,17 @@
 #include "data/sqlquery.h"
 
+#include "data/statementcounter.h"
+
 #include <QSqlError>
+#include <atomic>
 
 namespace parlo {
+
+namespace {
+std::atomic<quint64> g_executed{0};
+}
+
+quint64 ExecutedStatements() { return g_executed.load(); }
 
 SqlQuery::SqlQuery(const QSqlDatabase& db)
     : m_query(db)
@@ -32,6 +41,7 @@ SqlQuery& SqlQuery::bind(const QString& placeholder, const QVariant& value)
 
 SqlQuery& SqlQuery::exec()
 {
+    ++g_executed;
     if (!m_query.exec())
         fail();
     return *this;
