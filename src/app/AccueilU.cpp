@@ -396,7 +396,9 @@ void TAccueil::placeTableauSuivi()
     const int bottom = Label2->y() - 8;
     const int width = centralWidget() ? centralWidget()->width() : this->width();
     const int panelWidth = std::min(width - 40, 760);
-    TableauSuivi->setGeometry((width - panelWidth) / 2, top, panelWidth, std::max(bottom - top, 120));
+    // As tall as its content, within the space the banners leave.
+    const int height = std::max(std::min(bottom - top, TableauSuivi->sizeHint().height()), 120);
+    TableauSuivi->setGeometry((width - panelWidth) / 2, top, panelWidth, height);
     TableauSuivi->raise();
 }
 
