@@ -301,6 +301,12 @@ demo_walkthrough() {
   wt_keys Escape
   wt_wait_gone "$list" 10 || true
 
+  # The main window's home view, refreshed on the return from the list: the SMS of today,
+  # delivered, and what still waits.
+  wt_focus "$WT_MAIN"
+  sleep 1
+  wt_shot 23-home
+
   # 9. The fee and result screens, each opened from the chooser on its demo campaign.
   wt_fee_and_result_screens || return 1
 

@@ -68,6 +68,8 @@ void TFormListeMessage::Initialiser()
         LoadNiveaux();
         LoadClasses();
         InitPeriode();
+        if (Suivi != TSuivi::Aucun)
+            GroupBoxPeriode->setChecked(false);
     }
     LoadList();
 }
@@ -144,6 +146,7 @@ TSmsListQuery TFormListeMessage::BuildQuery() const
     f.Fin = DateTimePickerFin->date();
     f.Trich = Trich;
     f.Trisens = Trisens;
+    f.Suivi = Suivi;
     return BuildListeMessageQuery(Annee, f);
 }
 
@@ -180,6 +183,17 @@ void OpenListeMessage(const QString& Annee, const QString& ApplicationTitle, QWi
 {
     openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau), QStringLiteral(" -- Liste des messages"),
                                 [](TFormListeMessage& form) { form.Initialiser(); });
+}
+
+void OpenListeMessageSuivi(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                           std::function<void()> nouveau, TSuivi Suivi)
+{
+    openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau),
+                                QStringLiteral(" -- Liste des messages -- ") + SuiviLibelle(Suivi),
+                                [Suivi](TFormListeMessage& form) {
+                                    form.Suivi = Suivi;
+                                    form.Initialiser();
+                                });
 }
 
 void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,

@@ -22,6 +22,9 @@ public:
     QComboBox* ComboBoxSection = nullptr;
     QComboBox* ComboBoxNiveau = nullptr;
     QComboBox* ComboBoxClasse = nullptr;
+    // A view of the home figures the list is narrowed to (on top of the filters); the
+    // period box starts unticked for a view.
+    TSuivi Suivi = TSuivi::Aucun;
 
     // Fills the state and section combos ("all" selected), the level and class combos that
     // follow, the period from Monday to the server's date, and loads the list. Raises on error.
@@ -48,6 +51,10 @@ private:
 // "Nouveau" opens (the message-type chooser).
 void OpenListeMessage(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
                       std::function<void()> nouveau);
+// The student list narrowed to a view of the home figures, every other filter on "all" and
+// no period.
+void OpenListeMessageSuivi(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                           std::function<void()> nouveau, TSuivi Suivi);
 // "Consulter Messages Personnels": the same for the SMS sent to contacts.
 void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
                                std::function<void()> nouveau);

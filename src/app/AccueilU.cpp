@@ -1,6 +1,12 @@
 #include "app/AccueilU.h"
 
 #include "app/AideU.h"
+#include "app/TableauSuivi.h"
+#include "agent/Agent.h"
+#include "agent/SuiviAccueil.h"
+#include "data/UnitParametres.h"
+#include "data/errors.h"
+#include "data/maindatamodule.h"
 #include "app/Upassword.h"
 #include "ui/formutils.h"
 #include "data/JournalU.h"
@@ -23,6 +29,8 @@ namespace parlo {
 
 namespace {
 const char* const kDomaineAdministration = "Administration de la Base de donnees";
+// The right that lets a user switch the sending agent's sending on and off.
+const char* const kDroitAdministrateur = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
 }
 
 TAccueil::TAccueil(QWidget* parent)
@@ -98,6 +106,19 @@ TAccueil::TAccueil(QWidget* parent)
     }
     StatusPanels[1]->setText(QStringLiteral("Date"));
 
+    TableauSuivi = new TTableauSuivi(central);
+    TableauSuivi->hide();
+    TableauSuivi->OuvrirListe = [this](bool sms, TSuivi suivi) {
+        if (OuvrirSuivi)
+            OuvrirSuivi(*this, sms, suivi);
+        RafraichirSuivi();
+    };
+    TableauSuivi->OuvrirNumeros = [this] { runMenu(QStringLiteral("NumerosACorriger1")); };
+    TableauSuivi->ConsulterSoldes = [this] {
+        runMenu(QStringLiteral("Consultervotresolde1"));
+        runMenu(QStringLiteral("SoldeWhatsApp1"));
+    };
+
     buildMenus();
     // The client area (below the menu bar, status bar included) is 1000 x 745 by design,
     // smaller when the screen's available area cannot hold it.
@@ -167,8 +188,14 @@ void TAccueil::buildMenus()
     autres->setObjectName(QStringLiteral("Autresactions1"));
     addItem(autres, QStringLiteral("Génerer les SMS pour les moyennes obteues à une évaluation"),
             QStringLiteral("GenererlesSMSpourlesmoyennes1"));
-    addItem(message, QStringLiteral("Start service"), QStringLiteral("Startservice1"))->setEnabled(false);
-    addItem(message, QStringLiteral("Stop Service"), QStringLiteral("StopService1"))->setEnabled(false);
+    // The switch of the sending agent: enabled for an administrator, the current state checked.
+    const std::pair<const char*, const char*> service[] = {{"Start service", "Startservice1"},
+                                                           {"Stop Service", "StopService1"}};
+    for (const auto& [caption, name] : service) {
+        QAction* item = addItem(message, QLatin1String(caption), QLatin1String(name));
+        item->setCheckable(true);
+        item->setEnabled(false);
+    }
     addItem(message, QStringLiteral("&Envoyer les SMS créés"), QStringLiteral("EnvoyerlesSMScrs1"));
     addItem(message, QStringLiteral("Numéros à corriger..."), QStringLiteral("NumerosACorriger1"));
     addItem(message, QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("ConsulterltatsdesSMS1"));
@@ -207,6 +234,8 @@ void TAccueil::buildMenus()
 
     m_handlers.insert(QStringLiteral("Dconnexion1"), [](TAccueil& w) { w.Dconnexion1Click(); });
     m_handlers.insert(QStringLiteral("MenuFichierQuitter"), [](TAccueil& w) { w.MenuFichierQuitterClick(); });
+    m_handlers.insert(QStringLiteral("Startservice1"), [](TAccueil& w) { w.ChangerEnvoiAgent(true); });
+    m_handlers.insert(QStringLiteral("StopService1"), [](TAccueil& w) { w.ChangerEnvoiAgent(false); });
 }
 
 QAction* TAccueil::action(const QString& objectName) const { return m_actions.value(objectName); }
@@ -224,6 +253,62 @@ void TAccueil::runMenu(const QString& objectName)
     else
         // No item stays silent: one without a function says so.
         platform::dialogs().information(FonctionIndisponible());
+    // A command may have created, sent or deleted messages: the figures follow.
+    if (!m_quitting && isVisible())
+        RafraichirSuivi();
+}
+
+void TAccueil::RafraichirSuivi()
+{
+    const bool connected = !Annee.isEmpty() && TMainDataModule::hasCurrent();
+    TableauSuivi->setVisible(connected);
+    // The splash and the product name make way for the figures once a year is open.
+    ImageSpashScreen->setVisible(!connected);
+    LabelNomLogiciel->setVisible(!connected);
+    QAction* start = action(QStringLiteral("Startservice1"));
+    QAction* stop = action(QStringLiteral("StopService1"));
+    const bool admin = connected && AnneeActive && Droits.contains(QLatin1String(kDroitAdministrateur));
+    start->setEnabled(admin);
+    stop->setEnabled(admin);
+    if (!connected)
+        return;
+    placeTableauSuivi();
+    try {
+        const TSuiviAccueil suivi = LireSuiviAccueil(Annee);
+        TableauSuivi->Afficher(Annee, suivi);
+        start->setChecked(suivi.AgentPeutEnvoyer);
+        stop->setChecked(!suivi.AgentPeutEnvoyer);
+    } catch (const ParloError& e) {
+        // Shown in the view: a dialog at every return to the window would never let go.
+        TableauSuivi->AfficherErreur(e.message());
+    }
+}
+
+void TAccueil::ChangerEnvoiAgent(bool Autorise)
+{
+    if (!AnneeActive || !Droits.contains(QLatin1String(kDroitAdministrateur))) {
+        platform::dialogs().warning(QStringLiteral(
+            "Seul un administrateur peut autoriser ou interdire l'envoi par l'agent, et seulement sur l'année active."));
+        return;
+    }
+    try {
+        TParametre::Update(Annee, agent::kMaySendParameter, Autorise ? QStringLiteral("1") : QStringLiteral("0"), QImage(),
+                           QStringLiteral("B"),
+                           QStringLiteral("L'agent d'envoi transmet lui-même les messages créés (sinon il ne fait que "
+                                          "suivre leur état)"));
+    } catch (const ParloError& e) {
+        platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        return;
+    }
+    TJournal::UpdateJournal(Login,
+                            QStringLiteral("[") + Login + QStringLiteral("] - Parlo - ")
+                                + (Autorise ? QStringLiteral("Envoi par l'agent autorisé")
+                                            : QStringLiteral("Envoi par l'agent interdit")),
+                            QStringLiteral("Modification"), QLatin1String(kDomaineAdministration));
+    platform::dialogs().information(
+        Autorise ? QStringLiteral("L'agent d'envoi transmettra lui-même les messages créés à chacun de ses passages.")
+                 : QStringLiteral("L'agent d'envoi ne transmettra plus les messages : il suit seulement leur état. Les "
+                                  "messages créés partent avec « Message › Envoyer les SMS créés »."));
 }
 
 void TAccueil::Timer1Timer()
@@ -294,6 +379,27 @@ void TAccueil::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     ShowSession();
+    RafraichirSuivi();
+}
+
+void TAccueil::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back to the window (after a screen, another program): the figures may have moved.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_quitting)
+        RafraichirSuivi();
+}
+
+void TAccueil::placeTableauSuivi()
+{
+    const int top = Label1->y() + Label1->sizeHint().height() + 8;
+    const int bottom = Label2->y() - 8;
+    const int width = centralWidget() ? centralWidget()->width() : this->width();
+    const int panelWidth = std::min(width - 40, 760);
+    // As tall as its content, within the space the banners leave.
+    const int height = std::max(std::min(bottom - top, TableauSuivi->sizeHint().height()), 120);
+    TableauSuivi->setGeometry((width - panelWidth) / 2, top, panelWidth, height);
+    TableauSuivi->raise();
 }
 
 void TAccueil::resizeEvent(QResizeEvent* event)
@@ -315,6 +421,7 @@ void TAccueil::resizeEvent(QResizeEvent* event)
     LabelNomLogiciel->setText(QStringLiteral("KOLVAR PARLO"));
     const int bottom = centralWidget() ? centralWidget()->height() : height();
     Label2->move(Label2->x(), bottom - Label2->sizeHint().height() - 4);
+    placeTableauSuivi();
 }
 
 bool TAccueil::Deconnexion() const { return m_loginForm && m_loginForm->Deconnexion; }

@@ -2,9 +2,11 @@
 // The main window: home of the logged-in state, establishment banners, clock, menu bar.
 
 #include "data/session.h"
+#include "sms/ListeMessageQuery.h"
 
 #include <QMainWindow>
 #include <QMap>
+#include <functional>
 
 class QLabel;
 class QTimer;
@@ -14,6 +16,7 @@ class QMenu;
 namespace parlo {
 
 class TPassword;
+class TTableauSuivi;
 
 class TAccueil : public QMainWindow, public SessionState {
     Q_OBJECT
@@ -36,6 +39,7 @@ public:
     QTimer* Timer1 = nullptr;            // banner scrolling
     QTimer* Timer2 = nullptr;            // clock
     QTimer* Timer3 = nullptr;            // status-bar layout, once
+    TTableauSuivi* TableauSuivi = nullptr; // the home view, below the upper banner once logged in
 
     // The application's base title, saved at the first login so every later login gives
     // the same title.
@@ -58,7 +62,16 @@ public:
     // "Année archivée" band for a year that is not the active one.
     void ShowSession();
 
+    // Reads the home view's figures again (one statement) and the state of the sending
+    // switch; an error is shown in the view itself. Runs when the window is shown or
+    // activated and after every command.
+    void RafraichirSuivi();
+    // Opens the list a figure stands for (set by the menu wiring); the view refreshes after.
+    std::function<void(TAccueil&, bool Sms, TSuivi Suivi)> OuvrirSuivi;
+
     // Menu commands.
+    // "Start service" / "Stop Service": whether the sending agent may send (administrators).
+    void ChangerEnvoiAgent(bool Autorise);
     void Dconnexion1Click();
     void MenuFichierQuitterClick();
     // Writes the exit journal entry and ends the application.
@@ -76,10 +89,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // The upper banner scrolls below the "Année archivée" band when the band shows.
     void placeUpperBanner();
+    void placeTableauSuivi();
     void buildMenus();
     QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
     void runMenu(const QString& objectName);

@@ -100,6 +100,15 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("ConsulterMessagesPersonnels1"), [nouveau](TAccueil& w) {
         guarded([&] { OpenListeMessagePersonnel(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }); });
     });
+    // The home view's figures open the lists narrowed to them.
+    accueil.OuvrirSuivi = [nouveau](TAccueil& w, bool sms, TSuivi suivi) {
+        guarded([&] {
+            if (sms)
+                OpenListeMessageSuivi(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }, suivi);
+            else
+                OpenWhatsAppStatusList(&w, w.Annee, w.ApplicationTitle, suivi);
+        });
+    };
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);
     accueil.setMenuHandler(QStringLiteral("NumerosACorriger1"), [](TAccueil& w) {
         guarded([&] { OpenNumerosACorriger(w.Annee, w.ApplicationTitle, &w); });

@@ -1,8 +1,10 @@
 #include "data/sqlquery.h"
 
 #include "data/maindatamodule.h"
+#include "data/statementcounter.h"
 
 #include <QSqlError>
+#include <atomic>
 
 namespace parlo {
 
@@ -12,6 +14,12 @@ bool IsConnectionLost(const QString& nativeCode)
                                   QStringLiteral("1927")};
     return lost.contains(nativeCode);
 }
+
+namespace {
+std::atomic<quint64> g_executed{0};
+}
+
+quint64 ExecutedStatements() { return g_executed.load(); }
 
 SqlQuery::SqlQuery(const QSqlDatabase& db)
     : m_query(db)
@@ -41,6 +49,7 @@ SqlQuery& SqlQuery::bind(const QString& placeholder, const QVariant& value)
 
 SqlQuery& SqlQuery::exec()
 {
+    ++g_executed;
     if (!m_query.exec())
         fail();
     return *this;

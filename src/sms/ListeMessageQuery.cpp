@@ -1,5 +1,6 @@
 #include "sms/ListeMessageQuery.h"
 
+#include "agent/Agent.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
@@ -136,6 +137,59 @@ QString commonJoins(const QString& annee)
 
 } // namespace
 
+QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias)
+{
+    const QString a = Alias + QLatin1Char('.');
+    const QString state = a + (Sms ? QStringLiteral("status_name") : QStringLiteral("msg_status"));
+    const QString created = a + (Sms ? QStringLiteral("local_sent_at") : QStringLiteral("created_at"));
+    const QString sent = a + QStringLiteral("sent_at");
+    const QString done = a + QStringLiteral("done_at");
+    const auto today = [](const QString& column) {
+        return column + QStringLiteral(" >= CURDATE() AND ") + column + QStringLiteral(" < CURDATE() + INTERVAL 1 DAY");
+    };
+    // The state codes are the program's own constants, never a user's text.
+    switch (Suivi) {
+    case TSuivi::Aucun:
+        return QStringLiteral("1");
+    case TSuivi::EnAttente:
+        return QLatin1Char('(') + state + QStringLiteral(" = 'W')");
+    case TSuivi::EnvoyesAujourdhui:
+        // Taken by the gateway, dated by the first date the row holds of its road (an SMS
+        // row keeps no sending date of its own before its first state).
+        return QLatin1Char('(') + state + QStringLiteral(" IN ('C', 'S', 'R') AND ")
+            + today(QStringLiteral("COALESCE(") + sent + QStringLiteral(", ") + done + QStringLiteral(", ") + created
+                    + QLatin1Char(')'))
+            + QLatin1Char(')');
+    case TSuivi::RemisAujourdhui:
+        return QLatin1Char('(') + state + QStringLiteral(" = 'R' AND ") + today(done) + QLatin1Char(')');
+    case TSuivi::EchecsSeptJours:
+        return QLatin1Char('(') + state + QStringLiteral(" IN ('E', 'Ex') AND COALESCE(") + done + QStringLiteral(", ")
+            + sent + QStringLiteral(", ") + created + QStringLiteral(") >= NOW() - INTERVAL 7 DAY)");
+    case TSuivi::Incertains:
+        return QLatin1Char('(') + state + QStringLiteral(" = '") + agent::kUnknownState + QStringLiteral("')");
+    }
+    return QStringLiteral("1");
+}
+
+QString SuiviLibelle(TSuivi Suivi)
+{
+    switch (Suivi) {
+    case TSuivi::Aucun:
+        break;
+    case TSuivi::EnAttente:
+        return QStringLiteral("En attente d'envoi");
+    case TSuivi::EnvoyesAujourdhui:
+        return QStringLiteral("Envoyés aujourd'hui");
+    case TSuivi::RemisAujourdhui:
+        return QStringLiteral("Remis aujourd'hui");
+    case TSuivi::EchecsSeptJours:
+        return QStringLiteral("Échecs des 7 derniers jours");
+    case TSuivi::Incertains:
+        return QStringLiteral("Envoi incertain");
+    }
+    return QString();
+}
+
 QString LikeContainsPattern(const QString& text)
 {
     QString escaped = text.toUpper();
@@ -227,6 +281,8 @@ TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFi
         q.Binds.append({QStringLiteral(":id_sms_group"), Filtre.IdSmsGroup});
     }
     addPeriod(q, Filtre.Periode, Filtre.Debut, Filtre.Fin);
+    if (Filtre.Suivi != TSuivi::Aucun)
+        q.Sql += QStringLiteral(" AND ") + SuiviCondition(Filtre.Suivi, true, QStringLiteral("S"));
     q.Sql += orderBy(names, Filtre.Trich, Filtre.Trisens, QStringLiteral(" ORDER BY local_sent_at DESC, eleve ASC"));
     return q;
 }

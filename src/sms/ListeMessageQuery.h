@@ -18,6 +18,15 @@ struct TSmsListQuery {
     QList<std::pair<QString, QVariant>> Binds;
 };
 
+// The fixed views the home figures open, each one condition on a message table's state
+// and dates (the database server's clock), added to the other filters of a list.
+enum class TSuivi { Aucun, EnAttente, EnvoyesAujourdhui, RemisAujourdhui, EchecsSeptJours, Incertains };
+// The condition of a view, a boolean SQL expression over the rows of Alias in the table
+// sms (Sms true) or whatsapp_message; "1" for no view.
+QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias);
+// What a view shows, in French ("Envoyés aujourd'hui"...); empty for no view.
+QString SuiviLibelle(TSuivi Suivi);
+
 // Filters of the student list. Empty texts and section 0 stand for "all".
 struct TListeMessageFiltre {
     enum Critere { Identifiant = 0, Eleve = 1, Contenu = 2 };
@@ -34,6 +43,7 @@ struct TListeMessageFiltre {
     QDate Fin;
     QString Trich;   // sort field; empty for the list's default order
     QString Trisens; // "asc" or "desc", any case
+    TSuivi Suivi = TSuivi::Aucun;
 };
 
 // Filters of the contact list. Group -1 stands for "all".

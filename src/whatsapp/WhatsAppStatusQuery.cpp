@@ -110,6 +110,8 @@ TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStat
         add(QStringLiteral(" AND WM.created_at >= :debut"), QStringLiteral(":debut"), QDateTime(Filtre.Debut, QTime(0, 0)));
         add(QStringLiteral(" AND WM.created_at < :fin"), QStringLiteral(":fin"), QDateTime(Filtre.Fin.addDays(1), QTime(0, 0)));
     }
+    if (Filtre.Suivi != TSuivi::Aucun)
+        q.Sql += QStringLiteral(" AND ") + SuiviCondition(Filtre.Suivi, false, QStringLiteral("WM"));
     const QString recherche = Filtre.Recherche.trimmed();
     if (!recherche.isEmpty())
         add(QStringLiteral(" AND (UPPER(P.nom) LIKE :recherche OR UPPER(P.pnom) LIKE :recherche2 OR UPPER(E.mat) LIKE "

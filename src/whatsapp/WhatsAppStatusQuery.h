@@ -25,6 +25,7 @@ struct TWhatsAppStatusFiltre {
     QString Recherche;
     QString Trich;    // sort field, empty for the default order (newest first)
     QString Trisens;  // "asc" or "desc"
+    TSuivi Suivi = TSuivi::Aucun;
 };
 
 TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStatusFiltre& Filtre);

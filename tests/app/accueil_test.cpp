@@ -160,7 +160,8 @@ TEST(Accueil, MenuBarCaptionsAndNames)
     }
     EXPECT_FALSE(accueil.action(QStringLiteral("MenuFichierTypeSMS"))->isVisible());
 
-    // Every caption of the table, menu by menu; the service items are disabled.
+    // Every caption of the table, menu by menu; the service items are disabled without an
+    // administrator's session.
     QStringList captions;
     QStringList disabled;
     std::function<void(const QMenu*)> collect = [&](const QMenu* menu) {

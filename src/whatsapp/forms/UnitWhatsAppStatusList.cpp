@@ -245,6 +245,7 @@ TWhatsAppStatusFiltre TFormWhatsAppStatusList::Filtre() const
     f.Recherche = EditRecherche->text();
     f.Trich = Trich;
     f.Trisens = Trisens;
+    f.Suivi = Suivi;
     return f;
 }
 

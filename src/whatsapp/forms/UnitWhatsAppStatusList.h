@@ -50,6 +50,8 @@ public:
     QString ApplicationTitle;
     QString Trich;
     QString Trisens = QStringLiteral("asc");
+    // A view of the home figures the list is narrowed to, on top of the filters.
+    TSuivi Suivi = TSuivi::Aucun;
     // Opens the composition screen ("Envoyer un message WhatsApp"); the list reloads after.
     std::function<void(QWidget*)> Nouveau;
 

@@ -6,10 +6,12 @@
 
 namespace parlo {
 
-void OpenWhatsAppStatusList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
+void OpenWhatsAppStatusList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle, TSuivi Suivi)
 {
     TFormWhatsAppStatusList form(Annee, ApplicationTitle, parent);
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Etat des messages WhatsApp"));
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Etat des messages WhatsApp")
+                        + (Suivi == TSuivi::Aucun ? QString() : QStringLiteral(" -- ") + SuiviLibelle(Suivi)));
+    form.Suivi = Suivi;
     form.Nouveau = [Annee, ApplicationTitle](QWidget* owner) { OpenEnvoieMessageWhatsApp(owner, Annee, ApplicationTitle); };
     CenterForm(&form);
     form.FormShow();

@@ -1,0 +1,37 @@
+#pragma once
+// The figures of the main window's home view for one year: messages waiting, sent and
+// delivered today, failed in the last 7 days, bulks whose sending outcome is unknown, the
+// numbers to fix, the last state received and the sending agent's last run. Read in one
+// statement, so that refreshing the view at every return to the window costs one round
+// trip.
+
+#include "sms/ListeMessageQuery.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace parlo {
+
+struct TSuiviAccueil {
+    struct Canal {
+        int EnAttente = 0;
+        int EnvoyesAujourdhui = 0;
+        int RemisAujourdhui = 0;
+        int EchecsSeptJours = 0;
+        int LotsIncertains = 0; // bulks, not messages
+        // The figure of a view (Aucun gives 0).
+        int Valeur(TSuivi Suivi) const;
+    };
+    Canal Sms;
+    Canal WhatsApp;
+    int NumerosACorriger = 0;     // left out at generation, or refused by the gateway
+    QDateTime DerniereMiseAJour;  // the latest state received for an SMS or a WhatsApp message; null when none
+    bool AgentPeutEnvoyer = false; // PARLO_AGENT_MAY_SEND
+    QDateTime DernierPassageAgent; // PARLO_AGENT_LAST_RUN; null when the agent never ran
+};
+
+// Reads the figures of a year from the data module's year connection, in one statement.
+// Raises DatabaseError.
+TSuiviAccueil LireSuiviAccueil(const QString& Annee);
+
+} // namespace parlo

@@ -1,0 +1,312 @@
+// The home view of the main window on a known year: its figures (one statement) match the
+// lists they open, a click opens the list narrowed to its figure, the figures follow a
+// command, the balances are asked only on the button, and "Start service" / "Stop Service"
+// switch the agent's sending for an administrator only.
+
+#include "admin/NumerosACorrigerU.h"
+#include "admin/UnitListeMessage.h"
+#include "agent/Agent.h"
+#include "agent/SuiviAccueil.h"
+#include "app/AccueilU.h"
+#include "app/TableauSuivi.h"
+#include "app/menuwiring.h"
+#include "data/UnitParametres.h"
+#include "data/maindatamodule.h"
+#include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "data/statementcounter.h"
+#include "gatewaysimulator.h"
+#include "sms/SmsGateway.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+#include "whatsapp/WhatsAppStatusQuery.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace parlo;
+
+namespace {
+
+const char* kSchool = R"sql(
+INSERT INTO langue (id, code, libelle) VALUES (1, 'FR', 'Français');
+INSERT INTO section (id, code, libelle, id_langue) VALUES (1, 'ESG', 'Enseignement général', 1);
+INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1);
+INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1);
+INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002');
+INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '6A');
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (1, 'Réunion des parents', 13, '');
+INSERT INTO messages (id, content) VALUES ('T1', 'Réunion lundi à 10h');
+)sql";
+
+// Each row says which figure it feeds. "Today" is noon of the server's day.
+const char* kMessages = R"sql(
+SET @today = CURDATE() + INTERVAL 12 HOUR;
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, bulk_id, message_id, msg_id,
+                 status_name, sent_at, done_at) VALUES
+ (1, 13, 1, 'E01', @today, '677000001', NULL, 'M1', 'T1', 'W', NULL, NULL),                  -- waiting
+ (2, 13, 1, 'E02', @today - INTERVAL 9 DAY, '677000002', NULL, 'M2', 'T1', 'W', NULL, NULL),  -- waiting
+ (3, 13, 1, 'E01', @today, '677000001', 'B1', 'M3', 'T1', 'C', NULL, NULL),                   -- sent today
+ (4, 13, 1, 'E02', @today - INTERVAL 1 DAY, '677000002', 'B1', 'M4', 'T1', 'R', NULL, @today), -- sent and delivered today
+ (5, 13, 1, 'E01', @today - INTERVAL 2 DAY, '677000001', 'B2', 'M5', 'T1', 'R', NULL,
+  @today - INTERVAL 1 DAY),                                                                     -- delivered yesterday
+ (6, 13, 1, 'E02', @today - INTERVAL 3 DAY, '677000002', 'B3', 'M6', 'T1', 'E', NULL,
+  @today - INTERVAL 3 DAY),                                                                     -- failed this week
+ (7, 13, 1, 'E01', @today - INTERVAL 10 DAY, '677000001', 'B4', 'M7', 'T1', 'Ex', NULL,
+  @today - INTERVAL 10 DAY),                                                                    -- failed long ago
+ (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL),                   -- uncertain bulk BU
+ (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL),
+ (10, 13, 1, 'E02', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today);                   -- refused number, failed
+INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at, sent_at, done_at) VALUES
+ (1, 'E01', '677000001', 'reunion', 'W', 'WA', @today, NULL, NULL),
+ (2, 'E02', '677000002', 'reunion', 'W', 'WA', @today, NULL, NULL),
+ (3, 'E01', '677000001', 'reunion', 'W', 'WB', @today - INTERVAL 20 DAY, NULL, NULL),
+ (4, 'E01', '677000001', 'reunion', 'S', 'WC', @today, @today, NULL),                          -- sent today
+ (5, 'E02', '677000002', 'reunion', 'R', 'WC', @today, @today, @today),                        -- sent and delivered today
+ (6, 'E01', '677000001', 'reunion', 'R', 'WD', @today - INTERVAL 1 DAY, @today - INTERVAL 1 DAY,
+  @today + INTERVAL 1 HOUR),                                                                    -- delivered today, sent yesterday
+ (7, 'E02', '677000002', 'reunion', 'E', 'WE', @today - INTERVAL 2 DAY, @today - INTERVAL 2 DAY,
+  @today - INTERVAL 2 DAY),                                                                     -- failed this week
+ (8, 'E02', '677000002', 'reunion', 'E', 'WF', @today - INTERVAL 8 DAY, @today - INTERVAL 8 DAY,
+  @today - INTERVAL 8 DAY),                                                                     -- failed long ago
+ (9, 'E01', '677000001', 'reunion', 'U', 'WU1', @today, @today, NULL),                         -- two uncertain bulks
+ (10, 'E02', '677000002', 'reunion', 'U', 'WU1', @today, @today, NULL),
+ (11, 'E02', '677000002', 'reunion', 'U', 'WU2', @today, @today, NULL);
+INSERT INTO sms_numero_a_corriger (sms_group_id, mat_eleve, numero, motif, ecarte_le) VALUES
+ (1, 'E01', '', 'Numéro absent', @today), (1, 'E02', '6770A0002', 'Numéro contenant des lettres', @today);
+UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_AGENT_MAY_SEND';
+UPDATE parametres SET valeur_text = '2025-01-02 03:04:05' WHERE nom = 'PARLO_AGENT_LAST_RUN';
+)sql";
+
+struct Figure {
+    bool sms;
+    TSuivi suivi;
+    int value;     // the figure shown
+    int listRows;  // the rows of the list it opens (the uncertain figure counts bulks)
+};
+const Figure kFigures[] = {
+    {true, TSuivi::EnAttente, 2, 2},       {true, TSuivi::EnvoyesAujourdhui, 2, 2},
+    {true, TSuivi::RemisAujourdhui, 1, 1}, {true, TSuivi::EchecsSeptJours, 2, 2},
+    {true, TSuivi::Incertains, 1, 2},      {false, TSuivi::EnAttente, 3, 3},
+    {false, TSuivi::EnvoyesAujourdhui, 2, 2}, {false, TSuivi::RemisAujourdhui, 2, 2},
+    {false, TSuivi::EchecsSeptJours, 1, 1},   {false, TSuivi::Incertains, 2, 3},
+};
+
+// Runs Handle on the modal form of type Form as soon as it shows (a polling timer, as the
+// form may open after nested event loops), then closes it.
+template <class Form, class Handle>
+void onModal(Handle handle)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, handle] {
+        if (auto* form = qobject_cast<Form*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            handle(*form);
+            form->reject();
+        }
+    });
+    timer->start();
+}
+
+const QString kAdmin = QStringLiteral("ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES");
+
+class SuiviAccueilTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        inst = std::make_unique<test::Installation>(QStringLiteral("suivi"));
+        year = inst->addYear(QStringLiteral("a"), true);
+        test::runSql(YearDatabaseName(year), QLatin1String(kSchool));
+        test::runSql(YearDatabaseName(year), QLatin1String(kMessages));
+        dm = std::make_unique<TMainDataModule>();
+        inst->connect(*dm, year);
+        ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE sms SET status_description = :d WHERE id = 10"),
+                {{QStringLiteral(":d"), smsgateway::kRecipientRefused}});
+    }
+    void TearDown() override
+    {
+        accueil.reset();
+        dm.reset();
+    }
+    TAccueil& openAccueil(const QStringList& droits = {})
+    {
+        accueil = std::make_unique<TAccueil>();
+        accueil->Annee = year;
+        accueil->AnneeActive = true;
+        accueil->Login = QStringLiteral("secretaire");
+        accueil->Droits = droits;
+        WireMainMenu(*accueil);
+        accueil->show();
+        return *accueil;
+    }
+    QString figureText(bool sms, TSuivi suivi) const
+    {
+        return accueil->TableauSuivi->Bouton(sms, suivi)->text();
+    }
+    int rows(const TSmsListQuery& q) const
+    {
+        QSqlQuery query(dm->YearSQLConnection());
+        EXPECT_TRUE(query.prepare(q.Sql));
+        for (const auto& [name, value] : q.Binds)
+            query.bindValue(name, value);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        int n = 0;
+        while (query.next())
+            ++n;
+        return n;
+    }
+
+    std::unique_ptr<test::Installation> inst;
+    QString year;
+    std::unique_ptr<TMainDataModule> dm;
+    test::ScopedDialogs dialogs;
+    std::unique_ptr<TAccueil> accueil;
+};
+
+// Every figure in one statement, each equal to what the list it opens holds.
+TEST_F(SuiviAccueilTest, FiguresInOneStatementMatchTheirLists)
+{
+    const quint64 before = ExecutedStatements();
+    const TSuiviAccueil suivi = LireSuiviAccueil(year);
+    EXPECT_EQ(ExecutedStatements() - before, 1u);
+
+    for (const Figure& f : kFigures) {
+        SCOPED_TRACE((f.sms ? "SMS " : "WhatsApp ") + SuiviLibelle(f.suivi).toStdString());
+        EXPECT_EQ((f.sms ? suivi.Sms : suivi.WhatsApp).Valeur(f.suivi), f.value);
+        if (f.sms) {
+            TListeMessageFiltre filtre;
+            filtre.Suivi = f.suivi;
+            EXPECT_EQ(rows(BuildListeMessageQuery(year, filtre)), f.listRows);
+        } else {
+            TWhatsAppStatusFiltre filtre;
+            filtre.Suivi = f.suivi;
+            EXPECT_EQ(rows(BuildWhatsAppStatusQuery(year, filtre)), f.listRows);
+        }
+    }
+    EXPECT_EQ(suivi.NumerosACorriger, 3); // two left out at generation, one refused by the gateway
+    const QDate today = GetServerDateTime().date();
+    EXPECT_EQ(suivi.DerniereMiseAJour, QDateTime(today, QTime(13, 0)));
+    EXPECT_TRUE(suivi.AgentPeutEnvoyer);
+    EXPECT_EQ(suivi.DernierPassageAgent, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+}
+
+// The view shows the figures below the upper banner without covering either banner, and a
+// click opens the list narrowed to the figure.
+TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
+{
+    TAccueil& w = openAccueil();
+    ASSERT_TRUE(w.TableauSuivi->isVisible());
+    for (const Figure& f : kFigures)
+        EXPECT_EQ(figureText(f.sms, f.suivi), QString::number(f.value)) << TTableauSuivi::NomBouton(f.sms, f.suivi).toStdString();
+    EXPECT_EQ(w.TableauSuivi->ButtonNumerosACorriger->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w.TableauSuivi->LabelAgent->isVisible());
+    EXPECT_TRUE(w.TableauSuivi->LabelAgent->text().contains(QStringLiteral("02/01/2025 à 03:04")));
+    const QRect panel = w.TableauSuivi->geometry();
+    EXPECT_FALSE(panel.intersects(QRect(panel.x(), w.Label1->y(), panel.width(), w.Label1->sizeHint().height())));
+    EXPECT_FALSE(panel.intersects(QRect(panel.x(), w.Label2->y(), panel.width(), w.Label2->sizeHint().height())));
+
+    // SMS failed this week: the student list without its period, narrowed to the 2 failures.
+    int listed = -1;
+    bool periode = true;
+    onModal<TFormListeMessage>([&](TFormListeMessage& form) {
+        listed = form.Model()->TotalCount();
+        periode = form.GroupBoxPeriode->isChecked();
+    });
+    w.TableauSuivi->Bouton(true, TSuivi::EchecsSeptJours)->click();
+    EXPECT_EQ(listed, 2);
+    EXPECT_FALSE(periode);
+
+    // WhatsApp waiting: the status list narrowed to the 3 waiting messages.
+    QString label;
+    onModal<TFormWhatsAppStatusList>([&](TFormWhatsAppStatusList& form) { label = form.LabelNbMessages->text(); });
+    w.TableauSuivi->Bouton(false, TSuivi::EnAttente)->click();
+    EXPECT_EQ(label, QStringLiteral("3 message(s)"));
+
+    // The numbers to fix.
+    int numeros = -1;
+    onModal<TFormNumerosACorriger>([&](TFormNumerosACorriger& form) { numeros = form.GridNumeros->model()->rowCount(); });
+    w.TableauSuivi->ButtonNumerosACorriger->click();
+    EXPECT_EQ(numeros, 3);
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A command run from the menu is followed by a refresh, in one statement.
+TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
+{
+    TAccueil& w = openAccueil();
+    EXPECT_EQ(figureText(true, TSuivi::EnAttente), QStringLiteral("2"));
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, message_id, "
+                                "msg_id, status_name) VALUES (13, 1, 'E01', NOW(), '677000001', 'M11', 'T1', 'W')"));
+    // "Listing" has no function: it says so, and the figures follow all the same.
+    w.action(QStringLiteral("Listing1"))->trigger();
+    EXPECT_EQ(figureText(true, TSuivi::EnAttente), QStringLiteral("3"));
+
+    const quint64 before = ExecutedStatements();
+    w.RafraichirSuivi();
+    EXPECT_LE(ExecutedStatements() - before, 2u);
+}
+
+// The balances are asked on the button only, never when the window shows.
+TEST_F(SuiviAccueilTest, BalancesOnlyOnTheButton)
+{
+    gatewaysim::GatewaySimulator sim;
+    ASSERT_TRUE(sim.start());
+    TParametre::SetPassphrase(test::kTestPassphrase);
+    for (const auto& [name, value] : QList<std::pair<QString, QString>>{
+             {QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo")},
+             {QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo")},
+             {QStringLiteral("PARLO_SMS_API_BASE_URL"), sim.baseUrl().toString()}})
+        TParametre::Update(year, name, value, QImage(), QStringLiteral("CH"), name);
+    TAccueil& w = openAccueil();
+    w.RafraichirSuivi();
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    w.TableauSuivi->ButtonConsulterSoldes->click();
+    EXPECT_FALSE(sim.requestLog().isEmpty());
+    sim.stop();
+}
+
+// "Start service" / "Stop Service": enabled for an administrator only, they set whether the
+// agent may send, and the checked item tells which is current.
+TEST_F(SuiviAccueilTest, ServiceItemsSwitchTheAgentsSending)
+{
+    const QString may = agent::kMaySendParameter;
+    const auto stored = [&] { return TParametre::GetParamValueText(year, may, QStringLiteral("?")); };
+    {
+        TAccueil& w = openAccueil({QStringLiteral("SMS_ENVOI")});
+        EXPECT_FALSE(w.action(QStringLiteral("Startservice1"))->isEnabled());
+        EXPECT_FALSE(w.action(QStringLiteral("StopService1"))->isEnabled());
+        w.ChangerEnvoiAgent(false); // reached without the menu: refused, nothing stored
+        EXPECT_EQ(stored(), QStringLiteral("1"));
+    }
+    TAccueil& w = openAccueil({kAdmin});
+    QAction* start = w.action(QStringLiteral("Startservice1"));
+    QAction* stop = w.action(QStringLiteral("StopService1"));
+    ASSERT_TRUE(start->isEnabled());
+    ASSERT_TRUE(stop->isEnabled());
+    EXPECT_TRUE(start->isChecked());
+    EXPECT_FALSE(stop->isChecked());
+    const struct {
+        QAction* item;
+        const char* value;
+    } steps[] = {{stop, "0"}, {stop, "0"}, {start, "1"}};
+    for (const auto& step : steps) {
+        step.item->trigger();
+        EXPECT_EQ(stored(), QLatin1String(step.value));
+        EXPECT_EQ(start->isChecked(), QLatin1String(step.value) == QLatin1String("1"));
+        EXPECT_EQ(stop->isChecked(), QLatin1String(step.value) == QLatin1String("0"));
+    }
+}
+
+} // namespace
