@@ -21,7 +21,9 @@
 //       and goes on when FILE exists
 //
 // CONNECTION: --host H --port P --user U --password W --central DB --year CODE
-//             [--passphrase S] (the passphrase of the protected settings)
+//             [--passphrase S] (the passphrase of the protected settings); without
+//             --password, the password is read from the environment variable
+//             PARLO_DRIVER_PASSWORD, which keeps it off the process list
 //
 // Every dialog is written on one line: on stderr when it reports a failure (an error box,
 // or a box telling of an error or an HTTP status), on stdout otherwise. The exit code is 0
@@ -243,7 +245,8 @@ Options parse(const QCoreApplication& app)
     const QString host = parser.value(QStringLiteral("host"));
     const QString port = parser.value(QStringLiteral("port"));
     const QString user = parser.value(QStringLiteral("user"));
-    const QString password = parser.value(QStringLiteral("password"));
+    const QString password = parser.isSet(QStringLiteral("password")) ? parser.value(QStringLiteral("password"))
+                                                                       : qEnvironmentVariable("PARLO_DRIVER_PASSWORD");
     o.annee = parser.value(QStringLiteral("year"));
     o.central = {host, parser.value(QStringLiteral("central")), user, port, password};
     o.year = {host, YearDatabaseName(o.annee), user, port, password};
