@@ -246,6 +246,69 @@ TEST_F(Workstations, TwoSendingTheSameWhatsAppBulksPostEachOnce)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 
+// Two workstations storing the same occasion for the same class at once: each (occasion,
+// number) is stored once, the two counts adding up to the class.
+TEST_F(Workstations, TwoStoringTheSameWhatsAppOccasionAtOnceStoreEachNumberOnce)
+{
+    constexpr int kClass = 1000;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("wa-store"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--sms"), QString::number(kClass)}));
+    int stored = 0;
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        const int at = f.out.indexOf(QStringLiteral("stored="));
+        ASSERT_GE(at, 0) << f.out.toStdString();
+        stored += f.out.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    }
+    EXPECT_EQ(stored, kClass);
+    inst->connect(dm, year);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")).toInt(), kClass);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT occasion_ref, `to`) FROM whatsapp_message")).toInt(), kClass);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT external_msg_id) FROM whatsapp_message")).toInt(), kClass);
+}
+
+// Two workstations creating the same campaign titles, contacts, groups and memberships at
+// once: one row each; whoever comes second gets the French message of a duplicate name.
+TEST_F(Workstations, TwoCreatingTheSameNamesAtOnceCreateEachOnce)
+{
+    constexpr int kNames = 60;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("admin"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--sms"), QString::number(kNames)}));
+    int created = 0;
+    QSet<QString> messages;
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        const int at = f.out.indexOf(QStringLiteral("[admin] created="));
+        ASSERT_GE(at, 0) << f.out.toStdString();
+        created += f.out.mid(at + 16).section(QLatin1Char(' '), 0, 0).toInt();
+        for (const QString& line : f.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("[refused] ")))
+                messages.insert(line.mid(10));
+    }
+    EXPECT_EQ(created, 3 * kNames);
+    const QSet<QString> expected{QStringLiteral("Il existe un groupe portant cet intitulé."),
+                                 QStringLiteral("Il existe un contact portant ce Nom."),
+                                 QStringLiteral("Il existe un groupe portant ce nom.")};
+    EXPECT_TRUE(messages.subtract(expected).isEmpty()) << messages.values().join(QLatin1Char('|')).toStdString();
+    inst->connect(dm, year);
+    const struct {
+        const char* sql;
+    } counts[] = {
+        {"SELECT COUNT(*) FROM sms_group WHERE intitule LIKE 'Réunion commune %'"},
+        {"SELECT COUNT(*) FROM contact WHERE name LIKE 'Parent délégué %'"},
+        {"SELECT COUNT(*) FROM cgroup WHERE name LIKE 'Conseil %'"},
+        {"SELECT COUNT(*) FROM contactgroup"},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(scalar(QString::fromUtf8(c.sql)).toInt(), kNames) << c.sql;
+}
+
 // Three workstations generating, storing, sending and polling overlapping campaigns (each
 // its own recipients, and one batch that all of them store) while their database
 // connections are killed at random and the gateway resets, delays and drops its answers.
