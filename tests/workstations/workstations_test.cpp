@@ -432,8 +432,10 @@ TEST_F(Workstations, ChaosRunKeepsEveryMessageOnceAndPostsNoBulkTwice)
     // The shared batch is stored whole, once.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE mat_eleve LIKE 'S%'")).toInt(), kSharedBatch);
 
-    // Each bulk accepted by the gateway at most once: a post the gateway handled (answered
-    // 200, or whose answer it then lost) counts as accepted.
+    // Each bulk accepted by the gateway at most once. A post the gateway handled counts as
+    // an acceptance when it answered 200, or when it is the bulk's first handled post and
+    // its answer was lost or late (the gateway refuses a bulk it holds with 409, which a
+    // lost answer hides from the log).
     QHash<QString, int> accepted;
     int posts = 0;
     for (const gatewaysim::LoggedRequest& r : sim->requestLog()) {
@@ -444,8 +446,9 @@ TEST_F(Workstations, ChaosRunKeepsEveryMessageOnceAndPostsNoBulkTwice)
         const QString bulk = body.value(r.path.contains(QLatin1String("whatsapp")) ? QStringLiteral("bulkID")
                                                                                     : QStringLiteral("bulkCode"))
                                  .toString();
-        const bool handled = r.status == 200 || r.fault == QLatin1String("reset") || r.fault == QLatin1String("delay");
-        if (handled && r.status != 409)
+        const bool handled = r.status == 200
+            || ((r.fault == QLatin1String("reset") || r.fault == QLatin1String("delay")) && r.status != 409);
+        if (handled && (r.status == 200 || !accepted.contains(bulk)))
             ++accepted[bulk];
     }
     int acceptedTwice = 0;
