@@ -19,9 +19,17 @@
 //       (matricules S0.., numbers 600000000..), and prints what it recorded; with --pause,
 //       the save stops once its rows are written, before its commit, writes FILE.paused
 //       and goes on when FILE exists
+//   parlo_workstation_driver wa-store CONNECTION --tag T --sms N
+//       stores N WhatsApp messages of one occasion, the same for every workstation
+//       (numbers 690000000..), in bulks of 10, and prints how many it stored
+//   parlo_workstation_driver admin  CONNECTION --tag T --sms N
+//       creates N campaigns, contacts and groups, the same names for every workstation,
+//       and puts each contact in its group; prints what it created and each refusal
 //
 // CONNECTION: --host H --port P --user U --password W --central DB --year CODE
-//             [--passphrase S] (the passphrase of the protected settings)
+//             [--passphrase S] (the passphrase of the protected settings); without
+//             --password, the password is read from the environment variable
+//             PARLO_DRIVER_PASSWORD, which keeps it off the process list
 //
 // Every dialog is written on one line: on stderr when it reports a failure (an error box,
 // or a box telling of an error or an HTTP status), on stdout otherwise. The exit code is 0
@@ -34,10 +42,13 @@
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
+#include "sms/ContactAdmin.h"
 #include "sms/GenerationSMS.h"
+#include "sms/GroupeSMSAdmin.h"
 #include "sms/SMS.h"
 #include "sms/SmsGateway.h"
 #include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/WhatsAppMessage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -213,6 +224,60 @@ void whatsAppSend(const Options& o)
     QTextStream(stdout) << "[done] tag=" << o.tag << " wa_bulks_sent=" << sent << Qt::endl;
 }
 
+void whatsAppStore(const Options& o)
+{
+    TWhatsAppMessageList list;
+    for (int i = 0; i < o.sms; ++i)
+        list.append(std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E%1").arg(i), -1,
+                                                       QStringLiteral("69%1").arg(i, 7, 10, QLatin1Char('0')),
+                                                       QStringLiteral("tovia_student_absent"),
+                                                       QStringLiteral("[\"Eleve\",\"12/03/2025\",\"Lycee\"]"),
+                                                       QStringLiteral("absence-commune")));
+    const int stored = TWhatsAppMessage::SaveAll(o.annee, list, 10);
+    QTextStream(stdout) << "[wa-stored] stored=" << stored << Qt::endl;
+}
+
+// A name another workstation created first is refused with the screen's French message:
+// written out, it is the expected outcome, not a failure.
+void administration(const Options& o)
+{
+    const QString login = QStringLiteral("poste") + o.tag;
+    int created = 0;
+    int refused = 0;
+    const auto attempt = [&](const std::function<void()>& create) {
+        try {
+            create();
+            ++created;
+        } catch (const DuplicateNameError& e) {
+            ++refused;
+            QTextStream(stdout) << "[refused] " << oneLine(e.message()) << Qt::endl;
+        }
+    };
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    const auto idOf = [&](const QString& table, const QString& name) {
+        SqlQuery q(db, QStringLiteral("SELECT id FROM %1 WHERE name = :name").arg(table));
+        q.bind(QStringLiteral(":name"), name);
+        q.exec();
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    for (int i = 0; i < o.sms; ++i) {
+        const QString contact = QStringLiteral("Parent délégué %1").arg(i);
+        const QString group = QStringLiteral("Conseil %1").arg(i);
+        attempt([&] {
+            InsertCampaign(o.annee, login, QStringLiteral("Réunion commune %1").arg(i), 13, QStringLiteral("Libre"),
+                           QVariant(), QStringLiteral("Chers parents"));
+        });
+        attempt([&] {
+            InsertContact(o.annee, login,
+                          TCContact(-1, contact, QStringLiteral("67%1").arg(i, 7, 10, QLatin1Char('0')), QString(),
+                                    QString(), QString()));
+        });
+        attempt([&] { InsertGroup(o.annee, group, QString()); });
+        AddMembers(o.annee, login, idOf(QStringLiteral("cgroup"), group), group, {{idOf(QStringLiteral("contact"), contact), contact}});
+    }
+    QTextStream(stdout) << "[admin] created=" << created << " refused=" << refused << Qt::endl;
+}
+
 Options parse(const QCoreApplication& app)
 {
     QCommandLineParser parser;
@@ -243,7 +308,8 @@ Options parse(const QCoreApplication& app)
     const QString host = parser.value(QStringLiteral("host"));
     const QString port = parser.value(QStringLiteral("port"));
     const QString user = parser.value(QStringLiteral("user"));
-    const QString password = parser.value(QStringLiteral("password"));
+    const QString password = parser.isSet(QStringLiteral("password")) ? parser.value(QStringLiteral("password"))
+                                                                       : qEnvironmentVariable("PARLO_DRIVER_PASSWORD");
     o.annee = parser.value(QStringLiteral("year"));
     o.central = {host, parser.value(QStringLiteral("central")), user, port, password};
     o.year = {host, YearDatabaseName(o.annee), user, port, password};
@@ -255,7 +321,8 @@ Options parse(const QCoreApplication& app)
     o.pause = parser.value(QStringLiteral("pause"));
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
     if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("store")
-         && o.command != QLatin1String("wa-send"))
+         && o.command != QLatin1String("wa-send") && o.command != QLatin1String("wa-store")
+         && o.command != QLatin1String("admin"))
         || user.isEmpty()
         || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
         parser.showHelp(2);
@@ -279,6 +346,10 @@ int main(int argc, char** argv)
             setup(o);
         else if (o.command == QLatin1String("store"))
             store(o);
+        else if (o.command == QLatin1String("wa-store"))
+            whatsAppStore(o);
+        else if (o.command == QLatin1String("admin"))
+            administration(o);
         else if (o.command == QLatin1String("wa-send"))
             whatsAppSend(o);
         else

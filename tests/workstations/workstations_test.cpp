@@ -16,9 +16,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 
 using namespace parlo;
 
@@ -240,6 +244,242 @@ TEST_F(Workstations, TwoSendingTheSameWhatsAppBulksPostEachOnce)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")).toInt(),
               kBulks * kPerBulk);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
+// Two workstations storing the same occasion for the same class at once: each (occasion,
+// number) is stored once, the two counts adding up to the class.
+TEST_F(Workstations, TwoStoringTheSameWhatsAppOccasionAtOnceStoreEachNumberOnce)
+{
+    constexpr int kClass = 1000;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("wa-store"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--sms"), QString::number(kClass)}));
+    int stored = 0;
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        const int at = f.out.indexOf(QStringLiteral("stored="));
+        ASSERT_GE(at, 0) << f.out.toStdString();
+        stored += f.out.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed().toInt();
+    }
+    EXPECT_EQ(stored, kClass);
+    inst->connect(dm, year);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")).toInt(), kClass);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT occasion_ref, `to`) FROM whatsapp_message")).toInt(), kClass);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT external_msg_id) FROM whatsapp_message")).toInt(), kClass);
+}
+
+// Two workstations creating the same campaign titles, contacts, groups and memberships at
+// once: one row each; whoever comes second gets the French message of a duplicate name.
+TEST_F(Workstations, TwoCreatingTheSameNamesAtOnceCreateEachOnce)
+{
+    constexpr int kNames = 60;
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int tag = 1; tag <= kWorkstations; ++tag)
+        running.push_back(start({QStringLiteral("admin"), QStringLiteral("--tag"), QString::number(tag),
+                                 QStringLiteral("--sms"), QString::number(kNames)}));
+    int created = 0;
+    QSet<QString> messages;
+    for (auto& p : running) {
+        const Finished f = finish(std::move(p));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        const int at = f.out.indexOf(QStringLiteral("[admin] created="));
+        ASSERT_GE(at, 0) << f.out.toStdString();
+        created += f.out.mid(at + 16).section(QLatin1Char(' '), 0, 0).toInt();
+        for (const QString& line : f.out.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("[refused] ")))
+                messages.insert(line.mid(10));
+    }
+    EXPECT_EQ(created, 3 * kNames);
+    const QSet<QString> expected{QStringLiteral("Il existe un groupe portant cet intitulé."),
+                                 QStringLiteral("Il existe un contact portant ce Nom."),
+                                 QStringLiteral("Il existe un groupe portant ce nom.")};
+    EXPECT_TRUE(messages.subtract(expected).isEmpty()) << messages.values().join(QLatin1Char('|')).toStdString();
+    inst->connect(dm, year);
+    const struct {
+        const char* sql;
+    } counts[] = {
+        {"SELECT COUNT(*) FROM sms_group WHERE intitule LIKE 'Réunion commune %'"},
+        {"SELECT COUNT(*) FROM contact WHERE name LIKE 'Parent délégué %'"},
+        {"SELECT COUNT(*) FROM cgroup WHERE name LIKE 'Conseil %'"},
+        {"SELECT COUNT(*) FROM contactgroup"},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(scalar(QString::fromUtf8(c.sql)).toInt(), kNames) << c.sql;
+}
+
+// Three workstations generating, storing, sending and polling overlapping campaigns (each
+// its own recipients, and one batch that all of them store) while their database
+// connections are killed at random and the gateway resets, delays and drops its answers.
+// A driver whose connection was killed reports it and stops; its slot starts the next
+// command. About a minute of commands, then the faults stop and each workstation finishes
+// its sends; the invariants hold whatever the order of events was.
+TEST_F(Workstations, ChaosRunKeepsEveryMessageOnceAndPostsNoBulkTwice)
+{
+    constexpr int kChaosWorkstations = 3;
+    constexpr int kSharedBatch = 300;
+    constexpr qint64 kChaosMs = 50'000;
+    inst->connect(dm, year);
+    // WhatsApp bulks waiting to be sent, which the three send at once among the rest.
+    TWhatsAppMessageList wa;
+    for (int i = 0; i < 120; ++i)
+        wa.append(std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("C%1").arg(i), -1,
+                                                     QStringLiteral("68%1").arg(i, 7, 10, QLatin1Char('0')),
+                                                     QStringLiteral("tovia_student_absent"),
+                                                     QStringLiteral("[\"Eleve\",\"12/03/2025\",\"Lycee\"]"),
+                                                     QStringLiteral("chaos")));
+    ASSERT_EQ(TWhatsAppMessage::SaveAll(year, wa, 6), 120);
+
+    auto addFaults = [&] {
+        const auto fault = [](gatewaysim::FaultKind kind, const QString& path, int delayMs = 0) {
+            gatewaysim::Fault f;
+            f.kind = kind;
+            f.pathPrefix = path;
+            f.method = QStringLiteral("POST");
+            f.delayMs = delayMs;
+            return f;
+        };
+        // Accepted then the answer lost; answered late; not even received.
+        sim->addFault(fault(gatewaysim::FaultKind::Reset, QStringLiteral("/api/bulksms/send")));
+        sim->addFault(fault(gatewaysim::FaultKind::Delay, QStringLiteral("/api/bulksms/send"), 400));
+        sim->addFault(fault(gatewaysim::FaultKind::Drop, QStringLiteral("/api/bulksms/send")));
+        sim->addFault(fault(gatewaysim::FaultKind::Reset, QStringLiteral("/api/bulksms/whatsapp/send")));
+        sim->addFault(fault(gatewaysim::FaultKind::Drop, QStringLiteral("/api/bulksms/whatsapp/send")));
+    };
+    addFaults();
+
+    // The connections of this test itself are never killed.
+    QSet<qint64> own;
+    for (const QSqlDatabase& db : {dm.YearSQLConnection(), dm.TabulaSQLConnection()}) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next())
+            own.insert(q.value(0).toLongLong());
+    }
+    auto driverConnections = [&] {
+        QList<qint64> ids;
+        QSqlQuery q(dm.YearSQLConnection());
+        q.prepare(QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE USER = ? AND DB IN (?, ?)"));
+        q.addBindValue(test::server().user);
+        q.addBindValue(YearDatabaseName(year));
+        q.addBindValue(inst->central);
+        if (q.exec())
+            while (q.next())
+                if (!own.contains(q.value(0).toLongLong()))
+                    ids.append(q.value(0).toLongLong());
+        return ids;
+    };
+
+    const QString sms = QString::number(kSharedBatch);
+    auto command = [&](int tag, int step) -> QStringList {
+        const QString t = QString::number(tag);
+        switch (step % 3) {
+        case 0: return {QStringLiteral("run"), QStringLiteral("--tag"), t, QStringLiteral("--sms"), QStringLiteral("80"),
+                        QStringLiteral("--rounds"), QStringLiteral("2")};
+        case 1: return {QStringLiteral("store"), QStringLiteral("--tag"), t, QStringLiteral("--sms"), sms};
+        default: return {QStringLiteral("wa-send"), QStringLiteral("--tag"), t, QStringLiteral("--rounds"), QStringLiteral("1")};
+        }
+    };
+    std::vector<std::unique_ptr<QProcess>> drivers(kChaosWorkstations);
+    std::vector<int> steps(kChaosWorkstations, 0);
+    int commands = 0, failedCommands = 0, kills = 0;
+    QElapsedTimer clock;
+    clock.start();
+    auto rng = QRandomGenerator::global();
+    while (clock.elapsed() < kChaosMs) {
+        for (int i = 0; i < kChaosWorkstations; ++i) {
+            if (drivers[i] && drivers[i]->state() != QProcess::NotRunning)
+                continue;
+            if (drivers[i])
+                failedCommands += finish(std::move(drivers[i])).exitCode == 0 ? 0 : 1;
+            drivers[i] = start(command(i + 1, steps[i]++));
+            ++commands;
+        }
+        // Waits for a driver to end, or a moment, before the next kill.
+        drivers[rng->bounded(kChaosWorkstations)]->waitForFinished(300 + rng->bounded(700));
+        const QList<qint64> ids = driverConnections();
+        if (!ids.isEmpty()) {
+            QSqlQuery kill(dm.YearSQLConnection());
+            if (kill.exec(QStringLiteral("KILL CONNECTION %1").arg(ids.at(rng->bounded(ids.size())))))
+                ++kills;
+        }
+        if (sim->pendingFaults().size() < 2)
+            addFaults();
+    }
+    for (auto& p : drivers)
+        if (p)
+            failedCommands += finish(std::move(p)).exitCode == 0 ? 0 : 1;
+
+    // No more faults: each workstation finishes what it has under way.
+    sim->clearFaults();
+    for (int tag = 1; tag <= kChaosWorkstations; ++tag) {
+        const Finished f = finish(start({QStringLiteral("run"), QStringLiteral("--tag"), QString::number(tag),
+                                         QStringLiteral("--sms"), QStringLiteral("0"), QStringLiteral("--rounds"),
+                                         QStringLiteral("1"), QStringLiteral("--finish")}));
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        const Finished w = finish(start({QStringLiteral("wa-send"), QStringLiteral("--tag"), QString::number(tag),
+                                         QStringLiteral("--rounds"), QStringLiteral("1")}));
+        EXPECT_EQ(w.exitCode, 0) << w.err.toStdString();
+    }
+
+    // No (campaign, person, recipient) twice, on either channel.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM sms GROUP BY sms_group_id, mat_eleve, `to` "
+                                    "HAVING COUNT(*) > 1) d")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM whatsapp_message GROUP BY occasion_ref, "
+                                    "`to` HAVING COUNT(*) > 1) d")),
+              QStringLiteral("0"));
+    // The shared batch is stored whole, once.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE mat_eleve LIKE 'S%'")).toInt(), kSharedBatch);
+
+    // Each bulk accepted by the gateway at most once. A post the gateway handled counts as
+    // an acceptance when it answered 200, or when it is the bulk's first handled post and
+    // its answer was lost or late (the gateway refuses a bulk it holds with 409, which a
+    // lost answer hides from the log).
+    QHash<QString, int> accepted;
+    int posts = 0;
+    for (const gatewaysim::LoggedRequest& r : sim->requestLog()) {
+        if (r.method != QLatin1String("POST") || !r.path.endsWith(QLatin1String("/send")))
+            continue;
+        ++posts;
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        const QString bulk = body.value(r.path.contains(QLatin1String("whatsapp")) ? QStringLiteral("bulkID")
+                                                                                    : QStringLiteral("bulkCode"))
+                                 .toString();
+        const bool handled = r.status == 200
+            || ((r.fault == QLatin1String("reset") || r.fault == QLatin1String("delay")) && r.status != 409);
+        if (handled && (r.status == 200 || !accepted.contains(bulk)))
+            ++accepted[bulk];
+    }
+    int acceptedTwice = 0;
+    for (auto it = accepted.cbegin(); it != accepted.cend(); ++it)
+        acceptedTwice += it.value() > 1 ? 1 : 0;
+    EXPECT_EQ(acceptedTwice, 0);
+
+    // Nothing lost: every stored SMS reached the gateway and holds the state it gave.
+    QHash<QString, QString> received;
+    for (const QJsonValue& bulk : sim->state().value(QStringLiteral("smsBulks")).toArray())
+        for (const QJsonValue& m : bulk.toObject().value(QStringLiteral("messages")).toArray())
+            received.insert(m.toObject().value(QStringLiteral("textID")).toString(),
+                            m.toObject().value(QStringLiteral("status")).toString());
+    const int stored = scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages")).toInt(), stored);
+    SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT message_id, status_name FROM sms"));
+    q.exec();
+    int matching = 0;
+    while (q.next())
+        matching += received.value(q.value(0).toString()) == q.value(1).toString() ? 1 : 0;
+    EXPECT_EQ(matching, stored);
+    EXPECT_EQ(received.size(), stored);
+    // WhatsApp rows: sent, or truthfully uncertain; none left waiting.
+    const int uncertain = scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'U'")).toInt();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+    std::cout << "chaos: workstations=" << kChaosWorkstations << " commands=" << commands
+              << " failed_commands=" << failedCommands << " kills=" << kills << " posts=" << posts
+              << " accepted_bulks=" << accepted.size() << " accepted_twice=" << acceptedTwice << " sms_stored=" << stored
+              << " wa_uncertain=" << uncertain << std::endl;
 }
 
 } // namespace
