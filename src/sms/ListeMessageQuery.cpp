@@ -1,6 +1,6 @@
 #include "sms/ListeMessageQuery.h"
 
-#include "agent/Agent.h"
+#include "data/AgentStatus.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
