@@ -65,21 +65,39 @@ protected:
     static QStringList faults(QWidget* Window)
     {
         Window->show();
+        // The main window lays its status bar out once shown.
+        if (auto* accueil = qobject_cast<TAccueil*>(Window))
+            accueil->Timer3Timer();
         QApplication::processEvents();
         QStringList found;
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        const QSize outer = Window->size() + EstimatedWindowFrame;
+        // The frame the platform reports, or the usual one where it draws none.
+        QSize frame = Window->frameGeometry().size() - Window->size();
+        if (frame.isEmpty())
+            frame = EstimatedWindowFrame;
+        const QSize outer = Window->size() + frame;
         if (outer.width() > area.width() || outer.height() > area.height())
             found << QStringLiteral("fenêtre %1x%2 (cadre compris) > écran %3x%4")
                          .arg(outer.width()).arg(outer.height()).arg(area.width()).arg(area.height());
         if (!area.contains(QRect(Window->pos(), outer)))
-            found << QStringLiteral("fenêtre hors de l'écran en %1,%2").arg(Window->x()).arg(Window->y());
+            found << QStringLiteral("fenêtre hors de l'écran en %1,%2 (%3x%4)")
+                         .arg(Window->x()).arg(Window->y()).arg(outer.width()).arg(outer.height());
         for (const QLabel* label : Window->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(Window) || label->wordWrap() || label->text().isEmpty()
                 || Qt::mightBeRichText(label->text()))
                 continue;
-            if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
-                found << QStringLiteral("étiquette coupée : ") + label->text();
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (needed > label->contentsRect().width())
+                found << QStringLiteral("étiquette coupée : %1 (%2 px pour %3)")
+                             .arg(label->text()).arg(label->contentsRect().width()).arg(needed);
+        }
+        // A value shown read-only (an identifier, a date) cannot be scrolled by typing: whole.
+        for (const QLineEdit* edit : Window->findChildren<QLineEdit*>()) {
+            if (!edit->isVisibleTo(Window) || !edit->isReadOnly() || edit->text().isEmpty())
+                continue;
+            const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 8;
+            if (needed > edit->width())
+                found << QStringLiteral("valeur coupée : %1 (%2 px pour %3)").arg(edit->text()).arg(edit->width()).arg(needed);
         }
         for (const QGroupBox* box : Window->findChildren<QGroupBox*>()) {
             if (box->isVisibleTo(Window) && box->fontMetrics().horizontalAdvance(box->title()) > box->width())
