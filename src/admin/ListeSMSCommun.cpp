@@ -285,7 +285,6 @@ void TFormListeSMS::FilterChanged()
 void TFormListeSMS::LoadList()
 {
     m_model->Load(BuildQuery());
-    DBGrid1->resizeColumnsToContents();
     SelectFirstRow(DBGrid1);
     ShowCount();
 }

@@ -67,6 +67,11 @@ TFormDetailsSMS::TFormDetailsSMS(QWidget* parent)
     EditNombreSMS = readOnlyEdit(message, "EditNombreSMS");
     EditIdentifiantMessage = readOnlyEdit(message, "EditIdentifiantMessage");
     EditIdentifiantGroupe = readOnlyEdit(message, "EditIdentifiantGroupe");
+    // The gateway's identifiers (up to 36 characters) are read whole.
+    const int identifierWidth =
+        EditIdentifiantMessage->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(36)) + 16;
+    EditIdentifiantMessage->setMinimumWidth(identifierWidth);
+    EditIdentifiantGroupe->setMinimumWidth(identifierWidth);
     form->addRow(QStringLiteral("Crée Le :"), EditCreeLe);
     form->addRow(QStringLiteral("Transmis le :"), EditTransmisLe);
     form->addRow(QStringLiteral("Objet :"), EditObjet);

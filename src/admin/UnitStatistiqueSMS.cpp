@@ -33,6 +33,7 @@
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <algorithm>
 
 namespace parlo {
 
@@ -330,6 +331,14 @@ void TFormStatistiqueSMS::BitBtnGraphiqueClick()
     chart->addSeries(series);
     auto* axisX = new QBarCategoryAxis;
     axisX->append(categories);
+    // Campaign names are shown whole: slanted when they are wider than a bar's room.
+    axisX->setTruncateLabels(false);
+    int widest = 0;
+    for (const QString& category : categories)
+        widest = std::max(widest, ChartViewLivraison->fontMetrics().horizontalAdvance(category));
+    const int barRoom = std::max(ChartViewLivraison->width(), ChartViewLivraison->minimumWidth()) - 80;
+    if (!categories.isEmpty() && widest > barRoom / int(categories.size()))
+        axisX->setLabelsAngle(-45);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);
     auto* axisY = new QValueAxis;

@@ -340,9 +340,26 @@ QList<int> TAccueil::StatusPanelWidths(int outerWidth)
 void TAccueil::Timer3Timer()
 {
     Timer3->stop();
-    const QList<int> widths = StatusPanelWidths(frameGeometry().width());
+    ApplyStatusPanelWidths();
+}
+
+void TAccueil::ApplyStatusPanelWidths()
+{
+    QList<int> widths = StatusPanelWidths(frameGeometry().width());
+    // The session, the date and the clock are never cut: a panel too narrow for its text
+    // is widened to it and the first panel gives up that room, so the bar keeps its width.
+    for (int i = 1; i < 4; ++i) {
+        const QLabel* panel = StatusPanels[i];
+        const int text = panel->fontMetrics().horizontalAdvance(
+            i == 3 ? QStringLiteral("00:00:00") : panel->text());
+        const int needed = text + 2 * panel->frameWidth() + 2 * panel->margin() + 4;
+        if (widths[i] < needed) {
+            widths[0] -= needed - widths[i];
+            widths[i] = needed;
+        }
+    }
     for (int i = 0; i < 4; ++i)
-        StatusPanels[i]->setFixedWidth(widths[i]);
+        StatusPanels[i]->setFixedWidth(std::max(widths[i], 50));
 }
 
 QSize TAccueil::FittedSize(const QSize& design, const QSize& available, const QSize& frame)
@@ -360,6 +377,8 @@ void TAccueil::ShowSession()
     StatusPanels[1]->setToolTip(Annee.isEmpty() ? QString()
                                                 : QStringLiteral("Année scolaire ") + Annee
                                     + QStringLiteral(", utilisateur ") + Login);
+    if (Timer3 && !Timer3->isActive())
+        ApplyStatusPanelWidths(); // the session panel follows its new text
     BandeauAnneeArchivee->setVisible(!Annee.isEmpty() && !AnneeActive);
     BandeauAnneeArchivee->raise();
     placeUpperBanner();
@@ -407,9 +426,7 @@ void TAccueil::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     // Once laid out, the status bar follows the window's width.
     if (Timer3 && !Timer3->isActive()) {
-        const QList<int> widths = StatusPanelWidths(frameGeometry().width());
-        for (int i = 0; i < 4; ++i)
-            StatusPanels[i]->setFixedWidth(std::max(widths[i], 50));
+        ApplyStatusPanelWidths();
     }
     BandeauAnneeArchivee->setGeometry(0, 0, width(), BandeauAnneeArchivee->sizeHint().height());
     placeUpperBanner();

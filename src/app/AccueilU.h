@@ -53,6 +53,9 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
+    // Sizes the status bar's panels to the window's width (StatusPanelWidths), each wide
+    // enough for its text.
+    void ApplyStatusPanelWidths();
     // Status-bar panel widths for an outer window width, by the layout rule.
     static QList<int> StatusPanelWidths(int outerWidth);
     // The window's size for a screen's available area: the design size, reduced to what

@@ -11,6 +11,7 @@
 #include "platform/translation.h"
 #include "platform/ui/messageboxdialogs.h"
 #include "platform/ui/soundeffectplayer.h"
+#include "ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     parlo::platform::InstallQtFrenchTranslation();
     parlo::platform::setDialogs(std::make_unique<parlo::platform::MessageBoxDialogs>());
     parlo::platform::setSoundPlayer(std::make_unique<parlo::platform::SoundEffectPlayer>());
+    // Every window within the screen's available area, small screens included.
+    parlo::InstallScreenFit();
 
     parlo::TAccueil accueil;
     parlo::TMainDataModule dataModule;

@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace parlo {
@@ -197,16 +199,30 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
     gi->addWidget(BitBtnSupprimerSignature, 3, 1);
     gi->setRowStretch(4, 1);
 
-    auto* body = new QHBoxLayout;
+    // The fields scroll when the screen is too low for them; the buttons stay in sight.
+    auto* content = new QWidget;
+    auto* body = new QHBoxLayout(content);
+    body->setContentsMargins(0, 0, 0, 0);
     body->addWidget(identite, 1);
     body->addWidget(images);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBoxEtablissement"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtnEnregistrer);
     buttons->addWidget(BitBtnFermer);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body, 1);
+    layout->addWidget(scroll, 1);
     layout->addLayout(buttons);
+    // Opens at the size of its fields (lowered to the screen when shown).
+    const QMargins margins = layout->contentsMargins();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(content->sizeHint().width() + margins.left() + margins.right() + scrollBar,
+           content->sizeHint().height() + layout->spacing() + BitBtnFermer->sizeHint().height() + margins.top()
+               + margins.bottom());
 
     connect(BitBtnChargerLogo, &QPushButton::clicked, this, &TParametresEtablissementF::BitBtnChargerLogoClick);
     connect(BitBtnSupprimerLogo, &QPushButton::clicked, this, &TParametresEtablissementF::BitBtnSupprimerLogoClick);

@@ -75,8 +75,6 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     ConfigureReadOnlyGrid(DBGrid1);
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
-    DBGrid1->setColumnWidth(0, 740);
-    DBGrid1->setColumnWidth(1, 150);
 
     BitBtn1 = new QPushButton(QStringLiteral("&Modifier"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -39,13 +39,23 @@ TEST(Accueil, StatusBarLayoutAndClock)
     EXPECT_TRUE(accueil.Timer3->isActive());
     accueil.Timer3Timer();
     EXPECT_FALSE(accueil.Timer3->isActive());
+    // The rule's widths, a panel too narrow for its text widened at the first panel's expense.
     const QList<int> expected = TAccueil::StatusPanelWidths(accueil.frameGeometry().width());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(accueil.StatusPanels[i]->width(), expected[i]) << i;
+    int total = 0;
+    for (int i = 0; i < 4; ++i) {
+        total += accueil.StatusPanels[i]->width() - expected[i];
+        if (i > 0)
+            EXPECT_GE(accueil.StatusPanels[i]->width(), expected[i]) << i;
+    }
+    EXPECT_EQ(total, 0);
 
     accueil.Timer2Timer();
     EXPECT_EQ(accueil.StatusPanels[2]->text(), FrenchLongDate(QDate::currentDate()));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(accueil.StatusPanels[3]->text()).hasMatch());
+    for (int i = 1; i < 4; ++i)
+        EXPECT_LE(accueil.StatusPanels[i]->fontMetrics().horizontalAdvance(accueil.StatusPanels[i]->text()),
+                  accueil.StatusPanels[i]->contentsRect().width())
+            << accueil.StatusPanels[i]->text().toStdString();
     EXPECT_EQ(accueil.windowTitle(), QStringLiteral("Accueil"));
     // The design client area of 1000 x 745, reduced to the screen's available area.
     const QSize design(1000, 745 + accueil.menuBar()->sizeHint().height());

@@ -114,9 +114,6 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     DBGrid1->setModel(m_model);
     ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::ExtendedSelection, false);
     DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
-    const int widths[] = {200, 110, 130, 100, 260, 140};
-    for (int i = 0; i < 6; ++i)
-        DBGrid1->setColumnWidth(i, widths[i]);
 
     auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);

@@ -34,7 +34,6 @@ TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidg
     ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::SingleSelection, false);
     DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    DBGrid1->setColumnWidth(0, 300);
     ButtonActualiser = new QPushButton(QStringLiteral("Actualiser"), this);
     ButtonActualiser->setObjectName(QStringLiteral("ButtonActualiser"));
     ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
