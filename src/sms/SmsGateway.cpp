@@ -653,33 +653,51 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         Count = -1;
         return;
     }
+    // Each bulk is polled on its own: a bulk whose request or answer fails is reported and
+    // the bulks after it are polled all the same.
     int ignored = 0;
-    try {
-        int polled = 0;
-        for (const QString& bulk : bulks) {
-            ++polled;
-            ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
-                                  polled - 1, static_cast<int>(bulks.size())});
+    int updated = 0;
+    QStringList failures;
+    bool reached = false;
+    int polled = 0;
+    for (const QString& bulk : bulks) {
+        ++polled;
+        ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
+                              polled - 1, static_cast<int>(bulks.size())});
+        try {
             auto client = newClient(session);
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
-            if (r.Success)
+            reached = true;
+            if (r.Success) {
                 ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
-            else if (const auto error = errorMember(r))
-                message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
-            else
-                message(QStringLiteral("HTTP Status = ") + statusText(r));
+                ++updated;
+            } else if (const auto error = errorMember(r)) {
+                failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
+            } else {
+                failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+            }
+        } catch (const ParloError& e) {
+            failures.append(bulk + QStringLiteral(" : ") + e.message());
         }
-    } catch (const ParloError& e) {
-        ui().error(QStringLiteral("TCheckStatusThread.UpdateMessagesStatus -- Une erreur est survenue.\r\n") + e.message());
     }
-    session.LastCheckLogTime = QDateTime::currentDateTime();
-    ui().information(QStringLiteral("Mise à jour du statut des SMS terminée.")
-                     + (ignored > 0 ? QStringLiteral("\r\n") + QString::number(ignored)
-                                + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que "
-                                                 "celui demandé.")
-                                    : QString()));
-    Count = bulks.size();
+    // Only a poll that reached the gateway counts against the minimum delay: after an
+    // outage the user may try again at once.
+    if (reached)
+        session.LastCheckLogTime = QDateTime::currentDateTime();
+    QString outcome = QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
+    if (!failures.isEmpty())
+        outcome += QStringLiteral(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
+    else
+        outcome += QLatin1Char('.');
+    if (ignored > 0)
+        outcome += QStringLiteral("\r\n") + QString::number(ignored)
+            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    if (failures.isEmpty())
+        ui().information(outcome);
+    else
+        ui().error(outcome);
+    Count = updated;
 }
 
 void ConsulterSoldeSMS(SessionState& session)
