@@ -186,7 +186,8 @@ int main(int argc, char** argv)
         bench::runClient(year, QByteArray("SET @sms_count = 20000; SET @wa_count = 5000;\n")
                                    + bench::fileText(QStringLiteral("bench/year_fill.sql")));
         // The volume is history: none of it waits for the gateway, which never saw it.
-        bench::runClient(year, "UPDATE sms SET status_name = 'R' WHERE status_name IN ('W', 'C', 'S');");
+        bench::runClient(year, "UPDATE sms SET status_name = 'R' WHERE status_name IN ('W', 'C', 'S');"
+                               "UPDATE messages SET sent = '1';");
         QByteArray campaigns = "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES ";
         for (int run = 1; run <= 2; ++run)
             campaigns += QByteArray(run > 1 ? "," : "") + "(" + QByteArray::number(kFirstCampaign + run)

@@ -92,6 +92,27 @@ std::function<void()>& stateUpdateHook()
 
 // What to put on sms.msg_id in a join with messages.id: empty when the two columns share
 // their collation, else the messages column's (the school may have changed one table).
+// Runs `head` + " IN (?, …)" over `ids` in chunks (one statement per chunk instead of one
+// per row), every value bound: first `leading` (the placeholders of `head`), then the ids.
+void ExecForIds(const QSqlDatabase& db, const QString& head, const QVariantList& leading, const QStringList& ids)
+{
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, ids.size() - start);
+        QStringList marks;
+        marks.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            marks.append(QStringLiteral("?"));
+        SqlQuery q(db, head + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        QSqlQuery& raw = q.raw();
+        for (const QVariant& v : leading)
+            raw.addBindValue(v);
+        for (qsizetype i = start; i < start + n; ++i)
+            raw.addBindValue(ids.at(i));
+        q.exec();
+    }
+}
+
 QString messagesCollation()
 {
     return sms::CollateToMatch(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"),
@@ -305,14 +326,10 @@ int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool 
             if (!answered.contains(id))
                 missing.append(id);
         }
-        for (const QString& id : std::as_const(missing))
-            ExecSql(db,
-                    QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description "
-                                   "WHERE bulk_id = :bulk_id AND message_id = :message_id AND status_name = :w"),
-                    {{QStringLiteral(":description"), smsgateway::kNotReported},
-                     {QStringLiteral(":bulk_id"), BulkId},
-                     {QStringLiteral(":message_id"), id},
-                     {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
+        ExecForIds(db,
+                   QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ? "
+                                  "WHERE bulk_id = ? AND status_name = ? AND message_id"),
+                   {smsgateway::kNotReported, BulkId, TSMS::WaitingStatusName()}, missing);
     }
     // Driven by the bulk's sms rows, each message found by its key in its own collation.
     ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + messagesCollation()
@@ -430,18 +447,14 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
         // and its message no longer waits; the others of the bulk go out.
         if (!refused.isEmpty()) {
             RunTransaction(TMainDataModule::current(), [&] {
-                for (const QString& id : std::as_const(refused)) {
-                    ExecSql(yearDb(),
-                            QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description, "
-                                           "done_at = NOW() WHERE bulk_id = :bulk_id AND message_id = :message_id"),
-                            {{QStringLiteral(":description"), smsgateway::kRecipientRefused},
-                             {QStringLiteral(":bulk_id"), bulk},
-                             {QStringLiteral(":message_id"), id}});
-                    ExecSql(yearDb(),
-                            QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
-                                + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
-                            {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
-                }
+                ExecForIds(yearDb(),
+                           QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ?, done_at = NOW() "
+                                          "WHERE bulk_id = ? AND message_id"),
+                           {smsgateway::kRecipientRefused, bulk}, refused);
+                ExecForIds(yearDb(),
+                           QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
+                               + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = ? AND s.message_id"),
+                           {bulk}, refused);
             });
         }
         if (entries.isEmpty()) {
