@@ -203,6 +203,37 @@ TEST_F(SmsGatewayTest, SingleElementAnswerMarksItsMessageSent)
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 
+// Refused recipients are marked in a fixed number of statements, however many the bulk
+// holds: a send with 400 of them costs what a send with one costs.
+TEST_F(SmsGatewayTest, RefusedRecipientsCostNoStatementPerRow)
+{
+    auto questions = [this] {
+        qlonglong total = 0;
+        for (const QSqlDatabase& db : {dm->YearSQLConnection(), dm->TabulaSQLConnection()}) {
+            SqlQuery q(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+            q.exec();
+            total += q.next() ? q.value(1).toLongLong() : 0;
+        }
+        return total;
+    };
+    qlonglong statements[2] = {0, 0};
+    const int refusedCounts[2] = {1, 400};
+    for (int run = 0; run < 2; ++run) {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        sim.reset();
+        addSms(QStringLiteral("B1"), QStringLiteral("M0"), QStringLiteral("699000001"), QStringLiteral("Valide"));
+        for (int i = 1; i <= refusedCounts[run]; ++i)
+            addSms(QStringLiteral("B1"), QStringLiteral("M%1").arg(i), QStringLiteral("12345"), QStringLiteral("Refusé"));
+        AuthenticateSMSGateway(session);
+        const qlonglong before = questions();
+        ASSERT_EQ(send(), 1);
+        statements[run] = questions() - before;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'E'")).toInt(), refusedCounts[run]);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")).toInt(), 0);
+    }
+    EXPECT_EQ(statements[1], statements[0]);
+}
+
 // A bulk whose state request fails (refused, server error, no answer) is kept back, and
 // the run says so with the gateway's error and the number of bulks waiting.
 TEST_F(SmsGatewayTest, FailedStateRequestsAreReportedWithTheBulksWaiting)
