@@ -673,12 +673,14 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     QStringList failures;
     bool reached = false;
     int polled = 0;
+    // One client for the whole poll: its connection to the gateway is kept alive from one
+    // bulk to the next (state requests are GETs, which may be repeated without harm).
+    const auto client = newClient(session);
     for (const QString& bulk : bulks) {
         ++polled;
         ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
                               polled - 1, static_cast<int>(bulks.size())});
         try {
-            auto client = newClient(session);
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             reached = true;
