@@ -2,7 +2,18 @@
 
 #include "data/sqlquery.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <deque>
+#include <memory>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
@@ -85,5 +96,150 @@ qlonglong questions(const QSqlDatabase& db)
 }
 
 double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+} // namespace parlo::bench
+
+namespace parlo::bench {
+
+namespace {
+
+// One direction of a relayed connection: chunks wait for their due time, in order.
+class DelayedPipe : public QObject {
+public:
+    DelayedPipe(QTcpSocket* from, QTcpSocket* to, int delayMs, std::atomic<qlonglong>* statements,
+                std::atomic<qlonglong>* roundTrips, QObject* parent)
+        : QObject(parent), m_from(from), m_to(to), m_delay(delayMs), m_statements(statements), m_roundTrips(roundTrips)
+    {
+        m_clock.start();
+        m_timer.setSingleShot(true);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, &DelayedPipe::flush);
+        connect(from, &QTcpSocket::readyRead, this, &DelayedPipe::take);
+    }
+
+private:
+    void take()
+    {
+        const QByteArray data = m_from->readAll();
+        if (data.isEmpty())
+            return;
+        if (m_statements)
+            count(data);
+        m_queue.push_back({m_clock.elapsed() + m_delay, data});
+        if (!m_timer.isActive())
+            m_timer.start(m_delay);
+    }
+
+    void flush()
+    {
+        const qint64 now = m_clock.elapsed();
+        while (!m_queue.empty() && m_queue.front().first <= now) {
+            if (m_to->state() != QAbstractSocket::UnconnectedState)
+                m_to->write(m_queue.front().second);
+            m_queue.pop_front();
+        }
+        if (!m_queue.empty())
+            m_timer.start(int(std::max<qint64>(0, m_queue.front().first - now)));
+    }
+
+    // Client packets: 3-byte length, sequence number, then the command byte when the
+    // sequence number is 0 (the handshake answer has a higher one).
+    void count(const QByteArray& data)
+    {
+        m_pending += data;
+        while (m_pending.size() >= 4) {
+            const auto* b = reinterpret_cast<const unsigned char*>(m_pending.constData());
+            const int length = b[0] | (b[1] << 8) | (b[2] << 16);
+            if (m_pending.size() < 4 + length)
+                break;
+            if (b[3] == 0 && length > 0) {
+                const unsigned char command = b[4];
+                if (command == 0x03 || command == 0x17)
+                    ++*m_statements;
+                if (command != 0x19 && command != 0x01) // closing a statement or the session waits for nothing
+                    ++*m_roundTrips;
+            }
+            m_pending.remove(0, 4 + length);
+        }
+    }
+
+    QTcpSocket* m_from;
+    QTcpSocket* m_to;
+    int m_delay;
+    std::atomic<qlonglong>* m_statements;
+    std::atomic<qlonglong>* m_roundTrips;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    std::deque<std::pair<qint64, QByteArray>> m_queue;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+struct DelayRelay::Impl {
+    QThread thread;
+    QObject* anchor = nullptr; // lives in the relay's thread, to run code there
+    QTcpServer* server = nullptr;
+    quint16 target = 0;
+    int delay = 0;
+    quint16 port = 0;
+    std::atomic<qlonglong> statements{0};
+    std::atomic<qlonglong> roundTrips{0};
+
+    void accept()
+    {
+        while (QTcpSocket* client = server->nextPendingConnection()) {
+            auto* upstream = new QTcpSocket(client);
+            new DelayedPipe(client, upstream, delay, &statements, &roundTrips, client);
+            new DelayedPipe(upstream, client, delay, nullptr, nullptr, client);
+            QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
+                upstream->disconnectFromHost();
+                client->deleteLater();
+            });
+            QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
+            upstream->connectToHost(QHostAddress::LocalHost, target);
+        }
+    }
+};
+
+DelayRelay::DelayRelay(quint16 targetPort, int delayMs) : m_impl(new Impl)
+{
+    m_impl->target = targetPort;
+    m_impl->delay = delayMs;
+    m_impl->anchor = new QObject;
+    m_impl->anchor->moveToThread(&m_impl->thread);
+    QObject::connect(&m_impl->thread, &QThread::finished, m_impl->anchor, &QObject::deleteLater);
+    m_impl->thread.start();
+    Impl* impl = m_impl;
+    QMetaObject::invokeMethod(
+        impl->anchor,
+        [impl] {
+            impl->server = new QTcpServer;
+            QObject::connect(impl->server, &QTcpServer::newConnection, impl->server, [impl] { impl->accept(); });
+            if (impl->server->listen(QHostAddress::LocalHost, 0))
+                impl->port = impl->server->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+    if (m_impl->port == 0) {
+        delete this->m_impl->server; // never listened: nothing runs on it
+        m_impl->thread.quit();
+        m_impl->thread.wait();
+        delete m_impl;
+        throw std::runtime_error("the delay relay cannot listen");
+    }
+}
+
+DelayRelay::~DelayRelay()
+{
+    Impl* impl = m_impl;
+    QMetaObject::invokeMethod(impl->anchor, [impl] { delete impl->server; }, Qt::BlockingQueuedConnection);
+    impl->thread.quit();
+    impl->thread.wait();
+    delete impl;
+}
+
+quint16 DelayRelay::port() const { return m_impl->port; }
+qlonglong DelayRelay::statements() const { return m_impl->statements; }
+qlonglong DelayRelay::roundTrips() const { return m_impl->roundTrips; }
 
 } // namespace parlo::bench

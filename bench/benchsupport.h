@@ -25,3 +25,29 @@ qlonglong questions(const QSqlDatabase& db);
 double best(const std::vector<double>& values);
 
 } // namespace parlo::bench
+
+namespace parlo::bench {
+
+// A TCP relay on loopback that holds every chunk for a fixed delay in each direction
+// before passing it on, so that a loopback server costs what a distant one would per
+// round trip. It also reads the client's MySQL command packets to count what the
+// program asks of the server: statements (text queries and prepared executions) and
+// round trips (every command that waits for an answer).
+class DelayRelay {
+public:
+    DelayRelay(quint16 targetPort, int delayMs);
+    ~DelayRelay();
+    DelayRelay(const DelayRelay&) = delete;
+    DelayRelay& operator=(const DelayRelay&) = delete;
+
+    quint16 port() const;
+    qlonglong statements() const;
+    qlonglong roundTrips() const;
+
+    struct Impl;
+
+private:
+    Impl* m_impl;
+};
+
+} // namespace parlo::bench

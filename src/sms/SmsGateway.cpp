@@ -92,6 +92,27 @@ std::function<void()>& stateUpdateHook()
 
 // What to put on sms.msg_id in a join with messages.id: empty when the two columns share
 // their collation, else the messages column's (the school may have changed one table).
+// Runs `head` + " IN (?, …)" over `ids` in chunks (one statement per chunk instead of one
+// per row), every value bound: first `leading` (the placeholders of `head`), then the ids.
+void ExecForIds(const QSqlDatabase& db, const QString& head, const QVariantList& leading, const QStringList& ids)
+{
+    constexpr qsizetype kChunk = 500;
+    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, ids.size() - start);
+        QStringList marks;
+        marks.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            marks.append(QStringLiteral("?"));
+        SqlQuery q(db, head + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+        QSqlQuery& raw = q.raw();
+        for (const QVariant& v : leading)
+            raw.addBindValue(v);
+        for (qsizetype i = start; i < start + n; ++i)
+            raw.addBindValue(ids.at(i));
+        q.exec();
+    }
+}
+
 QString messagesCollation()
 {
     return sms::CollateToMatch(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"),
@@ -305,14 +326,10 @@ int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool 
             if (!answered.contains(id))
                 missing.append(id);
         }
-        for (const QString& id : std::as_const(missing))
-            ExecSql(db,
-                    QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description "
-                                   "WHERE bulk_id = :bulk_id AND message_id = :message_id AND status_name = :w"),
-                    {{QStringLiteral(":description"), smsgateway::kNotReported},
-                     {QStringLiteral(":bulk_id"), BulkId},
-                     {QStringLiteral(":message_id"), id},
-                     {QStringLiteral(":w"), TSMS::WaitingStatusName()}});
+        ExecForIds(db,
+                   QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ? "
+                                  "WHERE bulk_id = ? AND status_name = ? AND message_id"),
+                   {smsgateway::kNotReported, BulkId, TSMS::WaitingStatusName()}, missing);
     }
     // Driven by the bulk's sms rows, each message found by its key in its own collation.
     ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + messagesCollation()
@@ -430,18 +447,14 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
         // and its message no longer waits; the others of the bulk go out.
         if (!refused.isEmpty()) {
             RunTransaction(TMainDataModule::current(), [&] {
-                for (const QString& id : std::as_const(refused)) {
-                    ExecSql(yearDb(),
-                            QStringLiteral("UPDATE sms SET status_name = 'E', status_description = :description, "
-                                           "done_at = NOW() WHERE bulk_id = :bulk_id AND message_id = :message_id"),
-                            {{QStringLiteral(":description"), smsgateway::kRecipientRefused},
-                             {QStringLiteral(":bulk_id"), bulk},
-                             {QStringLiteral(":message_id"), id}});
-                    ExecSql(yearDb(),
-                            QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
-                                + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id AND s.message_id = :message_id"),
-                            {{QStringLiteral(":bulk_id"), bulk}, {QStringLiteral(":message_id"), id}});
-                }
+                ExecForIds(yearDb(),
+                           QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ?, done_at = NOW() "
+                                          "WHERE bulk_id = ? AND message_id"),
+                           {smsgateway::kRecipientRefused, bulk}, refused);
+                ExecForIds(yearDb(),
+                           QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
+                               + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = ? AND s.message_id"),
+                           {bulk}, refused);
             });
         }
         if (entries.isEmpty()) {
@@ -653,33 +666,53 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         Count = -1;
         return;
     }
+    // Each bulk is polled on its own: a bulk whose request or answer fails is reported and
+    // the bulks after it are polled all the same.
     int ignored = 0;
-    try {
-        int polled = 0;
-        for (const QString& bulk : bulks) {
-            ++polled;
-            ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
-                                  polled - 1, static_cast<int>(bulks.size())});
-            auto client = newClient(session);
+    int updated = 0;
+    QStringList failures;
+    bool reached = false;
+    int polled = 0;
+    // One client for the whole poll: its connection to the gateway is kept alive from one
+    // bulk to the next (state requests are GETs, which may be repeated without harm).
+    const auto client = newClient(session);
+    for (const QString& bulk : bulks) {
+        ++polled;
+        ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
+                              polled - 1, static_cast<int>(bulks.size())});
+        try {
             const TKolvarClientResponse r =
                 client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
-            if (r.Success)
+            reached = true;
+            if (r.Success) {
                 ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
-            else if (const auto error = errorMember(r))
-                message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
-            else
-                message(QStringLiteral("HTTP Status = ") + statusText(r));
+                ++updated;
+            } else if (const auto error = errorMember(r)) {
+                failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
+            } else {
+                failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+            }
+        } catch (const ParloError& e) {
+            failures.append(bulk + QStringLiteral(" : ") + e.message());
         }
-    } catch (const ParloError& e) {
-        ui().error(QStringLiteral("TCheckStatusThread.UpdateMessagesStatus -- Une erreur est survenue.\r\n") + e.message());
     }
-    session.LastCheckLogTime = QDateTime::currentDateTime();
-    ui().information(QStringLiteral("Mise à jour du statut des SMS terminée.")
-                     + (ignored > 0 ? QStringLiteral("\r\n") + QString::number(ignored)
-                                + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que "
-                                                 "celui demandé.")
-                                    : QString()));
-    Count = bulks.size();
+    // Only a poll that reached the gateway counts against the minimum delay: after an
+    // outage the user may try again at once.
+    if (reached)
+        session.LastCheckLogTime = QDateTime::currentDateTime();
+    QString outcome = QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
+    if (!failures.isEmpty())
+        outcome += QStringLiteral(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
+    else
+        outcome += QLatin1Char('.');
+    if (ignored > 0)
+        outcome += QStringLiteral("\r\n") + QString::number(ignored)
+            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    if (failures.isEmpty())
+        ui().information(outcome);
+    else
+        ui().error(outcome);
+    Count = updated;
 }
 
 void ConsulterSoldeSMS(SessionState& session)

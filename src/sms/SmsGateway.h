@@ -22,8 +22,10 @@ bool AuthenticateSMSGateway(SessionState& session);
 // Sends every pending bulk; Count = number of bulks transmitted (also when sending
 // stopped on an error), 0 when none, -1 when a sending setting is missing.
 void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress = {});
-// Polls the bulks in progress; Count = number of bulks polled, 0 when none, -1 when the
-// status path is missing; unchanged when the minimum delay blocks the poll.
+// Polls the bulks in progress, each on its own (a failing bulk does not stop the others);
+// Count = number of bulks whose states were applied, 0 when none, -1 when the status path
+// is missing; unchanged when the minimum delay blocks the poll. The minimum delay starts
+// again only when a request reached the gateway.
 void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress = {});
 // "Consulter votre solde".
 void ConsulterSoldeSMS(SessionState& session);

@@ -203,6 +203,37 @@ TEST_F(SmsGatewayTest, SingleElementAnswerMarksItsMessageSent)
     EXPECT_TRUE(sim.requestLog().isEmpty());
 }
 
+// Refused recipients are marked in a fixed number of statements, however many the bulk
+// holds: a send with 400 of them costs what a send with one costs.
+TEST_F(SmsGatewayTest, RefusedRecipientsCostNoStatementPerRow)
+{
+    auto questions = [this] {
+        qlonglong total = 0;
+        for (const QSqlDatabase& db : {dm->YearSQLConnection(), dm->TabulaSQLConnection()}) {
+            SqlQuery q(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Questions'"));
+            q.exec();
+            total += q.next() ? q.value(1).toLongLong() : 0;
+        }
+        return total;
+    };
+    qlonglong statements[2] = {0, 0};
+    const int refusedCounts[2] = {1, 400};
+    for (int run = 0; run < 2; ++run) {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        sim.reset();
+        addSms(QStringLiteral("B1"), QStringLiteral("M0"), QStringLiteral("699000001"), QStringLiteral("Valide"));
+        for (int i = 1; i <= refusedCounts[run]; ++i)
+            addSms(QStringLiteral("B1"), QStringLiteral("M%1").arg(i), QStringLiteral("12345"), QStringLiteral("Refusé"));
+        AuthenticateSMSGateway(session);
+        const qlonglong before = questions();
+        ASSERT_EQ(send(), 1);
+        statements[run] = questions() - before;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'E'")).toInt(), refusedCounts[run]);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")).toInt(), 0);
+    }
+    EXPECT_EQ(statements[1], statements[0]);
+}
+
 // A bulk whose state request fails (refused, server error, no answer) is kept back, and
 // the run says so with the gateway's error and the number of bulks waiting.
 TEST_F(SmsGatewayTest, FailedStateRequestsAreReportedWithTheBulksWaiting)
@@ -485,7 +516,7 @@ TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)
         session.LastCheckLogTime = QDateTime();
         dialogs->clear();
         UpdateMessagesStatus(session, count);
-        EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée."));
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée : 1 bloc(s) mis à jour."));
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms")), QStringLiteral("R,R"));
 
@@ -506,6 +537,52 @@ TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)
                                     "Vous devez attendre au moins 120 secondes entre deux mises à jour du statut des SMS.")});
     EXPECT_EQ(session.LastCheckLogTime, last);
     EXPECT_EQ(count, 42);
+}
+
+// A bulk whose poll fails does not stop the bulks after it; the outcome counts both, and
+// only a poll that reached the gateway starts the minimum delay again.
+TEST_F(SmsGatewayTest, AFailingBulkDoesNotStopThePollOfTheOthers)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int count; // requests the fault applies to
+        int updated;
+        bool delayStarted;
+    };
+    const Case cases[] = {
+        {"the gateway refuses the first bulk", FaultKind::Status, 1, 1, true},
+        {"the gateway refuses every bulk", FaultKind::Status, -1, 0, true},
+        {"no request reaches the gateway", FaultKind::Drop, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        sim.reset();
+        addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+        addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+        AuthenticateSMSGateway(session);
+        ASSERT_EQ(send(), 2);
+        Fault fault;
+        fault.kind = c.kind;
+        fault.count = c.count;
+        fault.method = QStringLiteral("GET");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+        sim.addFault(fault);
+        session.LastCheckLogTime = QDateTime();
+        dialogs->clear();
+        int count = 99;
+        UpdateMessagesStatus(session, count);
+        sim.clearFaults();
+        EXPECT_EQ(count, c.updated);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name <> 'C'")).toInt(), c.updated);
+        EXPECT_TRUE(dialogs->last().startsWith(
+            QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour, %2 bloc(s) en échec :\r\n")
+                .arg(c.updated)
+                .arg(2 - c.updated)))
+            << dialogs->last().toStdString();
+        EXPECT_EQ(session.LastCheckLogTime.isValid(), c.delayStarted);
+    }
 }
 
 // A state answer speaks for the bulk asked only: an element naming another bulk, or an SMS
@@ -536,8 +613,9 @@ TEST_F(SmsGatewayTest, AStateAnswerChangesOnlyTheBulkAsked)
               QStringLiteral("M1:S,M2:W"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', sent) ORDER BY id) FROM messages")),
               QStringLiteral("M1:1,M2:0"));
-    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée.\r\n2 élément(s) de réponse "
-                                              "ignoré(s) : ils concernaient un autre bloc que celui demandé."));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée : 1 bloc(s) mis à jour.\r\n2 "
+                                              "élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que "
+                                              "celui demandé."));
 }
 
 // The link with the server killed while the send holds its claims (the user reading the

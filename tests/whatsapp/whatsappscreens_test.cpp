@@ -317,8 +317,21 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
                            "'', '2025-03-31 10:00:00')"));
 
     TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    auto statusRequests = [&] {
+        int n = 0;
+        for (const auto& r : sim.requestLog())
+            n += r.method == QLatin1String("GET") && r.path.contains(QLatin1String("/status/")) ? 1 : 0;
+        return n;
+    };
+    const int requestsBefore = statusRequests();
     list.FormShow();
-    // The opening polled the gateway: C became S.
+    // The opening shows the stored rows without asking the gateway; "Actualiser" polls it:
+    // C becomes S.
+    EXPECT_EQ(statusRequests(), requestsBefore);
+    EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("5 message(s)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'S'")), QStringLiteral("0"));
+    list.ButtonActualiser->click();
+    EXPECT_GT(statusRequests(), requestsBefore);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'S'")), QStringLiteral("3"));
     EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("5 message(s)"));
     EXPECT_EQ(list.ComboBoxModele->count(), 3);
@@ -406,7 +419,7 @@ TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("3"));
 }
 
-TEST_F(WhatsAppScreensTest, StatusListOpensWithItsStoredListWhenTheGatewayIsDown)
+TEST_F(WhatsAppScreensTest, StatusListOpensWithoutTheGatewayAndReportsItDownOnActualiser)
 {
     TWhatsAppMessageList messages{std::make_shared<TWhatsAppMessage>(-1, QStringLiteral("E1"), -1, QStringLiteral("677000001"),
                                                                      QStringLiteral("tovia_student_absent"),
@@ -416,6 +429,9 @@ TEST_F(WhatsAppScreensTest, StatusListOpensWithItsStoredListWhenTheGatewayIsDown
     sim.stop();
     TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
     list.FormShow();
+    EXPECT_TRUE(dialogs->shown.empty());
+    EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("1 message(s)"));
+    list.ButtonActualiser->click();
     ASSERT_EQ(dialogs->shown.size(), 1);
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("Une erreur est survenue. Operation annulee.\r\n")));
     EXPECT_EQ(list.LabelNbMessages->text(), QStringLiteral("1 message(s)"));

@@ -190,8 +190,8 @@ void TFormWhatsAppStatusList::FormShow()
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
     }
-    // The states first; a failed update is shown, and the stored list is still useful.
-    UpdateStatuses();
+    // The list opens on its stored rows at once: the gateway is asked on "Actualiser",
+    // never while the user waits for the screen.
     Refresh();
 }
 
