@@ -44,8 +44,9 @@ TEST(Accueil, StatusBarLayoutAndClock)
     int total = 0;
     for (int i = 0; i < 4; ++i) {
         total += accueil.StatusPanels[i]->width() - expected[i];
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(accueil.StatusPanels[i]->width(), expected[i]) << i;
+        }
     }
     EXPECT_EQ(total, 0);
 
