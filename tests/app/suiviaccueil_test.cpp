@@ -51,21 +51,23 @@ INSERT INTO messages (id, content) VALUES ('T1', 'Réunion lundi à 10h');
 // Each row says which figure it feeds. "Today" is noon of the server's day.
 const char* kMessages = R"sql(
 SET @today = CURDATE() + INTERVAL 12 HOUR;
+-- Many rows share one (campaign, student, number): they stand for messages of earlier
+-- generations, kept as copies (doublon) beside one another.
 INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, bulk_id, message_id, msg_id,
-                 status_name, sent_at, done_at) VALUES
- (1, 13, 1, 'E01', @today, '677000001', NULL, 'M1', 'T1', 'W', NULL, NULL),                  -- waiting
- (2, 13, 1, 'E02', @today - INTERVAL 9 DAY, '677000002', NULL, 'M2', 'T1', 'W', NULL, NULL),  -- waiting
- (3, 13, 1, 'E01', @today, '677000001', 'B1', 'M3', 'T1', 'C', NULL, NULL),                   -- sent today
- (4, 13, 1, 'E02', @today - INTERVAL 1 DAY, '677000002', 'B1', 'M4', 'T1', 'R', NULL, @today), -- sent and delivered today
+                 status_name, sent_at, done_at, doublon) VALUES
+ (1, 13, 1, 'E01', @today, '677000001', NULL, 'M1', 'T1', 'W', NULL, NULL, 1),                  -- waiting
+ (2, 13, 1, 'E02', @today - INTERVAL 9 DAY, '677000002', NULL, 'M2', 'T1', 'W', NULL, NULL, 2),  -- waiting
+ (3, 13, 1, 'E01', @today, '677000001', 'B1', 'M3', 'T1', 'C', NULL, NULL, 3),                   -- sent today
+ (4, 13, 1, 'E02', @today - INTERVAL 1 DAY, '677000002', 'B1', 'M4', 'T1', 'R', NULL, @today, 4), -- sent and delivered today
  (5, 13, 1, 'E01', @today - INTERVAL 2 DAY, '677000001', 'B2', 'M5', 'T1', 'R', NULL,
-  @today - INTERVAL 1 DAY),                                                                     -- delivered yesterday
+  @today - INTERVAL 1 DAY, 5),                                                                     -- delivered yesterday
  (6, 13, 1, 'E02', @today - INTERVAL 3 DAY, '677000002', 'B3', 'M6', 'T1', 'E', NULL,
-  @today - INTERVAL 3 DAY),                                                                     -- failed this week
+  @today - INTERVAL 3 DAY, 6),                                                                     -- failed this week
  (7, 13, 1, 'E01', @today - INTERVAL 10 DAY, '677000001', 'B4', 'M7', 'T1', 'Ex', NULL,
-  @today - INTERVAL 10 DAY),                                                                    -- failed long ago
- (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL),                   -- uncertain bulk BU
- (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL),
- (10, 13, 1, 'E02', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today);                   -- refused number, failed
+  @today - INTERVAL 10 DAY, 7),                                                                    -- failed long ago
+ (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL, 8),                   -- uncertain bulk BU
+ (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL, 9),
+ (10, 13, 1, 'E02', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today, 10);                   -- refused number, failed
 INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at, sent_at, done_at) VALUES
  (1, 'E01', '677000001', 'reunion', 'W', 'WA', @today, NULL, NULL),
  (2, 'E02', '677000002', 'reunion', 'W', 'WA', @today, NULL, NULL),

@@ -410,8 +410,11 @@ TEST_F(Workstations, ChaosRunKeepsEveryMessageOnceAndPostsNoBulkTwice)
         if (p)
             failedCommands += finish(std::move(p)).exitCode == 0 ? 0 : 1;
 
-    // No more faults: each workstation finishes what it has under way.
+    // No more faults: each workstation finishes what it has under way. A workstation killed
+    // while it held claims left them behind; once they are old enough (aged here instead of
+    // waiting), another takes them over, asking the gateway about each bulk before any post.
     sim->clearFaults();
+    ExecSql(dm.YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_at = claimed_at - INTERVAL 1 HOUR"));
     for (int tag = 1; tag <= kChaosWorkstations; ++tag) {
         const Finished f = finish(start({QStringLiteral("run"), QStringLiteral("--tag"), QString::number(tag),
                                          QStringLiteral("--sms"), QStringLiteral("0"), QStringLiteral("--rounds"),
