@@ -251,7 +251,9 @@ TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
     test::runSql(YearDatabaseName(year),
                  QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, message_id, "
                                 "msg_id, status_name) VALUES (13, 1, 'E01', NOW(), '677000001', 'M11', 'T1', 'W')"));
-    // "Listing" has no function: it says so, and the figures follow all the same.
+    // A command (here an item left without its function, which only says so) refreshes the
+    // figures when it ends.
+    w.setMenuHandler(QStringLiteral("Listing1"), {});
     w.action(QStringLiteral("Listing1"))->trigger();
     EXPECT_EQ(figureText(true, TSuivi::EnAttente), QStringLiteral("3"));
 
