@@ -2,7 +2,7 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
-#include "admin/UnitStatistiqueSMS.h"
+#include "ui/PrintPreview.h"
 #include "data/errors.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"

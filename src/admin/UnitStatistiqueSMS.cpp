@@ -2,6 +2,7 @@
 
 #include "admin/AdminWidgets.h"
 #include "admin/ListeSMSCommun.h"
+#include "ui/PrintPreview.h"
 #include "ui/formutils.h"
 #include "ui/ListScreen.h"
 #include "data/errors.h"
@@ -25,8 +26,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -43,26 +42,6 @@ const char* const kPortees[] = {"Globale", "Pour une section", "Pour un niveau",
                                 "Pour un type de SMS", "Pour un group de SMS", "Pour un élève particulier"};
 
 } // namespace
-
-void ShowPrintPreview(const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print, QWidget* parent)
-{
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    printer.setDocName(Titre);
-    // The preview's own toolbar prints; a PDF is had by choosing the PDF printer there.
-    QPrintPreviewDialog preview(&printer, parent);
-    preview.setWindowTitle(Titre);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&Print](QPrinter* p) {
-        try {
-            Print(*p);
-        } catch (const ParloError& e) {
-            platform::dialogs().error(e.message());
-        }
-    });
-    preview.resize(900, 700);
-    preview.exec();
-}
 
 TFormStatistiqueSMS::TFormStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* parent)
     : QDialog(parent)

@@ -71,10 +71,6 @@ private:
     QButtonGroup* m_portees = nullptr;
 };
 
-// The print preview of a printed document (print, or PDF through the PDF printer), shown
-// modally over parent.
-void ShowPrintPreview(const QString& Titre, const std::function<void(QPagedPaintDevice&)>& Print, QWidget* parent);
-
 // "Statistiques" of "Imprimer".
 void OpenStatistiqueSMS(const SessionState& session, const QString& ApplicationTitle, QWidget* Parent);
 
