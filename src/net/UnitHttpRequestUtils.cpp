@@ -5,11 +5,15 @@
 
 #include <QEventLoop>
 #include <QHostAddress>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <cstring>
 
 namespace parlo {
 
@@ -36,6 +40,7 @@ QString transportSentence(QNetworkReply::NetworkError error)
                               "de l'ordinateur et l'adresse du serveur, puis recommencez.");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProtocolFailure:
+    case QNetworkReply::ContentReSendError:
         return QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
                               "Vérifiez la connexion Internet puis recommencez.");
     default:
@@ -43,6 +48,43 @@ QString transportSentence(QNetworkReply::NetworkError error)
                               "recommencez.");
     }
 }
+
+// The body of a post, handed to the network layer as a device it can read once only.
+// Qt's HTTP layer sends a request again by itself when the connection closes after the
+// request left and before any byte of an answer came (a kept-alive connection the server
+// had just closed looks the same to it); to do so it must rewind the body. A post whose
+// body has started to leave may have reached the gateway and been acted on, so the rewind
+// is refused: the layer gives up with ContentReSendError instead of posting a second copy,
+// and the caller learns that the post may have arrived. Before any byte of the body was
+// taken, nothing the gateway could act on has left, and the request may go again.
+class OnceReadBody final : public QIODevice {
+public:
+    explicit OnceReadBody(QByteArray body)
+        : m_body(std::move(body))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_body.size(); }
+    bool reset() override { return !m_taken && !m_body.isEmpty() && QIODevice::reset(); }
+    bool seek(qint64 pos) override { return (pos == this->pos() || !m_taken) && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::max<qint64>(0, std::min(maxSize, m_body.size() - pos()));
+        if (n > 0) {
+            std::memcpy(data, m_body.constData() + pos(), static_cast<size_t>(n));
+            m_taken = true;
+        }
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray m_body;
+    bool m_taken = false;
+};
 
 TransportError transportFailure(QNetworkReply::NetworkError error, const QString& technical)
 {
@@ -149,10 +191,14 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     TKolvarClientResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        // No HTTP answer at all: connection refused, name resolution, TLS, time-out.
+        // No HTTP answer at all: connection refused, name resolution, TLS, time-out, or a
+        // post the network layer did not send again after the connection closed.
         QString message = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
+        if (reply->error() == QNetworkReply::ContentReSendError)
+            message = QStringLiteral("Connexion fermée par le serveur d'envoi avant sa réponse ; la requête n'a pas été "
+                                     "envoyée une seconde fois.");
         throw transportFailure(reply->error(), message);
     }
     // An answer cut short (connection closed before the announced length) is a transport
@@ -185,7 +231,18 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
 TKolvarClientResponse TKolvarClient::Post(const QString& urlpath, const QByteArray& params)
 {
     CheckGatewayUrl(urlpath);
-    return waitFor(FHttpClient->post(makeRequest(urlpath), params));
+    // A post leaves on a connection of its own: on a kept-alive one, which the gateway may
+    // close at any moment, it could leave in full and meet the close, and its outcome would
+    // be unknown for no reason. HTTP/1.1 only, whose behaviour on a closed connection is the
+    // one described above.
+    FHttpClient->clearConnectionCache();
+    QNetworkRequest request = makeRequest(urlpath);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The body device belongs to the reply, which the wait releases.
+    auto* body = new OnceReadBody(params);
+    QNetworkReply* reply = FHttpClient->post(request, body);
+    body->setParent(reply);
+    return waitFor(reply);
 }
 
 TKolvarClientResponse TKolvarClient::Get(const QString& urlpath)

@@ -137,6 +137,58 @@ TEST_F(HttpClientTest, DeadlineAndSizeCapEndAHostileAnswer)
     }
 }
 
+// A post whose connection ends after the gateway has read it whole, before any byte of an
+// answer, has an unknown outcome: it leaves once and comes back as a transport error that
+// says it may have arrived, never as a second copy sent behind the caller's back; the
+// same for the second post of a client whose first one was answered.
+TEST_F(HttpClientTest, APostWhoseAnswerIsLostIsSentOnce)
+{
+    const QString interrupted = QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin "
+                                               "de sa réponse. Vérifiez la connexion Internet puis recommencez.");
+    const struct {
+        const char* name;
+        FaultKind kind; // Drop: closed unread by the gateway; Reset: handled, then reset
+        bool afterAnswer; // an earlier post answered on the same client
+    } cases[] = {
+        {"closed, new connection", FaultKind::Drop, false},
+        {"reset, new connection", FaultKind::Reset, false},
+        {"closed, after an answered post", FaultKind::Drop, true},
+        {"reset, after an answered post", FaultKind::Reset, true},
+    };
+    const QByteArray bulk = QByteArrayLiteral("[{\"to\":\"237699000001\",\"text\":\"Réunion des parents\"}]");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.reset();
+        auto client = TKolvarClient::CreateWithToken(QStringLiteral("demo-token"));
+        if (c.afterAnswer) {
+            const TKolvarClientResponse first = client->Post(url("api/bulksms/whatsapp/send"), QByteArray("[]"));
+            EXPECT_NE(first.HTTPResponse.StatusCode, 0);
+            ASSERT_EQ(sim.requestLog().size(), 1);
+        }
+        Fault fault;
+        fault.kind = c.kind;
+        fault.count = -1; // a second copy would meet it too, and be logged
+        fault.method = QStringLiteral("POST");
+        sim.addFault(fault);
+        try {
+            client->Post(url("api/bulksms/whatsapp/send"), bulk);
+            ADD_FAILURE() << "expected a transport error";
+        } catch (const TransportError& e) {
+            EXPECT_TRUE(e.mayHaveArrived());
+            EXPECT_EQ(e.reach(), TransportError::Reach::Interrupted);
+            const QStringList lines = e.message().split(QStringLiteral("\r\n"));
+            ASSERT_EQ(lines.size(), 2) << e.message().toStdString();
+            EXPECT_EQ(lines[0], interrupted);
+            EXPECT_EQ(lines[1], QStringLiteral("Connexion fermée par le serveur d'envoi avant sa réponse ; la "
+                                               "requête n'a pas été envoyée une seconde fois."));
+        }
+        int copies = 0;
+        for (const auto& logged : sim.requestLog())
+            copies += !logged.fault.isEmpty() && logged.body == bulk ? 1 : 0;
+        EXPECT_EQ(copies, 1);
+    }
+}
+
 // Credentials go only to an encrypted address, or to this computer.
 TEST_F(HttpClientTest, OnlyHttpsOrThisComputerReceivesTheCredentials)
 {

@@ -13,6 +13,12 @@
 #include <QThread>
 #include <QTimer>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace gatewaysim {
 
 namespace {
@@ -267,6 +273,26 @@ void trickle(QTcpSocket* socket, const QByteArray& bytes, int everyMs, bool clos
     QTimer::singleShot(everyMs, socket, [socket, rest, everyMs, close] { trickle(socket, rest, everyMs, close); });
 }
 
+// Ends the connection with a reset (RST) rather than an orderly close: with a zero linger
+// time, closing the socket discards the connection at once, as a crashed gateway or a
+// middlebox giving up does.
+void resetConnection(QTcpSocket* socket)
+{
+    const qintptr descriptor = socket->socketDescriptor();
+    if (descriptor != -1) {
+        linger option{};
+        option.l_onoff = 1;
+        option.l_linger = 0;
+#ifdef Q_OS_WIN
+        ::setsockopt(static_cast<SOCKET>(descriptor), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&option),
+                     sizeof option);
+#else
+        ::setsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+#endif
+    }
+    socket->abort();
+}
+
 } // namespace
 
 void GatewaySimulator::serve(const SimRequest& request, QTcpSocket* socket)
@@ -321,6 +347,8 @@ void GatewaySimulator::serve(const SimRequest& request, QTcpSocket* socket)
                            [socket, answer, close] { SimHttpServer::writeAnswer(socket, answer, close); });
     } else if (fault->kind == FaultKind::Trickle) {
         trickle(socket, SimHttpServer::answerBytes(answer, close), std::max(1, fault->delayMs), close);
+    } else if (fault->kind == FaultKind::Reset) {
+        resetConnection(socket);
     } else {
         socket->abort();
     }
