@@ -338,9 +338,6 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         QByteArray body;
         const char* shown; // part of a dialog text
         bool mayComplete = false; // a slow but complete answer may still be taken
-        // Qt's HTTP layer sends a request again, once, on a connection closed before any
-        // byte of the answer: the gateway then refuses the copy (409) in the same run.
-        bool transportResends = false;
     };
     const QByteArray large = "[{\"sms_id\":\"" + QByteArray(8 * 1024 * 1024, 'x') + "\"";
     const Case cases[] = {
@@ -362,7 +359,9 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
          "n'est pas une date correcte"},
         {"array elements", FaultKind::Replace, 200, 0, "[[1,2],[3]]", "Membre \"sms_id\" absent de la réponse."},
         {"very large body", FaultKind::Replace, 200, 0, large, "dépasse la taille admise"},
-        {"reset connection", FaultKind::Reset, 0, 0, {}, "a déjà été reçu", false, true},
+        // Received, then the connection reset before any answer: posted once, never again
+        // behind the user's back.
+        {"reset connection", FaultKind::Reset, 0, 0, {}, "interrompue avant la fin de sa réponse"},
         {"trickle", FaultKind::Trickle, 0, 150, {}, "", true},
     };
     setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("1"));
@@ -384,7 +383,6 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         dialogs->clear();
         const qsizetype before = posts().size();
         const int count = send();
-        const qsizetype afterFirstRun = posts().size();
         const QString states = scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name) FROM sms WHERE bulk_id = '%1'").arg(b));
         if (c.mayComplete && count == 1) {
             EXPECT_NE(states, QStringLiteral("W,W"));
@@ -403,11 +401,8 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
                   QStringLiteral("1,1"));
         // The simulator answers 409 to a bulk it has already received.
         const auto log = posts();
-        for (qsizetype i = before; i < log.size(); ++i) {
-            if (i >= afterFirstRun || !c.transportResends) {
-                EXPECT_NE(log[i].status, 409) << "a bulk was posted twice";
-            }
-        }
+        for (qsizetype i = before; i < log.size(); ++i)
+            EXPECT_NE(log[i].status, 409) << "a bulk was posted twice";
     }
 }
 

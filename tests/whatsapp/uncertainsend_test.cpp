@@ -74,7 +74,7 @@ TEST_F(UncertainSendTest, APostThatMayHaveArrivedIsNeverPostedAgainWithoutTheUse
         FaultKind kind;
         int status;
         int delayMs;
-        int count;       // requests the fault applies to (Qt posts once more on a connection closed early)
+        int count;       // requests the fault applies to
         bool unreachable; // the gateway's address refuses the connection
         const char* afterSend;
         int postsAfterSend;
@@ -85,11 +85,11 @@ TEST_F(UncertainSendTest, APostThatMayHaveArrivedIsNeverPostedAgainWithoutTheUse
         // The gateway received the bulk but its answer came too late: the send stops there.
         {"time-out after the body left", FaultKind::Delay, 0, 2500, 1, false, "U,U,W,W", 1, "U,U,C,C", "U,U,C,C"},
         // Received, then the connection reset instead of the answer.
-        {"answer dropped", FaultKind::Reset, 0, 0, 2, false, "U,U,C,C", 3, "U,U,C,C", "U,U,C,C"},
+        {"answer dropped", FaultKind::Reset, 0, 0, 1, false, "U,U,C,C", 2, "U,U,C,C", "U,U,C,C"},
         {"unreadable answer", FaultKind::Replace, 200, 0, 1, false, "U,U,C,C", 2, "U,U,C,C", "U,U,C,C"},
         // Closed before the gateway handled it: still uncertain for the program, and the
         // user's re-post is taken.
-        {"connection closed", FaultKind::Drop, 0, 0, 2, false, "U,U,C,C", 3, "U,U,C,C", "C,C,C,C"},
+        {"connection closed", FaultKind::Drop, 0, 0, 1, false, "U,U,C,C", 2, "U,U,C,C", "C,C,C,C"},
         // Refusals say the gateway did not take the bulk: it waits again.
         {"refused by the gateway", FaultKind::Status, 500, 0, 1, false, "W,W,C,C", 2, "C,C,C,C", "C,C,C,C"},
         {"connection refused", FaultKind::Status, 0, 0, 0, true, "W,W,W,W", 0, "C,C,C,C", "C,C,C,C"},
