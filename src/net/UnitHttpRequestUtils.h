@@ -68,7 +68,9 @@ public:
     // POST of a UTF-8 JSON body to an absolute URL. Transport failures (no route, name
     // resolution, TLS, deadline passed, answer too long) raise ParloError with the
     // network layer's message. The URL must pass CheckGatewayUrl: nothing, credentials
-    // included, leaves for another address; a redirection is answered as it came.
+    // included, leaves for another address; a redirection is answered as it came. A post
+    // is sent once: when its connection ends after it left and before any answer, it is
+    // not sent again, and a TransportError (Reach::Interrupted) says it may have arrived.
     TKolvarClientResponse Post(const QString& urlpath, const QByteArray& params);
     // GET of an absolute URL.
     TKolvarClientResponse Get(const QString& urlpath);
