@@ -519,15 +519,10 @@ QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const 
     for (const QString& bulk : std::as_const(bulks)) {
         q.bind(QStringLiteral(":bulk"), textValue(bulk)).exec();
         QStringList messages;
-        while (q.next()) {
-            messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
-                            + QStringLiteral(", \"externalmsg_id\":")
-                            + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
-                            + QStringLiteral(", \"templateName\":")
-                            + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
-                            + QStringLiteral(", \"templateParams\":")
-                            + paramsMember(q.text(QStringLiteral("template_params"))) + QLatin1Char('}'));
-        }
+        while (q.next())
+            messages.append(messageObject(q.text(QStringLiteral("to")), q.text(QStringLiteral("external_msg_id")),
+                                          q.text(QStringLiteral("template_name")),
+                                          q.text(QStringLiteral("template_params"))));
         if (!messages.isEmpty())
             documents.append(bulkDocument(bulk, reference, messages));
     }
@@ -687,51 +682,6 @@ QList<qlonglong> readIds(SqlQuery& q)
 }
 
 } // namespace
-
-QList<qlonglong> TWhatsAppMessage::TakeWaitingRows(const QString& Annee, const QString& BulkId)
-{
-    sms::CheckAnneePassee(Annee);
-    const QString table = whatsapp::MessageTable(Annee.trimmed());
-    const QSqlDatabase db = yearDb();
-    SqlQuery waiting(db, QStringLiteral("SELECT id FROM ") + table
-                             + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = 'W' ORDER BY id"));
-    waiting.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
-    const QList<qlonglong> candidates = readIds(waiting);
-    if (candidates.isEmpty())
-        return {};
-    // Committed at once (no transaction): from here on the rows are never sent
-    // automatically again, whatever happens to this workstation.
-    ExecSql(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET msg_status = 'U' WHERE id IN (")
-                    + idList(candidates) + QStringLiteral(") AND msg_status = 'W'"));
-    // Under the caller's claim no other send moves this bulk's rows: those of the list now
-    // in "U" are the ones moved above.
-    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(candidates)
-                           + QStringLiteral(") AND msg_status = 'U' ORDER BY id"));
-    taken.exec();
-    return readIds(taken);
-}
-
-QString TWhatsAppMessage::BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids)
-{
-    sms::CheckAnneePassee(Annee);
-    if (Ids.isEmpty())
-        return QString();
-    const QString annee = Annee.trimmed();
-    const QString reference = TParametre::GetParamValueText(annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QString());
-    SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, template_name, template_params, external_msg_id FROM ")
-                             + whatsapp::MessageTable(annee) + QStringLiteral(" WHERE bulk_id = :bulk AND id IN (")
-                             + idList(Ids) + QStringLiteral(") ORDER BY id"));
-    q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
-    QStringList messages;
-    while (q.next()) {
-        messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
-                        + QStringLiteral(", \"externalmsg_id\":") + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
-                        + QStringLiteral(", \"templateName\":") + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
-                        + QStringLiteral(", \"templateParams\":") + paramsMember(q.text(QStringLiteral("template_params")))
-                        + QLatin1Char('}'));
-    }
-    return messages.isEmpty() ? QString() : bulkDocument(BulkId, reference, messages);
-}
 
 void TWhatsAppMessage::ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids)
 {

@@ -83,11 +83,6 @@ public:
     // gateway's answer: a post whose answer is lost (time-out, reset, answer that cannot
     // be stored, stopped workstation) leaves them there, out of the automatic send.
     static QString UnknownStatus() { return QStringLiteral("U"); }
-    // Under the caller's claim on the bulk: moves its waiting rows to UnknownStatus and
-    // returns their ids (each row is taken by one claim only).
-    static QList<qlonglong> TakeWaitingRows(const QString& Annee, const QString& BulkId);
-    // The request body for the given rows of a bulk (empty when none is left).
-    static QString BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids);
     // Gives rows whose post certainly did not reach the gateway back to "W".
     static void ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids);
     // Notes on rows left in UnknownStatus why their outcome is not known.
