@@ -5,7 +5,9 @@
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 
 namespace parlo {
 
@@ -72,6 +74,68 @@ bool SendClaims::claim(const QString& BulkId)
                 throw;
         }
     }
+}
+
+QStringList SendClaims::claimAll(const QStringList& BulkIds)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    if (dm.InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString& bulk : BulkIds)
+        if (!seen.contains(bulk)) {
+            seen.insert(bulk);
+            wanted.append(bulk);
+        }
+    if (wanted.isEmpty())
+        return {};
+    const QSqlDatabase db = yearDb();
+    // A free bulk gets a new row; a stale claim is taken over by the same statement (the
+    // assignments run left to right: the token changes only when the old time is stale,
+    // and the time follows the token). The rows go in sorted, so that two workstations
+    // claiming overlapping lists lock them in the same order; a cluster may still refuse
+    // one of two claims made at once (1213): it is simply made again.
+    QStringList sorted = wanted;
+    sorted.sort();
+    constexpr qsizetype kPerStatement = 1000;
+    for (qsizetype first = 0; first < sorted.size(); first += kPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kPerStatement, sorted.size() - first);
+        const QString sql = QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) VALUES ")
+            + QStringLiteral("(?, ?, ?, NOW(), 0), ").repeated(count - 1)
+            + QStringLiteral("(?, ?, ?, NOW(), 0) ON DUPLICATE KEY UPDATE "
+                             "renewals = IF(claimed_at < NOW() - INTERVAL ? SECOND, renewals + 1, renewals), "
+                             "token = IF(claimed_at < NOW() - INTERVAL ? SECOND, VALUES(token), token), "
+                             "claimed_at = IF(token = VALUES(token), NOW(), claimed_at)");
+        RetryOnDeadlock(
+            [&] {
+                SqlQuery q(db);
+                q.prepare(sql);
+                for (qsizetype i = first; i < first + count; ++i) {
+                    q.raw().addBindValue(m_channel);
+                    q.raw().addBindValue(sorted.at(i));
+                    q.raw().addBindValue(m_token);
+                }
+                q.raw().addBindValue(StaleSeconds);
+                q.raw().addBindValue(StaleSeconds);
+                q.exec();
+            },
+            3);
+    }
+    SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
+    q.bind(QStringLiteral(":channel"), m_channel).bind(QStringLiteral(":token"), m_token).exec();
+    QSet<QString> mine;
+    while (q.next())
+        mine.insert(q.value(0).toString());
+    QStringList held;
+    for (const QString& bulk : std::as_const(wanted)) {
+        if (!mine.contains(bulk))
+            continue;
+        held.append(bulk);
+        if (!m_held.contains(bulk))
+            m_held.append(bulk);
+    }
+    return held;
 }
 
 bool SendClaims::renew(const QString& BulkId)

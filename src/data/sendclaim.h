@@ -28,6 +28,10 @@ public:
     // or a stale one taken over), false when another workstation holds it. Must be called
     // outside any transaction. Database failures raise DatabaseError.
     bool claim(const QString& BulkId);
+    // Claims several bulks in two statements, whatever their number: each free or stale
+    // claim becomes this object's. Returns the bulks this object now holds, in the given
+    // order. Must be called outside any transaction.
+    QStringList claimAll(const QStringList& BulkIds);
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);
@@ -36,6 +40,8 @@ public:
     void releaseAll();
 
     const QString& token() const { return m_token; }
+    // The channel's name in send_claim ("sms", "whatsapp").
+    const QString& channel() const { return m_channel; }
     const QStringList& held() const { return m_held; }
 
 private:

@@ -11,6 +11,7 @@
 #include "whatsapp/WhatsAppMessage.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 
 namespace parlo {
@@ -22,11 +23,6 @@ const QString kApiPath = QStringLiteral("/api/bulksms/whatsapp/");
 QString param(const QString& annee, const char* name)
 {
     return TParametre::GetParamValueText(annee.trimmed(), QLatin1String(name), QString());
-}
-
-std::unique_ptr<TKolvarClient> newClient(const QString& annee)
-{
-    return TKolvarClient::CreateWithToken(GetWhatsAppApiToken(annee), HttpTimeoutSeconds(annee.trimmed()));
 }
 
 // The answer's body as a JSON document (null when it is not JSON).
@@ -70,10 +66,12 @@ QString UrlValue(const QString& value) { return QString::fromLatin1(QUrl::toPerc
 
 void MenuSendPending(const QString& Annee, const TaskProgress& Progress)
 {
-    const int sent = SendPendingWhatsAppBulks(Annee, nullptr, Progress);
+    WhatsAppStop stop;
+    const int sent = SendPendingWhatsAppBulks(Annee, nullptr, Progress, &stop);
     if (sent >= 0)
         platform::dialogs().information(
-            QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent));
+            QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent)
+            + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop) : QString()));
 }
 
 void MenuBalance(const QString& Annee, const TaskProgress& Progress)
@@ -89,23 +87,66 @@ void MenuBalance(const QString& Annee, const TaskProgress& Progress)
 
 } // namespace whatsapp
 
-bool CheckWhatsAppConfiguration(const QString& Annee)
+namespace {
+
+// The settings a command reads once, whatever its number of bulks.
+struct Settings {
+    QString token;
+    QString baseUrl;
+    QString reference;
+    int timeoutSeconds = TKolvarClient::DefaultTimeoutSeconds;
+};
+
+// The error of the first setting a send needs that is missing, shown; false then.
+bool checkSettings(const Settings& s)
 {
     auto& ui = platform::dialogs();
-    if (GetWhatsAppApiToken(Annee).isEmpty()) {
+    if (s.token.isEmpty()) {
         ui.error(QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
         return false;
     }
-    if (GetWhatsAppApiBaseUrl(Annee).isEmpty()) {
+    if (s.baseUrl.isEmpty()) {
         ui.error(QStringLiteral("Erreur.\r\nL'URL de base de l'API WhatsApp n'est pas configuree."));
         return false;
     }
-    if (GetWhatsAppEndAccountRef(Annee).isEmpty()) {
+    if (s.reference.isEmpty()) {
         ui.error(QStringLiteral("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
                                 "obligatoire pour envoyer des messages WhatsApp."));
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QString WhatsAppSendStoppedLine(const WhatsAppStop& Stop)
+{
+    if (!Stop.Stopped)
+        return QString();
+    return QStringLiteral("Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
+        .arg(Stop.Done)
+        .arg(Stop.Total);
+}
+
+QString WhatsAppUpdateStoppedLine(const WhatsAppStop& Stop)
+{
+    if (!Stop.Stopped)
+        return QString();
+    return QStringLiteral("Mise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
+        .arg(Stop.Done)
+        .arg(Stop.Total);
+}
+
+bool CheckWhatsAppConfiguration(const QString& Annee)
+{
+    // Read one after the other: a missing token spares the other reads.
+    Settings s;
+    s.token = GetWhatsAppApiToken(Annee);
+    if (!s.token.isEmpty())
+        s.baseUrl = GetWhatsAppApiBaseUrl(Annee);
+    if (!s.baseUrl.isEmpty())
+        s.reference = GetWhatsAppEndAccountRef(Annee);
+    return checkSettings(s);
 }
 
 namespace {
@@ -123,48 +164,82 @@ void noteUnknown(const QString& Annee, const QList<qlonglong>& rows, const QStri
     }
 }
 
+// The external ids of the rows Ids of a post: the messages its answer may speak of.
+QSet<QString> postedIds(const whatsapp::BulkPost& post, const QList<qlonglong>& ids)
+{
+    const QSet<qlonglong> wanted(ids.cbegin(), ids.cend());
+    QSet<QString> result;
+    for (qsizetype i = 0; i < post.ids.size(); ++i)
+        if (wanted.contains(post.ids.at(i)))
+            result.insert(post.externalIds.at(i));
+    return result;
+}
+
 } // namespace
 
-int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress)
+int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress,
+                             WhatsAppStop* Stop)
 {
-    if (!CheckWhatsAppConfiguration(Annee))
+    if (Stop)
+        *Stop = {};
+    // Everything the send needs is read once, before the first bulk.
+    Settings settings;
+    settings.token = GetWhatsAppApiToken(Annee);
+    settings.baseUrl = GetWhatsAppApiBaseUrl(Annee);
+    settings.reference = GetWhatsAppEndAccountRef(Annee);
+    if (!checkSettings(settings))
         return -1;
+    settings.timeoutSeconds = HttpTimeoutSeconds(Annee.trimmed());
     ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
     const QStringList bulks = BulkIds ? *BulkIds : TWhatsAppMessage::GetWaitingBulkIds(Annee);
-    const QString url = whatsapp::GatewayUrl(Annee, QStringLiteral("send"));
-    const int total = static_cast<int>(bulks.size());
+    if (bulks.isEmpty())
+        return 0;
+    // Every bulk is claimed at once; a bulk another workstation is sending right now is
+    // left to it. The claims still held are given up at the end, or when this object goes.
     SendClaims claims(SendClaims::Channel::WhatsApp);
+    const QList<whatsapp::BulkPost> posts = whatsapp::ReadWaitingPosts(Annee, claims.claimAll(bulks));
+    if (posts.isEmpty())
+        return 0;
+    const QString collation = whatsapp::ExternalIdCollation(Annee);
+    const QString url = settings.baseUrl + kApiPath + QStringLiteral("send");
+    // One client for the whole send, so that its connection serves every bulk; a request
+    // that failed in transit leaves it in an unknown state, and the next bulk gets a new one.
+    std::unique_ptr<TKolvarClient> client;
+    const int total = static_cast<int>(posts.size());
     int sent = 0;
     int number = 0;
-    for (const QString& bulk : bulks) {
+    for (const whatsapp::BulkPost& post : posts) {
         ++number;
-        ReportStep(Progress, {QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
-        // A bulk another workstation is sending right now is left to it. Once claimed, its
-        // waiting rows leave "W" for the uncertain state before the post: whatever happens
-        // after, they are never posted again without the user's say.
-        if (!claims.claim(bulk))
-            continue;
-        const QList<qlonglong> rows = TWhatsAppMessage::TakeWaitingRows(Annee, bulk);
-        const QString document = TWhatsAppMessage::BuildJsonBulkDocument(Annee, bulk, rows);
-        if (document.isEmpty() || !claims.renew(bulk)) {
-            TWhatsAppMessage::ReturnToWaiting(Annee, rows);
-            claims.release(bulk);
-            continue;
+        TaskStep step{QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total};
+        step.CanStop = true;
+        if (!ReportStep(Progress, step)) {
+            // Nothing more is posted: the bulks not posted still wait, and their claims go.
+            if (Stop)
+                *Stop = {true, sent, total};
+            break;
         }
+        // The bulk's waiting rows leave "W" for the uncertain state before the post, in a
+        // committed statement that also checks the claim is still ours: whatever happens
+        // after, they are never posted again without the user's say.
+        const QList<qlonglong> rows = whatsapp::TakeForPost(Annee, post, claims.channel(), claims.token());
+        if (rows.isEmpty())
+            continue;
+        const QString document = whatsapp::PostDocument(post, rows, settings.reference);
+        if (!client)
+            client = TKolvarClient::CreateWithToken(settings.token, settings.timeoutSeconds);
         TKolvarClientResponse response;
         try {
-            response = newClient(Annee)->Post(url, document.toUtf8());
+            response = client->Post(url, document.toUtf8());
         } catch (const TransportError& e) {
+            client.reset();
             if (!e.mayHaveArrived()) {
                 // The connection was never made: nothing reached the gateway, the rows wait
                 // again and the other bulks go on.
                 TWhatsAppMessage::ReturnToWaiting(Annee, rows);
-                claims.release(bulk);
                 platform::dialogs().error(kSendError + e.message());
                 continue;
             }
             noteUnknown(Annee, rows, e.message());
-            claims.release(bulk);
             if (e.reach() == TransportError::Reach::TimedOut) {
                 // A gateway that does not answer in time would make every later bulk wait as
                 // long: the send stops here.
@@ -180,12 +255,12 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             const QJsonDocument doc = parse(response);
             if (doc.isArray()) {
                 try {
-                    TWhatsAppMessage::ApplySendResponse(Annee, bulk, doc.array());
+                    whatsapp::ApplyAnswer(Annee, post.bulkId, postedIds(post, rows), ReadWhatsAppSendAnswer(doc.array()),
+                                          true, collation);
                 } catch (const ParloError& e) {
                     // Accepted but not stored: the rows stay uncertain, and the send stops
                     // with the database's message.
                     noteUnknown(Annee, rows, e.message());
-                    claims.release(bulk);
                     throw;
                 }
                 ++sent;
@@ -204,43 +279,61 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             TWhatsAppMessage::ReturnToWaiting(Annee, rows);
             platform::dialogs().information(refusal(response, kSendError));
         }
-        claims.release(bulk);
     }
+    claims.releaseAll();
     return sent;
 }
 
 int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released,
-                                    const TaskProgress& Progress)
+                                    const TaskProgress& Progress, WhatsAppStop* Stop)
 {
+    if (Stop)
+        *Stop = {};
     if (!CheckWhatsAppConfiguration(Annee))
         return -1;
     const QStringList bulks = TWhatsAppMessage::ReleaseUnknownForResend(Annee, Ids, Released);
     if (bulks.isEmpty())
         return 0;
-    return SendPendingWhatsAppBulks(Annee, &bulks, Progress);
+    return SendPendingWhatsAppBulks(Annee, &bulks, Progress, Stop);
 }
 
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
 {
-    if (GetWhatsAppApiToken(Annee).isEmpty() || GetWhatsAppApiBaseUrl(Annee).isEmpty())
+    const QString token = GetWhatsAppApiToken(Annee);
+    if (token.isEmpty())
         return -1;
-    const QStringList ids = TWhatsAppMessage::GetNotCompletedBulkId(Annee);
-    const int total = static_cast<int>(ids.size());
+    const QString baseUrl = GetWhatsAppApiBaseUrl(Annee);
+    if (baseUrl.isEmpty())
+        return -1;
+    // The bulks with the ids of their messages, read once; each bulk then costs its
+    // request and one statement.
+    const QList<std::pair<QString, QSet<QString>>> bulks = whatsapp::ReadBulksToPoll(Annee);
+    if (bulks.isEmpty())
+        return 0;
+    const QString collation = whatsapp::ExternalIdCollation(Annee);
+    std::unique_ptr<TKolvarClient> client = TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()));
+    const int total = static_cast<int>(bulks.size());
     int number = 0;
+    WhatsAppStop stop;
     // Bulks that could not be updated, reported together at the end: an outage must not
     // open one dialog per bulk.
     QStringList failures;
     int ignored = 0;
-    for (const QString& id : ids) {
+    for (const auto& [id, known] : bulks) {
+        TaskStep step{QStringLiteral("Mise à jour du lot %1 sur %2...").arg(number + 1).arg(total), number, total};
+        step.CanStop = true;
+        if (!ReportStep(Progress, step)) {
+            stop = {true, number - static_cast<int>(failures.size()), total};
+            break;
+        }
         ++number;
-        ReportStep(Progress,
-                   {QStringLiteral("Mise à jour du lot %1 sur %2...").arg(number).arg(total), number - 1, total});
         const TKolvarClientResponse response =
-            newClient(Annee)->Get(whatsapp::GatewayUrl(Annee, QStringLiteral("status/bulk/") + whatsapp::UrlValue(id)));
+            client->Get(baseUrl + kApiPath + QStringLiteral("status/bulk/") + whatsapp::UrlValue(id));
         const QJsonDocument doc = parse(response);
         if (response.Success && doc.isArray()) {
             try {
-                ignored += TWhatsAppMessage::ApplyStatusResponse(Annee, id, doc.array());
+                ignored += whatsapp::ApplyAnswer(Annee, id, known, ReadWhatsAppStatusAnswer(doc.array()), false,
+                                                 collation);
             } catch (const WhatsAppAnswerError& e) {
                 // One unreadable answer must not stop the polling of every later bulk.
                 failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ") + e.message());
@@ -272,20 +365,27 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
         if (ignored > 0)
             text += (failures.isEmpty() ? QString() : QStringLiteral("\r\n")) + QString::number(ignored)
                 + QStringLiteral(" element(s) de reponse ignore(s) : ils concernaient un autre lot que celui demande.");
+        if (stop.Stopped)
+            text += QStringLiteral("\r\n") + WhatsAppUpdateStoppedLine(stop);
         platform::dialogs().error(text);
+    } else if (stop.Stopped) {
+        platform::dialogs().information(WhatsAppUpdateStoppedLine(stop));
     }
-    return static_cast<int>(ids.size());
+    return number;
 }
 
 int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress)
 {
     const QString reference = GetWhatsAppEndAccountRef(Annee);
-    if (GetWhatsAppApiToken(Annee).isEmpty() || GetWhatsAppApiBaseUrl(Annee).isEmpty() || reference.isEmpty())
+    const QString token = GetWhatsAppApiToken(Annee);
+    const QString baseUrl = GetWhatsAppApiBaseUrl(Annee);
+    if (token.isEmpty() || baseUrl.isEmpty() || reference.isEmpty())
         return -1;
     ReportStep(Progress, {QStringLiteral("Consultation du solde WhatsApp...")});
     try {
-        const TKolvarClientResponse response = newClient(Annee)->Get(
-            whatsapp::GatewayUrl(Annee, QStringLiteral("balance?endAccountRef=") + whatsapp::UrlValue(reference)));
+        const TKolvarClientResponse response =
+            TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()))
+                ->Get(baseUrl + kApiPath + QStringLiteral("balance?endAccountRef=") + whatsapp::UrlValue(reference));
         const QJsonDocument doc = parse(response);
         if (!response.Success || !doc.isObject())
             return -1;

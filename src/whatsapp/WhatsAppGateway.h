@@ -19,23 +19,38 @@ QString GetWhatsAppEndAccountRef(const QString& Annee);
 // PARLO_WHATSAPP_MAX_MESSAGES_PER_BULK; 1000 when it is not an integer or below 1.
 int GetWhatsAppMaxMessagesPerBulk(const QString& Annee);
 
+// What became of a send or an update the user stopped: the bulks sent (or updated) and
+// the bulks there were to treat.
+struct WhatsAppStop {
+    bool Stopped = false;
+    int Done = 0;
+    int Total = 0;
+};
+// The line a stopped send or update adds to its result; empty when it was not stopped.
+QString WhatsAppSendStoppedLine(const WhatsAppStop& Stop);
+QString WhatsAppUpdateStoppedLine(const WhatsAppStop& Stop);
+
 // True when token, base URL and end-account reference are set; otherwise shows the error
 // of the first one missing and returns false.
 bool CheckWhatsAppConfiguration(const QString& Annee);
 // Posts the waiting bulks (the given ones, or every bulk with a waiting row when BulkIds
 // is null). Returns the number of bulks the gateway accepted; -1 when the configuration
-// check failed. Progress is told each bulk before it is posted.
+// check failed. Progress is told each bulk before it is posted, with CanStop: at the
+// user's stop nothing more is posted, the bulks not posted stay waiting, and Stop (when
+// given) says how far the send went.
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr,
-                             const TaskProgress& Progress = {});
+                             const TaskProgress& Progress = {}, WhatsAppStop* Stop = nullptr);
 // Posts again, at the user's explicit request, the messages of Ids whose outcome is
 // uncertain (the others are left as they are): they wait again and their bulks are sent
 // at once. Released receives how many were put back to wait. Returns the number of bulks
 // the gateway accepted; -1 when the configuration check failed.
 int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released = nullptr,
-                                    const TaskProgress& Progress = {});
+                                    const TaskProgress& Progress = {}, WhatsAppStop* Stop = nullptr);
 // Polls the bulks in progress; returns their number, -1 when token or base URL is empty.
 // A bulk whose answer cannot be read or stored is left as it was; the others are still
-// polled, and the failures are reported in one dialog at the end. Progress is told each bulk before it is polled.
+// polled, and the failures are reported in one dialog at the end. Progress is told each
+// bulk before it is polled, with CanStop: at the user's stop no more bulk is asked, the
+// dialog at the end says so, and the number of bulks polled is returned.
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress = {});
 // Messages left on the end account; -1 on any failure.
 int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress = {});

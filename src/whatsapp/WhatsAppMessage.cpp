@@ -160,25 +160,15 @@ struct IdsTaken {};
 
 using RowUpdate = TWhatsAppRowUpdate;
 
-// Applies the updates keyed by external_msg_id to the rows of one bulk with one joined
-// statement, inside the caller's transaction; an update whose message is not of that bulk
-// is left out and counted. A later element for the same message overrides an earlier one,
-// as successive updates would.
-int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer)
+// The updates to write, by position: those whose message is of the bulk (in ofBulk), a
+// later element for the same message overriding an earlier one as successive updates
+// would. The others are left out and counted in ignored.
+QList<qsizetype> keptUpdates(const QSet<QString>& ofBulk, const QList<RowUpdate>& updates, int& ignored)
 {
-    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
-    QSet<QString> ofBulk;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT external_msg_id FROM ") + whatsapp::MessageTable(Annee)
-                           + QStringLiteral(" WHERE bulk_id = :bulk"));
-        q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
-        while (q.next())
-            ofBulk.insert(q.value(0).toString());
-    }
     QHash<QString, qsizetype> last;
     for (qsizetype i = 0; i < updates.size(); ++i)
         last.insert(updates[i].externalId, i);
-    int ignored = 0;
+    ignored = 0;
     QList<qsizetype> kept;
     for (qsizetype i = 0; i < updates.size(); ++i) {
         if (!ofBulk.contains(updates[i].externalId))
@@ -186,19 +176,28 @@ int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpd
         else if (last.value(updates[i].externalId) == i)
             kept.append(i);
     }
-    if (kept.isEmpty())
-        return ignored;
-    // The new values are sent as a table of values joined with the bulk's stored rows in
-    // the column's own collation (no temporary table, so no CREATE TEMPORARY TABLES
-    // privilege needed), one statement per chunk, all in the transaction.
-    const QString collate = sms::CollateAs(db, YearDatabaseName(Annee), QStringLiteral("whatsapp_message"),
-                                           QStringLiteral("external_msg_id"));
+    return kept;
+}
+
+// Rows of new values per UPDATE statement.
+qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementLimits{}); }
+
+// Writes the kept updates to the rows of one bulk. The new values are sent as a table of
+// values joined with the bulk's stored rows in the column's own collation (collate; no
+// temporary table, so no CREATE TEMPORARY TABLES privilege needed), one statement per
+// chunk of updatesPerStatement() rows, in the caller's transaction when there are several.
+// A bulk of equal size gives the same statement text, so that a prepared statement serves
+// again.
+void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates,
+                  const QList<qsizetype>& kept, bool sendAnswer, const QString& collate)
+{
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     const QString set = sendAnswer
         ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
         : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
     const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
                               QStringLiteral("d")};
-    const qsizetype perStatement = sms::ValuesTableRows(columns.size() + 1, sms::ServerStatementLimits(db));
+    const qsizetype perStatement = updatesPerStatement();
     for (qsizetype first = 0; first < kept.size(); first += perStatement) {
         const qsizetype end = std::min<qsizetype>(kept.size(), first + perStatement);
         SqlQuery update(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN (")
@@ -216,7 +215,44 @@ int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpd
         raw.addBindValue(textValue(BulkId));
         update.exec();
     }
+}
+
+// The collation of whatsapp_message.external_msg_id as " COLLATE <name>".
+QString externalIdCollation(const QString& Annee)
+{
+    return sms::CollateAs(TMainDataModule::current().YearSQLConnection(), YearDatabaseName(Annee),
+                          QStringLiteral("whatsapp_message"), QStringLiteral("external_msg_id"));
+}
+
+// Applies the updates keyed by external_msg_id to the rows of one bulk, inside the
+// caller's transaction; an update whose message is not of that bulk is left out and
+// counted.
+int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer)
+{
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    QSet<QString> ofBulk;
+    {
+        SqlQuery q(db, QStringLiteral("SELECT external_msg_id FROM ") + whatsapp::MessageTable(Annee)
+                           + QStringLiteral(" WHERE bulk_id = :bulk"));
+        q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
+        while (q.next())
+            ofBulk.insert(q.value(0).toString());
+    }
+    int ignored = 0;
+    const QList<qsizetype> kept = keptUpdates(ofBulk, updates, ignored);
+    if (!kept.isEmpty())
+        writeUpdates(Annee, BulkId, updates, kept, sendAnswer, externalIdCollation(Annee));
     return ignored;
+}
+
+QString paramsMember(const QString& stored);
+
+// The message object of one row in a send request body.
+QString messageObject(const QString& to, const QString& externalId, const QString& templateName, const QString& params)
+{
+    return QStringLiteral("{\"to\":") + whatsapp::JsonString(to) + QStringLiteral(", \"externalmsg_id\":")
+        + whatsapp::JsonString(externalId) + QStringLiteral(", \"templateName\":") + whatsapp::JsonString(templateName)
+        + QStringLiteral(", \"templateParams\":") + paramsMember(params) + QLatin1Char('}');
 }
 
 QString bulkDocument(const QString& bulkId, const QString& reference, const QStringList& messages)
@@ -483,15 +519,10 @@ QStringList TWhatsAppMessage::BuildJsonBulkMessages(const QString& Annee, const 
     for (const QString& bulk : std::as_const(bulks)) {
         q.bind(QStringLiteral(":bulk"), textValue(bulk)).exec();
         QStringList messages;
-        while (q.next()) {
-            messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
-                            + QStringLiteral(", \"externalmsg_id\":")
-                            + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
-                            + QStringLiteral(", \"templateName\":")
-                            + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
-                            + QStringLiteral(", \"templateParams\":")
-                            + paramsMember(q.text(QStringLiteral("template_params"))) + QLatin1Char('}'));
-        }
+        while (q.next())
+            messages.append(messageObject(q.text(QStringLiteral("to")), q.text(QStringLiteral("external_msg_id")),
+                                          q.text(QStringLiteral("template_name")),
+                                          q.text(QStringLiteral("template_params"))));
         if (!messages.isEmpty())
             documents.append(bulkDocument(bulk, reference, messages));
     }
@@ -652,51 +683,6 @@ QList<qlonglong> readIds(SqlQuery& q)
 
 } // namespace
 
-QList<qlonglong> TWhatsAppMessage::TakeWaitingRows(const QString& Annee, const QString& BulkId)
-{
-    sms::CheckAnneePassee(Annee);
-    const QString table = whatsapp::MessageTable(Annee.trimmed());
-    const QSqlDatabase db = yearDb();
-    SqlQuery waiting(db, QStringLiteral("SELECT id FROM ") + table
-                             + QStringLiteral(" WHERE bulk_id = :bulk AND msg_status = 'W' ORDER BY id"));
-    waiting.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
-    const QList<qlonglong> candidates = readIds(waiting);
-    if (candidates.isEmpty())
-        return {};
-    // Committed at once (no transaction): from here on the rows are never sent
-    // automatically again, whatever happens to this workstation.
-    ExecSql(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET msg_status = 'U' WHERE id IN (")
-                    + idList(candidates) + QStringLiteral(") AND msg_status = 'W'"));
-    // Under the caller's claim no other send moves this bulk's rows: those of the list now
-    // in "U" are the ones moved above.
-    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(candidates)
-                           + QStringLiteral(") AND msg_status = 'U' ORDER BY id"));
-    taken.exec();
-    return readIds(taken);
-}
-
-QString TWhatsAppMessage::BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids)
-{
-    sms::CheckAnneePassee(Annee);
-    if (Ids.isEmpty())
-        return QString();
-    const QString annee = Annee.trimmed();
-    const QString reference = TParametre::GetParamValueText(annee, QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QString());
-    SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, template_name, template_params, external_msg_id FROM ")
-                             + whatsapp::MessageTable(annee) + QStringLiteral(" WHERE bulk_id = :bulk AND id IN (")
-                             + idList(Ids) + QStringLiteral(") ORDER BY id"));
-    q.bind(QStringLiteral(":bulk"), textValue(BulkId)).exec();
-    QStringList messages;
-    while (q.next()) {
-        messages.append(QStringLiteral("{\"to\":") + whatsapp::JsonString(q.text(QStringLiteral("to")))
-                        + QStringLiteral(", \"externalmsg_id\":") + whatsapp::JsonString(q.text(QStringLiteral("external_msg_id")))
-                        + QStringLiteral(", \"templateName\":") + whatsapp::JsonString(q.text(QStringLiteral("template_name")))
-                        + QStringLiteral(", \"templateParams\":") + paramsMember(q.text(QStringLiteral("template_params")))
-                        + QLatin1Char('}'));
-    }
-    return messages.isEmpty() ? QString() : bulkDocument(BulkId, reference, messages);
-}
-
 void TWhatsAppMessage::ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids)
 {
     sms::CheckAnneePassee(Annee);
@@ -755,5 +741,156 @@ QStringList TWhatsAppMessage::ReleaseUnknownForResend(const QString& Annee, cons
         bulks.append(q.value(0).toString());
     return bulks;
 }
+
+namespace whatsapp {
+
+QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkIds)
+{
+    sms::CheckAnneePassee(Annee);
+    QStringList wanted;
+    {
+        QSet<QString> seen;
+        for (const QString& bulk : BulkIds)
+            if (!seen.contains(bulk)) {
+                seen.insert(bulk);
+                wanted.append(bulk);
+            }
+    }
+    const QString table = MessageTable(Annee);
+    const QSqlDatabase db = yearDb();
+    QHash<QString, BulkPost> byBulk;
+    constexpr qsizetype kPerStatement = 1000;
+    for (qsizetype first = 0; first < wanted.size(); first += kPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kPerStatement, wanted.size() - first);
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT id, bulk_id, `to`, template_name, template_params, external_msg_id FROM ") + table
+                  + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
+                  + QStringLiteral("?) ORDER BY id"));
+        for (qsizetype i = first; i < first + count; ++i)
+            q.raw().addBindValue(textValue(wanted.at(i)));
+        q.exec();
+        while (q.next()) {
+            const QString bulk = q.text(QStringLiteral("bulk_id"));
+            BulkPost& post = byBulk[bulk];
+            post.bulkId = bulk;
+            post.ids.append(q.value(0).toLongLong());
+            post.externalIds.append(q.text(QStringLiteral("external_msg_id")));
+            post.messages.append(messageObject(q.text(QStringLiteral("to")), q.text(QStringLiteral("external_msg_id")),
+                                               q.text(QStringLiteral("template_name")),
+                                               q.text(QStringLiteral("template_params"))));
+        }
+    }
+    QList<BulkPost> posts;
+    for (const QString& bulk : std::as_const(wanted)) {
+        const auto it = byBulk.constFind(bulk);
+        if (it != byBulk.constEnd())
+            posts.append(it.value());
+    }
+    return posts;
+}
+
+QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel,
+                             const QString& ClaimToken)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Post.ids.isEmpty())
+        return {};
+    if (TMainDataModule::current().InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    const QString table = MessageTable(Annee);
+    const QSqlDatabase db = yearDb();
+    // One statement, committed at once: the rows leave "W" only while the claim is still
+    // this workstation's, and the claim's time is renewed with them. From here on the rows
+    // are never sent automatically again, whatever happens to this workstation. The ids
+    // are bound, so that bulks of equal size share the statement's text.
+    int moved = 0;
+    RetryOnDeadlock(
+        [&] {
+            SqlQuery take(db);
+            take.prepare(QStringLiteral("UPDATE ") + table
+                         + QStringLiteral(" w, send_claim c SET w.msg_status = 'U', c.claimed_at = NOW(), "
+                                          "c.renewals = c.renewals + 1 WHERE c.channel = ? AND c.bulk_id = ? "
+                                          "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND w.id IN (")
+                         + QStringLiteral("?, ").repeated(Post.ids.size() - 1) + QStringLiteral("?)"));
+            QSqlQuery& raw = take.raw();
+            raw.addBindValue(ClaimChannel);
+            raw.addBindValue(textValue(Post.bulkId));
+            raw.addBindValue(ClaimToken);
+            raw.addBindValue(textValue(Post.bulkId));
+            for (const qlonglong id : Post.ids)
+                raw.addBindValue(QVariant(id));
+            take.exec();
+            moved = take.numRowsAffected();
+        },
+        3);
+    // The claim's row counts for one.
+    if (moved <= 0)
+        return {};
+    if (moved == Post.ids.size() + 1)
+        return Post.ids;
+    // Some rows were deleted meanwhile: under the claim no other send moves this bulk's
+    // rows, so those of the post now uncertain are the ones moved above.
+    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(Post.ids)
+                           + QStringLiteral(") AND msg_status = 'U' ORDER BY id"));
+    taken.exec();
+    return readIds(taken);
+}
+
+QString PostDocument(const BulkPost& Post, const QList<qlonglong>& Ids, const QString& Reference)
+{
+    const QSet<qlonglong> wanted(Ids.cbegin(), Ids.cend());
+    QStringList messages;
+    for (qsizetype i = 0; i < Post.ids.size(); ++i)
+        if (wanted.contains(Post.ids.at(i)))
+            messages.append(Post.messages.at(i));
+    return messages.isEmpty() ? QString() : bulkDocument(Post.bulkId, Reference, messages);
+}
+
+QString ExternalIdCollation(const QString& Annee) { return externalIdCollation(Annee.trimmed()); }
+
+int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>& Known,
+                const QList<TWhatsAppRowUpdate>& Updates, bool SendAnswer, const QString& Collation)
+{
+    sms::CheckAnneePassee(Annee);
+    const QString annee = Annee.trimmed();
+    int ignored = 0;
+    const QList<qsizetype> kept = keptUpdates(Known, Updates, ignored);
+    if (kept.isEmpty())
+        return ignored;
+    // One statement is atomic by itself: no transaction to open and commit. A conflict
+    // with another workstation (or a cluster's refusal) runs it again whole.
+    const auto write = [&] { writeUpdates(annee, BulkId, Updates, kept, SendAnswer, Collation); };
+    if (kept.size() <= updatesPerStatement())
+        RetryOnDeadlock(write);
+    else
+        RunTransaction(TMainDataModule::current(), write);
+    return ignored;
+}
+
+QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee)
+{
+    sms::CheckAnneePassee(Annee);
+    const QString table = MessageTable(Annee);
+    SqlQuery q(yearDb(), QStringLiteral("SELECT w.bulk_id, w.external_msg_id FROM ") + table
+                             + QStringLiteral(" w WHERE w.bulk_id IN (SELECT p.bulk_id FROM ") + table
+                             + QStringLiteral(" p WHERE p.bulk_id IS NOT NULL AND p.msg_status IN ('C', 'S') "
+                                              "AND p.created_at >= CURDATE() - INTERVAL 15 DAY "
+                                              "AND p.created_at < CURDATE() + INTERVAL 16 DAY) ORDER BY w.id"));
+    q.exec();
+    QList<std::pair<QString, QSet<QString>>> bulks;
+    QHash<QString, qsizetype> position;
+    while (q.next()) {
+        const QString bulk = q.value(0).toString();
+        auto it = position.constFind(bulk);
+        if (it == position.constEnd()) {
+            it = position.insert(bulk, bulks.size());
+            bulks.append({bulk, {}});
+        }
+        bulks[it.value()].second.insert(q.value(1).toString());
+    }
+    return bulks;
+}
+
+} // namespace whatsapp
 
 } // namespace parlo

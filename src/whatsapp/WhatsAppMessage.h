@@ -10,9 +10,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace parlo {
 
@@ -81,11 +83,6 @@ public:
     // gateway's answer: a post whose answer is lost (time-out, reset, answer that cannot
     // be stored, stopped workstation) leaves them there, out of the automatic send.
     static QString UnknownStatus() { return QStringLiteral("U"); }
-    // Under the caller's claim on the bulk: moves its waiting rows to UnknownStatus and
-    // returns their ids (each row is taken by one claim only).
-    static QList<qlonglong> TakeWaitingRows(const QString& Annee, const QString& BulkId);
-    // The request body for the given rows of a bulk (empty when none is left).
-    static QString BuildJsonBulkDocument(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids);
     // Gives rows whose post certainly did not reach the gateway back to "W".
     static void ReturnToWaiting(const QString& Annee, const QList<qlonglong>& Ids);
     // Notes on rows left in UnknownStatus why their outcome is not known.
@@ -140,6 +137,38 @@ QString GetJsonText(const QJsonObject& object, const QString& key);
 int GetJsonInt(const QJsonObject& object, const QString& key, int Default);
 
 namespace whatsapp {
+
+// The waiting messages of one bulk as read for its post: row ids, external ids and the
+// message objects of the request body, in the same order.
+struct BulkPost {
+    QString bulkId;
+    QList<qlonglong> ids;
+    QStringList externalIds;
+    QStringList messages;
+};
+// The waiting rows of the given bulks, read in one statement: one post per bulk that has
+// waiting rows, in the given order.
+QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkIds);
+// Under the claim (ClaimChannel, ClaimToken) of the post's bulk: moves those of its rows
+// still waiting to the uncertain state and renews the claim, in one committed statement.
+// Returns the ids moved, empty when the claim was taken over meanwhile or no row waits any
+// more. Must be called outside any transaction.
+QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel,
+                             const QString& ClaimToken);
+// The request body for the rows Ids of a post.
+QString PostDocument(const BulkPost& Post, const QList<qlonglong>& Ids, const QString& Reference);
+// The collation of whatsapp_message.external_msg_id (" COLLATE <name>"), read once per
+// command and handed to ApplyAnswer.
+QString ExternalIdCollation(const QString& Annee);
+// Writes an answer about bulk BulkId to the rows whose external id is in Known (the
+// others are left out and their number returned): one committed statement for a bulk of
+// up to a thousand answers, one transaction of several beyond.
+int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>& Known,
+                const QList<TWhatsAppRowUpdate>& Updates, bool SendAnswer, const QString& Collation);
+// The bulks to poll (as TWhatsAppMessage::GetNotCompletedBulkId) with the external ids of
+// all their rows, in one statement; bulks in the order of their first row.
+QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee);
+
 // One JSON string (quotes included), every character that JSON requires escaped.
 QString JsonString(const QString& value);
 // The qualified whatsapp_message / whatsapp_template table of a year.

@@ -512,7 +512,8 @@ TEST_F(WhatsAppScreensTest, MainWindowMenuSendsPendingBulksAndShowsTheBalance)
 }
 
 // The gateway commands of the main window show a modal progress window with each bulk,
-// and no "Annuler" (a send cannot be taken back).
+// with "Annuler" before each post: stopping posts nothing more, the result says so and the
+// bulks not posted wait for the next send.
 TEST_F(WhatsAppScreensTest, GatewayCommandsShowTheirProgress)
 {
     TAccueil accueil;
@@ -528,13 +529,24 @@ TEST_F(WhatsAppScreensTest, GatewayCommandsShowTheirProgress)
     TWhatsAppMessage::SaveAll(year, messages, 1);
     {
         test::ProgressProbe probe;
+        probe.cancelWhen([](const QString& label) { return label == QStringLiteral("Envoi du lot 2 sur 3..."); });
         accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
         EXPECT_EQ(probe.names, QStringList{QStringLiteral("GatewayProgressDialog")});
-        for (const char* label : {"Envoi du lot 1 sur 3...", "Envoi du lot 2 sur 3...", "Envoi du lot 3 sur 3..."})
+        for (const char* label : {"Envoi du lot 1 sur 3...", "Envoi du lot 2 sur 3..."})
             EXPECT_TRUE(probe.labels.contains(QString::fromUtf8(label)))
                 << label << " in " << probe.labels.join(QStringLiteral(" | ")).toStdString();
-        EXPECT_TRUE(probe.cancellable.isEmpty());
-        EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 3"));
+        EXPECT_EQ(probe.cancellable, probe.labels.filter(QStringLiteral("Envoi du lot")));
+        EXPECT_TRUE(probe.cancelled);
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 1\r\n"
+                                                  "Envoi arrêté à votre demande : 1 bloc(s) transmis sur 3 ; les autres "
+                                                  "restent en attente."));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+                  QStringLiteral("C,W,W"));
+    }
+    {
+        test::ProgressProbe probe;
+        accueil.action(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"))->trigger();
+        EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : 2"));
     }
     test::ProgressProbe probe;
     sim.setWhatsAppBalance(250);
@@ -545,7 +557,8 @@ TEST_F(WhatsAppScreensTest, GatewayCommandsShowTheirProgress)
 }
 
 // The composition screen shows each recipient while it builds the messages (with
-// "Annuler"), then the bulks it sends; stopping during the build stores and sends nothing.
+// "Annuler"), then the bulks it sends (with "Annuler" before each post); stopping during
+// the build stores and sends nothing.
 TEST_F(WhatsAppScreensTest, GenerationProgressAndStopBeforeStoring)
 {
     setParam(QStringLiteral("PARLO_WHATSAPP_MAX_MESSAGES_PER_BULK"), QStringLiteral("2"));
@@ -572,7 +585,7 @@ TEST_F(WhatsAppScreensTest, GenerationProgressAndStopBeforeStoring)
         EXPECT_TRUE(probe.cancellable.contains(QString::fromUtf8(label))) << label;
     for (const char* label : {"Envoi du lot 1 sur 2...", "Envoi du lot 2 sur 2..."}) {
         EXPECT_TRUE(probe.labels.contains(QString::fromUtf8(label))) << label;
-        EXPECT_FALSE(probe.cancellable.contains(QString::fromUtf8(label))) << label;
+        EXPECT_TRUE(probe.cancellable.contains(QString::fromUtf8(label))) << label;
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("3"));
 }

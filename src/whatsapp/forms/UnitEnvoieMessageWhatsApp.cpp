@@ -597,8 +597,9 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             return;
         }
         int sent = 0;
+        WhatsAppStop stop;
         try {
-            sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created, progress));
+            sent = std::max(0, SendPendingWhatsAppBulks(Annee, &created, progress, &stop));
         } catch (const ParloError& e) {
             // The messages are stored and some bulks may have left: the error says so
             // rather than claiming that the operation was cancelled.
@@ -609,7 +610,8 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             return;
         }
         ReportFinished(progress);
-        const QString laisses = LeftOutText(checked, sansNumero, memeNumero, int(messages.size()) - generated);
+        const QString laisses = LeftOutText(checked, sansNumero, memeNumero, int(messages.size()) - generated)
+            + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop) : QString());
         if (sent == created.size())
             ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
                            + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")

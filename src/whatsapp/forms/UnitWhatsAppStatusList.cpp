@@ -414,10 +414,11 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
         return;
     int released = 0;
     int sent = 0;
+    WhatsAppStop stop;
     try {
         TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
                                  QStringLiteral("Connexion au serveur WhatsApp..."));
-        sent = ResendUncertainWhatsAppMessages(Annee, ids, &released, progress.callback());
+        sent = ResendUncertainWhatsAppMessages(Annee, ids, &released, progress.callback(), &stop);
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
         Refresh();
@@ -427,7 +428,9 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
     if (sent >= 0)
         platform::dialogs().information(QString::number(released) + QStringLiteral(" message(s) renvoye(s) ; nombre de "
                                                                                      "lots acceptes par le serveur : ")
-                                        + QString::number(sent) + QLatin1Char('.'));
+                                        + QString::number(sent) + QLatin1Char('.')
+                                        + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop)
+                                                        : QString()));
 }
 
 // ---------------------------------------------------------------------------------------
