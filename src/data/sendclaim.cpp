@@ -5,7 +5,10 @@
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 
+#include <QSet>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace parlo {
 
@@ -72,6 +75,67 @@ bool SendClaims::claim(const QString& BulkId)
                 throw;
         }
     }
+}
+
+QStringList SendClaims::claimAll(const QStringList& BulkIds)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    if (dm.InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    if (BulkIds.isEmpty())
+        return {};
+    constexpr qsizetype kChunk = 1000;
+    for (qsizetype start = 0; start < BulkIds.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, BulkIds.size() - start);
+        QStringList rows;
+        rows.reserve(n);
+        for (qsizetype i = 0; i < n; ++i)
+            rows.append(QStringLiteral("(?, ?, ?, NOW(), 0)"));
+        // A row held by another claim is taken over only when it has not been renewed for
+        // StaleSeconds. The assignments run from left to right: the token first, then the
+        // time and the count of the rows that are now ours.
+        const QString sql =
+            QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) VALUES ")
+            + rows.join(QStringLiteral(", "))
+            + QStringLiteral(" ON DUPLICATE KEY UPDATE "
+                             "token = IF(token <> VALUES(token) AND claimed_at < NOW() - INTERVAL ? SECOND, "
+                             "VALUES(token), token), "
+                             "renewals = IF(token = VALUES(token), renewals + 1, renewals), "
+                             "claimed_at = IF(token = VALUES(token), NOW(), claimed_at)");
+        // A cluster may refuse claims made at once on two nodes (1213): the statement is
+        // simply run again, and then meets the other's committed rows.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                SqlQuery q(yearDb(), sql);
+                QSqlQuery& raw = q.raw();
+                for (qsizetype i = start; i < start + n; ++i) {
+                    raw.addBindValue(m_channel);
+                    raw.addBindValue(BulkIds.at(i));
+                    raw.addBindValue(m_token);
+                }
+                raw.addBindValue(StaleSeconds);
+                q.exec();
+                break;
+            } catch (const DatabaseError& e) {
+                if (!IsTransactionConflict(e) || attempt >= 3)
+                    throw;
+            }
+        }
+    }
+    SqlQuery q(yearDb(), QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
+    q.bind(QStringLiteral(":channel"), m_channel).bind(QStringLiteral(":token"), m_token).exec();
+    QSet<QString> ours;
+    while (q.next())
+        ours.insert(q.text(QStringLiteral("bulk_id")));
+    QStringList claimed;
+    for (const QString& bulk : BulkIds) {
+        if (!ours.remove(bulk))
+            continue;
+        claimed.append(bulk);
+        if (!m_held.contains(bulk))
+            m_held.append(bulk);
+    }
+    return claimed;
 }
 
 bool SendClaims::renew(const QString& BulkId)

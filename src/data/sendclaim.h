@@ -28,6 +28,10 @@ public:
     // or a stale one taken over), false when another workstation holds it. Must be called
     // outside any transaction. Database failures raise DatabaseError.
     bool claim(const QString& BulkId);
+    // Claims several bulks at once, in two statements whatever their number (one more per
+    // thousand bulks): returns those this object now holds, in the order given. Same rules
+    // as claim().
+    QStringList claimAll(const QStringList& BulkIds);
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);
