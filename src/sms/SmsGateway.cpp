@@ -123,6 +123,10 @@ CommandContext readContext()
     return context;
 }
 
+// Placeholders per row of a state answer's table of values (with room for the rest of the
+// statement).
+constexpr qsizetype kAnswerColumns = 9;
+
 // The message ids of every SMS row of the given bulks, bulk by bulk.
 QHash<QString, QStringList> messageIdsOfBulks(const QStringList& bulks)
 {
@@ -163,12 +167,20 @@ int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStr
                 const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
 {
     int ignored = 0;
+    TMainDataModule& dm = TMainDataModule::current();
+    const auto body = [&] { ignored = applyAnswer(Context, BulkId, BulkIds, JsonResponseData, updatestatus, Sending); };
+    // An answer about a bulk whose rows are known takes one statement (one row of values
+    // per row of the bulk at most), which the server applies whole on its own: no
+    // transaction is opened for it.
+    const bool oneStatement = BulkIds && !stateUpdateHook() && !dm.InTransaction()
+        && BulkIds->size() <= sms::ValuesTableRows(kAnswerColumns, Context.limits);
     try {
         // Another workstation may be storing the same bulk's states, or a cluster may
         // refuse the commit: the whole answer is stored again.
-        RunTransaction(TMainDataModule::current(), [&] {
-            ignored = applyAnswer(Context, BulkId, BulkIds, JsonResponseData, updatestatus, Sending);
-        });
+        if (oneStatement)
+            RetryOnDeadlock(body);
+        else
+            RunTransaction(dm, body);
     } catch (const ParloError& e) {
         throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
     }
@@ -349,7 +361,7 @@ int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStr
         const QStringList columns{QStringLiteral("message_id"), QStringLiteral("reported"), QStringLiteral("done_at"),
                                   QStringLiteral("sms_count"), QStringLiteral("has_count"),
                                   QStringLiteral("status_name"), QStringLiteral("status_description")};
-        const qsizetype perStatement = sms::ValuesTableRows(columns.size() + 2, Context.limits);
+        const qsizetype perStatement = sms::ValuesTableRows(kAnswerColumns, Context.limits);
         for (qsizetype start = 0; start < rows; start += perStatement) {
             const qsizetype end = std::min<qsizetype>(rows, start + perStatement);
             QString sql = QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
