@@ -495,7 +495,7 @@ struct BulkRow {
 // documents of those it does not know, in a number of statements that does not grow with
 // the number of bulks (apart from storing the states of a bulk the gateway already has).
 std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, const CommandContext& Context,
-                                 const TaskProgress& Progress)
+                                 int TimeoutSeconds, const TaskProgress& Progress)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
@@ -553,7 +553,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     }
 
     // One client for the state requests: they are GETs, which may be repeated without harm.
-    TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(Annee));
+    TKolvarClient client(session.APIUserName, session.APIPassWord, TimeoutSeconds);
     QStringList eligible;
     QHash<QString, QStringList> idsOf;
     int number = 0;
@@ -636,7 +636,7 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
 std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee,
                                                        smsgateway::BulkCheck* Check)
 {
-    std::optional<SendPlan> plan = planSend(session, Annee, readContext(), {});
+    std::optional<SendPlan> plan = planSend(session, Annee, readContext(), HttpTimeoutSeconds(Annee), {});
     if (!plan)
         return std::nullopt;
     QStringList documents;
@@ -748,7 +748,8 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
     // Read once for the whole command, not once per bulk.
     const CommandContext context = readContext();
-    std::optional<SendPlan> plan = planSend(session, session.Annee, context, Progress);
+    const int timeout = HttpTimeoutSeconds(session.Annee);
+    std::optional<SendPlan> plan = planSend(session, session.Annee, context, timeout, Progress);
     if (!plan) {
         ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
@@ -790,7 +791,6 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
         Count = -1;
         return;
     }
-    const int timeout = HttpTimeoutSeconds(session.Annee);
     const int total = static_cast<int>(documents.size());
     int transmitted = 0;
     int takenOver = 0;
@@ -806,9 +806,10 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
                 stopped = true;
                 break;
             }
-            // The claim is checked (and renewed) just before the post: a bulk taken over by
-            // another workstation meanwhile is its business now.
-            if (!plan->claims->renew(document.bulk)) {
+            // The claim is confirmed just before the post (renewed once the run has lasted
+            // long enough for it to be taken over): a bulk taken over by another
+            // workstation meanwhile is its business now.
+            if (!plan->claims->confirm(document.bulk)) {
                 ++takenOver;
                 continue;
             }

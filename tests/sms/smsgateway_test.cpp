@@ -699,8 +699,8 @@ void storeBulks(const QSqlDatabase& db, int bulks, int size)
 }
 
 // Sending and polling cost a few statements per bulk on top of a fixed part: 12 bulks of
-// 100 (1,200 SMS) against 1 bulk. A bulk sent costs its claim's renewal and its answer's
-// statement; a bulk polled, its answer's statement.
+// 100 (1,200 SMS) against 1 bulk. A bulk sent or polled costs the statement that stores
+// its answer.
 TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
 {
     struct Cost {
@@ -733,12 +733,12 @@ TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
     const Cost one = measure(1);
     const Cost twelve = measure(12);
     EXPECT_EQ(posts().size(), 12);
-    EXPECT_LE(twelve.send - one.send, 2u * 11) << "one bulk: " << one.send << ", twelve: " << twelve.send;
+    EXPECT_LE(twelve.send - one.send, 1u * 11) << "one bulk: " << one.send << ", twelve: " << twelve.send;
     EXPECT_LE(twelve.poll - one.poll, 1u * 11) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
-    // The fixed part of a command: its parameters, the collations, the bulks found, the
-    // claims and the rows read once.
-    EXPECT_LE(one.send, 2u + 12) << one.send;
-    EXPECT_LE(one.poll, 1u + 7) << one.poll;
+    // The fixed part of a command (the login apart): its parameters, the collations, the
+    // bulks found, the claims taken and given up together, the rows read once.
+    EXPECT_LE(one.send, 1u + 11) << one.send;
+    EXPECT_LE(one.poll, 1u + 6) << one.poll;
 }
 
 // "Annuler" stops a send before the next post and a poll before the next request: what
