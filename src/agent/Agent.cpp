@@ -205,6 +205,12 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
             }
         }
 
+        if (stopped())
+            AgentLog(AgentLogLevel::Info, QStringLiteral("passage arrêté à la demande de l'opérateur entre deux blocs : "
+                                                         "%1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend "
+                                                         "le prochain passage")
+                                              .arg(result.sentBulks)
+                                              .arg(result.updated));
         result.unknown = CountUnknownBulks(annee);
         recordRun(annee, State.intervalMinutes);
         result.failed = g_failures - failuresBefore;

@@ -122,6 +122,8 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
             },
             3);
     }
+    // Started once the claims are committed: the server stamped them no later than now.
+    m_claimedTogether.start();
     SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
     q.bind(QStringLiteral(":channel"), m_channel).bind(QStringLiteral(":token"), m_token).exec();
     QSet<QString> mine;
@@ -149,6 +151,15 @@ bool SendClaims::renew(const QString& BulkId)
     if (renewed != 1)
         m_held.removeAll(BulkId);
     return renewed == 1;
+}
+
+bool SendClaims::confirm(const QString& BulkId)
+{
+    if (!m_held.contains(BulkId))
+        return false;
+    if (m_claimedTogether.isValid() && m_claimedTogether.elapsed() < qint64(StaleSeconds) * 1000 / 4)
+        return true;
+    return renew(BulkId);
 }
 
 void SendClaims::release(const QString& BulkId)

@@ -5,6 +5,7 @@
 // released, and one left by a workstation that stopped answering may be taken over once
 // it is older than StaleSeconds. Each post re-checks its claim first.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +36,11 @@ public:
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);
+    // True when the claim is still this object's. While the claims made by claimAll are
+    // younger than a quarter of StaleSeconds (measured on this computer's monotonic clock
+    // from their commit), no other workstation may have taken them over, and this costs no
+    // statement; later, each call renews the claim as renew() does.
+    bool confirm(const QString& BulkId);
     // Gives a claim up.
     void release(const QString& BulkId);
     void releaseAll();
@@ -48,6 +54,7 @@ private:
     QString m_channel;
     QString m_token;
     QStringList m_held;
+    QElapsedTimer m_claimedTogether; // since claimAll's claims were committed
 };
 
 } // namespace parlo

@@ -18,7 +18,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace parlo {
 
@@ -80,9 +83,77 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
+// What a gateway command reads once and hands down to each bulk: the collations that
+// join the answers with the stored rows (the school may have changed a table's) and the
+// statement limits.
+struct CommandContext {
+    QString smsMessageIdCollate; // " COLLATE …" of sms.message_id, for values compared with it
+    QString messagesCollate;     // to put on sms.msg_id in a join with messages.id; empty when alike
+    sms::StatementLimits limits;
+};
+
+// The three collations in one statement.
+CommandContext readContext()
+{
+    CommandContext context;
+    SqlQuery q(yearDb(), QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
+                                        "WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'sms' AND COLUMN_NAME IN "
+                                        "('message_id', 'msg_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id'))"));
+    q.exec();
+    // A collation name from the server is a plain word; anything else is not used in SQL.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    QString messageId, msgId, messagesId;
+    while (q.next()) {
+        const QString name = q.value(2).toString();
+        if (!plain.match(name).hasMatch())
+            continue;
+        const QString table = q.value(0).toString();
+        const QString column = q.value(1).toString();
+        if (table == QLatin1String("messages"))
+            messagesId = name;
+        else if (column == QLatin1String("message_id"))
+            messageId = name;
+        else
+            msgId = name;
+    }
+    if (!messageId.isEmpty())
+        context.smsMessageIdCollate = QStringLiteral(" COLLATE ") + messageId;
+    if (!messagesId.isEmpty() && messagesId != msgId)
+        context.messagesCollate = QStringLiteral(" COLLATE ") + messagesId;
+    return context;
+}
+
+// Placeholders per row of a state answer's table of values (with room for the rest of the
+// statement).
+constexpr qsizetype kAnswerColumns = 9;
+
+// The message ids of every SMS row of the given bulks, bulk by bulk.
+QHash<QString, QStringList> messageIdsOfBulks(const QStringList& bulks)
+{
+    QHash<QString, QStringList> ids;
+    constexpr qsizetype kChunk = 1000;
+    for (qsizetype start = 0; start < bulks.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, bulks.size() - start);
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks.append(QStringLiteral("?"));
+        SqlQuery q(yearDb(), QStringLiteral("SELECT bulk_id, message_id FROM sms WHERE bulk_id IN (")
+                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id"));
+        for (qsizetype i = start; i < start + n; ++i)
+            q.raw().addBindValue(bulks.at(i));
+        q.exec();
+        while (q.next())
+            ids[q.text(QStringLiteral("bulk_id"))].append(q.text(QStringLiteral("message_id")));
+    }
+    return ids;
+}
+
 // Stores one state answer about one bulk, inside the caller's transaction; returns the
-// number of elements left out because they speak of another bulk.
-int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus);
+// number of elements left out because they speak of another bulk or of an SMS that is
+// not of this bulk. BulkIds: the message ids of every row of the bulk (read here when not
+// given). Sending: the answer to the bulk's post (the rows it reports are sent now).
+int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
+                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending);
 
 std::function<void()>& stateUpdateHook()
 {
@@ -90,35 +161,31 @@ std::function<void()>& stateUpdateHook()
     return hook;
 }
 
-// What to put on sms.msg_id in a join with messages.id: empty when the two columns share
-// their collation, else the messages column's (the school may have changed one table).
-// Runs `head` + " IN (?, …)" over `ids` in chunks (one statement per chunk instead of one
-// per row), every value bound: first `leading` (the placeholders of `head`), then the ids.
-void ExecForIds(const QSqlDatabase& db, const QString& head, const QVariantList& leading, const QStringList& ids)
+// Stores a state answer about one bulk, all or nothing, with the failure message of a
+// state answer.
+int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
+                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
 {
-    constexpr qsizetype kChunk = 500;
-    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
-        const qsizetype n = std::min(kChunk, ids.size() - start);
-        QStringList marks;
-        marks.reserve(n);
-        for (qsizetype i = 0; i < n; ++i)
-            marks.append(QStringLiteral("?"));
-        SqlQuery q(db, head + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
-        QSqlQuery& raw = q.raw();
-        for (const QVariant& v : leading)
-            raw.addBindValue(v);
-        for (qsizetype i = start; i < start + n; ++i)
-            raw.addBindValue(ids.at(i));
-        q.exec();
+    int ignored = 0;
+    TMainDataModule& dm = TMainDataModule::current();
+    const auto body = [&] { ignored = applyAnswer(Context, BulkId, BulkIds, JsonResponseData, updatestatus, Sending); };
+    // An answer about a bulk whose rows are known takes one statement (one row of values
+    // per row of the bulk at most), which the server applies whole on its own: no
+    // transaction is opened for it.
+    const bool oneStatement = BulkIds && !stateUpdateHook() && !dm.InTransaction()
+        && BulkIds->size() <= sms::ValuesTableRows(kAnswerColumns, Context.limits);
+    try {
+        // Another workstation may be storing the same bulk's states, or a cluster may
+        // refuse the commit: the whole answer is stored again.
+        if (oneStatement)
+            RetryOnDeadlock(body);
+        else
+            RunTransaction(dm, body);
+    } catch (const ParloError& e) {
+        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
     }
+    return ignored;
 }
-
-QString messagesCollation()
-{
-    return sms::CollateToMatch(yearDb(), QString(), QStringLiteral("messages"), QStringLiteral("id"),
-                               QStringLiteral("sms"), QStringLiteral("msg_id"));
-}
-
 
 } // namespace
 
@@ -220,16 +287,7 @@ void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateU
 
 int TSMSUtil::parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus)
 {
-    TMainDataModule& dm = TMainDataModule::current();
-    int ignored = 0;
-    try {
-        // Another workstation may be storing the same bulk's states, or a cluster may
-        // refuse the commit: the whole answer is stored again.
-        RunTransaction(dm, [&] { ignored = applyAnswer(BulkId, JsonResponseData, updatestatus); });
-    } catch (const ParloError& e) {
-        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
-    }
-    return ignored;
+    return storeAnswer(readContext(), BulkId, nullptr, JsonResponseData, updatestatus, false);
 }
 
 int TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
@@ -242,7 +300,8 @@ int TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatu
 
 namespace {
 
-int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus)
+int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
+                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     // Only the asked bulk is touched: an element naming another bulk is left out and
@@ -258,15 +317,17 @@ int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool 
     }
     // The whole answer is read before anything is written: an unreadable element leaves
     // every row as it was.
-    const smsgateway::StatusAnswer answer = smsgateway::ReadStatusAnswer(JsonResponseData, updatestatus);
+    smsgateway::ReadStatusAnswer(JsonResponseData, updatestatus);
     const smsgateway::StatusAnswer mine = smsgateway::ReadStatusAnswer(own, updatestatus);
-    QSet<QString> ofBulk;
-    {
-        SqlQuery q(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id"));
+    QStringList read;
+    if (!BulkIds) {
+        SqlQuery q(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id ORDER BY id"));
         q.bind(QStringLiteral(":bulk_id"), BulkId).exec();
         while (q.next())
-            ofBulk.insert(q.text(QStringLiteral("message_id")));
+            read.append(q.text(QStringLiteral("message_id")));
+        BulkIds = &read;
     }
+    const QSet<QString> ofBulk(BulkIds->cbegin(), BulkIds->cend());
     QList<smsgateway::SmsState> states;
     QSet<QString> answered;
     for (const smsgateway::SmsState& s : mine.states) {
@@ -277,76 +338,95 @@ int applyAnswer(const QString& BulkId, const QJsonArray& JsonResponseData, bool 
         states.append(s);
         answered.insert(s.messageId);
     }
-    Q_UNUSED(answer);
-    if (!states.isEmpty()) {
-        // One statement per chunk of the answer: the states are sent as a table of values
-        // joined with the bulk's stored rows in the column's own collation (no temporary
-        // table, so no CREATE TEMPORARY TABLES privilege is needed).
-        const QString collate = sms::CollateAs(db, QString(), QStringLiteral("sms"), QStringLiteral("message_id"));
-        const QStringList columns{QStringLiteral("message_id"), QStringLiteral("done_at"), QStringLiteral("sms_count"),
-                                  QStringLiteral("has_count"), QStringLiteral("status_name"),
-                                  QStringLiteral("status_description")};
-        const qsizetype perStatement = sms::ValuesTableRows(columns.size() + 1, sms::StatementLimits());
-        for (qsizetype start = 0; start < states.size(); start += perStatement) {
-            const qsizetype end = std::min<qsizetype>(states.size(), start + perStatement);
-            SqlQuery update(db, QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
-                                    + QStringLiteral(") t ON s.message_id = t.message_id") + collate
-                                    + QStringLiteral(" SET s.done_at = t.done_at, "
-                                                     "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
-                                                     "s.status_name = t.status_name, "
-                                                     "s.status_description = t.status_description "
-                                                     "WHERE s.bulk_id = ?"));
+    // The bulk is acknowledged when the answer speaks of it (one element is enough): its
+    // messages are marked sent, and an SMS of it that is still waiting and that the
+    // gateway does not report on was not taken by it: it is an error, never left waiting.
+    const bool acknowledged = !own.isEmpty() && !BulkId.isEmpty();
+    QStringList missing;
+    if (acknowledged && updatestatus) {
+        QSet<QString> seen;
+        for (const QString& id : *BulkIds)
+            if (!answered.contains(id) && !seen.contains(id)) {
+                seen.insert(id);
+                missing.append(id);
+            }
+    }
+    // The whole answer in one statement (one per thousand rows): the states travel as a
+    // table of values joined with the bulk's rows in the column's own collation (no
+    // temporary table, so no CREATE TEMPORARY TABLES privilege is needed), and the
+    // messages are joined through the rows' own keys. A reported row takes its state;
+    // a waiting row that is not reported becomes an error; any other row is left as it is.
+    const qsizetype rows = states.size() + missing.size();
+    if (rows > 0) {
+        const QStringList columns{QStringLiteral("message_id"), QStringLiteral("reported"), QStringLiteral("done_at"),
+                                  QStringLiteral("sms_count"), QStringLiteral("has_count"),
+                                  QStringLiteral("status_name"), QStringLiteral("status_description")};
+        const qsizetype perStatement = sms::ValuesTableRows(kAnswerColumns, Context.limits);
+        for (qsizetype start = 0; start < rows; start += perStatement) {
+            const qsizetype end = std::min<qsizetype>(rows, start + perStatement);
+            QString sql = QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
+                + QStringLiteral(") t ON s.message_id = t.message_id") + Context.smsMessageIdCollate;
+            if (acknowledged)
+                sql += QStringLiteral(" JOIN messages m ON m.id = s.msg_id") + Context.messagesCollate;
+            sql += QStringLiteral(" SET s.done_at = IF(t.reported = 1, t.done_at, s.done_at), "
+                                  "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
+                                  "s.status_name = t.status_name, s.status_description = t.status_description");
+            if (Sending)
+                sql += QStringLiteral(", s.sent_at = IF(t.reported = 1, NOW(), s.sent_at)");
+            if (acknowledged)
+                sql += QStringLiteral(", m.sent = '1'");
+            sql += QStringLiteral(" WHERE s.bulk_id = ? AND (t.reported = 1 OR s.status_name = ?)");
+            SqlQuery update(db, sql);
             QSqlQuery& raw = update.raw();
             for (qsizetype i = start; i < end; ++i) {
-                const smsgateway::SmsState& s = states[i];
-                raw.addBindValue(s.messageId);
-                raw.addBindValue(s.doneAt);
-                raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
-                raw.addBindValue(s.smsCount ? 1 : 0);
-                raw.addBindValue(s.statusName);
-                raw.addBindValue(s.statusDescription);
+                if (i < states.size()) {
+                    const smsgateway::SmsState& s = states[i];
+                    raw.addBindValue(s.messageId);
+                    raw.addBindValue(1);
+                    raw.addBindValue(s.doneAt);
+                    raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
+                    raw.addBindValue(s.smsCount ? 1 : 0);
+                    raw.addBindValue(s.statusName);
+                    raw.addBindValue(s.statusDescription);
+                } else {
+                    raw.addBindValue(missing[i - states.size()]);
+                    raw.addBindValue(0);
+                    raw.addBindValue(QVariant(QMetaType(QMetaType::QDateTime)));
+                    raw.addBindValue(QVariant(QMetaType(QMetaType::Int)));
+                    raw.addBindValue(0);
+                    raw.addBindValue(QStringLiteral("E"));
+                    raw.addBindValue(smsgateway::kNotReported);
+                }
             }
             raw.addBindValue(BulkId);
+            raw.addBindValue(TSMS::WaitingStatusName());
             update.exec();
         }
+    } else if (acknowledged) {
+        // Driven by the bulk's sms rows, each message found by its key in its own collation.
+        ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + Context.messagesCollate
+                        + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
+                {{QStringLiteral(":bulk_id"), BulkId}});
     }
     if (stateUpdateHook())
         stateUpdateHook()();
-    // The bulk is acknowledged when the answer speaks of it (one element is enough).
-    if (own.isEmpty() || BulkId.isEmpty())
-        return ignored;
-    if (updatestatus) {
-        // An SMS of the bulk that the gateway does not report on was not taken by it: it
-        // is an error, never left waiting.
-        QStringList missing;
-        SqlQuery w(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id AND status_name = :w"));
-        w.bind(QStringLiteral(":bulk_id"), BulkId).bind(QStringLiteral(":w"), TSMS::WaitingStatusName()).exec();
-        while (w.next()) {
-            const QString id = w.text(QStringLiteral("message_id"));
-            if (!answered.contains(id))
-                missing.append(id);
-        }
-        ExecForIds(db,
-                   QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ? "
-                                  "WHERE bulk_id = ? AND status_name = ? AND message_id"),
-                   {smsgateway::kNotReported, BulkId, TSMS::WaitingStatusName()}, missing);
-    }
-    // Driven by the bulk's sms rows, each message found by its key in its own collation.
-    ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + messagesCollation()
-                    + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
-            {{QStringLiteral(":bulk_id"), BulkId}});
     return ignored;
 }
 
 } // namespace
 
-bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
-                         QString* Failure)
+namespace {
+
+// Whether a claimed bulk must be posted: the gateway is asked first. A bulk it knows has
+// its states stored and is not posted again; only an answer saying the bulk is unknown
+// makes it eligible.
+bool checkBulk(TKolvarClient& Client, const SessionState& session, const CommandContext& Context,
+               const QString& BulkId, const QStringList* BulkIds, const QString& ServicePath, bool updateBulk,
+               QString* Failure)
 {
     TKolvarClientResponse response;
     try {
-        auto client = newClient(session);
-        response = client->Get(session.APIBaseUrl + ServicePath + QStringLiteral("/bulk/") + BulkId);
+        response = Client.Get(session.APIBaseUrl + ServicePath + QStringLiteral("/bulk/") + BulkId);
     } catch (const ParloError& e) {
         // No answer (network failure, time-out): the gateway may know the bulk, so it is
         // not sent this run; the next run asks again.
@@ -356,7 +436,8 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
     }
     if (response.Success) {
         try {
-            TSMSUtil::parseResponse(BulkId, smsgateway::ParseAnswerArray(response.ResponseData), updateBulk);
+            storeAnswer(Context, BulkId, BulkIds, smsgateway::ParseAnswerArray(response.ResponseData), updateBulk,
+                        false);
         } catch (const DatabaseError& e) {
             // A lost link ends the send: its claims are lost with it.
             if (IsConnectionLost(e.nativeCode()))
@@ -369,9 +450,8 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
         }
         return false;
     }
-    // Only an answer saying the bulk is unknown (or the request refused as such) makes it
-    // eligible; any other failure could hide a bulk already received, and posting it again
-    // would send its SMS twice.
+    // Any other failure could hide a bulk already received, and posting it again would
+    // send its SMS twice.
     const int status = response.HTTPResponse.StatusCode;
     if (status == 404 || status == 400)
         return true;
@@ -383,8 +463,39 @@ bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QSt
     return false;
 }
 
-std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee,
-                                                       smsgateway::BulkCheck* Check)
+// One bulk ready to be posted.
+struct BulkDocument {
+    QString bulk;
+    QString document;
+    QStringList messageIds; // every row of the bulk
+};
+
+// What a send run prepared: the documents, in the order of the bulks found, and the
+// claims that keep other workstations off them until the run ends.
+struct SendPlan {
+    QList<BulkDocument> documents;
+    std::shared_ptr<SendClaims> claims;
+    int waiting = 0;     // bulks kept back because the gateway gave no state for them
+    QString error;       // the first reason
+    int claimed = 0;     // bulks this run holds
+    bool stopped = false; // the user stopped the run while the bulks were being checked
+};
+
+// One SMS row of a claimed bulk.
+struct BulkRow {
+    int id = 0;
+    QString to;
+    QString messageId;
+    QString from;
+    QString content;
+    bool hasMessage = false;
+};
+
+// Finds the waiting bulks, claims them, asks the gateway about each and builds the
+// documents of those it does not know, in a number of statements that does not grow with
+// the number of bulks (apart from storing the states of a bulk the gateway already has).
+std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, const CommandContext& Context,
+                                 int TimeoutSeconds, const TaskProgress& Progress)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
@@ -392,75 +503,115 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
     if (statusPath.isEmpty())
         return std::nullopt;
     const bool cut = param(Annee, "PARLO_TRUNC_LONG_SMS", QStringLiteral("0")) == QLatin1String("1");
-    const QString collateMessage = messagesCollation();
 
     QStringList candidates;
     {
         SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT s.bulk_id FROM sms s JOIN messages m ON m.id = s.msg_id")
-                                 + collateMessage
-                                 + QStringLiteral(" WHERE m.sent = '0'"));
+                                 + Context.messagesCollate + QStringLiteral(" WHERE m.sent = '0'"));
         q.exec();
         while (q.next())
             candidates.append(q.text(QStringLiteral("bulk_id")));
     }
+    SendPlan plan;
+    plan.claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
+    if (candidates.isEmpty())
+        return plan;
+    // A bulk another workstation is sending right now is its business: it is left to it,
+    // so that no bulk is posted twice. Every claimed bulk is asked about first, so a claim
+    // taken over from a stopped workstation never posts again what that one had posted.
+    const QStringList claimed = plan.claims->claimAll(candidates);
+    plan.claimed = static_cast<int>(claimed.size());
+    if (claimed.isEmpty())
+        return plan;
 
-    QStringList documents;
-    QStringList documentBulks;
-    auto claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
-    for (const QString& bulk : std::as_const(candidates)) {
-        // A bulk another workstation is sending right now is its business: it is left to
-        // it, so that no bulk is posted twice. The gateway is asked about a claimed bulk
-        // first, so a claim taken over from a stopped workstation never posts again what
-        // that workstation had posted.
-        if (!claims->claim(bulk))
-            continue;
+    // Every row of the claimed bulks, read once. Each SMS row gives its own entry, even
+    // when several rows share one message text.
+    QHash<QString, QList<BulkRow>> rowsOf;
+    constexpr qsizetype kChunk = 1000;
+    for (qsizetype start = 0; start < claimed.size(); start += kChunk) {
+        const qsizetype n = std::min(kChunk, claimed.size() - start);
+        QStringList marks;
+        for (qsizetype i = 0; i < n; ++i)
+            marks.append(QStringLiteral("?"));
+        SqlQuery q(yearDb(), QStringLiteral("SELECT s.id, s.bulk_id, s.`to`, s.message_id, s.`from`, m.id AS mid, "
+                                            "m.content FROM sms s LEFT JOIN messages m ON m.id = s.msg_id")
+                                 + Context.messagesCollate + QStringLiteral(" WHERE s.bulk_id IN (")
+                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY s.id"));
+        for (qsizetype i = start; i < start + n; ++i)
+            q.raw().addBindValue(claimed.at(i));
+        q.exec();
+        while (q.next()) {
+            BulkRow row;
+            row.id = q.value(QStringLiteral("id")).toInt();
+            row.to = q.text(QStringLiteral("to"));
+            row.messageId = q.text(QStringLiteral("message_id"));
+            row.from = q.text(QStringLiteral("from"));
+            row.content = q.text(QStringLiteral("content"));
+            row.hasMessage = !q.value(QStringLiteral("mid")).isNull();
+            rowsOf[q.text(QStringLiteral("bulk_id"))].append(row);
+        }
+    }
+
+    // One client for the state requests: they are GETs, which may be repeated without harm.
+    TKolvarClient client(session.APIUserName, session.APIPassWord, TimeoutSeconds);
+    QStringList eligible;
+    QHash<QString, QStringList> idsOf;
+    int number = 0;
+    for (const QString& bulk : claimed) {
+        ++number;
+        if (!ReportStep(Progress, {QStringLiteral("Vérification du bloc %1 sur %2...").arg(number).arg(claimed.size()),
+                                   number - 1, static_cast<int>(claimed.size()), true})) {
+            plan.stopped = true;
+            return plan;
+        }
+        QStringList& ids = idsOf[bulk];
+        for (const BulkRow& row : std::as_const(rowsOf[bulk]))
+            ids.append(row.messageId);
         QString failure;
-        if (!TSMSUtil::CanBeSent(session, bulk, statusPath, true, &failure)) {
-            claims->release(bulk);
-            if (!failure.isEmpty() && Check) {
-                ++Check->waiting;
-                if (Check->error.isEmpty())
-                    Check->error = failure;
+        if (!checkBulk(client, session, Context, bulk, &ids, statusPath, true, &failure)) {
+            if (!failure.isEmpty()) {
+                ++plan.waiting;
+                if (plan.error.isEmpty())
+                    plan.error = failure;
             }
             continue;
         }
-        // Each SMS row of the bulk gives its own entry once, even when several rows share
-        // one message text.
-        SqlQuery q(yearDb(), QStringLiteral("SELECT s.`to`, s.message_id, s.`from`, m.content FROM sms s "
-                                            "JOIN messages m ON m.id = s.msg_id")
-                                 + collateMessage
-                                 + QStringLiteral(" WHERE s.bulk_id = :bulk_id ORDER BY s.id"));
-        q.bind(QStringLiteral(":bulk_id"), bulk).exec();
+        eligible.append(bulk);
+    }
+
+    // An SMS the gateway does not take is stored as an error with the gateway's rule, and
+    // its message no longer waits; the others of its bulk go out. Rows are named by their
+    // integer keys.
+    QStringList refused;
+    for (const QString& bulk : std::as_const(eligible))
+        for (const BulkRow& row : std::as_const(rowsOf[bulk]))
+            if (!acceptedRecipient(row.to))
+                refused.append(QString::number(row.id));
+    if (!refused.isEmpty()) {
+        RunTransaction(TMainDataModule::current(), [&] {
+            constexpr qsizetype kIds = 5000;
+            for (qsizetype start = 0; start < refused.size(); start += kIds)
+                ExecSql(yearDb(),
+                        QStringLiteral("UPDATE sms s LEFT JOIN messages m ON m.id = s.msg_id") + Context.messagesCollate
+                            + QStringLiteral(" SET s.status_name = 'E', s.status_description = :description, "
+                                             "s.done_at = NOW(), m.sent = '1' WHERE s.id IN (")
+                            + refused.mid(start, kIds).join(QLatin1Char(',')) + QLatin1Char(')'),
+                        {{QStringLiteral(":description"), smsgateway::kRecipientRefused}});
+        });
+    }
+
+    for (const QString& bulk : std::as_const(eligible)) {
         QStringList entries;
         QString sender;
-        QStringList refused;
-        while (q.next()) {
-            sender = q.text(QStringLiteral("from"));
-            const QString to = q.text(QStringLiteral("to"));
-            if (!acceptedRecipient(to)) {
-                refused.append(q.text(QStringLiteral("message_id")));
+        for (const BulkRow& row : std::as_const(rowsOf[bulk])) {
+            if (!row.hasMessage)
                 continue;
-            }
-            entries.append(entry(to, q.text(QStringLiteral("message_id")), q.text(QStringLiteral("content")), cut));
+            sender = row.from;
+            if (acceptedRecipient(row.to))
+                entries.append(entry(row.to, row.messageId, row.content, cut));
         }
-        // An SMS the gateway does not take is stored as an error with the gateway's rule,
-        // and its message no longer waits; the others of the bulk go out.
-        if (!refused.isEmpty()) {
-            RunTransaction(TMainDataModule::current(), [&] {
-                ExecForIds(yearDb(),
-                           QStringLiteral("UPDATE sms SET status_name = 'E', status_description = ?, done_at = NOW() "
-                                          "WHERE bulk_id = ? AND message_id"),
-                           {smsgateway::kRecipientRefused, bulk}, refused);
-                ExecForIds(yearDb(),
-                           QStringLiteral("UPDATE messages m JOIN sms s ON s.msg_id = m.id") + collateMessage
-                               + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = ? AND s.message_id"),
-                           {bulk}, refused);
-            });
-        }
-        if (entries.isEmpty()) {
-            claims->release(bulk);
+        if (entries.isEmpty())
             continue;
-        }
         QString document;
         if (sender.isEmpty())
             document = QStringLiteral("{\"bulkCode\":") + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
@@ -468,12 +619,37 @@ std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, co
             document = QStringLiteral("{\"senderID\":") + smsgateway::JsonString(sender) + QStringLiteral(", \"bulkCode\":")
                 + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         document += entries.join(QLatin1Char(',')) + QStringLiteral("]}");
-        documents.append(document);
-        documentBulks.append(bulk);
+        plan.documents.append({bulk, document, idsOf.value(bulk)});
+    }
+    return plan;
+}
+
+} // namespace
+
+bool TSMSUtil::CanBeSent(SessionState& session, const QString& BulkId, const QString& ServicePath, bool updateBulk,
+                         QString* Failure)
+{
+    TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(session.Annee));
+    return checkBulk(client, session, readContext(), BulkId, nullptr, ServicePath, updateBulk, Failure);
+}
+
+std::optional<QStringList> TSMS::BuildJsonBulkMessages(SessionState& session, const QString& Annee,
+                                                       smsgateway::BulkCheck* Check)
+{
+    std::optional<SendPlan> plan = planSend(session, Annee, readContext(), HttpTimeoutSeconds(Annee), {});
+    if (!plan)
+        return std::nullopt;
+    QStringList documents;
+    QStringList bulks;
+    for (const BulkDocument& d : std::as_const(plan->documents)) {
+        documents.append(d.document);
+        bulks.append(d.bulk);
     }
     if (Check) {
-        Check->claims = claims;
-        Check->bulks = documentBulks;
+        Check->waiting = plan->waiting;
+        Check->error = plan->error;
+        Check->claims = plan->claims;
+        Check->bulks = bulks;
     }
     return documents;
 }
@@ -570,25 +746,39 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
 {
     Count = 0;
     ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
-    smsgateway::BulkCheck check;
-    const std::optional<QStringList> documents = TSMS::BuildJsonBulkMessages(session, session.Annee, &check);
-    if (!documents) {
+    // Read once for the whole command, not once per bulk.
+    const CommandContext context = readContext();
+    const int timeout = HttpTimeoutSeconds(session.Annee);
+    std::optional<SendPlan> plan = planSend(session, session.Annee, context, timeout, Progress);
+    if (!plan) {
         ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
     }
+    const auto stoppedLine = [](int transmitted, int total) {
+        return QStringLiteral("\r\nEnvoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
+            .arg(transmitted)
+            .arg(total);
+    };
     // Bulks whose state the gateway did not give are kept back (posting them again could
     // send their SMS twice): the user learns why and how many wait.
-    if (check.waiting > 0)
-        ui().error(QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(check.waiting)
+    if (plan->waiting > 0)
+        ui().error(QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(plan->waiting)
                    + QStringLiteral(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
-                   + check.error);
-    if (documents->isEmpty()) {
-        if (check.waiting == 0)
+                   + plan->error);
+    if (plan->stopped) {
+        plan->claims->releaseAll();
+        ui().information(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")
+                         + stoppedLine(0, plan->claimed));
+        return;
+    }
+    const QList<BulkDocument>& documents = plan->documents;
+    if (documents.isEmpty()) {
+        if (plan->waiting == 0)
             ui().information(QStringLiteral("Aucun SMS  à envoyer"));
         return;
     }
     ui().information(QStringLiteral("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
-                     + QString::number(documents->size()));
+                     + QString::number(documents.size()));
     if (param(session.Annee, "PARLO_SMS_SENDER_NAME").isEmpty()) {
         ui().error(QStringLiteral("Error.\r\nLe Sender Name n'est pas configuré."));
         Count = -1;
@@ -601,25 +791,35 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
         Count = -1;
         return;
     }
+    const int total = static_cast<int>(documents.size());
     int transmitted = 0;
-    int number = 0;
     int takenOver = 0;
+    int ignored = 0;
+    bool stopped = false;
     try {
-        for (const QString& document : *documents) {
-            const QString& bulk = check.bulks.at(number);
-            ++number;
-            ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number).arg(documents->size()),
-                                  number - 1, static_cast<int>(documents->size())});
-            // The claim is checked (and renewed) just before the post: a bulk taken over by
-            // another workstation meanwhile is its business now.
-            if (!check.claims->renew(bulk)) {
+        for (int number = 0; number < total; ++number) {
+            const BulkDocument& document = documents.at(number);
+            // The user may stop here, before the request: a bulk posted is always stored
+            // with its answer first.
+            if (!ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number + 1).arg(total), number,
+                                       total, true})) {
+                stopped = true;
+                break;
+            }
+            // The claim is confirmed just before the post (renewed once the run has lasted
+            // long enough for it to be taken over): a bulk taken over by another
+            // workstation meanwhile is its business now.
+            if (!plan->claims->confirm(document.bulk)) {
                 ++takenOver;
                 continue;
             }
-            auto client = newClient(session);
-            const TKolvarClientResponse r = client->Post(session.APIBaseUrl + sendPath, document.toUtf8());
+            // A client of its own for each post: a post is never repeated by the network
+            // layer on a connection kept from an earlier request.
+            TKolvarClient client(session.APIUserName, session.APIPassWord, timeout);
+            const TKolvarClientResponse r = client.Post(session.APIBaseUrl + sendPath, document.document.toUtf8());
             if (r.Success) {
-                check.ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
+                ignored += storeAnswer(context, document.bulk, &document.messageIds,
+                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
@@ -633,13 +833,17 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
         Count = transmitted;
         return;
     }
+    // What was claimed and not posted waits for the next run, free for any workstation.
+    plan->claims->releaseAll();
     QString outcome = QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
     if (takenOver > 0)
         outcome += QStringLiteral("\r\n") + QString::number(takenOver)
             + QStringLiteral(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
-    if (check.ignored > 0)
-        outcome += QStringLiteral("\r\n") + QString::number(check.ignored)
+    if (ignored > 0)
+        outcome += QStringLiteral("\r\n") + QString::number(ignored)
             + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    if (stopped)
+        outcome += stoppedLine(transmitted, total);
     ui().information(outcome);
     // The number of bulks the gateway accepted, not the number of documents built.
     Count = transmitted;
@@ -666,26 +870,34 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         Count = -1;
         return;
     }
+    // Read once for the whole command: the collations and the rows of every bulk polled.
+    const CommandContext context = readContext();
+    const QHash<QString, QStringList> idsOf = messageIdsOfBulks(bulks);
     // Each bulk is polled on its own: a bulk whose request or answer fails is reported and
     // the bulks after it are polled all the same.
     int ignored = 0;
     int updated = 0;
     QStringList failures;
     bool reached = false;
+    bool stopped = false;
     int polled = 0;
+    const int total = static_cast<int>(bulks.size());
     // One client for the whole poll: its connection to the gateway is kept alive from one
     // bulk to the next (state requests are GETs, which may be repeated without harm).
-    const auto client = newClient(session);
+    TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(session.Annee));
     for (const QString& bulk : bulks) {
+        if (!ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled + 1).arg(total), polled,
+                                   total, true})) {
+            stopped = true;
+            break;
+        }
         ++polled;
-        ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled).arg(bulks.size()),
-                              polled - 1, static_cast<int>(bulks.size())});
         try {
-            const TKolvarClientResponse r =
-                client->Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
+            const TKolvarClientResponse r = client.Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             reached = true;
             if (r.Success) {
-                ignored += TSMSUtil::parseResponse(bulk, smsgateway::ParseAnswerArray(r.ResponseData), true);
+                const QStringList ids = idsOf.value(bulk);
+                ignored += storeAnswer(context, bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true, false);
                 ++updated;
             } else if (const auto error = errorMember(r)) {
                 failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
@@ -708,6 +920,10 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
             + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    if (stopped)
+        outcome += QStringLiteral("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
+                       .arg(updated)
+                       .arg(total);
     if (failures.isEmpty())
         ui().information(outcome);
     else

@@ -20,12 +20,15 @@ namespace parlo {
 // (the failure shown) when a setting is missing or the gateway refuses or does not answer.
 bool AuthenticateSMSGateway(SessionState& session);
 // Sends every pending bulk; Count = number of bulks transmitted (also when sending
-// stopped on an error), 0 when none, -1 when a sending setting is missing.
+// stopped on an error), 0 when none, -1 when a sending setting is missing. Progress is
+// told each bulk's check and post as a step that can stop: once it answers stop, nothing
+// more is posted, the bulks not posted are left waiting and the outcome says so.
 void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress = {});
 // Polls the bulks in progress, each on its own (a failing bulk does not stop the others);
 // Count = number of bulks whose states were applied, 0 when none, -1 when the status path
 // is missing; unchanged when the minimum delay blocks the poll. The minimum delay starts
-// again only when a request reached the gateway.
+// again only when a request reached the gateway. Progress is told each bulk's request as
+// a step that can stop.
 void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress = {});
 // "Consulter votre solde".
 void ConsulterSoldeSMS(SessionState& session);

@@ -87,8 +87,8 @@ public:
     static int parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus);
     // The same for the bulk named by the answer's first element.
     static int parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
-    // Test seam: called inside parseResponse's transaction, after the states are written
-    // and before the messages are marked sent (empty: nothing).
+    // Test seam: called inside parseResponse's transaction, after the answer is written
+    // and before the commit (empty: nothing).
     static void SetParseResponseHookForTests(std::function<void()> Hook);
     // "2024-01-31T08:05:09.123" read by character positions: the gateway's UTC time, given
     // back as the wall-clock time of Zone (the computer's zone unless told otherwise).

@@ -3,6 +3,7 @@
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/session.h"
+#include "data/statementcounter.h"
 #include "data/sqlquery.h"
 #include "gatewaysimulator.h"
 #include "sms/SMS.h"
@@ -669,6 +670,128 @@ TEST_F(SmsGatewayTest, ABulkClaimedElsewhereIsLeftUnlessTheClaimIsStale)
     ASSERT_EQ(posts().size(), 1);
     EXPECT_EQ(posts().first().status, 200);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
+// Stores Bulks bulks of Size waiting SMS ("B1", "B2"…), in two statements: a class-sized
+// batch costs the fixture what a small one does.
+void storeBulks(const QSqlDatabase& db, int bulks, int size)
+{
+    QStringList messages;
+    QStringList rows;
+    for (int b = 1; b <= bulks; ++b)
+        for (int i = 0; i < size; ++i) {
+            const int n = (b - 1) * size + i;
+            messages.append(QStringLiteral("('M%1', 'Bonjour %1')").arg(n));
+            rows.append(QStringLiteral("('B%1', 'M%2', 'M%2', '6%3', 'LYCEE', 'W', NOW(), 'Bonjour %2')")
+                            .arg(b)
+                            .arg(n)
+                            .arg(90000000 + n));
+        }
+    ExecSql(db, QStringLiteral("INSERT INTO messages (id, content) VALUES ") + messages.join(QLatin1Char(',')));
+    ExecSql(db, QStringLiteral("INSERT INTO sms (bulk_id, message_id, msg_id, `to`, `from`, status_name, local_sent_at, "
+                               "message) VALUES ")
+                    + rows.join(QLatin1Char(',')));
+}
+
+// Sending and polling cost a few statements per bulk on top of a fixed part: 12 bulks of
+// 100 (1,200 SMS) against 1 bulk. A bulk sent or polled costs the statement that stores
+// its answer.
+TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
+{
+    struct Cost {
+        quint64 send = 0;
+        quint64 poll = 0;
+    };
+    auto measure = [this](int bulks) {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        sim.reset();
+        sim.setSmsBalance(100'000);
+        storeBulks(dm->YearSQLConnection(), bulks, 100);
+        EXPECT_TRUE(AuthenticateSMSGateway(session));
+        Cost cost;
+        quint64 before = ExecutedStatements();
+        EXPECT_EQ(send(), bulks);
+        cost.send = ExecutedStatements() - before;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'C' AND sent_at IS NOT NULL")),
+                  QString::number(bulks * 100));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '1'")), QString::number(bulks * 100));
+        session.LastCheckLogTime = QDateTime();
+        int count = 0;
+        before = ExecutedStatements();
+        UpdateMessagesStatus(session, count);
+        cost.poll = ExecutedStatements() - before;
+        EXPECT_EQ(count, bulks);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name NOT IN ('W', 'C')")),
+                  QString::number(bulks * 100));
+        return cost;
+    };
+    const Cost one = measure(1);
+    const Cost twelve = measure(12);
+    EXPECT_EQ(posts().size(), 12);
+    EXPECT_LE(twelve.send - one.send, 1u * 11) << "one bulk: " << one.send << ", twelve: " << twelve.send;
+    EXPECT_LE(twelve.poll - one.poll, 1u * 11) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
+    // The fixed part of a command (the login apart): its parameters, the collations, the
+    // bulks found, the claims taken and given up together, the rows read once.
+    EXPECT_LE(one.send, 1u + 11) << one.send;
+    EXPECT_LE(one.poll, 1u + 6) << one.poll;
+}
+
+// "Annuler" stops a send before the next post and a poll before the next request: what
+// was posted is stored with its answer, the rest waits, no claim is left, and the outcome
+// says what was done.
+TEST_F(SmsGatewayTest, StoppingASendOrAPollLeavesTheRestWaiting)
+{
+    storeBulks(dm->YearSQLConnection(), 5, 3);
+    AuthenticateSMSGateway(session);
+    QStringList steps;
+    const auto stopAt = [&](const QString& text) {
+        return TaskProgress([&steps, text](const TaskStep& step) {
+            if (step.CanStop)
+                steps.append(step.Text);
+            return !(step.CanStop && step.Text == text);
+        });
+    };
+    int count = 99;
+    SendCreatedSMS(session, count, stopAt(QStringLiteral("Envoi du bloc 3 sur 5...")));
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 2\r\nEnvoi arrêté à "
+                                              "votre demande : 2 bloc(s) transmis sur 5 ; les autres restent en attente."));
+    EXPECT_TRUE(steps.contains(QStringLiteral("Vérification du bloc 5 sur 5..."))) << steps.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CONCAT(bulk_id, ':', status_name) ORDER BY bulk_id) FROM sms")),
+              QStringLiteral("B1:C,B2:C,B3:W,B4:W,B5:W"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")), QStringLiteral("9"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE sent_at IS NOT NULL")), QStringLiteral("6"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    // Stopped while the bulks are checked: nothing is posted.
+    dialogs->clear();
+    SendCreatedSMS(session, count, stopAt(QStringLiteral("Vérification du bloc 2 sur 3...")));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(posts().size(), 2);
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0\r\nEnvoi arrêté à "
+                                              "votre demande : 0 bloc(s) transmis sur 3 ; les autres restent en attente."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    // The poll stopped before its second request.
+    sim.clearLog();
+    dialogs->clear();
+    UpdateMessagesStatus(session, count, stopAt(QStringLiteral("Mise à jour du bloc 2 sur 2...")));
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(sim.requestLog().size(), 1);
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée : 1 bloc(s) mis à jour.\r\nMise à "
+                                              "jour arrêtée à votre demande : 1 bloc(s) mis à jour sur 2."));
+
+    // The next send posts the others, each once.
+    sim.clearLog();
+    dialogs->clear();
+    EXPECT_EQ(send(), 3);
+    QStringList bulks;
+    for (const auto& r : posts())
+        bulks.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+    bulks.sort();
+    EXPECT_EQ(bulks, (QStringList{QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")), QStringLiteral("0"));
 }
 
 } // namespace
