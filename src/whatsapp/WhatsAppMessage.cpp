@@ -117,47 +117,6 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
     return found;
 }
 
-// The external id of the row holding each (occasion, number) key of the given messages
-// (cle_occasion = 1), by position in the list; the keys are compared in the stored
-// columns' own collations, as the unique key compares them.
-std::vector<std::optional<QString>> keyHolders(const QString& Annee, const QSqlDatabase& db,
-                                               const TWhatsAppMessageList& messages,
-                                               const std::vector<qsizetype>& which, const sms::StatementLimits& limits)
-{
-    std::vector<std::optional<QString>> found(static_cast<std::size_t>(messages.size()));
-    const QString schema = YearDatabaseName(Annee);
-    const QString collateOccasion = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("occasion_ref"));
-    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("whatsapp_message"), QStringLiteral("to"));
-    const qsizetype perStatement = sms::ValuesTableRows(3, limits);
-    for (std::size_t first = 0; first < which.size(); first += static_cast<std::size_t>(perStatement)) {
-        const std::size_t last = std::min(which.size(), first + static_cast<std::size_t>(perStatement));
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT k.i, w.external_msg_id FROM (")
-                  + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("o"), QStringLiteral("t")},
-                                     static_cast<qsizetype>(last - first), {QStringLiteral("SIGNED")})
-                  + QStringLiteral(") k INNER JOIN ") + whatsapp::MessageTable(Annee)
-                  + QStringLiteral(" w ON w.occasion_ref = k.o") + collateOccasion + QStringLiteral(" AND w.`to` = k.t")
-                  + collateTo + QStringLiteral(" AND w.cle_occasion = 1"));
-        for (std::size_t n = first; n < last; ++n) {
-            const qsizetype i = which[n];
-            q.raw().addBindValue(QVariant(static_cast<qlonglong>(i)));
-            q.raw().addBindValue(textValue(messages[i]->GetOccasionRef()));
-            q.raw().addBindValue(textValue(messages[i]->GetRecipient()));
-        }
-        q.exec();
-        while (q.next()) {
-            const qlonglong i = q.value(0).toLongLong();
-            if (i >= 0 && i < static_cast<qlonglong>(found.size()))
-                found[static_cast<std::size_t>(i)] = q.value(1).toString();
-        }
-    }
-    return found;
-}
-
-// Raised inside a save whose rows met another workstation's ids (same millisecond): the
-// save runs again with new ones.
-struct IdsTaken {};
-
 using RowUpdate = TWhatsAppRowUpdate;
 
 // The updates to write, by position: those whose message is of the bulk (in ofBulk), a
@@ -355,7 +314,6 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
         return 0;
 
     const sms::StatementLimits limits = sms::ServerStatementLimits(db);
-    const std::vector<bool> stored = alreadyStored(annee, db, ListeMessages, limits);
 
     // The first message of each (occasion, number) of the list holds the key
     // (cle_occasion = 1); the later ones to the same number (brothers and sisters, when the
@@ -380,13 +338,16 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
     std::vector<Assigned> kept;
     QStringList bulks;
     int count = 0;
-    // The database decides: the key holders go in with "ON DUPLICATE KEY UPDATE" no-ops
-    // and are read back; a key whose row carries our id is ours, any other was stored
-    // meanwhile by another workstation and its messages are left out. Ids another
-    // workstation drew in the same millisecond (external_msg_id is unique) make the save
-    // run again with new ones. Nothing here rests on a lock.
+    // The database decides: the key holders go in with a plain INSERT, so that a key
+    // another workstation stored meanwhile, or an id it drew in the same millisecond
+    // (external_msg_id is unique), fails the whole transaction with 1062. The save then
+    // runs again: the keys stored meanwhile are read again and left out, and new ids are
+    // drawn. Every row of a committed save is therefore ours; reading rows back could not
+    // tell ours from those of a save that drew the same ids for the same keys. Nothing
+    // here rests on a lock.
     constexpr int kAttempts = 8;
     for (int attempt = 1;; ++attempt) {
+        const std::vector<bool> stored = alreadyStored(annee, db, ListeMessages, limits);
         // Bulks of bulkSize messages in list order, each with its own stamp and bulk id; a
         // message's id is its position within its bulk.
         std::vector<Assigned> rows;
@@ -434,46 +395,19 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
                 kept.clear();
                 TransactionGuard transaction(dm);
                 QVariantList holders;
-                std::vector<qsizetype> holderIndexes;
-                QHash<qsizetype, QString> ownId;
-                for (const Assigned& r : rows) {
-                    if (holderOf[static_cast<std::size_t>(r.index)] == r.index) {
-                        values(r, true, holders);
-                        holderIndexes.push_back(r.index);
-                        ownId.insert(r.index, r.externalId);
-                    }
-                }
-                sms::InsertRows(db, whatsapp::MessageTable(annee), columns, holders, limits,
-                                QStringLiteral(" ON DUPLICATE KEY UPDATE id = id"));
-                const std::vector<std::optional<QString>> holder = keyHolders(annee, db, ListeMessages, holderIndexes, limits);
-                QSet<qsizetype> won;
-                for (const qsizetype i : holderIndexes) {
-                    const std::optional<QString>& id = holder[static_cast<std::size_t>(i)];
-                    if (!id)
-                        throw IdsTaken{}; // kept out by another workstation's id
-                    if (*id == ownId.value(i))
-                        won.insert(i);
-                }
                 QVariantList followers;
                 for (const Assigned& r : rows) {
-                    const qsizetype h = holderOf[static_cast<std::size_t>(r.index)];
-                    if (!won.contains(h))
-                        continue;
-                    if (h != r.index)
-                        values(r, false, followers);
+                    values(r, holderOf[static_cast<std::size_t>(r.index)] == r.index,
+                           holderOf[static_cast<std::size_t>(r.index)] == r.index ? holders : followers);
                     kept.push_back(r);
                 }
+                sms::InsertRows(db, whatsapp::MessageTable(annee), columns, holders, limits);
                 sms::InsertRows(db, whatsapp::MessageTable(annee), columns, followers, limits);
                 transaction.commit();
             });
-        } catch (const IdsTaken&) {
-            dm.RollbackTransaction();
-            if (attempt >= kAttempts)
-                throw ParloError(QStringLiteral("Les identifiants des messages WhatsApp ont ete pris par un autre poste a "
-                                                "chaque essai : aucun message n'a ete enregistre. Veuillez reessayer."));
-            continue;
         } catch (const DatabaseError& e) {
-            // A follower's id drawn by another workstation in the same millisecond.
+            // A key stored meanwhile by another workstation, or an id it drew in the same
+            // millisecond.
             if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)
                 throw;
             dm.RollbackTransaction();
