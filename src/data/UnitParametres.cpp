@@ -60,6 +60,8 @@ QString nameKey(const QString& nom)
 
 ParametersReadOnce::ParametersReadOnce() { ++t_readOnce.depth; }
 
+bool ParametersReadOnce::Active() { return t_readOnce.depth > 0; }
+
 ParametersReadOnce::~ParametersReadOnce()
 {
     if (--t_readOnce.depth == 0)

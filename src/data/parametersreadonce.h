@@ -13,6 +13,9 @@ public:
     ~ParametersReadOnce();
     ParametersReadOnce(const ParametersReadOnce&) = delete;
     ParametersReadOnce& operator=(const ParametersReadOnce&) = delete;
+
+    // True while a scope lives on this thread.
+    static bool Active();
 };
 
 } // namespace parlo

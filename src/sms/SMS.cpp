@@ -87,9 +87,23 @@ QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int cou
     QStringList stamps;
     if (count <= 0)
         return stamps;
-    SqlQuery q(db, QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')"));
-    q.exec();
-    QString candidate = q.next() ? q.value(0).toString().left(17) : QString();
+    // The server's time and the values used in the first window after it, in one read.
+    int window = 2 * count + 8;
+    SqlQuery q(db, QStringLiteral("SELECT n.t, SUBSTRING(s.message_id, 12, 17) FROM (SELECT "
+                                  "LEFT(DATE_FORMAT(n.now, '%Y%m%d%H%i%s%f'), 17) AS t, "
+                                  "LEFT(DATE_FORMAT(n.now + INTERVAL :window MICROSECOND, '%Y%m%d%H%i%s%f'), 17) AS e "
+                                  "FROM (SELECT NOW(3) AS now) n) n LEFT JOIN ")
+                       + table
+                       + QStringLiteral(" s ON s.message_id >= CONCAT('MESSAGE-ID-', n.t) "
+                                        "AND s.message_id < CONCAT('MESSAGE-ID-', n.e)"));
+    q.bind(QStringLiteral(":window"), qlonglong(window) * 1000).exec();
+    QString candidate;
+    QSet<QString> taken;
+    while (q.next()) {
+        candidate = q.value(0).toString();
+        if (!q.value(1).isNull())
+            taken.insert(q.value(1).toString());
+    }
     const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
     auto later = [&](const QString& value, int milliseconds) {
         QDateTime last = QDateTime::fromString(value, format);
@@ -100,20 +114,22 @@ QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int cou
     SqlQuery used(db, QStringLiteral("SELECT DISTINCT SUBSTRING(message_id, 12, 17) FROM ") + table
                           + QStringLiteral(" WHERE message_id >= :from AND message_id < :to"));
     const QString prefix = QStringLiteral("MESSAGE-ID-");
-    int window = 0; // doubled at each window found too busy
-    while (stamps.size() < count) {
-        window = std::max(2 * window, 2 * (count - static_cast<int>(stamps.size())) + 8);
-        const QString end = later(candidate, window);
-        used.bind(QStringLiteral(":from"), prefix + candidate).bind(QStringLiteral(":to"), prefix + end).exec();
-        QSet<QString> taken;
-        while (used.next())
-            taken.insert(used.value(0).toString());
+    QString end = later(candidate, window);
+    while (true) {
         for (; candidate < end && stamps.size() < count; candidate = later(candidate, 1)) {
             if (!taken.contains(candidate))
                 stamps.append(candidate);
         }
+        if (stamps.size() == count)
+            return stamps;
+        // The window was busy: the next one, twice as large.
+        window *= 2;
+        end = later(candidate, window);
+        used.bind(QStringLiteral(":from"), prefix + candidate).bind(QStringLiteral(":to"), prefix + end).exec();
+        taken.clear();
+        while (used.next())
+            taken.insert(used.value(0).toString());
     }
-    return stamps;
 }
 
 // "BULK-ID-" + T + 3 random digits for each T, drawn again while an sms row carries it:
@@ -290,12 +306,43 @@ std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QS
     return found;
 }
 
+// The limits of the connected server (as sms::ServerStatementLimits) and the campaigns of
+// the candidates that already hold SMS, in one statement.
+sms::StatementLimits limitsAndStoredCampaigns(const QString& Annee, const QSqlDatabase& db,
+                                              const std::vector<Candidate>& candidates, QSet<int>& stored)
+{
+    QList<int> campaigns;
+    for (const Candidate& c : candidates) {
+        const int id = c.sms->GetSMSGroup()->GetId();
+        if (!campaigns.contains(id))
+            campaigns.append(id);
+    }
+    SqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT @@max_allowed_packet, g.id FROM (SELECT 1) one LEFT JOIN (SELECT DISTINCT "
+                             "sms_group_id AS id FROM ")
+              + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE sms_group_id IN (")
+              + QStringLiteral("?, ").repeated(campaigns.size() - 1) + QStringLiteral("?)) g ON TRUE"));
+    for (const int id : campaigns)
+        q.raw().addBindValue(id);
+    q.exec();
+    sms::StatementLimits limits;
+    while (q.next()) {
+        const qint64 serverPacket = q.value(0).toLongLong();
+        if (serverPacket > 0)
+            limits.maxPacketBytes = std::min(limits.maxPacketBytes, serverPacket);
+        if (!q.value(1).isNull())
+            stored.insert(q.value(1).toInt());
+    }
+    return limits;
+}
+
 // For each candidate, whether its campaign already holds an SMS for the same student (or
-// contact) and recipient. Only a look-up made before the save to spare its work: the
-// unique keys of sms decide at the insert.
+// contact) and recipient; `stored`: the candidates' campaigns that hold SMS. Only a
+// look-up made before the save to spare its work: the unique keys of sms decide at the
+// insert.
 std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& db,
                                      const std::vector<Candidate>& candidates, const sms::StatementLimits& limits,
-                                     KeyCollations& collations)
+                                     const QSet<int>& stored, KeyCollations& collations)
 {
     std::vector<bool> found(candidates.size(), false);
     if (candidates.empty())
@@ -303,24 +350,6 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
 
     // Only a campaign that already holds SMS can hold a repeat; a campaign's first
     // generation needs no look-up at all.
-    QList<int> campaigns;
-    for (const Candidate& c : candidates) {
-        const int id = c.sms->GetSMSGroup()->GetId();
-        if (!campaigns.contains(id))
-            campaigns.append(id);
-    }
-    QSet<int> stored;
-    {
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT DISTINCT sms_group_id FROM ") + sms::Table(Annee, QStringLiteral("sms"))
-                  + QStringLiteral(" WHERE sms_group_id IN (") + QStringLiteral("?, ").repeated(campaigns.size() - 1)
-                  + QStringLiteral("?)"));
-        for (const int id : campaigns)
-            q.raw().addBindValue(id);
-        q.exec();
-        while (q.next())
-            stored.insert(q.value(0).toInt());
-    }
     if (stored.isEmpty())
         return found;
     std::vector<std::size_t> which;
@@ -529,6 +558,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     const QSqlDatabase db = dm.YearSQLConnection();
 
     SaveSummary summary;
+    QSet<int> storedCampaigns; // the list's campaigns that already hold SMS
     std::vector<Candidate> candidates;
     sms::StatementLimits limits;
     QList<TLeftOutNumber> leftOut;
@@ -547,14 +577,14 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});
         }
         if (!candidates.empty())
-            limits = sms::ServerStatementLimits(db);
+            limits = limitsAndStoredCampaigns(annee, db, candidates, storedCampaigns);
     }
     // The recipients left out for their number are kept for the secretary whatever the
     // rest of the save does: they are facts about the school's records.
     RecordNumbersToFix(annee, leftOut);
     // A later SMS of the list with the key of an earlier one is a repeat of it.
     KeyCollations collations;
-    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, collations);
+    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, storedCampaigns, collations);
     {
         QSet<QString> keys;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
