@@ -6,6 +6,9 @@
 // and resets.
 //
 // Actions, on the demo school's year with a volume of earlier messages:
+//   login             the program's start-up from its settings file (both connections
+//                     opened, the school years checked and listed), an administrator's
+//                     login and the main window's first figures
 //   smslist, walist   the list's opening load (this week)
 //   stats             the year's SMS statistics
 //   generate_1200     free texts for every student, stored
@@ -16,7 +19,11 @@
 // Prints, one line per action:
 //   rtt=20 action=… s=… statements=… round_trips=… loopback_s=…
 
+#include "app/AccueilU.h"
+#include "app/Upassword.h"
+#include "app/menuwiring.h"
 #include "benchsupport.h"
+#include "data/cipher.h"
 #include "data/UnitParametres.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -31,9 +38,13 @@
 #include "whatsapp/WhatsAppStatusQuery.h"
 #include "admin/ListeSMSCommun.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -51,7 +62,8 @@ QString mask(int pass)
 {
     return QStringLiteral("Cher parent, ${NOM_ELEVE} (${CLASSE}) reprend les cours lundi à 7h3%1.").arg(pass);
 }
-const char* const kActions[] = {"smslist", "walist", "stats", "generate_1200", "send_12", "poll_12", "cycle_1200"};
+const QString kPassphrase = QStringLiteral("bench-passphrase");
+const char* const kActions[] = {"login", "smslist", "walist", "stats", "generate_1200", "send_12", "poll_12", "cycle_1200"};
 
 struct Figure {
     double seconds = 0;
@@ -94,6 +106,58 @@ int waitingSms(const QSqlDatabase& db, int campaign)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+// The program's settings file (and its passphrase file) in a directory of its own,
+// pointing at the port given; PARLO_SYSTEM_DIR names the directory.
+void writeSettings(const QString& directory, const QString& port)
+{
+    const QString path = QDir(directory).filePath(QStringLiteral("config_kolvar.ini"));
+    QFile::remove(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("database"));
+        ini.setValue(QStringLiteral("name"), EncryptValue(kCentral, kPassphrase));
+        ini.setValue(QStringLiteral("server"), EncryptValue(bench::env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), kPassphrase));
+        ini.setValue(QStringLiteral("port"), EncryptValue(port, kPassphrase));
+        ini.setValue(QStringLiteral("user"), EncryptValue(bench::env("PARLO_DB_USER"), kPassphrase));
+        ini.setValue(QStringLiteral("password"), EncryptValue(bench::env("PARLO_DB_PASSWORD"), kPassphrase));
+        ini.endGroup();
+    }
+    QFile passphrase(PassphraseFilePath(path));
+    if (!passphrase.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the passphrase file");
+    passphrase.write(kPassphrase.toUtf8() + "\n");
+    passphrase.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The program's start-up and an administrator's login, as main() and the login form run
+// them, up to the main window shown with its figures.
+Figure measureLogin(Meter& meter, const QString& port)
+{
+    QTemporaryDir directory;
+    writeSettings(directory.path(), port);
+    qputenv("PARLO_SYSTEM_DIR", directory.path().toUtf8());
+    TAccueil accueil;
+    TMainDataModule dataModule;
+    TPassword password(accueil, dataModule);
+    WireMainMenu(accueil);
+    accueil.show();
+    QApplication::processEvents();
+    const Figure figure = meter.measure([&] {
+        password.StartupSequence();
+        QApplication::processEvents();
+        if (!password.isVisible())
+            throw std::runtime_error("the login form is not shown");
+        password.ComboBoxUtilisateurs->setEditText(QStringLiteral("admin"));
+        password.Edit2->setText(QStringLiteral("admin"));
+        password.BitBtn1Click();
+        QApplication::processEvents();
+    });
+    if (password.isVisible() || !accueil.isVisible() || accueil.Login != QLatin1String("admin"))
+        throw std::runtime_error("the login did not open the main window");
+    qunsetenv("PARLO_SYSTEM_DIR");
+    return figure;
+}
+
 // One pass of every action on the port given (the relay's or the server's own).
 std::map<QString, Figure> runActions(const QString& port, const bench::DelayRelay* relay, int campaign,
                                      const QUrl& gateway)
@@ -101,6 +165,7 @@ std::map<QString, Figure> runActions(const QString& port, const bench::DelayRela
     qputenv("PARLO_DB_PORT", port.toUtf8());
     std::map<QString, Figure> figures;
     Meter meter(relay);
+    figures["login"] = measureLogin(meter, port);
     TMainDataModule dm;
     bench::connect(dm, kCentral, kYear);
     const QSqlDatabase db = dm.YearSQLConnection();
@@ -176,7 +241,7 @@ std::map<QString, Figure> runActions(const QString& port, const bench::DelayRela
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     try {
         const int rtt = bench::env("PARLO_BENCH_RTT_MS", QStringLiteral("20")).toInt();
         const QString serverPort = bench::env("PARLO_DB_PORT");
@@ -193,6 +258,10 @@ int main(int argc, char** argv)
             campaigns += QByteArray(run > 1 ? "," : "") + "(" + QByteArray::number(kFirstCampaign + run)
                 + ", 'Reprise " + QByteArray::number(run) + "', NULL, 13, '" + mask(run).toUtf8() + "')";
         bench::runClient(year, campaigns + ";");
+        // The year is the active one of the central database, and the demo's accounts log in.
+        bench::runClient(kCentral, QStringLiteral("INSERT INTO annee_scolaire (code, active) VALUES ('%1', '1');")
+                                       .arg(kYear)
+                                       .toUtf8());
 
         gatewaysim::SimOptions options;
         options.smsBalance = 1000000;

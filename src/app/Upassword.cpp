@@ -7,6 +7,7 @@
 #include "data/UnitParametres.h"
 #include "data/cipher.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/application.h"
@@ -25,6 +26,8 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace parlo {
 
@@ -146,6 +149,25 @@ void TPassword::terminate()
     platform::terminateApplication();
 }
 
+namespace {
+
+// The login form's year list (the active year first, selected).
+void fillYears(TPassword& form, const QList<SchoolYearRow>& years)
+{
+    {
+        const QSignalBlocker blocker(form.ComboBoxAnnees);
+        form.ComboBoxAnnees->clear();
+        for (const SchoolYearRow& row : years)
+            form.ComboBoxAnnees->addItem(row.code);
+        if (form.ComboBoxAnnees->count() > 0)
+            form.ComboBoxAnnees->setCurrentIndex(0);
+    }
+    if (form.ComboBoxUtilisateurs->count() > 0)
+        form.ComboBoxUtilisateurs->setCurrentIndex(0);
+}
+
+} // namespace
+
 void TPassword::StartupSequence()
 {
     Timer1->stop();
@@ -195,18 +217,23 @@ void TPassword::StartupSequence()
         return;
     }
 
+    // The school years are read once: counted, checked and listed from the same rows.
+    std::optional<QList<SchoolYearRow>> years;
     try {
         const QSqlDatabase central = m_dm.TabulaSQLConnection();
-        const int annees = CountSchoolYears(central);
+        years = ListSchoolYears(central);
+        const qsizetype annees = years->size();
         if (annees > 0) {
-            if (CountActiveSchoolYears(central) != 1) {
+            const auto actives = std::count_if(years->cbegin(), years->cend(), [](const SchoolYearRow& r) { return r.active; });
+            if (actives != 1) {
                 ReportStartupFailure(platform::DialogKind::Error, QStringLiteral(
                     "Il y'a des incohérences au niveau de la base de données. Pour assurer un bon fonctionnement de "
                     "votre application, vous devez contacter votre fournisseur"));
                 terminate();
                 return;
             }
-            const SchoolYearRow active = ActiveSchoolYear(central);
+            const SchoolYearRow active =
+                *std::find_if(years->cbegin(), years->cend(), [](const SchoolYearRow& r) { return r.active; });
             m_accueil.AnneeActive = active.active;
             m_accueil.Annee = active.code;
             m_accueil.BaseDeDonnees = YearDatabaseName(m_accueil.Annee);
@@ -215,6 +242,7 @@ void TPassword::StartupSequence()
                 terminate();
                 return;
             }
+            years.reset(); // the wizard made them
         }
         m_dm.CloseAllDataSet();
     } catch (const ParloError& e) {
@@ -239,7 +267,10 @@ void TPassword::StartupSequence()
     }
 
     try {
-        InitData();
+        if (years)
+            fillYears(*this, *years);
+        else
+            InitData();
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,
                              QStringLiteral("Une erreur est survenue : \r\n") + e.message());
@@ -253,17 +284,7 @@ void TPassword::StartupSequence()
 
 void TPassword::InitData()
 {
-    const QList<SchoolYearRow> years = ListSchoolYears(m_dm.TabulaSQLConnection());
-    {
-        const QSignalBlocker blocker(ComboBoxAnnees);
-        ComboBoxAnnees->clear();
-        for (const SchoolYearRow& row : years)
-            ComboBoxAnnees->addItem(row.code);
-        if (ComboBoxAnnees->count() > 0)
-            ComboBoxAnnees->setCurrentIndex(0);
-    }
-    if (ComboBoxUtilisateurs->count() > 0)
-        ComboBoxUtilisateurs->setCurrentIndex(0);
+    fillYears(*this, ListSchoolYears(m_dm.TabulaSQLConnection()));
     m_dm.CloseTabulaConnection();
 }
 
@@ -380,9 +401,17 @@ void TPassword::BitBtn1Click()
 
     try {
         const QSqlDatabase year = m_dm.YearSQLConnection();
-        SqlQuery q(year, QStringLiteral("SELECT nom, login, etat, is_enseignant FROM utilisateur "
-                                        "WHERE login = :login AND pass = sha1(:pass)"));
-        q.bind(QStringLiteral(":login"), login).bind(QStringLiteral(":pass"), Edit2->text()).exec();
+        // The year's parameters are read once for the whole login.
+        const ParametersReadOnce parameters;
+        // The account, its rights (one row each) and the school's name in one statement.
+        SqlQuery q(year, QStringLiteral("SELECT u.nom, u.login, u.etat, u.is_enseignant, "
+                                        "(SELECT nom_fr FROM configuration LIMIT 1) AS nom_fr, d.droit "
+                                        "FROM utilisateur u LEFT JOIN droits d ON d.utilisateur = :utilisateur "
+                                        "WHERE u.login = :login AND u.pass = sha1(:pass)"));
+        q.bind(QStringLiteral(":utilisateur"), login)
+            .bind(QStringLiteral(":login"), login)
+            .bind(QStringLiteral(":pass"), Edit2->text())
+            .exec();
         const bool found = q.next();
         const int n = ++AttemptCount;
 
@@ -413,6 +442,15 @@ void TPassword::BitBtn1Click()
         const QString nom = q.text(QStringLiteral("nom"));
         const QString etat = q.text(QStringLiteral("etat"));
         const QString isEnseignant = q.text(QStringLiteral("is_enseignant"));
+        const QString nomFr = q.text(QStringLiteral("nom_fr"));
+        QStringList droits;
+        {
+            const QString account = q.text(QStringLiteral("login"));
+            do {
+                if (q.text(QStringLiteral("login")) == account && !q.value(QStringLiteral("droit")).isNull())
+                    droits.append(q.text(QStringLiteral("droit")));
+            } while (q.next());
+        }
 
         if (etat == QLatin1String("0")) {
             TJournal::UpdateJournal(login,
@@ -445,14 +483,6 @@ void TPassword::BitBtn1Click()
         Deconnexion = false;
         m_accueil.Name = nom;
 
-        QString nomFr;
-        {
-            SqlQuery c(year, QStringLiteral("SELECT nom_fr FROM configuration"));
-            c.exec();
-            if (c.next())
-                nomFr = c.text(QStringLiteral("nom_fr"));
-        }
-
         const QImage logo = TParametre::GetParamValueBlob(m_accueil.Annee, QStringLiteral("KOLVAR_LOGO_ETABLISSEMENT"));
         if (logo.isNull())
             m_accueil.ImageLogo->clear();
@@ -477,13 +507,6 @@ void TPassword::BitBtn1Click()
             + TParametre::GetParamValueText(annee, QStringLiteral("KOLVAR_SCHOOL_DEVISE_EN"), QString()));
         m_accueil.Label2->adjustSize();
 
-        QStringList droits;
-        {
-            SqlQuery d(year, QStringLiteral("SELECT droit FROM droits WHERE utilisateur = :utilisateur"));
-            d.bind(QStringLiteral(":utilisateur"), login).exec();
-            while (d.next())
-                droits.append(d.text(QStringLiteral("droit")));
-        }
         m_accueil.Droits = droits;
 
         if (!m_accueil.AnneeActive && !droits.contains(QStringLiteral("CONSULTER_LES_ARCHIVES"))) {

@@ -1,7 +1,9 @@
 #include "data/AgentStatus.h"
 
 #include "data/errors.h"
+#include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 
@@ -22,6 +24,22 @@ int CountUnknownBulks(const QString& Annee)
 AgentRunInfo ReadAgentRunInfo(const QString& Annee)
 {
     AgentRunInfo info;
+    if (ParametersReadOnce::Active()) {
+        // Within a command that read the year's parameters already.
+        for (const QString& name : {agent::kMaySendParameter, agent::kLastRunParameter, agent::kIntervalParameter}) {
+            const auto row = TParametre::GetByNom(Annee, name);
+            if (!row)
+                continue;
+            const QString value = row->GetValeurText().trimmed();
+            if (name == agent::kMaySendParameter)
+                info.maySend = value == QLatin1String("1");
+            else if (name == agent::kLastRunParameter)
+                info.lastRun = QDateTime::fromString(value, agent::kLastRunFormat);
+            else
+                info.intervalMinutes = std::max(value.toInt(), 0);
+        }
+        return info;
+    }
     SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                QStringLiteral("SELECT nom, valeur_text FROM ") + YearTable(Annee, QStringLiteral("parametres"))
                    + QStringLiteral(" WHERE nom IN (:may, :last, :interval)"));

@@ -3,9 +3,11 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sqlquery.h"
 
 #include <QBuffer>
+#include <QHash>
 
 namespace parlo {
 
@@ -15,7 +17,56 @@ QString& passphraseStore()
     static QString passphrase;
     return passphrase;
 }
+
+QString parametersSelect(const QString& AnneeScolaire)
+{
+    return QStringLiteral("SELECT nom, valeur_text, valeur_blob, description, type_param FROM ")
+        + YearTable(AnneeScolaire, QStringLiteral("parametres"));
+}
+
+std::unique_ptr<TParametre> parametreOfRow(const QString& nom, const QString& valeurText, const QByteArray& valeurBlob,
+                                           const QString& description, const QString& type)
+{
+    if (type == QLatin1String("IM"))
+        return std::make_unique<TParametre>(nom, TParametre::BlobToImage(valeurBlob), type, description);
+    return std::make_unique<TParametre>(nom, valeurText, description, type);
+}
+
+// The parameters read by the ParametersReadOnce scopes alive on this thread.
+struct ReadOnce {
+    struct Row {
+        QString nom;
+        QString valeurText;
+        QByteArray valeurBlob;
+        QString description;
+        QString type;
+    };
+    int depth = 0;
+    QHash<QString, QHash<QString, Row>> years; // rows by name as the server compares it
+};
+
+thread_local ReadOnce t_readOnce;
+
+// A name as the table's unique key compares it (letter case and trailing blanks ignored).
+QString nameKey(const QString& nom)
+{
+    QString key = nom.toCaseFolded();
+    while (key.endsWith(QLatin1Char(' ')))
+        key.chop(1);
+    return key;
+}
+
 } // namespace
+
+ParametersReadOnce::ParametersReadOnce() { ++t_readOnce.depth; }
+
+bool ParametersReadOnce::Active() { return t_readOnce.depth > 0; }
+
+ParametersReadOnce::~ParametersReadOnce()
+{
+    if (--t_readOnce.depth == 0)
+        t_readOnce.years.clear();
+}
 
 TParametre::TParametre(const QString& Nom, const QString& ValeurText, const QString& Description,
                        const QString& TypeParam)
@@ -71,19 +122,31 @@ QImage TParametre::BlobToImage(const QByteArray& bytes)
 std::unique_ptr<TParametre> TParametre::GetByNom(const QString& AnneeScolaire, const QString& Nom)
 {
     CheckAnneeScolaire(AnneeScolaire);
-    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
-               QStringLiteral("SELECT nom, valeur_text, valeur_blob, description, type_param FROM ")
-                   + YearTable(AnneeScolaire, QStringLiteral("parametres")) + QStringLiteral(" WHERE nom = :nom"));
+    if (t_readOnce.depth > 0) {
+        auto year = t_readOnce.years.find(AnneeScolaire);
+        if (year == t_readOnce.years.end()) {
+            SqlQuery q(TMainDataModule::current().YearSQLConnection(), parametersSelect(AnneeScolaire));
+            q.exec();
+            QHash<QString, ReadOnce::Row> rows;
+            while (q.next())
+                rows.insert(nameKey(q.text(QStringLiteral("nom"))),
+                            {q.text(QStringLiteral("nom")), q.text(QStringLiteral("valeur_text")),
+                             q.value(QStringLiteral("valeur_blob")).toByteArray(), q.text(QStringLiteral("description")),
+                             q.text(QStringLiteral("type_param"))});
+            year = t_readOnce.years.insert(AnneeScolaire, rows);
+        }
+        const auto row = year->constFind(nameKey(Nom));
+        if (row == year->constEnd())
+            return nullptr;
+        return parametreOfRow(row->nom, row->valeurText, row->valeurBlob, row->description, row->type);
+    }
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(), parametersSelect(AnneeScolaire) + QStringLiteral(" WHERE nom = :nom"));
     q.bind(QStringLiteral(":nom"), Nom).exec();
     if (!q.next())
         return nullptr;
-    const QString type = q.text(QStringLiteral("type_param"));
-    if (type == QLatin1String("IM"))
-        return std::make_unique<TParametre>(q.text(QStringLiteral("nom")),
-                                            BlobToImage(q.value(QStringLiteral("valeur_blob")).toByteArray()), type,
-                                            q.text(QStringLiteral("description")));
-    return std::make_unique<TParametre>(q.text(QStringLiteral("nom")), q.text(QStringLiteral("valeur_text")),
-                                        q.text(QStringLiteral("description")), type);
+    return parametreOfRow(q.text(QStringLiteral("nom")), q.text(QStringLiteral("valeur_text")),
+                          q.value(QStringLiteral("valeur_blob")).toByteArray(), q.text(QStringLiteral("description")),
+                          q.text(QStringLiteral("type_param")));
 }
 
 QString TParametre::GetParamValueText(const QString& AnneeScolaire, const QString& Nom, const QString& DefaultValue)
@@ -126,6 +189,8 @@ void TParametre::Update(const QString& AnneeScolaire, const QString& Nom, const 
         q.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (nom, ") + valueColumn
                   + QStringLiteral(", description, type_param) VALUES (:nom, ") + valuePlaceholder
                   + QStringLiteral(", :description, :type_param)"));
+    // What a command read of the year is no longer what is stored.
+    t_readOnce.years.remove(AnneeScolaire);
     q.bind(QStringLiteral(":nom"), Nom)
         .bind(valuePlaceholder, value)
         .bind(QStringLiteral(":description"), Description)

@@ -45,6 +45,7 @@ void openEncrypted(QSqlDatabase& db)
 void reopen(QSqlDatabase& db)
 {
     db.close();
+    ForgetPreparedStatements(db);
     // The encryption options stay on the connection; the server's name is checked again.
     VerifyDatabaseServerName(db.hostName(), db.port(), CurrentDatabaseTls());
     if (!db.open()) {
@@ -58,6 +59,7 @@ void configure(const QString& connectionName, const ConnectionParameters& parame
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     db.close();
+    ForgetPreparedStatements(db);
     ApplyConnectionParameters(db, parameters);
     openEncrypted(db);
     if (!db.open()) {
@@ -103,6 +105,7 @@ TMainDataModule::~TMainDataModule()
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();
+            ForgetPreparedStatements(db);
         }
         QSqlDatabase::removeDatabase(name);
     }

@@ -1,6 +1,12 @@
 #pragma once
 // A prepared statement that raises DatabaseError instead of returning false, so every
 // query routine reads as a straight line and nothing fails silently.
+//
+// Statements are kept prepared per connection once used: a later SqlQuery of the same
+// text on the same connection takes the kept statement instead of preparing it again,
+// which spares one round trip with the server per statement. A kept statement is never
+// shared (one in use is not offered), comes back without bound values or pending rows,
+// and is dropped with its connection (closed, opened again, lost).
 
 #include "data/errors.h"
 
@@ -10,12 +16,21 @@
 #include <QString>
 #include <QVariant>
 
+class QSqlDriver;
+
 namespace parlo {
 
 class SqlQuery {
 public:
     explicit SqlQuery(const QSqlDatabase& db);
     SqlQuery(const QSqlDatabase& db, const QString& sql);
+    // Gives the statement back to its connection's kept statements when it ran without
+    // error (or did not run).
+    ~SqlQuery();
+    SqlQuery(SqlQuery&& other) noexcept;
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
+    SqlQuery& operator=(SqlQuery&&) = delete;
 
     SqlQuery& prepare(const QString& sql);
     SqlQuery& bind(const QString& placeholder, const QVariant& value);
@@ -30,10 +45,29 @@ public:
     QSqlQuery& raw() { return m_query; }
 
 private:
-    [[noreturn]] void fail() const;
+    [[noreturn]] void fail(const QSqlError& error) const;
+    // Gives the prepared statement back to the connection's kept statements (or drops it)
+    // and, when `renew`, leaves a new unprepared query in its place.
+    void release(bool renew);
+    // Replaces the statement by the same text prepared now, with the values bound so far.
+    bool prepareAfresh(QSqlError& failure);
+
     QSqlQuery m_query;
     QString m_sql;
+    const QSqlDriver* m_driver = nullptr;
+    bool m_prepared = false; // m_query holds m_sql prepared
+    bool m_reused = false;   // ...taken from the kept statements
+    bool m_failed = false;
+    quint64 m_generation = 0; // of the connection's kept statements when prepared
+    qsizetype m_values = -1;  // values of its last successful run; -1: none yet
 };
+
+// Drops the statements kept prepared for a connection; called before the connection is
+// closed or opened again. A kept statement of a link closed behind this call's back is
+// also found out at its next use, and prepared afresh.
+void ForgetPreparedStatements(const QSqlDatabase& db);
+// How many statements are kept prepared for a connection.
+int PreparedStatementsKept(const QSqlDatabase& db);
 
 // Runs a statement without results (values bound from the pairs) and returns the
 // number of affected rows.

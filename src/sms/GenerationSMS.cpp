@@ -5,6 +5,7 @@
 #include "data/UnitParametres.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -262,6 +263,8 @@ bool RunSmsGeneration(const QString& Annee,
                       const TaskProgress& Progress)
 {
     const RunProgress progressing(Progress);
+    // The year's parameters are read once for the whole generation and its storage.
+    const ParametersReadOnce parameters;
     try {
         const QString sender = SmsSenderName(Annee);
         if (sender.trimmed().isEmpty()) {

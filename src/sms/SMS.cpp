@@ -4,6 +4,7 @@
 
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -12,6 +13,7 @@
 #include "sms/UnitSMSUtil.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -74,31 +76,90 @@ QDateTime dateTimeValue(const QSqlRecord& row, const QString& column)
     return value.isNull() ? QDateTime() : value.toDateTime();
 }
 
-// T: the database server's time, "yyyymmddhhnnsszzz". Successive values of one save
-// always differ, and a value already used in a gateway id of the table (another
-// workstation saving in the same millisecond) is passed over, so that the bulk ids and
-// gateway ids of two bulks seldom meet; the unique gateway ids of sms settle the rest.
-QString nextTimestamp(const QSqlDatabase& db, const QString& table, const QString& previous)
+// T of each bulk of a save: the database server's time "yyyymmddhhnnsszzz" read once, then
+// one millisecond apart, so that the values of one save always differ, and a value
+// already used in a gateway id of the table (another workstation saving in the same
+// millisecond) is passed over, so that the bulk ids and gateway ids of two bulks seldom
+// meet; the unique gateway ids of sms settle the rest. The values used are read with one
+// range read per window of candidates.
+QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int count)
 {
-    SqlQuery q(db, QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')"));
-    q.exec();
-    QString stamp = q.next() ? q.value(0).toString().left(17) : QString();
-    SqlQuery used(db, QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE message_id LIKE :prefix LIMIT 1"));
+    QStringList stamps;
+    if (count <= 0)
+        return stamps;
+    // The server's time and the values used in the first window after it, in one read.
+    int window = 2 * count + 8;
+    SqlQuery q(db, QStringLiteral("SELECT n.t, SUBSTRING(s.message_id, 12, 17) FROM (SELECT "
+                                  "LEFT(DATE_FORMAT(n.now, '%Y%m%d%H%i%s%f'), 17) AS t, "
+                                  "LEFT(DATE_FORMAT(n.now + INTERVAL :window MICROSECOND, '%Y%m%d%H%i%s%f'), 17) AS e "
+                                  "FROM (SELECT NOW(3) AS now) n) n LEFT JOIN ")
+                       + table
+                       + QStringLiteral(" s ON s.message_id >= CONCAT('MESSAGE-ID-', n.t) "
+                                        "AND s.message_id < CONCAT('MESSAGE-ID-', n.e)"));
+    q.bind(QStringLiteral(":window"), qlonglong(window) * 1000).exec();
+    QString candidate;
+    QSet<QString> taken;
+    while (q.next()) {
+        candidate = q.value(0).toString();
+        if (!q.value(1).isNull())
+            taken.insert(q.value(1).toString());
+    }
     const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
-    auto following = [&](const QString& value) {
+    auto later = [&](const QString& value, int milliseconds) {
         QDateTime last = QDateTime::fromString(value, format);
         last.setTimeSpec(Qt::UTC); // plain arithmetic, no daylight-saving gap
-        return last.addMSecs(1).toString(format);
+        return last.addMSecs(milliseconds).toString(format);
     };
-    if (!previous.isEmpty() && stamp <= previous)
-        stamp = following(previous);
+    // Stamps are made of digits only and all of the same length: they sort as text.
+    SqlQuery used(db, QStringLiteral("SELECT DISTINCT SUBSTRING(message_id, 12, 17) FROM ") + table
+                          + QStringLiteral(" WHERE message_id >= :from AND message_id < :to"));
+    const QString prefix = QStringLiteral("MESSAGE-ID-");
+    QString end = later(candidate, window);
     while (true) {
-        // The stamp is made of digits only: no LIKE wildcard.
-        used.bind(QStringLiteral(":prefix"), QStringLiteral("MESSAGE-ID-") + stamp + QStringLiteral("-%")).exec();
-        if (!used.next())
-            return stamp;
-        stamp = following(stamp);
+        for (; candidate < end && stamps.size() < count; candidate = later(candidate, 1)) {
+            if (!taken.contains(candidate))
+                stamps.append(candidate);
+        }
+        if (stamps.size() == count)
+            return stamps;
+        // The window was busy: the next one, twice as large.
+        window *= 2;
+        end = later(candidate, window);
+        used.bind(QStringLiteral(":from"), prefix + candidate).bind(QStringLiteral(":to"), prefix + end).exec();
+        taken.clear();
+        while (used.next())
+            taken.insert(used.value(0).toString());
     }
+}
+
+// "BULK-ID-" + T + 3 random digits for each T, drawn again while an sms row carries it:
+// one statement per draw.
+QStringList bulkIds(const QSqlDatabase& db, const QString& table, const QStringList& stamps)
+{
+    QStringList ids(stamps.size());
+    QList<qsizetype> pending;
+    for (qsizetype i = 0; i < stamps.size(); ++i)
+        pending.append(i);
+    while (!pending.isEmpty()) {
+        for (const qsizetype i : pending)
+            ids[i] = QStringLiteral("BULK-ID-") + stamps[i]
+                + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000), 3, 10, QLatin1Char('0'));
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table + QStringLiteral(" WHERE bulk_id IN (")
+                  + QStringLiteral("?, ").repeated(pending.size() - 1) + QStringLiteral("?)"));
+        for (const qsizetype i : pending)
+            q.raw().addBindValue(ids[i]);
+        q.exec();
+        QSet<QString> taken;
+        while (q.next())
+            taken.insert(q.value(0).toString().toCaseFolded());
+        QList<qsizetype> again;
+        for (const qsizetype i : pending)
+            if (taken.contains(ids[i].toCaseFolded()))
+                again.append(i);
+        pending = again;
+    }
+    return ids;
 }
 
 std::function<void()>& betweenStatementsHook()
@@ -113,6 +174,13 @@ struct Candidate {
     QString recipient;
 };
 
+// Values of one "IN (?, ...)" list of short texts (ids) per statement, under the
+// placeholder limit and well within one network packet.
+qsizetype inListValues(const sms::StatementLimits& limits)
+{
+    return std::max<qsizetype>(1, std::min<qsizetype>(limits.maxPlaceholders - 16, limits.maxPacketBytes / 512));
+}
+
 // Message ids are drawn on each workstation from the server's clock and a random part, so
 // two workstations generating in the same millisecond may draw the same one: an id already
 // stored gets a new random part (its time kept, so the format and the order stay), checked
@@ -124,7 +192,7 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
     QSet<QString> taken;
     for (const TMessage* m : messages)
         taken.insert(m->GetId());
-    const qsizetype perStatement = std::max<qsizetype>(1, sms::ValuesTableRows(1, limits));
+    const qsizetype perStatement = inListValues(limits);
     std::vector<TMessage*> pending = messages;
     while (!pending.empty()) {
         QSet<QString> stored;
@@ -155,6 +223,33 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
     }
 }
 
+// " COLLATE <name>" for the student and recipient columns of sms, read once per save
+// with one statement (empty for a column not found).
+struct KeyCollations {
+    QString matricule;
+    QString to;
+    bool read = false;
+};
+
+void readKeyCollations(const QString& Annee, const QSqlDatabase& db, KeyCollations& collations)
+{
+    if (collations.read)
+        return;
+    SqlQuery q(db, QStringLiteral("SELECT COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS WHERE "
+                                  "TABLE_SCHEMA = :schema AND TABLE_NAME = 'sms' AND COLUMN_NAME IN ('mat_eleve', 'to')"));
+    q.bind(QStringLiteral(":schema"), YearDatabaseName(Annee)).exec();
+    // A collation name from the server is a plain word; anything else is not used in SQL.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+    while (q.next()) {
+        const QString name = q.value(1).toString();
+        if (!plain.match(name).hasMatch())
+            continue;
+        (q.value(0).toString() == QLatin1String("to") ? collations.to : collations.matricule) =
+            QStringLiteral(" COLLATE ") + name;
+    }
+    collations.read = true;
+}
+
 // The stored SMS of the candidates' keys (campaign, student or contact, recipient), one
 // statement per chunk: for each candidate found, the msg_id of the stored row. The keys
 // are sent as a table of values compared in the stored columns' own collations, so the
@@ -164,14 +259,14 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
 std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QSqlDatabase& db,
                                                   const std::vector<Candidate>& candidates,
                                                   const std::vector<std::size_t>& which,
-                                                  const sms::StatementLimits& limits)
+                                                  const sms::StatementLimits& limits, KeyCollations& collations)
 {
     std::vector<std::optional<QString>> found(candidates.size());
     if (which.empty())
         return found;
-    const QString schema = YearDatabaseName(Annee);
-    const QString collateMatricule = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("mat_eleve"));
-    const QString collateTo = sms::CollateAs(db, schema, QStringLiteral("sms"), QStringLiteral("to"));
+    readKeyCollations(Annee, db, collations);
+    const QString& collateMatricule = collations.matricule;
+    const QString& collateTo = collations.to;
     const qsizetype perStatement = sms::ValuesTableRows(4, limits);
     for (const bool contact : {false, true}) {
         std::vector<std::size_t> members;
@@ -211,11 +306,43 @@ std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QS
     return found;
 }
 
+// The limits of the connected server (as sms::ServerStatementLimits) and the campaigns of
+// the candidates that already hold SMS, in one statement.
+sms::StatementLimits limitsAndStoredCampaigns(const QString& Annee, const QSqlDatabase& db,
+                                              const std::vector<Candidate>& candidates, QSet<int>& stored)
+{
+    QList<int> campaigns;
+    for (const Candidate& c : candidates) {
+        const int id = c.sms->GetSMSGroup()->GetId();
+        if (!campaigns.contains(id))
+            campaigns.append(id);
+    }
+    SqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT @@max_allowed_packet, g.id FROM (SELECT 1) one LEFT JOIN (SELECT DISTINCT "
+                             "sms_group_id AS id FROM ")
+              + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE sms_group_id IN (")
+              + QStringLiteral("?, ").repeated(campaigns.size() - 1) + QStringLiteral("?)) g ON TRUE"));
+    for (const int id : campaigns)
+        q.raw().addBindValue(id);
+    q.exec();
+    sms::StatementLimits limits;
+    while (q.next()) {
+        const qint64 serverPacket = q.value(0).toLongLong();
+        if (serverPacket > 0)
+            limits.maxPacketBytes = std::min(limits.maxPacketBytes, serverPacket);
+        if (!q.value(1).isNull())
+            stored.insert(q.value(1).toInt());
+    }
+    return limits;
+}
+
 // For each candidate, whether its campaign already holds an SMS for the same student (or
-// contact) and recipient. Only a look-up made before the save to spare its work: the
-// unique keys of sms decide at the insert.
+// contact) and recipient; `stored`: the candidates' campaigns that hold SMS. Only a
+// look-up made before the save to spare its work: the unique keys of sms decide at the
+// insert.
 std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& db,
-                                     const std::vector<Candidate>& candidates, const sms::StatementLimits& limits)
+                                     const std::vector<Candidate>& candidates, const sms::StatementLimits& limits,
+                                     const QSet<int>& stored, KeyCollations& collations)
 {
     std::vector<bool> found(candidates.size(), false);
     if (candidates.empty())
@@ -223,24 +350,6 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
 
     // Only a campaign that already holds SMS can hold a repeat; a campaign's first
     // generation needs no look-up at all.
-    QList<int> campaigns;
-    for (const Candidate& c : candidates) {
-        const int id = c.sms->GetSMSGroup()->GetId();
-        if (!campaigns.contains(id))
-            campaigns.append(id);
-    }
-    QSet<int> stored;
-    {
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT DISTINCT sms_group_id FROM ") + sms::Table(Annee, QStringLiteral("sms"))
-                  + QStringLiteral(" WHERE sms_group_id IN (") + QStringLiteral("?, ").repeated(campaigns.size() - 1)
-                  + QStringLiteral("?)"));
-        for (const int id : campaigns)
-            q.raw().addBindValue(id);
-        q.exec();
-        while (q.next())
-            stored.insert(q.value(0).toInt());
-    }
     if (stored.isEmpty())
         return found;
     std::vector<std::size_t> which;
@@ -248,7 +357,7 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
         if (stored.contains(candidates[i].sms->GetSMSGroup()->GetId()))
             which.push_back(i);
     }
-    const std::vector<std::optional<QString>> rows = storedForKeys(Annee, db, candidates, which, limits);
+    const std::vector<std::optional<QString>> rows = storedForKeys(Annee, db, candidates, which, limits, collations);
     for (std::size_t i = 0; i < candidates.size(); ++i)
         found[i] = rows[i].has_value();
     return found;
@@ -439,6 +548,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
 {
     sms::CheckAnneeIndiquee(Annee);
     const QString annee = Annee.trimmed();
+    const ParametersReadOnce parameters;
     const int bulkSize =
         sms::IntegerParameter(annee, QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("1000"));
     if (bulkSize < 1)
@@ -448,6 +558,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     const QSqlDatabase db = dm.YearSQLConnection();
 
     SaveSummary summary;
+    QSet<int> storedCampaigns; // the list's campaigns that already hold SMS
     std::vector<Candidate> candidates;
     sms::StatementLimits limits;
     QList<TLeftOutNumber> leftOut;
@@ -466,13 +577,14 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});
         }
         if (!candidates.empty())
-            limits = sms::ServerStatementLimits(db);
+            limits = limitsAndStoredCampaigns(annee, db, candidates, storedCampaigns);
     }
     // The recipients left out for their number are kept for the secretary whatever the
     // rest of the save does: they are facts about the school's records.
     RecordNumbersToFix(annee, leftOut);
     // A later SMS of the list with the key of an earlier one is a repeat of it.
-    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits);
+    KeyCollations collations;
+    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, storedCampaigns, collations);
     {
         QSet<QString> keys;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -522,6 +634,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         int position = 0;
         const int toRecord = static_cast<int>(std::count(previous.begin(), previous.end(), false));
         const int bulks = (toRecord + bulkSize - 1) / bulkSize;
+        const QString smsTable = sms::Table(annee, QStringLiteral("sms"));
+        const QStringList stamps = bulkTimestamps(db, smsTable, bulks);
+        const QStringList ids = bulkIds(db, smsTable, stamps);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (previous[i])
                 continue;
@@ -530,8 +645,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 const int bulk = position / bulkSize;
                 ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
                                       bulks});
-                stamp = nextTimestamp(db, sms::Table(annee, QStringLiteral("sms")), stamp);
-                bulkId = GetUniqBulkId(annee, stamp);
+                stamp = stamps[bulk];
+                bulkId = ids[bulk];
             }
             const TMessage& message = *s->GetTheMessage();
             if (!writtenMessages.contains(message.GetId())) {
@@ -574,7 +689,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                         throw ParloError(QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
                                                         "n'a été enregistré."));
                 }
-                const QString insertedAt = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                // The server's time read for the first bulk's T.
+                const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
+                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
                                 {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
 
@@ -607,15 +724,40 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 if (betweenStatementsHook())
                     betweenStatementsHook()();
 
-                // Read back: whose row holds each key.
-                const std::vector<std::optional<QString>> stored =
-                    storedForKeys(annee, db, candidates, rowCandidate, limits);
+                // Read back: the rows of our gateway ids that carry our messages went in;
+                // for any other, whose row holds its key.
+                QHash<QString, QString> messageOfGatewayId;
+                const qsizetype perRead = inListValues(limits);
+                for (std::size_t first = 0; first < rows.size(); first += static_cast<std::size_t>(perRead)) {
+                    const std::size_t last = std::min(rows.size(), first + static_cast<std::size_t>(perRead));
+                    SqlQuery q(db);
+                    q.prepare(QStringLiteral("SELECT message_id, msg_id FROM ") + table
+                              + QStringLiteral(" WHERE message_id IN (")
+                              + QStringLiteral("?, ").repeated(static_cast<qsizetype>(last - first - 1))
+                              + QStringLiteral("?) AND doublon = 0"));
+                    for (std::size_t r = first; r < last; ++r)
+                        q.raw().addBindValue(rows[r].messageId);
+                    q.exec();
+                    while (q.next())
+                        messageOfGatewayId.insert(q.value(0).toString(), q.value(1).toString());
+                }
                 QSet<QString> usedMessages;
+                std::vector<std::size_t> others;
                 for (std::size_t r = 0; r < rows.size(); ++r) {
-                    const std::size_t i = rowCandidate[r];
+                    const QString message = rows[r].sms->GetTheMessage()->GetId();
+                    if (messageOfGatewayId.value(rows[r].messageId) == message) {
+                        ours[rowCandidate[r]] = true;
+                        usedMessages.insert(message);
+                    } else {
+                        others.push_back(rowCandidate[r]);
+                    }
+                }
+                const std::vector<std::optional<QString>> stored =
+                    storedForKeys(annee, db, candidates, others, limits, collations);
+                for (const std::size_t i : others) {
                     if (!stored[i])
                         throw IdsTaken{}; // kept out by another workstation's gateway id
-                    if (*stored[i] == rows[r].sms->GetTheMessage()->GetId()) {
+                    if (*stored[i] == candidates[i].sms->GetTheMessage()->GetId()) {
                         ours[i] = true;
                         usedMessages.insert(*stored[i]);
                     } else {
@@ -627,7 +769,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 for (const QString& id : std::as_const(writtenMessages))
                     if (!usedMessages.contains(id))
                         unused.append(id);
-                const qsizetype perStatement = std::max<qsizetype>(1, sms::ValuesTableRows(1, limits));
+                const qsizetype perStatement = inListValues(limits);
                 for (qsizetype first = 0; first < unused.size(); first += perStatement) {
                     const qsizetype last = std::min(unused.size(), first + perStatement);
                     SqlQuery q(db);

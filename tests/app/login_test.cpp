@@ -6,6 +6,7 @@
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "data/statementcounter.h"
 #include "platform/application.h"
 #include "platform/ui/messageboxdialogs.h"
 #include "support/installation.h"
@@ -301,6 +302,22 @@ TEST_F(LoginTest, FourFailuresThenSuccessFillsTheSession)
     });
     platform::MessageBoxDialogs().information(QStringLiteral("Bonjour"));
     EXPECT_EQ(caption, accueil->ApplicationTitle);
+}
+
+// Over a distant server every statement costs round trips: the start-up reads the school
+// years once, and a login reads the account with its rights, the parameters it shows
+// and the main window's figures in a few statements.
+TEST_F(LoginTest, StartUpAndLoginInAFewStatements)
+{
+    const quint64 beforeStart = ExecutedStatements();
+    start();
+    EXPECT_LE(ExecutedStatements() - beforeStart, 1u);
+    const quint64 beforeLogin = ExecutedStatements();
+    attempt(QStringLiteral("admin"), QStringLiteral("Secret1"));
+    ASSERT_TRUE(accueil->isVisible());
+    // The account, the parameters, the journal row (two clock reads and the insert) and
+    // the figures of the main window (read again when it becomes the active window).
+    EXPECT_LE(ExecutedStatements() - beforeLogin, 8u);
 }
 
 TEST_F(LoginTest, DisconnectionGivesFreshAttemptsAndTheSameTitle)

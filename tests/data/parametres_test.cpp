@@ -4,7 +4,9 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sqlquery.h"
+#include "data/statementcounter.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
@@ -75,6 +77,39 @@ TEST_F(ParametresTest, DefaultOnlyWhenTheRowIsMissing)
               QSize(2, 2));
     // A row that is not a picture has no picture, whatever the default.
     EXPECT_TRUE(TParametre::GetParamValueBlob(year, QStringLiteral("PARLO_SMS_TTL"), fallback).isNull());
+}
+
+// Read once for a command: the same answers as read row by row (no row, empty, NULL,
+// stored, another letter case, a picture) for one statement, and a value written
+// meanwhile is read back.
+TEST_F(ParametresTest, ReadOnceForACommand)
+{
+    sql(QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH';"
+                       "UPDATE parametres SET valeur_text = NULL WHERE nom = 'KOLVAR_SCHOOL_CITY';"));
+    TParametre::Update(year, QStringLiteral("TEST_LOGO_LU"), QString(), QImage(3, 2, QImage::Format_RGB32),
+                       QStringLiteral("IM"), QStringLiteral("Logo"));
+    auto answers = [&] {
+        QStringList values;
+        for (const char* nom : {"PARLO_PHONE_NUMBER_LENGTH", "KOLVAR_SCHOOL_NAME_EN", "KOLVAR_SCHOOL_CITY",
+                                "PARLO_SMS_TTL", "parlo_sms_ttl"})
+            values << TParametre::GetParamValueText(year, QLatin1String(nom), QStringLiteral("defaut"));
+        values << QString::number(TParametre::GetParamValueBlob(year, QStringLiteral("TEST_LOGO_LU")).width());
+        return values;
+    };
+    const QStringList rowByRow = answers();
+    EXPECT_EQ(rowByRow, QStringList({QStringLiteral("defaut"), QString(), QString(), QStringLiteral("5"),
+                                     QStringLiteral("5"), QStringLiteral("3")}));
+    {
+        const ParametersReadOnce once;
+        const quint64 before = ExecutedStatements();
+        EXPECT_EQ(answers(), rowByRow);
+        EXPECT_EQ(answers(), rowByRow);
+        EXPECT_EQ(ExecutedStatements() - before, 1u);
+        TParametre::Update(year, QStringLiteral("TEST_LU_UNE_FOIS"), QStringLiteral("nouveau"), QImage(),
+                           QStringLiteral("CH"), QStringLiteral("Essai"));
+        EXPECT_EQ(TParametre::GetParamValueText(year, QStringLiteral("TEST_LU_UNE_FOIS"), QString()),
+                  QStringLiteral("nouveau"));
+    }
 }
 
 TEST_F(ParametresTest, ProtectedNamesAreStoredEncrypted)

@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "data/statementcounter.h"
 #include "sms/SMS.h"
 #include "support/installation.h"
 #include "support/testenv.h"
@@ -314,6 +315,62 @@ TEST_F(SaveAllTest, ALegacyCopyInTheCampaignDoesNotStopIt)
     EXPECT_EQ(saved.recorded, 1);
     EXPECT_EQ(saved.previous, 1);
     EXPECT_EQ(count(QStringLiteral("sms")), 3);
+}
+
+// Storing costs the same few statements for a class as for a handful of SMS, whatever
+// the number of bulks (here one against twelve).
+TEST_F(SaveAllTest, StatementsDoNotGrowWithTheBatch)
+{
+    sql(QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
+                       "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES"
+                       " (3, 'Classe', NULL, 13, 'Cher parent');"));
+    auto statements = [&](int first, int count) {
+        TSMSList list;
+        for (int i = first; i < first + count; ++i)
+            list.append(student(i, QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0'))));
+        const quint64 before = ExecutedStatements();
+        EXPECT_EQ(TSMS::SaveAll(year, list).recorded, count);
+        return ExecutedStatements() - before;
+    };
+    const quint64 few = statements(0, 40);
+    campaign = std::make_shared<TSmsGroup>(3, QStringLiteral("Classe"), type13, QString(), QString());
+    const quint64 many = statements(1000, 1200);
+    EXPECT_EQ(many, few);
+    EXPECT_LE(many, 14u);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms WHERE sms_group_id = 3")).toInt(), 12);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SUBSTRING(message_id, 12, 17)) FROM sms")).toInt(), 13);
+}
+
+// The milliseconds already used in gateway ids (another workstation saving at the same
+// time) are passed over: the bulks take the next free ones, one each, in order.
+TEST_F(SaveAllTest, BulksPassOverMillisecondsAlreadyUsed)
+{
+    sql(QStringLiteral("UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
+                       "INSERT INTO messages (id, content) VALUES ('X', 'x');"));
+    const QSqlDatabase db = dm.YearSQLConnection();
+    ExecSql(db, QStringLiteral("SET timestamp = 1767225600.123"));
+    const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
+    const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')")).toString().left(17);
+    auto later = [&](int milliseconds) {
+        QDateTime t = QDateTime::fromString(now, format);
+        t.setTimeSpec(Qt::UTC);
+        return t.addMSecs(milliseconds).toString(format);
+    };
+    constexpr int kUsed = 40;
+    for (int k = 0; k <= kUsed; ++k)
+        ExecSql(db, QStringLiteral("INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id, message_id) "
+                                   "VALUES (1, :m, '600000000', 'X', :id)"),
+                {{QStringLiteral(":m"), QStringLiteral("B%1").arg(k)},
+                 {QStringLiteral(":id"), QStringLiteral("MESSAGE-ID-") + later(k) + QStringLiteral("-0000")}});
+    EXPECT_EQ(TSMS::SaveAll(year, {student(1), student(2), student(3)}).recorded, 3);
+    SqlQuery q(db, QStringLiteral("SELECT SUBSTRING(message_id, 12, 17) FROM sms WHERE mat_eleve LIKE 'M%' ORDER BY id"));
+    q.exec();
+    QStringList stamps;
+    while (q.next())
+        stamps.append(q.value(0).toString());
+    EXPECT_EQ(stamps, QStringList({later(kUsed + 1), later(kUsed + 2), later(kUsed + 3)}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms WHERE mat_eleve LIKE 'M%'")).toInt(), 3);
+    ExecSql(db, QStringLiteral("SET timestamp = DEFAULT"));
 }
 
 // Far more placeholders than one statement may carry.

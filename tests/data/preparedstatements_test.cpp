@@ -1,0 +1,277 @@
+// Statements kept prepared per connection: a statement run again on the same connection
+// is not prepared again, and a kept statement behaves exactly as a fresh one (its own
+// values, its own rows, nothing of a closed or lost link).
+
+#include "data/maindatamodule.h"
+#include "data/sqlquery.h"
+#include "support/installation.h"
+#include "support/testenv.h"
+
+#include <QSqlQuery>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace parlo;
+
+namespace {
+
+const QString kInsert = QStringLiteral("INSERT INTO droits (utilisateur, droit) VALUES (:u, :d)");
+const QString kInsertPositional = QStringLiteral("INSERT INTO droits (utilisateur, droit) VALUES (?, ?)");
+const QString kRightsOf = QStringLiteral("SELECT droit FROM droits WHERE utilisateur = :u ORDER BY droit");
+const QString kLost = QStringLiteral("La connexion au serveur de base de données a été perdue");
+
+// The statements the server prepared for a session so far (read as text, so that the
+// reading itself prepares nothing).
+qlonglong preparedBySession(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Com_stmt_prepare'")) || !q.next())
+        return -1;
+    return q.value(1).toLongLong();
+}
+
+QStringList rightsOf(const QSqlDatabase& db, const QString& user)
+{
+    SqlQuery q(db, kRightsOf);
+    q.bind(QStringLiteral(":u"), user).exec();
+    QStringList rights;
+    while (q.next())
+        rights.append(q.value(0).toString());
+    return rights;
+}
+
+QString failure(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ParloError& e) {
+        return e.message().isEmpty() ? QStringLiteral("?") : e.message();
+    }
+    return QString();
+}
+
+class PreparedStatements : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        inst = new test::Installation(QStringLiteral("prep"));
+        year = inst->addYear(QStringLiteral("a"), true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete inst;
+        inst = nullptr;
+    }
+    void SetUp() override
+    {
+        inst->connect(dm, year);
+        ExecSql(dm.YearSQLConnection(), QStringLiteral("DELETE FROM droits"));
+    }
+
+    static inline test::Installation* inst = nullptr;
+    static inline QString year;
+    TMainDataModule dm;
+};
+
+// A statement run many times, each time with its own values (named or positional
+// placeholders), is prepared once per connection and stores each run's values.
+TEST_F(PreparedStatements, ARepeatedStatementIsPreparedOnceAndTakesEachRunsValues)
+{
+    const QSqlDatabase db = dm.YearSQLConnection();
+    const qlonglong before = preparedBySession(db);
+    for (int i = 1; i <= 5; ++i) {
+        ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("named")}, {QStringLiteral(":d"), QStringLiteral("N%1").arg(i)}});
+        SqlQuery q(db, kInsertPositional);
+        q.raw().addBindValue(QStringLiteral("positional"));
+        q.raw().addBindValue(QStringLiteral("P%1").arg(i));
+        q.exec();
+        EXPECT_EQ(rightsOf(db, QStringLiteral("named")).size(), i);
+    }
+    EXPECT_EQ(preparedBySession(db) - before, 3); // the two inserts and the read
+    EXPECT_EQ(rightsOf(db, QStringLiteral("named")),
+              QStringList({QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4"),
+                           QStringLiteral("N5")}));
+    EXPECT_EQ(rightsOf(db, QStringLiteral("positional")),
+              QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"),
+                           QStringLiteral("P5")}));
+}
+
+// What a kept statement must never bring from an earlier use.
+TEST_F(PreparedStatements, AKeptStatementBringsNothingOfItsEarlierUse)
+{
+    const QSqlDatabase db = dm.YearSQLConnection();
+    for (const char* right : {"A", "B", "C"})
+        ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("u")}, {QStringLiteral(":d"), QString::fromLatin1(right)}});
+    auto count = [&] {
+        SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM droits"));
+        q.exec();
+        q.next();
+        return q.value(0).toInt();
+    };
+
+    {
+        SCOPED_TRACE("values not bound again are missing, not those of the run before");
+        for (const bool positional : {true, false}) {
+            {
+                SqlQuery q(db, positional ? kInsertPositional : kInsert);
+                if (positional) {
+                    q.raw().addBindValue(QStringLiteral("u"));
+                    q.raw().addBindValue(QStringLiteral("D"));
+                } else {
+                    q.bind(QStringLiteral(":u"), QStringLiteral("u")).bind(QStringLiteral(":d"), QStringLiteral("D"));
+                }
+                q.exec();
+            }
+            const int rows = count();
+            EXPECT_FALSE(failure([&] { SqlQuery(db, positional ? kInsertPositional : kInsert).exec(); }).isEmpty());
+            EXPECT_EQ(count(), rows);
+            ExecSql(db, QStringLiteral("DELETE FROM droits WHERE droit = 'D'"));
+        }
+    }
+    {
+        SCOPED_TRACE("values bound but never run are not kept");
+        {
+            SqlQuery q(db, kInsert);
+            q.bind(QStringLiteral(":u"), QStringLiteral("u")).bind(QStringLiteral(":d"), QStringLiteral("E"));
+        }
+        EXPECT_FALSE(failure([&] { SqlQuery(db, kInsert).exec(); }).isEmpty());
+        EXPECT_EQ(count(), 3);
+    }
+    {
+        SCOPED_TRACE("rows left unread are gone at the next use");
+        {
+            SqlQuery q(db, kRightsOf);
+            q.bind(QStringLiteral(":u"), QStringLiteral("u")).exec();
+            ASSERT_TRUE(q.next());
+        }
+        EXPECT_EQ(count(), 3); // another statement runs between the two uses
+        EXPECT_EQ(rightsOf(db, QStringLiteral("u")), QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        EXPECT_TRUE(rightsOf(db, QStringLiteral("nobody")).isEmpty());
+    }
+    {
+        SCOPED_TRACE("a statement in use is not shared");
+        SqlQuery first(db, kRightsOf);
+        first.bind(QStringLiteral(":u"), QStringLiteral("u")).exec();
+        ASSERT_TRUE(first.next());
+        EXPECT_EQ(rightsOf(db, QStringLiteral("nobody")), QStringList());
+        SqlQuery second(db, kRightsOf);
+        second.bind(QStringLiteral(":u"), QStringLiteral("other")).exec();
+        EXPECT_FALSE(second.next());
+        QStringList rest{first.value(0).toString()};
+        while (first.next())
+            rest.append(first.value(0).toString());
+        EXPECT_EQ(rest, QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    }
+    {
+        SCOPED_TRACE("a failed statement is prepared again");
+        const QString withId = QStringLiteral("INSERT INTO droits (id, utilisateur, droit) VALUES (:id, 'u', 'F')");
+        ExecSql(db, withId, {{QStringLiteral(":id"), 900}});
+        const qlonglong before = preparedBySession(db);
+        EXPECT_FALSE(failure([&] { ExecSql(db, withId, {{QStringLiteral(":id"), 900}}); }).isEmpty());
+        ExecSql(db, withId, {{QStringLiteral(":id"), 901}});
+        EXPECT_EQ(preparedBySession(db) - before, 1);
+        EXPECT_EQ(count(), 5);
+    }
+    {
+        SCOPED_TRACE("a statement of a very long text is not kept");
+        const QString longText = QStringLiteral("SELECT COUNT(*) FROM droits WHERE droit NOT IN (")
+            + QStringLiteral("'x', ").repeated(3000) + QStringLiteral("'y')");
+        const int kept = PreparedStatementsKept(db);
+        SqlQuery(db, longText).exec();
+        EXPECT_EQ(PreparedStatementsKept(db), kept);
+    }
+}
+
+// A connection's kept statements do not survive its link: killed from the server side,
+// the statement that meets the loss fails in French, and once the connection is opened
+// again the same statements run (prepared on the new link). A connection closed and
+// opened again without the data module is found out at the kept statement's next use.
+TEST_F(PreparedStatements, NothingOfAClosedOrLostLinkIsReused)
+{
+    QSqlDatabase db = dm.YearSQLConnection();
+    ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("u")}, {QStringLiteral(":d"), QStringLiteral("A")}});
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")), QStringList({QStringLiteral("A")}));
+    ASSERT_GT(PreparedStatementsKept(db), 0);
+
+    QString id;
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT CONNECTION_ID()")) && q.next());
+        id = q.value(0).toString();
+    }
+    test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(id.toLongLong()));
+    EXPECT_TRUE(failure([&] { rightsOf(db, QStringLiteral("u")); }).contains(kLost));
+    db = dm.YearSQLConnection(); // opened again
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")), QStringList({QStringLiteral("A")}));
+    ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("u")}, {QStringLiteral(":d"), QStringLiteral("B")}});
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+
+    // Closed and opened again behind the data module's back.
+    db.close();
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
+    ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("u")}, {QStringLiteral(":d"), QStringLiteral("C")}});
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")).size(), 3);
+    const qlonglong before = preparedBySession(db);
+    EXPECT_EQ(rightsOf(db, QStringLiteral("u")).size(), 3);
+    EXPECT_EQ(preparedBySession(db), before); // kept again on the new link
+}
+
+// Statements of the same text on several connections, some used from other threads, each
+// keep to their own connection.
+TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements)
+{
+    const QSqlDatabase db = dm.YearSQLConnection();
+    constexpr int kThreads = 3;
+    constexpr int kRuns = 40;
+    std::atomic<int> wrong{0};
+    std::atomic<int> prepared{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            const QString name = QStringLiteral("prep_thread_%1").arg(t);
+            {
+                QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+                own.setHostName(test::server().host);
+                own.setPort(test::server().port);
+                own.setUserName(test::server().user);
+                own.setPassword(test::server().password);
+                own.setDatabaseName(YearDatabaseName(year));
+                if (!own.open()) {
+                    wrong += kRuns;
+                    return;
+                }
+                const QString user = QStringLiteral("t%1").arg(t);
+                const qlonglong before = preparedBySession(own);
+                for (int i = 0; i < kRuns; ++i) {
+                    ExecSql(own, kInsert, {{QStringLiteral(":u"), user}, {QStringLiteral(":d"), QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'))}});
+                    const QStringList rights = rightsOf(own, user);
+                    if (rights.size() != i + 1 || rights.last() != QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0')))
+                        ++wrong;
+                }
+                prepared += static_cast<int>(preparedBySession(own) - before);
+                ForgetPreparedStatements(own);
+                own.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+    }
+    for (int i = 0; i < kRuns; ++i) {
+        ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("main")}, {QStringLiteral(":d"), QString::number(i)}});
+        if (rightsOf(db, QStringLiteral("main")).size() != i + 1)
+            ++wrong;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(prepared.load(), 2 * kThreads);
+    SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM droits"));
+    q.exec();
+    q.next();
+    EXPECT_EQ(q.value(0).toInt(), (kThreads + 1) * kRuns);
+}
+
+} // namespace
