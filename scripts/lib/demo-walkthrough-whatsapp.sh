@@ -78,14 +78,25 @@ demo_walkthrough_whatsapp() {
   wt_wait_gone "$compose" || { wt_fail "the composition did not close"; return 1; }
 
   # 15. "Consulter l'état des messages WhatsApp" once the gateway may have delivered: the
-  # list polls the gateway on opening.
+  # list shows the stored states at once, "Actualiser" asks the gateway (as often as the
+  # program allows, until every message is in a final state).
   sleep "$WT_WA_DELIVERY_WAIT"
   wt_menu_whatsapp
   wt_keys Down Down Return
   list=$(wt_wait_window 'Etat des messages WhatsApp') || { wt_fail "the status list did not open"; return 1; }
   sleep 1
-  read -r total waiting pending <<<"$(wt_wa_counts)"
-  wt_log "$pending of $total WhatsApp messages still on their way"
+  local round x y w h
+  for round in 1 2 3 4; do
+    read -r x y w h <<<"$(wt_geometry "$list")"
+    wt_focus "$list"
+    # "Actualiser" is the sixth button of the row at the bottom (no mnemonic).
+    xdotool mousemove --window "$list" 738 $((h - 23)) click 1
+    n=$(wt_answer_boxes wa-status 5) || return 1
+    read -r total waiting pending <<<"$(wt_wa_counts)"
+    wt_log "state update $round: $pending of $total WhatsApp messages still on their way"
+    [ "$pending" -eq 0 ] && break
+    sleep "$WT_STATUS_DELAY"
+  done
   [ "$pending" -eq 0 ] || { wt_fail "$pending WhatsApp messages are not delivered"; return 1; }
   wt_shot 15-whatsapp-status "$list" 0
   wt_focus "$list"

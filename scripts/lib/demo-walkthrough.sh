@@ -8,11 +8,12 @@
 #                          "Communiqué aux parents" for the class 2nde C, sends it, updates
 #                          the states until delivered, opens the list of messages and the
 #                          details of one SMS, then the fee and result screens of the demo
-#                          campaigns, saving numbered PNG screenshots into DIR
+#                          campaigns and the statistics (report, chart, the whole screen),
+#                          saving numbered PNG screenshots into DIR
 #
 # There is no window manager: windows sit where Qt places them and keep the keyboard focus
 # only when given it, so every step finds its window by title and focuses it first.
-# Message boxes have no title of their own: their X name is the application's, "parlo".
+# Message boxes bear the application's title, the main window's own name once logged in.
 
 WT_YEAR_DB=bd_2026_2027        # the demo school's active year
 WT_CLASS="2nde C"              # a class whose parents got no message of the campaign yet
@@ -67,8 +68,20 @@ wt_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus 
 
 wt_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
 
-# A message box of the program (its X name is the bare application name).
-wt_wait_box() { wt_wait_window '^parlo$' "${1:-30}"; }
+# A message box of the program: the other visible window named like the main window
+# (compared as text: the school's name may hold any character).
+wt_wait_box() {
+  local timeout=${1:-30} title id i
+  title=$(xdotool getwindowname "$WT_MAIN" 2>/dev/null) || return 1
+  for ((i = 0; i < timeout * 10; i++)); do
+    for id in $(xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | sort -n); do
+      [ "$id" = "$WT_MAIN" ] && continue
+      if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then echo "$id"; return 0; fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
 
 # Saves the screen as DIR/NAME.png, cropped to window CROP (the main window by default)
 # with MARGIN pixels around it, reduced to 80 % and 256 colours to stay small.
@@ -82,6 +95,15 @@ wt_shot() {
   if ((y < 0)); then y=0; fi
   convert "$WT_TMP/screen.png" -crop "${w}x${h}+${x}+${y}" +repage -resize 80% -colors 256 \
     "PNG8:$WT_OUT/$name.png"
+  wt_log "saved $WT_OUT/$name.png"
+}
+
+# Saves the whole screen (1280 x 800, the demo's X server) as DIR/NAME.png, at full size.
+wt_screen() {
+  local name=$1
+  sleep 0.4
+  import -window root "$WT_TMP/screen.png"
+  convert "$WT_TMP/screen.png" -colors 256 "PNG8:$WT_OUT/$name.png"
   wt_log "saved $WT_OUT/$name.png"
 }
 
@@ -169,6 +191,37 @@ wt_fee_and_result_screens() {
   wt_campaign_screen "Notes" 'moyennes par SMS' 20-evaluation-marks || return 1
 }
 
+# "Imprimer" › "Statistiques" on the whole year: the delivery chart, the whole screen with
+# the statistics window on it, then the report in its print preview.
+wt_statistics() {
+  local stats preview
+  wt_focus "$WT_MAIN"
+  wt_keys alt+i
+  sleep 0.5
+  wt_keys Return                           # "Statistiques", the first item
+  wt_wait_window 'Impression des statistiques' >/dev/null || { wt_fail "the statistics screen did not open"; return 1; }
+  sleep 1
+  # Found again once settled: the window the first search saw may have been replaced.
+  stats=$(wt_wait_window 'Impression des statistiques' 10) || { wt_fail "the statistics screen closed"; return 1; }
+  # The scope "Globale" is chosen; from it Tab reaches "Imprimer", then "Graphique".
+  wt_focus "$stats"
+  wt_keys Tab Tab space
+  sleep 1.5
+  wt_shot 25-chart "$stats" 10
+  wt_screen 26-screen-1280x800
+  wt_focus "$stats"
+  wt_keys shift+Tab space                  # back to "Imprimer"
+  preview=$(wt_wait_window '^Statistiques globales' 20) || { wt_fail "the print preview did not open"; return 1; }
+  sleep 2
+  wt_shot 24-statistics-report "$preview" 10
+  wt_focus "$preview"
+  wt_keys Escape
+  wt_wait_gone "$preview" 10 || { wt_fail "the print preview did not close"; return 1; }
+  wt_focus "$stats"
+  wt_keys Escape
+  wt_wait_gone "$stats" 10 || { wt_fail "the statistics screen did not close"; return 1; }
+}
+
 demo_walkthrough() {
   WT_OUT=$1
   mkdir -p "$WT_OUT"
@@ -218,9 +271,9 @@ demo_walkthrough() {
   wt_keys space
   sleep 0.5
   wt_shot 21-preview "$eleves" 10
-  # "Tout sélectionner", greyed with one student ticked: a first press unticks, the next ticks all.
+  # "Tout sélectionner", greyed with one student ticked: a press ticks all.
   wt_keys Tab
-  wt_keys space space
+  wt_keys space
   wt_keys Tab
   xdotool type --delay 40 "$WT_SUBJECT"
   wt_shot 04-students
@@ -309,6 +362,9 @@ demo_walkthrough() {
 
   # 9. The fee and result screens, each opened from the chooser on its demo campaign.
   wt_fee_and_result_screens || return 1
+
+  # 10. The statistics of the year.
+  wt_statistics || return 1
 
   rm -rf "$WT_TMP"
   wt_log "done: $(find "$WT_OUT" -maxdepth 1 -name '[0-9][0-9]-*.png' | wc -l) screenshots in $WT_OUT"

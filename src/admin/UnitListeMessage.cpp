@@ -204,4 +204,15 @@ void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationT
                                          [](TFormListeMessagePersonnel& form) { form.Initialiser(); });
 }
 
+void OpenListeMessagePersonnelSuivi(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                                    std::function<void()> nouveau, TSuivi Suivi)
+{
+    openList<TFormListeMessagePersonnel>(Annee, ApplicationTitle, Parent, std::move(nouveau),
+                                         QStringLiteral(" -- Liste des messages pour personnel -- ") + SuiviLibelle(Suivi),
+                                         [Suivi](TFormListeMessagePersonnel& form) {
+                                             form.Suivi = Suivi;
+                                             form.Initialiser();
+                                         });
+}
+
 } // namespace parlo

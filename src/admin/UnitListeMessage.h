@@ -58,5 +58,9 @@ void OpenListeMessageSuivi(const QString& Annee, const QString& ApplicationTitle
 // "Consulter Messages Personnels": the same for the SMS sent to contacts.
 void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
                                std::function<void()> nouveau);
+// The contact list narrowed to a view of the home figures, every other filter on "all" and
+// no period.
+void OpenListeMessagePersonnelSuivi(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
+                                    std::function<void()> nouveau, TSuivi Suivi);
 
 } // namespace parlo

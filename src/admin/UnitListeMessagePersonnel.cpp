@@ -50,6 +50,8 @@ void TFormListeMessagePersonnel::Initialiser()
         TSmsStatus::LoadAllIntoComboBox(ComboBoxStatut, true);
         TCCGroup::LoadComboboxCGroup(ComboBoxGroupe, Annee, true);
         InitPeriode();
+        if (Suivi != TSuivi::Aucun)
+            GroupBoxPeriode->setChecked(false);
         EditRecherche->clear();
     }
     LoadList();
@@ -69,6 +71,7 @@ TSmsListQuery TFormListeMessagePersonnel::BuildQuery() const
     f.Fin = DateTimePickerFin->date();
     f.Trich = Trich;
     f.Trisens = Trisens;
+    f.Suivi = Suivi;
     return BuildListeMessagePersonnelQuery(Annee, f);
 }
 

@@ -16,6 +16,9 @@ public:
                                         QWidget* parent = nullptr);
 
     QComboBox* ComboBoxGroupe = nullptr; // "Groupe :"
+    // A view of the home figures the list is narrowed to (on top of the filters); the
+    // period box starts unticked for a view.
+    TSuivi Suivi = TSuivi::Aucun;
 
     // Fills the state and group combos ("all" selected) and the period from Monday to the
     // server's date, empties the search and loads the list. Raises on error.

@@ -14,20 +14,26 @@ namespace {
 constexpr TSuivi kVues[] = {TSuivi::EnAttente, TSuivi::EnvoyesAujourdhui, TSuivi::RemisAujourdhui,
                             TSuivi::EchecsSeptJours, TSuivi::Incertains};
 
-// One pass over a message table: a count per view, the bulks for the unknown outcome.
-QString canal(const QString& table, bool sms, const QString& prefix)
+// One pass over the rows a list shows (Source: " FROM ... WHERE ...", the message row
+// under Alias): a count per view, the bulks for the unknown outcome, the latest state.
+QString canal(const QString& source, const QString& alias, bool sms, const QString& prefix)
 {
     QStringList columns;
     for (TSuivi vue : kVues) {
-        const QString condition = SuiviCondition(vue, sms, QStringLiteral("T"));
+        const QString condition = SuiviCondition(vue, sms, alias);
         columns.append(vue == TSuivi::Incertains
-                           ? QStringLiteral("COUNT(DISTINCT CASE WHEN ") + condition + QStringLiteral(" THEN T.bulk_id END)")
+                           ? QStringLiteral("COUNT(DISTINCT CASE WHEN ") + condition + QStringLiteral(" THEN ") + alias
+                               + QStringLiteral(".bulk_id END)")
                            : QStringLiteral("COALESCE(SUM(CASE WHEN ") + condition + QStringLiteral(" THEN 1 END), 0)"));
         columns.last() += QStringLiteral(" AS ") + prefix + QString::number(static_cast<int>(vue));
     }
-    columns.append(QStringLiteral("MAX(T.done_at) AS ") + prefix + QStringLiteral("maj"));
-    return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
-        + QStringLiteral(" T)");
+    columns.append(QStringLiteral("MAX(") + alias + QStringLiteral(".done_at) AS ") + prefix + QStringLiteral("maj"));
+    return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + source + QLatin1Char(')');
+}
+
+QDateTime latest(const QDateTime& a, const QDateTime& b)
+{
+    return !a.isValid() ? b : (!b.isValid() || a > b ? a : b);
 }
 
 } // namespace
@@ -51,17 +57,34 @@ int TSuiviAccueil::Canal::Valeur(TSuivi Suivi) const
     return 0;
 }
 
+const TSuiviAccueil::Canal& TSuiviAccueil::De(TCanalSuivi Liste) const
+{
+    switch (Liste) {
+    case TCanalSuivi::SmsEleves:
+        return Sms;
+    case TCanalSuivi::SmsPersonnel:
+        return SmsPersonnel;
+    case TCanalSuivi::WhatsApp:
+        break;
+    }
+    return WhatsApp;
+}
+
 TSuiviAccueil LireSuiviAccueil(const QString& Annee)
 {
     const QString parametres = YearTable(Annee, QStringLiteral("parametres"));
     const QString sms = YearTable(Annee, QStringLiteral("sms"));
-    const QString sql = QStringLiteral("SELECT s.*, w.*, (SELECT COUNT(*) FROM ")
+    const QString sql = QStringLiteral("SELECT s.*, p.*, w.*, (SELECT COUNT(*) FROM ")
         + YearTable(Annee, QStringLiteral("sms_numero_a_corriger"))
         + QStringLiteral(") + (SELECT COUNT(*) FROM ") + sms
         + QStringLiteral(" WHERE status_description = :refused) AS numeros, (SELECT valeur_text FROM ") + parametres
         + QStringLiteral(" WHERE nom = :may) AS may_send, (SELECT valeur_text FROM ") + parametres
-        + QStringLiteral(" WHERE nom = :last) AS last_run FROM ") + canal(sms, true, QStringLiteral("s"))
-        + QStringLiteral(" s CROSS JOIN ") + canal(YearTable(Annee, QStringLiteral("whatsapp_message")), false, QStringLiteral("w"))
+        + QStringLiteral(" WHERE nom = :last) AS last_run FROM ")
+        + canal(ListeMessageSource(Annee), QStringLiteral("S"), true, QStringLiteral("s")) + QStringLiteral(" s CROSS JOIN ")
+        + canal(ListeMessagePersonnelSource(Annee), QStringLiteral("S"), true, QStringLiteral("p"))
+        + QStringLiteral(" p CROSS JOIN ")
+        + canal(QStringLiteral(" FROM ") + YearTable(Annee, QStringLiteral("whatsapp_message")) + QStringLiteral(" T"),
+                QStringLiteral("T"), false, QStringLiteral("w"))
         + QStringLiteral(" w");
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), sql);
     q.bind(QStringLiteral(":refused"), smsgateway::kRecipientRefused)
@@ -81,8 +104,9 @@ TSuiviAccueil LireSuiviAccueil(const QString& Annee)
         return q.value(prefix + QStringLiteral("maj")).toDateTime();
     };
     const QDateTime smsMaj = lire(f.Sms, QStringLiteral("s"));
+    const QDateTime personnelMaj = lire(f.SmsPersonnel, QStringLiteral("p"));
     const QDateTime waMaj = lire(f.WhatsApp, QStringLiteral("w"));
-    f.DerniereMiseAJour = !smsMaj.isValid() ? waMaj : (!waMaj.isValid() || smsMaj > waMaj ? smsMaj : waMaj);
+    f.DerniereMiseAJour = latest(latest(smsMaj, personnelMaj), waMaj);
     f.NumerosACorriger = q.value(QStringLiteral("numeros")).toInt();
     f.AgentPeutEnvoyer = q.value(QStringLiteral("may_send")).toString().trimmed() == QLatin1String("1");
     f.DernierPassageAgent

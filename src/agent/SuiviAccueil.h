@@ -1,9 +1,10 @@
 #pragma once
 // The figures of the main window's home view for one year: messages waiting, sent and
 // delivered today, failed in the last 7 days, bulks whose sending outcome is unknown, the
-// numbers to fix, the last state received and the sending agent's last run. Read in one
-// statement, so that refreshing the view at every return to the window costs one round
-// trip.
+// numbers to fix, the last state received and the sending agent's last run. Each figure
+// counts the rows of the list it opens: the SMS to students, the SMS to staff and contacts
+// and the WhatsApp messages are counted apart. Read in one statement, so that refreshing
+// the view at every return to the window costs one round trip.
 
 #include "sms/ListeMessageQuery.h"
 
@@ -22,8 +23,10 @@ struct TSuiviAccueil {
         // The figure of a view (Aucun gives 0).
         int Valeur(TSuivi Suivi) const;
     };
-    Canal Sms;
+    Canal Sms;          // the student list's rows
+    Canal SmsPersonnel; // the staff and contacts list's rows
     Canal WhatsApp;
+    const Canal& De(TCanalSuivi Liste) const;
     int NumerosACorriger = 0;     // left out at generation, or refused by the gateway
     QDateTime DerniereMiseAJour;  // the latest state received for an SMS or a WhatsApp message; null when none
     bool AgentPeutEnvoyer = false; // PARLO_AGENT_MAY_SEND

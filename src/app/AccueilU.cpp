@@ -108,9 +108,9 @@ TAccueil::TAccueil(QWidget* parent)
 
     TableauSuivi = new TTableauSuivi(central);
     TableauSuivi->hide();
-    TableauSuivi->OuvrirListe = [this](bool sms, TSuivi suivi) {
+    TableauSuivi->OuvrirListe = [this](TCanalSuivi liste, TSuivi suivi) {
         if (OuvrirSuivi)
-            OuvrirSuivi(*this, sms, suivi);
+            OuvrirSuivi(*this, liste, suivi);
         RafraichirSuivi();
     };
     TableauSuivi->OuvrirNumeros = [this] { runMenu(QStringLiteral("NumerosACorriger1")); };

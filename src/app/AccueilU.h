@@ -70,7 +70,7 @@ public:
     // activated and after every command.
     void RafraichirSuivi();
     // Opens the list a figure stands for (set by the menu wiring); the view refreshes after.
-    std::function<void(TAccueil&, bool Sms, TSuivi Suivi)> OuvrirSuivi;
+    std::function<void(TAccueil&, TCanalSuivi Liste, TSuivi Suivi)> OuvrirSuivi;
 
     // Menu commands.
     // "Start service" / "Stop Service": whether the sending agent may send (administrators).

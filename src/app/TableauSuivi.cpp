@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace parlo {
 
@@ -21,6 +22,18 @@ constexpr Vue kVues[] = {
     {TSuivi::RemisAujourdhui, "RemisAujourdhui", "Remis aujourd'hui"},
     {TSuivi::EchecsSeptJours, "EchecsSeptJours", "Échecs des 7 derniers jours"},
     {TSuivi::Incertains, "Incertains", "Lots à l'envoi incertain"},
+};
+
+struct Liste {
+    TCanalSuivi canal;
+    const char* cle;
+    const char* entete;
+    const char* nom; // in the buttons' tooltips
+};
+constexpr Liste kListes[] = {
+    {TCanalSuivi::SmsEleves, "Sms", "SMS élèves", "SMS envoyés aux élèves"},
+    {TCanalSuivi::SmsPersonnel, "SmsPersonnel", "SMS personnel\net contacts", "SMS envoyés au personnel et aux contacts"},
+    {TCanalSuivi::WhatsApp, "WhatsApp", "WhatsApp", "messages WhatsApp"},
 };
 
 QString dateHeure(const QDateTime& d)
@@ -54,24 +67,26 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid->addWidget(label, 0, column);
     };
-    entete(QStringLiteral("SMS"), 1);
-    entete(QStringLiteral("WhatsApp"), 2);
+    for (int column = 0; column < static_cast<int>(std::size(kListes)); ++column)
+        entete(QString::fromUtf8(kListes[column].entete), column + 1);
     int row = 1;
     for (const Vue& v : kVues) {
         grid->addWidget(new QLabel(QString::fromUtf8(v.libelle), this), row, 0);
-        for (const bool sms : {true, false}) {
+        for (int column = 0; column < static_cast<int>(std::size(kListes)); ++column) {
+            const Liste& liste = kListes[column];
             auto* button = new QPushButton(QStringLiteral("0"), this);
-            button->setObjectName(NomBouton(sms, v.suivi));
+            button->setObjectName(NomBouton(liste.canal, v.suivi));
             button->setProperty("chiffre", true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setToolTip(QStringLiteral("Ouvrir la liste des ") + (sms ? QStringLiteral("SMS") : QStringLiteral("messages WhatsApp"))
-                               + QStringLiteral(" : ") + SuiviLibelle(v.suivi));
+            button->setToolTip(QStringLiteral("Ouvrir la liste des ") + QString::fromUtf8(liste.nom) + QStringLiteral(" : ")
+                               + SuiviLibelle(v.suivi));
+            const TCanalSuivi canal = liste.canal;
             const TSuivi suivi = v.suivi;
-            connect(button, &QPushButton::clicked, this, [this, sms, suivi] {
+            connect(button, &QPushButton::clicked, this, [this, canal, suivi] {
                 if (OuvrirListe)
-                    OuvrirListe(sms, suivi);
+                    OuvrirListe(canal, suivi);
             });
-            grid->addWidget(button, row, sms ? 1 : 2);
+            grid->addWidget(button, row, column + 1);
         }
         ++row;
     }
@@ -120,26 +135,26 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     layout->addStretch(1);
 }
 
-QString TTableauSuivi::NomBouton(bool Sms, TSuivi Suivi)
+QString TTableauSuivi::NomBouton(TCanalSuivi Canal, TSuivi Suivi)
 {
-    for (const Vue& v : kVues)
-        if (v.suivi == Suivi)
-            return (Sms ? QStringLiteral("ButtonSms") : QStringLiteral("ButtonWhatsApp")) + QLatin1String(v.cle);
+    for (const Liste& liste : kListes)
+        for (const Vue& v : kVues)
+            if (liste.canal == Canal && v.suivi == Suivi)
+                return QStringLiteral("Button") + QLatin1String(liste.cle) + QLatin1String(v.cle);
     return QString();
 }
 
-QPushButton* TTableauSuivi::Bouton(bool Sms, TSuivi Suivi) const
+QPushButton* TTableauSuivi::Bouton(TCanalSuivi Canal, TSuivi Suivi) const
 {
-    return findChild<QPushButton*>(NomBouton(Sms, Suivi));
+    return findChild<QPushButton*>(NomBouton(Canal, Suivi));
 }
 
 void TTableauSuivi::Afficher(const QString& Annee, const TSuiviAccueil& Suivi)
 {
     LabelTitreSuivi->setText(QStringLiteral("Suivi des envois — année ") + Annee);
-    for (const Vue& v : kVues) {
-        Bouton(true, v.suivi)->setText(QString::number(Suivi.Sms.Valeur(v.suivi)));
-        Bouton(false, v.suivi)->setText(QString::number(Suivi.WhatsApp.Valeur(v.suivi)));
-    }
+    for (const Liste& liste : kListes)
+        for (const Vue& v : kVues)
+            Bouton(liste.canal, v.suivi)->setText(QString::number(Suivi.De(liste.canal).Valeur(v.suivi)));
     ButtonNumerosACorriger->setText(QString::number(Suivi.NumerosACorriger));
     LabelDerniereMiseAJour->setText(
         QStringLiteral("Dernière mise à jour d'état reçue : ")

@@ -1,6 +1,6 @@
 #pragma once
 // The home view of the main window: the year's sending figures, each a button that opens
-// the list filtered on it, the numbers to fix, the last state received, the sending
+// the list filtered on it (SMS to students, SMS to staff and contacts, WhatsApp), the numbers to fix, the last state received, the sending
 // agent's last run, and the balances read only on request.
 
 #include "agent/SuiviAccueil.h"
@@ -23,10 +23,11 @@ public:
     // Shows why the figures could not be read (the figures shown before are kept).
     void AfficherErreur(const QString& Message);
 
-    // The button of a figure: "ButtonSms" or "ButtonWhatsApp" followed by the view's key
-    // (EnAttente, EnvoyesAujourdhui, RemisAujourdhui, EchecsSeptJours, Incertains).
-    QPushButton* Bouton(bool Sms, TSuivi Suivi) const;
-    static QString NomBouton(bool Sms, TSuivi Suivi);
+    // The button of a figure: "ButtonSms", "ButtonSmsPersonnel" or "ButtonWhatsApp" followed
+    // by the view's key (EnAttente, EnvoyesAujourdhui, RemisAujourdhui, EchecsSeptJours,
+    // Incertains).
+    QPushButton* Bouton(TCanalSuivi Liste, TSuivi Suivi) const;
+    static QString NomBouton(TCanalSuivi Liste, TSuivi Suivi);
 
     QLabel* LabelTitreSuivi = nullptr;
     QPushButton* ButtonNumerosACorriger = nullptr;
@@ -36,7 +37,7 @@ public:
     QPushButton* ButtonConsulterSoldes = nullptr;
 
     // What the buttons run.
-    std::function<void(bool Sms, TSuivi Suivi)> OuvrirListe;
+    std::function<void(TCanalSuivi Liste, TSuivi Suivi)> OuvrirListe;
     std::function<void()> OuvrirNumeros;
     std::function<void()> ConsulterSoldes;
 };

@@ -101,12 +101,19 @@ void WireMainMenu(TAccueil& accueil)
         guarded([&] { OpenListeMessagePersonnel(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }); });
     });
     // The home view's figures open the lists narrowed to them.
-    accueil.OuvrirSuivi = [nouveau](TAccueil& w, bool sms, TSuivi suivi) {
+    accueil.OuvrirSuivi = [nouveau](TAccueil& w, TCanalSuivi liste, TSuivi suivi) {
         guarded([&] {
-            if (sms)
+            switch (liste) {
+            case TCanalSuivi::SmsEleves:
                 OpenListeMessageSuivi(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }, suivi);
-            else
+                break;
+            case TCanalSuivi::SmsPersonnel:
+                OpenListeMessagePersonnelSuivi(w.Annee, w.ApplicationTitle, &w, [&w, nouveau] { nouveau(w); }, suivi);
+                break;
+            case TCanalSuivi::WhatsApp:
                 OpenWhatsAppStatusList(&w, w.Annee, w.ApplicationTitle, suivi);
+                break;
+            }
         });
     };
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesSMScrs1"), envoyerLesSmsCrees);

@@ -216,7 +216,8 @@ void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS
 QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee)
 {
     sms::CheckAnneePassee(Annee);
-    const int length = TSMSUtil::PhoneNumberLength(Annee);
+    // The numbers as the storage checks them: blanks and the country's prefix accepted.
+    const TPhoneFormat format = TSMSUtil::PhoneFormat(Annee);
     auto t = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
     SqlQuery q(yearDb(), QStringLiteral("SELECT E.mat, P.tel, TRIM(CONCAT(COALESCE(P.nom, ''), ' ', COALESCE(P.pnom, '')))"
                                         " AS nom_eleve, E.idclasse, E.dnais, E.lnais, N.nom AS nom_niveau,"
@@ -230,7 +231,7 @@ QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee)
     auto longer = [](const QString& a, const QString& b) { return a.size() >= b.size() ? a : b; };
     QList<TMaskValues> recipients;
     while (q.next()) {
-        if (!TSMSUtil::IsValidNumber(length, q.text(QStringLiteral("tel"))))
+        if (!TSMSUtil::IsValidNumber(format, q.text(QStringLiteral("tel"))))
             continue;
         const QDate naissance = q.value(QStringLiteral("dnais")).toDate();
         recipients.append({

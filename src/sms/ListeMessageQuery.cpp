@@ -224,15 +224,9 @@ QString SmsListStatusLabel(const QString& StatusName)
     return QStringLiteral("Error");
 }
 
-TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre)
+QString ListeMessageSource(const QString& Annee)
 {
-    sms::CheckAnneePassee(Annee);
-    QStringList select, names;
-    appendFields(kStudentFields, select, names);
-    appendFields(kSmsFields, select, names);
-
-    TSmsListQuery q;
-    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + commonJoins(Annee)
+    return commonJoins(Annee)
         + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve")
         + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("personne")) + QStringLiteral(" P ON P.mat = E.mat")
         + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("classe")) + QStringLiteral(" C ON C.code = E.idclasse")
@@ -241,6 +235,24 @@ TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFi
         + QStringLiteral(" LEFT JOIN ") + sms::Table(Annee, QStringLiteral("souscription"))
         + QStringLiteral(" SS ON SS.id = S.subscription_id AND SS.mat_eleve = S.mat_eleve AND SS.id_type_sms = S.id_type_sms")
         + QStringLiteral(" WHERE 1 ");
+}
+
+QString ListeMessagePersonnelSource(const QString& Annee)
+{
+    return commonJoins(Annee)
+        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("contact")) + QStringLiteral(" CT ON CT.id = S.contact_id")
+        + QStringLiteral(" WHERE 1 ");
+}
+
+TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre)
+{
+    sms::CheckAnneePassee(Annee);
+    QStringList select, names;
+    appendFields(kStudentFields, select, names);
+    appendFields(kSmsFields, select, names);
+
+    TSmsListQuery q;
+    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + ListeMessageSource(Annee);
 
     const QString recherche = Filtre.Recherche.trimmed();
     if (!recherche.isEmpty()) {
@@ -295,9 +307,7 @@ TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListe
     appendFields(kSmsFields, select, names);
 
     TSmsListQuery q;
-    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + commonJoins(Annee)
-        + QStringLiteral(" INNER JOIN ") + sms::Table(Annee, QStringLiteral("contact")) + QStringLiteral(" CT ON CT.id = S.contact_id")
-        + QStringLiteral(" WHERE 1 ");
+    q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + ListeMessagePersonnelSource(Annee);
 
     if (Filtre.IdGroupe != -1) {
         q.Sql += QStringLiteral(" AND CT.id IN (SELECT CG.contact_id FROM ") + sms::Table(Annee, QStringLiteral("contactgroup"))
@@ -313,6 +323,8 @@ TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListe
     }
     addStatus(q, Filtre.Statut);
     addPeriod(q, Filtre.Periode, Filtre.Debut, Filtre.Fin);
+    if (Filtre.Suivi != TSuivi::Aucun)
+        q.Sql += QStringLiteral(" AND ") + SuiviCondition(Filtre.Suivi, true, QStringLiteral("S"));
     q.Sql += orderBy(names, Filtre.Trich, Filtre.Trisens, QStringLiteral(" ORDER BY local_sent_at DESC, contact_name ASC"));
     return q;
 }

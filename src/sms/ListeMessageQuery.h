@@ -26,6 +26,9 @@ enum class TSuivi { Aucun, EnAttente, EnvoyesAujourdhui, RemisAujourdhui, Echecs
 QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias);
 // What a view shows, in French ("Envoyés aujourd'hui"...); empty for no view.
 QString SuiviLibelle(TSuivi Suivi);
+// The lists the home figures open: the SMS to students, the SMS to staff and contacts,
+// the WhatsApp messages.
+enum class TCanalSuivi { SmsEleves, SmsPersonnel, WhatsApp };
 
 // Filters of the student list. Empty texts and section 0 stand for "all".
 struct TListeMessageFiltre {
@@ -58,10 +61,16 @@ struct TListeMessagePersonnelFiltre {
     QDate Fin;
     QString Trich;
     QString Trisens;
+    TSuivi Suivi = TSuivi::Aucun;
 };
 
 TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFiltre& Filtre);
 TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListeMessagePersonnelFiltre& Filtre);
+
+// The rows each list can show: " FROM ... WHERE 1 " over the year's sms rows (alias S)
+// with the joins of the list, for counts that must agree with the list (the home view).
+QString ListeMessageSource(const QString& Annee);
+QString ListeMessagePersonnelSource(const QString& Annee);
 
 // "%TEXT%" for a LIKE on an upper-cased column: the text upper-cased, with its own "%",
 // "_" and "\\" taken literally.

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace parlo;
@@ -153,6 +154,46 @@ TEST_F(GroupeSMSTest, TypeChangeEmptiesTheMaskAndCounterFollowsIt)
     test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Message au personnel et aux contacts"));
     editor->MemoMasque->setPlainText(QStringLiteral("Bonjour"));
     EXPECT_EQ(editor->LabelCout->text(), QStringLiteral("1 unités par SMS"));
+}
+
+// The cost line counts a student whose number the generation would store: blanks and the
+// country's prefix ("+237", "00237", "237", from PARLO_PHONE_COUNTRY_CODE) are accepted in
+// front of a national number, as the storage accepts them.
+TEST_F(GroupeSMSTest, CostLineCountsNumbersWrittenWithTheCountryPrefix)
+{
+    struct Case {
+        const char* number;
+        bool under237; // counted with the default code
+        bool under33;  // counted once the parameter says 33
+    };
+    const Case cases[] = {
+        {"695407880", true, true},         {"  695 407 880 ", true, true},  {"+237 695407880", true, false},
+        {"00237695407880", true, false},   {"237695407880", true, false},   {"+237 6954 0788 0", true, false},
+        {"+33 695407880", false, true},    {"0033695407880", false, true},  {"+237 69540788", false, false},
+        {"2376954078801", false, false},   {"+23769540788A", false, false}, {"", false, false},
+    };
+    const auto cleanup = qScopeGuard([this] {
+        sql(QStringLiteral("DELETE FROM eleve; DELETE FROM personne;"
+                           "UPDATE parametres SET valeur_text = '237' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE';"));
+    });
+    for (const char* code : {"237", "+33"}) {
+        sql(QStringLiteral("UPDATE parametres SET valeur_text = '%1' WHERE nom = 'PARLO_PHONE_COUNTRY_CODE'")
+                .arg(QLatin1String(code)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(code) + " / \"" + c.number + '"');
+            sql(QStringLiteral("DELETE FROM eleve; DELETE FROM personne;"
+                               "INSERT INTO personne (mat, nom, tel) VALUES ('E01', 'ABENA', '%1');"
+                               "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E01', '6A', '0');")
+                    .arg(QLatin1String(c.number)));
+            auto editor = creationEditor();
+            test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Félicitations"));
+            editor->MemoMasque->setPlainText(QStringLiteral("Bravo"));
+            const bool counted = QByteArray(code) == "237" ? c.under237 : c.under33;
+            EXPECT_EQ(editor->LabelCout->text(),
+                      counted ? QStringLiteral("1 unités par SMS × 1 destinataire(s) = 1 unités pour la campagne")
+                              : QStringLiteral("1 unités par SMS × 0 destinataire(s) = 0 unités pour la campagne"));
+        }
+    }
 }
 
 TEST_F(GroupeSMSTest, FieldInsertedAfterTheSelection)

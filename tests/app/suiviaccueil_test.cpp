@@ -1,10 +1,11 @@
 // The home view of the main window on a known year: its figures (one statement) match the
-// lists they open, a click opens the list narrowed to its figure, the figures follow a
+// lists they open (SMS to students, SMS to staff and contacts, WhatsApp apart), a click opens the list narrowed to its figure, the figures follow a
 // command, the balances are asked only on the button, and "Start service" / "Stop Service"
 // switch the agent's sending for an administrator only.
 
 #include "admin/NumerosACorrigerU.h"
 #include "admin/UnitListeMessage.h"
+#include "admin/UnitListeMessagePersonnel.h"
 #include "agent/Agent.h"
 #include "agent/SuiviAccueil.h"
 #include "app/AccueilU.h"
@@ -44,8 +45,10 @@ INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1
 INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1);
 INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002');
 INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '6A');
-INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (1, 'Réunion des parents', 13, '');
-INSERT INTO messages (id, content) VALUES ('T1', 'Réunion lundi à 10h');
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (1, 'Réunion des parents', 13, ''),
+ (2, 'Conseil de classe', 110, '');
+INSERT INTO messages (id, content) VALUES ('T1', 'Réunion lundi à 10h'), ('T2', 'Conseil de classe mardi à 15h');
+INSERT INTO contact (id, name, phone_number) VALUES (1, 'NGONO Paul', '699100001'), (2, 'ESSOMBA Luc', '699100002');
 )sql";
 
 // Each row says which figure it feeds. "Today" is noon of the server's day.
@@ -68,6 +71,15 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, 
  (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL, 8),                   -- uncertain bulk BU
  (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL, 9),
  (10, 13, 1, 'E02', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today, 10);                   -- refused number, failed
+-- SMS to staff and contacts: counted apart, as they are listed apart.
+INSERT INTO sms (id, id_type_sms, sms_group_id, contact_id, local_sent_at, `to`, bulk_id, message_id, msg_id,
+                 status_name, sent_at, done_at, doublon) VALUES
+ (11, 110, 2, 1, @today, '699100001', NULL, 'P1', 'T2', 'W', NULL, NULL, 1),                     -- waiting
+ (12, 110, 2, 1, @today, '699100001', 'BP', 'P2', 'T2', 'C', NULL, NULL, 2),                      -- sent today
+ (13, 110, 2, 2, @today - INTERVAL 1 DAY, '699100002', 'BP', 'P3', 'T2', 'R', NULL, @today, 3),   -- sent and delivered today
+ (14, 110, 2, 2, @today - INTERVAL 2 DAY, '699100002', 'BQ', 'P4', 'T2', 'E', NULL,
+  @today - INTERVAL 2 DAY, 4),                                                                      -- failed this week
+ (15, 110, 2, 1, @today, '699100001', 'BPU', 'P5', 'T2', 'U', NULL, NULL, 5);                     -- uncertain bulk BPU
 INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at, sent_at, done_at) VALUES
  (1, 'E01', '677000001', 'reunion', 'W', 'WA', @today, NULL, NULL),
  (2, 'E02', '677000002', 'reunion', 'W', 'WA', @today, NULL, NULL),
@@ -89,19 +101,31 @@ UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_AGENT_MAY_SEND';
 UPDATE parametres SET valeur_text = '2025-01-02 03:04:05' WHERE nom = 'PARLO_AGENT_LAST_RUN';
 )sql";
 
+constexpr TCanalSuivi kEleves = TCanalSuivi::SmsEleves;
+constexpr TCanalSuivi kPersonnel = TCanalSuivi::SmsPersonnel;
+constexpr TCanalSuivi kWhatsApp = TCanalSuivi::WhatsApp;
+
 struct Figure {
-    bool sms;
+    TCanalSuivi liste;
     TSuivi suivi;
     int value;     // the figure shown
     int listRows;  // the rows of the list it opens (the uncertain figure counts bulks)
 };
 const Figure kFigures[] = {
-    {true, TSuivi::EnAttente, 2, 2},       {true, TSuivi::EnvoyesAujourdhui, 2, 2},
-    {true, TSuivi::RemisAujourdhui, 1, 1}, {true, TSuivi::EchecsSeptJours, 2, 2},
-    {true, TSuivi::Incertains, 1, 2},      {false, TSuivi::EnAttente, 3, 3},
-    {false, TSuivi::EnvoyesAujourdhui, 2, 2}, {false, TSuivi::RemisAujourdhui, 2, 2},
-    {false, TSuivi::EchecsSeptJours, 1, 1},   {false, TSuivi::Incertains, 2, 3},
+    {kEleves, TSuivi::EnAttente, 2, 2},          {kEleves, TSuivi::EnvoyesAujourdhui, 2, 2},
+    {kEleves, TSuivi::RemisAujourdhui, 1, 1},    {kEleves, TSuivi::EchecsSeptJours, 2, 2},
+    {kEleves, TSuivi::Incertains, 1, 2},         {kPersonnel, TSuivi::EnAttente, 1, 1},
+    {kPersonnel, TSuivi::EnvoyesAujourdhui, 2, 2}, {kPersonnel, TSuivi::RemisAujourdhui, 1, 1},
+    {kPersonnel, TSuivi::EchecsSeptJours, 1, 1}, {kPersonnel, TSuivi::Incertains, 1, 1},
+    {kWhatsApp, TSuivi::EnAttente, 3, 3},        {kWhatsApp, TSuivi::EnvoyesAujourdhui, 2, 2},
+    {kWhatsApp, TSuivi::RemisAujourdhui, 2, 2},  {kWhatsApp, TSuivi::EchecsSeptJours, 1, 1},
+    {kWhatsApp, TSuivi::Incertains, 2, 3},
 };
+
+const char* nomListe(TCanalSuivi liste)
+{
+    return liste == kEleves ? "SMS élèves " : liste == kPersonnel ? "SMS personnel " : "WhatsApp ";
+}
 
 // Runs Handle on the modal form of type Form as soon as it shows (a polling timer, as the
 // form may open after nested event loops), then closes it.
@@ -152,9 +176,9 @@ protected:
         accueil->show();
         return *accueil;
     }
-    QString figureText(bool sms, TSuivi suivi) const
+    QString figureText(TCanalSuivi liste, TSuivi suivi) const
     {
-        return accueil->TableauSuivi->Bouton(sms, suivi)->text();
+        return accueil->TableauSuivi->Bouton(liste, suivi)->text();
     }
     int rows(const TSmsListQuery& q) const
     {
@@ -184,12 +208,16 @@ TEST_F(SuiviAccueilTest, FiguresInOneStatementMatchTheirLists)
     EXPECT_EQ(ExecutedStatements() - before, 1u);
 
     for (const Figure& f : kFigures) {
-        SCOPED_TRACE((f.sms ? "SMS " : "WhatsApp ") + SuiviLibelle(f.suivi).toStdString());
-        EXPECT_EQ((f.sms ? suivi.Sms : suivi.WhatsApp).Valeur(f.suivi), f.value);
-        if (f.sms) {
+        SCOPED_TRACE(nomListe(f.liste) + SuiviLibelle(f.suivi).toStdString());
+        EXPECT_EQ(suivi.De(f.liste).Valeur(f.suivi), f.value);
+        if (f.liste == kEleves) {
             TListeMessageFiltre filtre;
             filtre.Suivi = f.suivi;
             EXPECT_EQ(rows(BuildListeMessageQuery(year, filtre)), f.listRows);
+        } else if (f.liste == kPersonnel) {
+            TListeMessagePersonnelFiltre filtre;
+            filtre.Suivi = f.suivi;
+            EXPECT_EQ(rows(BuildListeMessagePersonnelQuery(year, filtre)), f.listRows);
         } else {
             TWhatsAppStatusFiltre filtre;
             filtre.Suivi = f.suivi;
@@ -210,7 +238,7 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
     TAccueil& w = openAccueil();
     ASSERT_TRUE(w.TableauSuivi->isVisible());
     for (const Figure& f : kFigures)
-        EXPECT_EQ(figureText(f.sms, f.suivi), QString::number(f.value)) << TTableauSuivi::NomBouton(f.sms, f.suivi).toStdString();
+        EXPECT_EQ(figureText(f.liste, f.suivi), QString::number(f.value)) << TTableauSuivi::NomBouton(f.liste, f.suivi).toStdString();
     EXPECT_EQ(w.TableauSuivi->ButtonNumerosACorriger->text(), QStringLiteral("3"));
     EXPECT_TRUE(w.TableauSuivi->LabelAgent->isVisible());
     EXPECT_TRUE(w.TableauSuivi->LabelAgent->text().contains(QStringLiteral("02/01/2025 à 03:04")));
@@ -225,14 +253,25 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
         listed = form.Model()->TotalCount();
         periode = form.GroupBoxPeriode->isChecked();
     });
-    w.TableauSuivi->Bouton(true, TSuivi::EchecsSeptJours)->click();
+    w.TableauSuivi->Bouton(kEleves, TSuivi::EchecsSeptJours)->click();
+    EXPECT_EQ(listed, 2);
+    EXPECT_FALSE(periode);
+
+    // Staff and contacts' SMS sent today: the contact list without its period, the 2 of them.
+    listed = -1;
+    periode = true;
+    onModal<TFormListeMessagePersonnel>([&](TFormListeMessagePersonnel& form) {
+        listed = form.Model()->TotalCount();
+        periode = form.GroupBoxPeriode->isChecked();
+    });
+    w.TableauSuivi->Bouton(kPersonnel, TSuivi::EnvoyesAujourdhui)->click();
     EXPECT_EQ(listed, 2);
     EXPECT_FALSE(periode);
 
     // WhatsApp waiting: the status list narrowed to the 3 waiting messages.
     QString label;
     onModal<TFormWhatsAppStatusList>([&](TFormWhatsAppStatusList& form) { label = form.LabelNbMessages->text(); });
-    w.TableauSuivi->Bouton(false, TSuivi::EnAttente)->click();
+    w.TableauSuivi->Bouton(kWhatsApp, TSuivi::EnAttente)->click();
     EXPECT_EQ(label, QStringLiteral("3 message(s)"));
 
     // The numbers to fix.
@@ -247,7 +286,7 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
 TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
 {
     TAccueil& w = openAccueil();
-    EXPECT_EQ(figureText(true, TSuivi::EnAttente), QStringLiteral("2"));
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("2"));
     test::runSql(YearDatabaseName(year),
                  QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, message_id, "
                                 "msg_id, status_name) VALUES (13, 1, 'E01', NOW(), '677000001', 'M11', 'T1', 'W')"));
@@ -255,7 +294,7 @@ TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
     // figures when it ends.
     w.setMenuHandler(QStringLiteral("Listing1"), {});
     w.action(QStringLiteral("Listing1"))->trigger();
-    EXPECT_EQ(figureText(true, TSuivi::EnAttente), QStringLiteral("3"));
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("3"));
 
     const quint64 before = ExecutedStatements();
     w.RafraichirSuivi();

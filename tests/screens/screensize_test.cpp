@@ -6,21 +6,31 @@
 #include "admin/UnitDetailsSMS.h"
 #include "admin/UnitListeMessage.h"
 #include "admin/UnitStatistiqueSMS.h"
+#include "admin/UnitUpdateTypeSMSMask.h"
 #include "admin/UniteContact.h"
+#include "admin/UniteContactGroup.h"
+#include "admin/UniteEditGroupeSMS.h"
 #include "admin/adminfixture.h"
 #include "app/AccueilU.h"
 #include "settings/ParametresEtablissementU.h"
 #include "settings/UnitListeParametres.h"
+#include "sms/forms/SelectTypeMessageAEnvoyerU.h"
 #include "ui/ScreenFit.h"
+#include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTextDocument>
 #include <functional>
@@ -38,11 +48,26 @@ INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1
 INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1);
 INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA ATANGANA MBARGA', 'Marie-Thérèse Christelle', '677000001');
 INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A');
-INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES
- (1, 'Réunion des parents du premier trimestre', 13, ''),
- (2, 'Rappel des frais de scolarité de la deuxième tranche', 13, '');
+INSERT INTO sms_group (id, intitule, id_type_sms, info, sms_mask) VALUES
+ (1, 'Réunion des parents du premier trimestre', 13, NULL, ''),
+ (2, 'Rappel des frais de scolarité de la deuxième tranche', 13, NULL,
+  'Cher parent, l''élève ${NOM_ELEVE} (${MATRICULE_ELEVE}) de la classe ${CLASSE} est attendu avec vous lundi.'),
+ (3, 'Confirmation des versements reçus pendant la semaine de la rentrée', 10, NULL, 'Versement de ${MONTANT} reçu.'),
+ (4, 'Rappel aux parents des frais de la deuxième tranche avant les congés', 11, NULL, 'Reste à payer : ${RESTE}.'),
+ (5, 'Moyennes et rangs de la première séquence, toutes les classes', 1, '1', 'Moyenne : ${MOYENNE}.'),
+ (6, 'Notes du devoir surveillé de mathématiques de la première séquence', 17, '1', 'Note : ${NOTE}.'),
+ (7, 'Convocation du personnel enseignant et administratif au conseil de fin de trimestre', 110, NULL, 'Bonjour ${NOM}.');
 INSERT INTO contact (id, name, phone_number) VALUES
  (1, 'Monsieur le Surveillant Général du second cycle, bâtiment B', '699100001');
+INSERT INTO cgroup (id, name, description) VALUES
+ (1, 'Enseignants du département de sciences physiques et de chimie', 'Les professeurs titulaires et vacataires du second cycle');
+INSERT INTO contactgroup (contact_id, group_id) VALUES (1, 1);
+INSERT INTO frais (id, libelle, montant, priorite) VALUES (1, 'Frais de scolarité deuxième tranche (second cycle)', 75000, 1);
+INSERT INTO whatsapp_template (template_name, param_count, expected_param_count, body, status, language_code) VALUES
+ ('convocation_reunion_parents_premier_trimestre', 3, 3,
+  'Bonjour, vous êtes convié(e) à la réunion des parents le {{1}} à {{2}} en salle {{3}}.', 'APPROVED', 'fr');
+INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at) VALUES
+ (1, 'E01', '677000001', 'convocation_reunion_parents_premier_trimestre', 'W', 'WA-2026-12-14-000001', NOW());
 INSERT INTO messages (id, content) VALUES ('T1', 'Réunion des parents le lundi 12 à 10h en salle polyvalente');
 INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `to`, bulk_id, message_id, msg_id,
                  sms_count, status_name, status_description, status_group_name, doublon) VALUES
@@ -98,6 +123,27 @@ protected:
             const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + 8;
             if (needed > edit->width())
                 found << QStringLiteral("valeur coupée : %1 (%2 px pour %3)").arg(edit->text()).arg(edit->width()).arg(needed);
+        }
+        // Buttons, ticks and choices: their text whole beside the indicator.
+        for (const QAbstractButton* button : Window->findChildren<QAbstractButton*>()) {
+            if (!button->isVisibleTo(Window) || button->text().isEmpty() || !button->parentWidget()
+                || qobject_cast<const QAbstractItemView*>(button->parentWidget()->parentWidget()))
+                continue;
+            if (button->width() < button->sizeHint().width())
+                found << QStringLiteral("bouton coupé : %1 (%2 px pour %3)")
+                             .arg(button->text()).arg(button->width()).arg(button->sizeHint().width());
+        }
+        // The choice a list box shows (a campaign, a class, a fee) is read without opening it.
+        for (const QComboBox* combo : Window->findChildren<QComboBox*>()) {
+            if (!combo->isVisibleTo(Window) || combo->currentText().isEmpty())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+            if (needed > field.width())
+                found << QStringLiteral("choix coupé : %1 (%2 px pour %3)").arg(combo->currentText()).arg(field.width()).arg(needed);
         }
         for (const QGroupBox* box : Window->findChildren<QGroupBox*>()) {
             if (box->isVisibleTo(Window) && box->fontMetrics().horizontalAdvance(box->title()) > box->width())
@@ -192,6 +238,51 @@ TEST_F(ScreenSizeTest, EveryScreenFitsAndShowsItsTextsWhole)
              f->rafraichgrid();
              return std::unique_ptr<QWidget>(std::move(f));
          }},
+        {"choix de la campagne",
+         [this] {
+             auto f = std::make_unique<TSelectTypeMessageAEnvoyer>(session, QStringLiteral("Parlo Test"));
+             f->LoadCampaigns();
+             // The longest title chosen: the one a small screen could cut.
+             int longest = 0;
+             for (int i = 1; i < f->ComboBoxSmsGroup->count(); ++i)
+                 if (f->ComboBoxSmsGroup->itemText(i).size() > f->ComboBoxSmsGroup->itemText(longest).size())
+                     longest = i;
+             f->ComboBoxSmsGroup->setCurrentIndex(longest);
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
+        {"état des messages WhatsApp",
+         [] {
+             auto f = std::make_unique<TFormWhatsAppStatusList>(year, QStringLiteral("Parlo Test"));
+             f->FormShow();
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
+        {"envoi WhatsApp",
+         [] {
+             auto f = std::make_unique<TFormEnvoieMessageWhatsApp>(year);
+             f->FormCreate();
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
+        {"groupes de contacts",
+         [this] {
+             auto f = std::make_unique<TFormContactGroup>(session, QStringLiteral("Parlo Test"));
+             f->LoadList();
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
+        {"masque d'une campagne",
+         [this] {
+             auto f = std::make_unique<TFormEditGroupeSMS>(session, QStringLiteral("Parlo Test"));
+             f->InitEdition(2, QStringLiteral("Rappel des frais de scolarité de la deuxième tranche"),
+                            QStringLiteral("Cher parent, l'élève ${NOM_ELEVE} (${MATRICULE_ELEVE}) de la classe ${CLASSE} "
+                                           "est attendu avec vous lundi."),
+                            13);
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
+        {"masques des types de SMS",
+         [this] {
+             auto f = std::make_unique<TFormUpdateTypeSMSMask>(session, QStringLiteral("Parlo Test"));
+             f->Initialiser();
+             return std::unique_ptr<QWidget>(std::move(f));
+         }},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -199,6 +290,36 @@ TEST_F(ScreenSizeTest, EveryScreenFitsAndShowsItsTextsWhole)
         const QStringList found = faults(window.get());
         EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
     }
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
+}
+
+// The SMS composition screens, opened by the campaign chooser as "Nouveau" opens them.
+TEST_F(ScreenSizeTest, EveryCompositionScreenFitsAndShowsItsTextsWhole)
+{
+    const struct {
+        const char* name;
+        int type;
+    } generators[] = {
+        {"SMS libre aux élèves", 13},     {"confirmation des versements", 10}, {"rappel des frais", 11},
+        {"moyennes d'une séquence", 1},   {"notes d'une évaluation", 17},      {"SMS au personnel et aux contacts", 110},
+    };
+    for (const auto& generator : generators) {
+        SCOPED_TRACE(generator.name);
+        TSelectTypeMessageAEnvoyer chooser(session, QStringLiteral("Parlo Test"));
+        chooser.LoadCampaigns(generator.type);
+        ASSERT_TRUE(chooser.SelectedSmsGroup());
+        bool shown = false;
+        QStringList found;
+        chooser.ShowGenerator = [&](QDialog& screen) {
+            shown = true;
+            found = faults(&screen);
+            screen.hide();
+        };
+        chooser.OpenGenerator(chooser.SelectedSmsGroup());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 }
 
 } // namespace

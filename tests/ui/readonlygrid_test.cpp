@@ -1,14 +1,16 @@
 // Column widths of the read-only grids: each column as wide as its cells and title while
 // the grid has room, the widest giving way first when it has not, no title ever cut; the
-// list opens at its top.
+// list opens at its top; a cell too narrow for its text shows it whole as a tooltip.
 
 #include "ui/ReadOnlyGrid.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -63,6 +65,36 @@ TEST(ReadOnlyGrid, ColumnsFitTheirContentsWithinTheGrid)
         }
         EXPECT_EQ(grid.verticalScrollBar()->value(), 0) << "the list opens at its top";
     }
+}
+
+// Hovering a cell: a cut text is shown whole as a tooltip, a text that fits shows none.
+TEST(ReadOnlyGrid, CutCellShowsItsWholeTextAsTooltip)
+{
+    const QString date = QStringLiteral("14/12/2026");
+    const QString campagne = QStringLiteral("Rappel des frais de scolarité de la deuxième tranche, classes de sixième");
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Campagne")});
+    model.appendRow({new QStandardItem(date), new QStandardItem(campagne)});
+    QTableView grid;
+    grid.setModel(&model);
+    ConfigureReadOnlyGrid(&grid, QAbstractItemView::SingleSelection, false);
+    grid.resize(260, 200);
+    grid.show();
+    QApplication::processEvents();
+    ASSERT_LT(grid.horizontalHeader()->sectionSize(1), contentWidth(grid, 1)) << "the long cell must be cut";
+    ASSERT_EQ(grid.horizontalHeader()->sectionSize(0), contentWidth(grid, 0));
+
+    auto hover = [&grid](int column) {
+        const QPoint at = grid.visualRect(grid.model()->index(0, column)).center();
+        QHelpEvent event(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid.viewport(), &event);
+    };
+    hover(0);
+    EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+    hover(1);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), campagne);
+    QToolTip::hideText();
 }
 
 } // namespace
