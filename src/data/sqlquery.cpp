@@ -219,7 +219,7 @@ void SqlQuery::release(bool renew)
         m_query.finish();
         KeptStatements::instance().give(m_driver, {m_sql, std::move(m_query), m_values}, m_generation);
     }
-    if (renew) {
+    if (renew && m_driver) {
         m_query = QSqlQuery(m_driver->createResult());
         m_query.setForwardOnly(true);
     }

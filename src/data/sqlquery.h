@@ -10,7 +10,9 @@
 
 #include "data/errors.h"
 
+#include <QPointer>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -54,7 +56,9 @@ private:
 
     QSqlQuery m_query;
     QString m_sql;
-    const QSqlDriver* m_driver = nullptr;
+    // Guarded: a statement may outlive its connection (a list's model destroyed after the
+    // connection was removed).
+    QPointer<QSqlDriver> m_driver;
     bool m_prepared = false; // m_query holds m_sql prepared
     bool m_reused = false;   // ...taken from the kept statements
     bool m_failed = false;

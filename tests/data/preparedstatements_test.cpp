@@ -275,3 +275,30 @@ TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements)
 }
 
 } // namespace
+
+// A statement may outlive its connection (a list's model destroyed after the connection
+// was removed): destroying it, or preparing it again, neither crashes nor keeps anything.
+TEST_F(PreparedStatements, AStatementOutlivingItsConnectionEndsQuietly)
+{
+    const QString name = QStringLiteral("prep_outlived");
+    std::unique_ptr<SqlQuery> kept;
+    std::unique_ptr<SqlQuery> reprepared;
+    {
+        QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        own.setHostName(test::server().host);
+        own.setPort(test::server().port);
+        own.setUserName(test::server().user);
+        own.setPassword(test::server().password);
+        own.setDatabaseName(YearDatabaseName(year));
+        ASSERT_TRUE(own.open());
+        kept = std::make_unique<SqlQuery>(own, kRightsOf);
+        kept->bind(QStringLiteral(":u"), QStringLiteral("x")).exec();
+        reprepared = std::make_unique<SqlQuery>(own, kRightsOf);
+        reprepared->bind(QStringLiteral(":u"), QStringLiteral("y")).exec();
+        own.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    EXPECT_FALSE(failure([&] { reprepared->prepare(kRightsOf); }).isEmpty());
+    reprepared.reset();
+    kept.reset();
+}
