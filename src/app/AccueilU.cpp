@@ -405,7 +405,13 @@ void TAccueil::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // Back to the window (after a screen, another program): the figures may have moved.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible() && !m_quitting)
+    // The first activation after the window is shown brings nothing new: showing it has
+    // just read them.
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow())
+        m_leftActive = true;
+    else if (m_leftActive && isVisible() && !m_quitting)
         RafraichirSuivi();
 }
 

@@ -106,6 +106,7 @@ private:
     QMap<QString, QAction*> m_actions;
     QMap<QString, MenuHandler> m_handlers;
     bool m_quitting = false;
+    bool m_leftActive = false; // the window lost the focus once since it was shown
 };
 
 } // namespace parlo

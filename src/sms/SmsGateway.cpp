@@ -1,5 +1,6 @@
 #include "sms/SmsGateway.h"
 
+#include "data/parametersreadonce.h"
 #include "data/UnitParametres.h"
 #include "data/cipher.h"
 #include "data/errors.h"
@@ -851,6 +852,8 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
 
 void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress& Progress)
 {
+    // The command's parameters are read together, once.
+    const ParametersReadOnce parameters;
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
     if (session.LastCheckLogTime.isValid() && session.LastCheckLogTime.secsTo(now) < delay) {

@@ -1,5 +1,6 @@
 #include "whatsapp/WhatsAppGateway.h"
 
+#include "data/parametersreadonce.h"
 #include "data/UnitParametres.h"
 #include "data/cipher.h"
 #include "data/errors.h"
@@ -180,6 +181,8 @@ QSet<QString> postedIds(const whatsapp::BulkPost& post, const QList<qlonglong>& 
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress,
                              WhatsAppStop* Stop)
 {
+    // The command's parameters are read together, once.
+    const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
     // Everything the send needs is read once, before the first bulk.
@@ -287,6 +290,8 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
 int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released,
                                     const TaskProgress& Progress, WhatsAppStop* Stop)
 {
+    // The command's parameters are read together, once.
+    const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
     if (!CheckWhatsAppConfiguration(Annee))
@@ -299,6 +304,8 @@ int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>
 
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
 {
+    // The command's parameters are read together, once.
+    const ParametersReadOnce parameters;
     const QString token = GetWhatsAppApiToken(Annee);
     if (token.isEmpty())
         return -1;
