@@ -24,19 +24,19 @@ int CountUnknownBulks(const QString& Annee)
 AgentRunInfo ReadAgentRunInfo(const QString& Annee)
 {
     AgentRunInfo info;
+    const auto take = [&info](const QString& name, const QString& value) {
+        if (name == agent::kMaySendParameter)
+            info.maySend = value == QLatin1String("1");
+        else if (name == agent::kLastRunParameter)
+            info.lastRun = QDateTime::fromString(value, agent::kLastRunFormat);
+        else
+            info.intervalMinutes = std::max(value.toInt(), 0);
+    };
     if (ParametersReadOnce::Active()) {
         // Within a command that read the year's parameters already.
         for (const QString& name : {agent::kMaySendParameter, agent::kLastRunParameter, agent::kIntervalParameter}) {
-            const auto row = TParametre::GetByNom(Annee, name);
-            if (!row)
-                continue;
-            const QString value = row->GetValeurText().trimmed();
-            if (name == agent::kMaySendParameter)
-                info.maySend = value == QLatin1String("1");
-            else if (name == agent::kLastRunParameter)
-                info.lastRun = QDateTime::fromString(value, agent::kLastRunFormat);
-            else
-                info.intervalMinutes = std::max(value.toInt(), 0);
+            if (const auto row = TParametre::GetByNom(Annee, name))
+                take(name, row->GetValeurText().trimmed());
         }
         return info;
     }
@@ -47,16 +47,8 @@ AgentRunInfo ReadAgentRunInfo(const QString& Annee)
         .bind(QStringLiteral(":last"), agent::kLastRunParameter)
         .bind(QStringLiteral(":interval"), agent::kIntervalParameter)
         .exec();
-    while (q.next()) {
-        const QString name = q.value(0).toString();
-        const QString value = q.value(1).toString().trimmed();
-        if (name == agent::kMaySendParameter)
-            info.maySend = value == QLatin1String("1");
-        else if (name == agent::kLastRunParameter)
-            info.lastRun = QDateTime::fromString(value, agent::kLastRunFormat);
-        else
-            info.intervalMinutes = std::max(value.toInt(), 0);
-    }
+    while (q.next())
+        take(q.value(0).toString(), q.value(1).toString().trimmed());
     return info;
 }
 

@@ -81,13 +81,8 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
     TMainDataModule& dm = TMainDataModule::current();
     if (dm.InTransaction())
         throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
-    QStringList wanted;
-    QSet<QString> seen;
-    for (const QString& bulk : BulkIds)
-        if (!seen.contains(bulk)) {
-            seen.insert(bulk);
-            wanted.append(bulk);
-        }
+    QStringList wanted = BulkIds;
+    wanted.removeDuplicates();
     if (wanted.isEmpty())
         return {};
     const QSqlDatabase db = yearDb();

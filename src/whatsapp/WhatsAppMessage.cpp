@@ -681,15 +681,8 @@ namespace whatsapp {
 QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkIds)
 {
     sms::CheckAnneePassee(Annee);
-    QStringList wanted;
-    {
-        QSet<QString> seen;
-        for (const QString& bulk : BulkIds)
-            if (!seen.contains(bulk)) {
-                seen.insert(bulk);
-                wanted.append(bulk);
-            }
-    }
+    QStringList wanted = BulkIds;
+    wanted.removeDuplicates();
     const QString table = MessageTable(Annee);
     const QSqlDatabase db = yearDb();
     QHash<QString, BulkPost> byBulk;

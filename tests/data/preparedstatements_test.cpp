@@ -53,6 +53,19 @@ QString failure(const std::function<void()>& f)
     return QString();
 }
 
+// A connection of its own, as another part of the program opens one.
+QSqlDatabase openOwn(const QString& name, const QString& year)
+{
+    QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+    own.setHostName(test::server().host);
+    own.setPort(test::server().port);
+    own.setUserName(test::server().user);
+    own.setPassword(test::server().password);
+    own.setDatabaseName(YearDatabaseName(year));
+    own.open();
+    return own;
+}
+
 class PreparedStatements : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -234,13 +247,8 @@ TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements)
         threads.emplace_back([&, t] {
             const QString name = QStringLiteral("prep_thread_%1").arg(t);
             {
-                QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-                own.setHostName(test::server().host);
-                own.setPort(test::server().port);
-                own.setUserName(test::server().user);
-                own.setPassword(test::server().password);
-                own.setDatabaseName(YearDatabaseName(year));
-                if (!own.open()) {
+                QSqlDatabase own = openOwn(name, year);
+                if (!own.isOpen()) {
                     wrong += kRuns;
                     return;
                 }
@@ -284,13 +292,8 @@ TEST_F(PreparedStatements, AStatementOutlivingItsConnectionEndsQuietly)
     std::unique_ptr<SqlQuery> kept;
     std::unique_ptr<SqlQuery> reprepared;
     {
-        QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        own.setHostName(test::server().host);
-        own.setPort(test::server().port);
-        own.setUserName(test::server().user);
-        own.setPassword(test::server().password);
-        own.setDatabaseName(YearDatabaseName(year));
-        ASSERT_TRUE(own.open());
+        QSqlDatabase own = openOwn(name, year);
+        ASSERT_TRUE(own.isOpen());
         kept = std::make_unique<SqlQuery>(own, kRightsOf);
         kept->bind(QStringLiteral(":u"), QStringLiteral("x")).exec();
         reprepared = std::make_unique<SqlQuery>(own, kRightsOf);
