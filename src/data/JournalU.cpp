@@ -1,6 +1,5 @@
 #include "data/JournalU.h"
 
-#include "data/formats.h"
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
@@ -14,19 +13,17 @@ void TJournal::UpdateJournal(const QString& Login, const QString& LibelleOperati
         return;
     try {
         const QString machine = GetComputerNameStr() + QLatin1Char('-') + GetIP();
-        // Date and time come from two reads of the server clock.
-        const QString date = fmt::FormatDateTime(QStringLiteral("yyyy/mm/dd"), GetServerDateTime());
-        const QString heure = fmt::FormatDateTime(QStringLiteral("hh:nn"), GetServerDateTime());
+        // Date and time are the server's clock, read once by the insert itself: a date
+        // and a time read apart could straddle midnight.
         SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                    QStringLiteral("INSERT INTO journal (utilisateur,libelle,poste,operation,domaine,date,heure)\n"
-                                  "VALUES (:utilisateur, :libelle, :machine, :operation, :domaine, :date, :heure)"));
+                                  "VALUES (:utilisateur, :libelle, :machine, :operation, :domaine, "
+                                  "DATE_FORMAT(NOW(), '%Y/%m/%d'), DATE_FORMAT(NOW(), '%H:%i'))"));
         q.bind(QStringLiteral(":utilisateur"), Login)
             .bind(QStringLiteral(":libelle"), LibelleOperation)
             .bind(QStringLiteral(":machine"), machine)
             .bind(QStringLiteral(":operation"), Operation)
             .bind(QStringLiteral(":domaine"), Domaine)
-            .bind(QStringLiteral(":date"), date)
-            .bind(QStringLiteral(":heure"), heure)
             .exec();
     } catch (...) {
         // Outside a transaction a journal entry never disturbs the caller. Inside one, the
