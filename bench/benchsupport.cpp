@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <cstdio>
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -241,5 +242,23 @@ DelayRelay::~DelayRelay()
 quint16 DelayRelay::port() const { return m_impl->port; }
 qlonglong DelayRelay::statements() const { return m_impl->statements; }
 qlonglong DelayRelay::roundTrips() const { return m_impl->roundTrips; }
+
+void RunBesideLoopback(int rttMs, const QString& serverPort, const std::vector<const char*>& actions,
+                       const std::function<std::map<QString, RttFigure>(const QString& port, const DelayRelay* relay,
+                                                                        int pass)>& run)
+{
+    std::map<QString, RttFigure> distant;
+    {
+        DelayRelay relay(serverPort.toUShort(), rttMs / 2);
+        distant = run(QString::number(relay.port()), &relay, 1);
+    }
+    const std::map<QString, RttFigure> local = run(serverPort, nullptr, 2);
+    qputenv("PARLO_DB_PORT", serverPort.toUtf8());
+    for (const char* action : actions) {
+        const RttFigure& d = distant.at(QString::fromLatin1(action));
+        std::printf("rtt=%d action=%s s=%.3f statements=%lld round_trips=%lld loopback_s=%.3f\n", rttMs, action,
+                    d.seconds, d.statements, d.roundTrips, local.at(QString::fromLatin1(action)).seconds);
+    }
+}
 
 } // namespace parlo::bench

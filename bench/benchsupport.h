@@ -5,7 +5,10 @@
 #include "data/maindatamodule.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace parlo::bench {
@@ -50,4 +53,44 @@ private:
     Impl* m_impl;
 };
 
+// Seconds of one action, with the statements and round trips the relay counted meanwhile
+// (zero on loopback, where there is no relay).
+struct RttFigure {
+    double seconds = 0;
+    qlonglong statements = 0;
+    qlonglong roundTrips = 0;
+};
+
+// The relay's counters around one action.
+class RttMeter {
+public:
+    explicit RttMeter(const DelayRelay* relay) : m_relay(relay) {}
+    template <typename F>
+    RttFigure measure(F&& action)
+    {
+        const qlonglong s0 = m_relay ? m_relay->statements() : 0;
+        const qlonglong r0 = m_relay ? m_relay->roundTrips() : 0;
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        RttFigure f;
+        f.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        f.statements = m_relay ? m_relay->statements() - s0 : 0;
+        f.roundTrips = m_relay ? m_relay->roundTrips() - r0 : 0;
+        return f;
+    }
+
+private:
+    const DelayRelay* m_relay;
+};
+
+// Runs the actions once through a relay adding rttMs of round trip to the server on
+// serverPort, then once on loopback, and prints one line per action:
+// "rtt=… action=… s=… statements=… round_trips=… loopback_s=…". run(port, relay, pass)
+// gives each action's figure; pass is 1 through the relay, 2 on loopback.
+void RunBesideLoopback(int rttMs, const QString& serverPort, const std::vector<const char*>& actions,
+                       const std::function<std::map<QString, RttFigure>(const QString& port, const DelayRelay* relay,
+                                                                        int pass)>& run);
+
 } // namespace parlo::bench
+

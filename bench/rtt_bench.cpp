@@ -65,34 +65,8 @@ QString mask(int pass)
 const QString kPassphrase = QStringLiteral("bench-passphrase");
 const char* const kActions[] = {"login", "smslist", "walist", "stats", "generate_1200", "send_12", "poll_12", "cycle_1200"};
 
-struct Figure {
-    double seconds = 0;
-    qlonglong statements = 0;
-    qlonglong roundTrips = 0;
-};
-
-// The relay's counters around one action (zero on loopback, where there is no relay).
-class Meter {
-public:
-    explicit Meter(const bench::DelayRelay* relay) : m_relay(relay) {}
-    template <typename F>
-    Figure measure(F&& action)
-    {
-        const qlonglong s0 = m_relay ? m_relay->statements() : 0;
-        const qlonglong r0 = m_relay ? m_relay->roundTrips() : 0;
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        Figure f;
-        f.seconds = timer.nsecsElapsed() / 1e9;
-        f.statements = m_relay ? m_relay->statements() - s0 : 0;
-        f.roundTrips = m_relay ? m_relay->roundTrips() - r0 : 0;
-        return f;
-    }
-
-private:
-    const bench::DelayRelay* m_relay;
-};
+using Figure = bench::RttFigure;
+using Meter = bench::RttMeter;
 
 void setParam(const QString& name, const QString& value)
 {
@@ -281,18 +255,10 @@ int main(int argc, char** argv)
             setParam(QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("100"));
         }
 
-        std::map<QString, Figure> distant;
-        {
-            bench::DelayRelay relay(serverPort.toUShort(), rtt / 2);
-            distant = runActions(QString::number(relay.port()), &relay, kFirstCampaign + 1, sim.baseUrl());
-        }
-        const std::map<QString, Figure> local = runActions(serverPort, nullptr, kFirstCampaign + 2, sim.baseUrl());
-        qputenv("PARLO_DB_PORT", serverPort.toUtf8());
-        for (const char* action : kActions) {
-            const Figure& d = distant.at(QString::fromLatin1(action));
-            std::printf("rtt=%d action=%s s=%.3f statements=%lld round_trips=%lld loopback_s=%.3f\n", rtt, action,
-                        d.seconds, d.statements, d.roundTrips, local.at(QString::fromLatin1(action)).seconds);
-        }
+        bench::RunBesideLoopback(rtt, serverPort, std::vector<const char*>(std::begin(kActions), std::end(kActions)),
+                                 [&](const QString& port, const bench::DelayRelay* relay, int pass) {
+                                     return runActions(port, relay, kFirstCampaign + pass, sim.baseUrl());
+                                 });
         sim.stop();
         bench::dropDatabases(kCentral, kYear);
         return 0;

@@ -33,26 +33,13 @@ constexpr int kBulks = 12;
 constexpr int kPerBulk = 100;
 const char* const kActions[] = {"wa_send_12", "wa_poll_12"};
 
-struct Figure {
-    double seconds = 0;
-    qlonglong statements = 0;
-    qlonglong roundTrips = 0;
-};
+using Figure = bench::RttFigure;
 
 // The relay's counters around one action (zero on loopback, where there is no relay).
 template <typename F>
 Figure measure(const bench::DelayRelay* relay, F&& action)
 {
-    const qlonglong s0 = relay ? relay->statements() : 0;
-    const qlonglong r0 = relay ? relay->roundTrips() : 0;
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    Figure f;
-    f.seconds = timer.nsecsElapsed() / 1e9;
-    f.statements = relay ? relay->statements() - s0 : 0;
-    f.roundTrips = relay ? relay->roundTrips() - r0 : 0;
-    return f;
+    return bench::RttMeter(relay).measure(std::forward<F>(action));
 }
 
 void setParam(const QString& name, const QString& value)
@@ -120,18 +107,10 @@ int main(int argc, char** argv)
             setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
         }
 
-        std::map<QString, Figure> distant;
-        {
-            bench::DelayRelay relay(serverPort.toUShort(), rtt / 2);
-            distant = runActions(QString::number(relay.port()), &relay, 1);
-        }
-        const std::map<QString, Figure> local = runActions(serverPort, nullptr, 2);
-        qputenv("PARLO_DB_PORT", serverPort.toUtf8());
-        for (const char* action : kActions) {
-            const Figure& d = distant.at(QString::fromLatin1(action));
-            std::printf("rtt=%d action=%s s=%.3f statements=%lld round_trips=%lld loopback_s=%.3f\n", rtt, action,
-                        d.seconds, d.statements, d.roundTrips, local.at(QString::fromLatin1(action)).seconds);
-        }
+        bench::RunBesideLoopback(rtt, serverPort, std::vector<const char*>(std::begin(kActions), std::end(kActions)),
+                                 [&](const QString& port, const bench::DelayRelay* relay, int pass) {
+                                     return runActions(port, relay, pass);
+                                 });
         sim.stop();
         bench::dropDatabases(kCentral, kYear);
         return 0;
