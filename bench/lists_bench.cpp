@@ -15,6 +15,7 @@
 #include "sms/ListeMessageQuery.h"
 #include "whatsapp/WhatsAppStatusQuery.h"
 
+#include <QSqlQuery>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>

@@ -46,13 +46,13 @@ void TSmsListModel::Load(const TSmsListQuery& query)
     for (const auto& [name, value] : query.Binds)
         q->bind(name, value);
     q->exec();
-    int total = q->raw().size();
+    int total = q->size();
     if (total < 0) {
         // A driver that cannot tell the size: the rows are counted once.
         total = 0;
         while (q->next())
             ++total;
-        q->raw().seek(QSql::BeforeFirstRow);
+        q->rewind();
     }
     beginResetModel();
     m_rows.clear();
@@ -69,7 +69,7 @@ void TSmsListModel::fetchTo(int count)
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), count - 1);
     while (m_rows.size() < count && m_query->next())
-        m_rows.append(m_query->raw().record());
+        m_rows.append(m_query->record());
     endInsertRows();
     if (m_rows.size() < count)
         m_total = int(m_rows.size()); // fewer rows than announced: the list ends here

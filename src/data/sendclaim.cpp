@@ -107,12 +107,12 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
                 SqlQuery q(db);
                 q.prepare(sql);
                 for (qsizetype i = first; i < first + count; ++i) {
-                    q.raw().addBindValue(m_channel);
-                    q.raw().addBindValue(sorted.at(i));
-                    q.raw().addBindValue(m_token);
+                    q.addBind(m_channel);
+                    q.addBind(sorted.at(i));
+                    q.addBind(m_token);
                 }
-                q.raw().addBindValue(StaleSeconds);
-                q.raw().addBindValue(StaleSeconds);
+                q.addBind(StaleSeconds);
+                q.addBind(StaleSeconds);
                 q.exec();
             },
             3);

@@ -1,12 +1,17 @@
 #pragma once
-// A prepared statement that raises DatabaseError instead of returning false, so every
-// query routine reads as a straight line and nothing fails silently.
+// A statement with bound values that raises DatabaseError instead of returning false, so
+// every query routine reads as a straight line and nothing fails silently.
 //
-// Statements are kept prepared per connection once used: a later SqlQuery of the same
-// text on the same connection takes the kept statement instead of preparing it again,
-// which spares one round trip with the server per statement. A kept statement is never
-// shared (one in use is not offered), comes back without bound values or pending rows,
-// and is dropped with its connection (closed, opened again, lost).
+// Statements run through the server's binary protocol on the connection's own link, each
+// in one round trip with the server: a statement met for the first time on a connection
+// is prepared and run in one exchange, and it is then kept prepared for the connection, so
+// that a later SqlQuery of the same text runs it again at once. A kept statement is never
+// shared (one in use is not offered), comes back without bound values or pending rows, and
+// is dropped with its connection (closed, opened again, lost).
+//
+// Values are named (":name", bound with bind) or positional ("?", bound in order with
+// addBind). Rows come back as Qt's MySQL driver gives them: the same value types, dates and
+// times as they are stored, decimals as doubles.
 
 #include "data/errors.h"
 
@@ -14,9 +19,11 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class QSqlDriver;
 
@@ -35,35 +42,52 @@ public:
     SqlQuery& operator=(SqlQuery&&) = delete;
 
     SqlQuery& prepare(const QString& sql);
+    // Binds every occurrence of a named value (":name").
     SqlQuery& bind(const QString& placeholder, const QVariant& value);
+    // Binds the next positional value ("?").
+    SqlQuery& addBind(const QVariant& value);
     SqlQuery& exec();
 
-    bool next() { return m_query.next(); }
-    QVariant value(const QString& column) const { return m_query.value(column); }
-    QVariant value(int index) const { return m_query.value(index); }
-    QString text(const QString& column) const { return m_query.value(column).toString(); }
-    int numRowsAffected() const { return m_query.numRowsAffected(); }
-    QVariant lastInsertId() const { return m_query.lastInsertId(); }
-    QSqlQuery& raw() { return m_query; }
+    // Moves to the next row of the result; false after the last one.
+    bool next();
+    // Goes back before the first row.
+    void rewind();
+    QVariant value(const QString& column) const;
+    QVariant value(int index) const;
+    QString text(const QString& column) const { return value(column).toString(); }
+    // The result's columns, with the values of the current row when on a row.
+    QSqlRecord record() const;
+    // The number of rows of the result; -1 for a statement without rows.
+    int size() const;
+    int numRowsAffected() const { return m_affected; }
+    QVariant lastInsertId() const { return m_insertId; }
+
+    struct Statement;
+    struct Placeholders;
 
 private:
     [[noreturn]] void fail(const QSqlError& error) const;
-    // Gives the prepared statement back to the connection's kept statements (or drops it)
-    // and, when `renew`, leaves a new unprepared query in its place.
-    void release(bool renew);
-    // Replaces the statement by the same text prepared now, with the values bound so far.
-    bool prepareAfresh(QSqlError& failure);
+    // Gives the prepared statement back to the connection's kept statements (or drops it).
+    void release();
+    void readResult();
 
-    QSqlQuery m_query;
     QString m_sql;
+    std::shared_ptr<const Placeholders> m_placeholders;
+    QVariantList m_values; // one per placeholder, in the text's order
+    QList<bool> m_bound;
+    int m_nextPositional = 0;
     // Guarded: a statement may outlive its connection (a list's model destroyed after the
     // connection was removed).
     QPointer<QSqlDriver> m_driver;
-    bool m_prepared = false; // m_query holds m_sql prepared
-    bool m_reused = false;   // ...taken from the kept statements
+    std::unique_ptr<Statement> m_statement;
+    bool m_ran = false;
     bool m_failed = false;
-    quint64 m_generation = 0; // of the connection's kept statements when prepared
-    qsizetype m_values = -1;  // values of its last successful run; -1: none yet
+    quint64 m_generation = 0; // of the connection's kept statements when taken or made
+    QSqlRecord m_columns;
+    int m_at = -1; // the current row; -1 before the first
+    int m_rows = -1;
+    int m_affected = -1;
+    QVariant m_insertId;
 };
 
 // Drops the statements kept prepared for a connection; called before the connection is

@@ -79,7 +79,7 @@ int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& 
         SqlQuery q(db);
         q.prepare(sql);
         for (qsizetype i = first * width; i < last * width; ++i)
-            q.raw().addBindValue(values.at(i));
+            q.addBind(values.at(i));
         q.exec();
         ++statements;
         first = last;

@@ -54,7 +54,7 @@ std::shared_ptr<TSMS> single(const QString& Annee, SqlQuery& q, const QString& c
     q.exec();
     if (!q.next())
         return nullptr;
-    const QSqlRecord row = q.raw().record();
+    const QSqlRecord row = q.record();
     if (q.next())
         throw ParloError(consistencyMessage);
     return TSMS::ClientDataSetToSMS(Annee, row);
@@ -66,7 +66,7 @@ TSMSList list(const QString& Annee, SqlQuery& q)
     TSMSList result;
     TSMS::CampaignCache campaigns;
     while (q.next())
-        result.append(TSMS::ClientDataSetToSMS(Annee, q.raw().record(), &campaigns));
+        result.append(TSMS::ClientDataSetToSMS(Annee, q.record(), &campaigns));
     return result;
 }
 
@@ -148,7 +148,7 @@ QStringList bulkIds(const QSqlDatabase& db, const QString& table, const QStringL
         q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table + QStringLiteral(" WHERE bulk_id IN (")
                   + QStringLiteral("?, ").repeated(pending.size() - 1) + QStringLiteral("?)"));
         for (const qsizetype i : pending)
-            q.raw().addBindValue(ids[i]);
+            q.addBind(ids[i]);
         q.exec();
         QSet<QString> taken;
         while (q.next())
@@ -202,7 +202,7 @@ void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const 
             q.prepare(QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (")
                       + QStringLiteral("?, ").repeated(static_cast<qsizetype>(last - first - 1)) + QStringLiteral("?)"));
             for (std::size_t n = first; n < last; ++n)
-                q.raw().addBindValue(textValue(pending[n]->GetId()));
+                q.addBind(textValue(pending[n]->GetId()));
             q.exec();
             while (q.next())
                 stored.insert(q.value(0).toString());
@@ -290,10 +290,10 @@ std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QS
             for (std::size_t n = first; n < last; ++n) {
                 const std::size_t i = members[n];
                 const TSMS* s = candidates[i].sms;
-                q.raw().addBindValue(static_cast<qlonglong>(i));
-                q.raw().addBindValue(s->GetSMSGroup()->GetId());
-                q.raw().addBindValue(contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()));
-                q.raw().addBindValue(textValue(candidates[i].recipient));
+                q.addBind(static_cast<qlonglong>(i));
+                q.addBind(s->GetSMSGroup()->GetId());
+                q.addBind(contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()));
+                q.addBind(textValue(candidates[i].recipient));
             }
             q.exec();
             while (q.next()) {
@@ -323,7 +323,7 @@ sms::StatementLimits limitsAndStoredCampaigns(const QString& Annee, const QSqlDa
               + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE sms_group_id IN (")
               + QStringLiteral("?, ").repeated(campaigns.size() - 1) + QStringLiteral("?)) g ON TRUE"));
     for (const int id : campaigns)
-        q.raw().addBindValue(id);
+        q.addBind(id);
     q.exec();
     sms::StatementLimits limits;
     while (q.next()) {
@@ -683,7 +683,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                               + QStringLiteral(" WHERE id IN (") + QStringLiteral("?, ").repeated(campaigns.size() - 1)
                               + QStringLiteral("?) LOCK IN SHARE MODE"));
                     for (const int id : campaigns)
-                        q.raw().addBindValue(id);
+                        q.addBind(id);
                     q.exec();
                     if (!q.next() || q.value(0).toInt() != campaigns.size())
                         throw ParloError(QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
@@ -736,7 +736,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                               + QStringLiteral("?, ").repeated(static_cast<qsizetype>(last - first - 1))
                               + QStringLiteral("?) AND doublon = 0"));
                     for (std::size_t r = first; r < last; ++r)
-                        q.raw().addBindValue(rows[r].messageId);
+                        q.addBind(rows[r].messageId);
                     q.exec();
                     while (q.next())
                         messageOfGatewayId.insert(q.value(0).toString(), q.value(1).toString());
@@ -777,7 +777,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                               + QStringLiteral(" WHERE id IN (") + QStringLiteral("?, ").repeated(last - first - 1)
                               + QStringLiteral("?)"));
                     for (qsizetype n = first; n < last; ++n)
-                        q.raw().addBindValue(unused[n]);
+                        q.addBind(unused[n]);
                     q.exec();
                 }
                 transaction.commit();

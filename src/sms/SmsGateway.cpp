@@ -141,7 +141,7 @@ QHash<QString, QStringList> messageIdsOfBulks(const QStringList& bulks)
         SqlQuery q(yearDb(), QStringLiteral("SELECT bulk_id, message_id FROM sms WHERE bulk_id IN (")
                                  + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id"));
         for (qsizetype i = start; i < start + n; ++i)
-            q.raw().addBindValue(bulks.at(i));
+            q.addBind(bulks.at(i));
         q.exec();
         while (q.next())
             ids[q.text(QStringLiteral("bulk_id"))].append(q.text(QStringLiteral("message_id")));
@@ -378,29 +378,29 @@ int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStr
                 sql += QStringLiteral(", m.sent = '1'");
             sql += QStringLiteral(" WHERE s.bulk_id = ? AND (t.reported = 1 OR s.status_name = ?)");
             SqlQuery update(db, sql);
-            QSqlQuery& raw = update.raw();
+            SqlQuery& raw = update;
             for (qsizetype i = start; i < end; ++i) {
                 if (i < states.size()) {
                     const smsgateway::SmsState& s = states[i];
-                    raw.addBindValue(s.messageId);
-                    raw.addBindValue(1);
-                    raw.addBindValue(s.doneAt);
-                    raw.addBindValue(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
-                    raw.addBindValue(s.smsCount ? 1 : 0);
-                    raw.addBindValue(s.statusName);
-                    raw.addBindValue(s.statusDescription);
+                    raw.addBind(s.messageId);
+                    raw.addBind(1);
+                    raw.addBind(s.doneAt);
+                    raw.addBind(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
+                    raw.addBind(s.smsCount ? 1 : 0);
+                    raw.addBind(s.statusName);
+                    raw.addBind(s.statusDescription);
                 } else {
-                    raw.addBindValue(missing[i - states.size()]);
-                    raw.addBindValue(0);
-                    raw.addBindValue(QVariant(QMetaType(QMetaType::QDateTime)));
-                    raw.addBindValue(QVariant(QMetaType(QMetaType::Int)));
-                    raw.addBindValue(0);
-                    raw.addBindValue(QStringLiteral("E"));
-                    raw.addBindValue(smsgateway::kNotReported);
+                    raw.addBind(missing[i - states.size()]);
+                    raw.addBind(0);
+                    raw.addBind(QVariant(QMetaType(QMetaType::QDateTime)));
+                    raw.addBind(QVariant(QMetaType(QMetaType::Int)));
+                    raw.addBind(0);
+                    raw.addBind(QStringLiteral("E"));
+                    raw.addBind(smsgateway::kNotReported);
                 }
             }
-            raw.addBindValue(BulkId);
-            raw.addBindValue(TSMS::WaitingStatusName());
+            raw.addBind(BulkId);
+            raw.addBind(TSMS::WaitingStatusName());
             update.exec();
         }
     } else if (acknowledged) {
@@ -539,7 +539,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
                                  + Context.messagesCollate + QStringLiteral(" WHERE s.bulk_id IN (")
                                  + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY s.id"));
         for (qsizetype i = start; i < start + n; ++i)
-            q.raw().addBindValue(claimed.at(i));
+            q.addBind(claimed.at(i));
         q.exec();
         while (q.next()) {
             BulkRow row;

@@ -82,7 +82,7 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
         q.prepare(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE occasion_ref IN (")
                   + QStringLiteral("?, ").repeated(occasions.size() - 1) + QStringLiteral("?) LIMIT 1"));
         for (const QString& o : std::as_const(occasions))
-            q.raw().addBindValue(textValue(o));
+            q.addBind(textValue(o));
         q.exec();
         if (!q.next())
             return found;
@@ -103,9 +103,9 @@ std::vector<bool> alreadyStored(const QString& Annee, const QSqlDatabase& db, co
                   + QStringLiteral(") k INNER JOIN ") + table + QStringLiteral(" w ON w.occasion_ref = k.o")
                   + collateOccasion + QStringLiteral(" AND w.`to` = k.t") + collateTo);
         for (qsizetype i = first; i < last; ++i) {
-            q.raw().addBindValue(QVariant(static_cast<qlonglong>(i)));
-            q.raw().addBindValue(textValue(messages[i]->GetOccasionRef()));
-            q.raw().addBindValue(textValue(messages[i]->GetRecipient()));
+            q.addBind(QVariant(static_cast<qlonglong>(i)));
+            q.addBind(textValue(messages[i]->GetOccasionRef()));
+            q.addBind(textValue(messages[i]->GetRecipient()));
         }
         q.exec();
         while (q.next()) {
@@ -162,16 +162,16 @@ void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUp
         SqlQuery update(db, QStringLiteral("UPDATE ") + whatsapp::MessageTable(Annee) + QStringLiteral(" w INNER JOIN (")
                                 + sms::ValuesTable(columns, end - first) + QStringLiteral(") t ON w.external_msg_id = t.e")
                                 + collate + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE w.bulk_id = ?"));
-        QSqlQuery& raw = update.raw();
+        SqlQuery& raw = update;
         for (qsizetype n = first; n < end; ++n) {
             const RowUpdate& u = updates[kept[n]];
-            raw.addBindValue(textValue(u.externalId));
-            raw.addBindValue(textValue(u.bulkId));
-            raw.addBindValue(textValue(u.status));
-            raw.addBindValue(textValue(u.error));
-            raw.addBindValue(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+            raw.addBind(textValue(u.externalId));
+            raw.addBind(textValue(u.bulkId));
+            raw.addBind(textValue(u.status));
+            raw.addBind(textValue(u.error));
+            raw.addBind(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
         }
-        raw.addBindValue(textValue(BulkId));
+        raw.addBind(textValue(BulkId));
         update.exec();
     }
 }
@@ -694,7 +694,7 @@ QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkId
                   + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
                   + QStringLiteral("?) ORDER BY id"));
         for (qsizetype i = first; i < first + count; ++i)
-            q.raw().addBindValue(textValue(wanted.at(i)));
+            q.addBind(textValue(wanted.at(i)));
         q.exec();
         while (q.next()) {
             const QString bulk = q.text(QStringLiteral("bulk_id"));
@@ -739,13 +739,13 @@ QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const Q
                                           "c.renewals = c.renewals + 1 WHERE c.channel = ? AND c.bulk_id = ? "
                                           "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND w.id IN (")
                          + QStringLiteral("?, ").repeated(Post.ids.size() - 1) + QStringLiteral("?)"));
-            QSqlQuery& raw = take.raw();
-            raw.addBindValue(ClaimChannel);
-            raw.addBindValue(textValue(Post.bulkId));
-            raw.addBindValue(ClaimToken);
-            raw.addBindValue(textValue(Post.bulkId));
+            SqlQuery& raw = take;
+            raw.addBind(ClaimChannel);
+            raw.addBind(textValue(Post.bulkId));
+            raw.addBind(ClaimToken);
+            raw.addBind(textValue(Post.bulkId));
             for (const qlonglong id : Post.ids)
-                raw.addBindValue(QVariant(id));
+                raw.addBind(QVariant(id));
             take.exec();
             moved = take.numRowsAffected();
         },

@@ -121,7 +121,7 @@ void TWhatsAppTemplate::MarkMissing(const QString& Annee, const QStringList& Kno
               + QStringLiteral(" SET inactive_reason = 'MISSING_FROM_SERVER' WHERE template_name NOT IN (")
               + QStringLiteral("?, ").repeated(names.size() - 1) + QStringLiteral("?)"));
     for (const QString& n : names)
-        q.raw().addBindValue(textValue(n));
+        q.addBind(textValue(n));
     q.exec();
 }
 

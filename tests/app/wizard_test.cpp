@@ -74,7 +74,7 @@ protected:
         QStringList out;
         while (q.next()) {
             QStringList fields;
-            for (int i = 0; i < q.raw().record().count(); ++i)
+            for (int i = 0; i < q.record().count(); ++i)
                 fields.append(q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
             out.append(fields.join(QLatin1Char('|')));
         }

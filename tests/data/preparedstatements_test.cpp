@@ -7,7 +7,9 @@
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -98,8 +100,8 @@ TEST_F(PreparedStatements, ARepeatedStatementIsPreparedOnceAndTakesEachRunsValue
     for (int i = 1; i <= 5; ++i) {
         ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("named")}, {QStringLiteral(":d"), QStringLiteral("N%1").arg(i)}});
         SqlQuery q(db, kInsertPositional);
-        q.raw().addBindValue(QStringLiteral("positional"));
-        q.raw().addBindValue(QStringLiteral("P%1").arg(i));
+        q.addBind(QStringLiteral("positional"));
+        q.addBind(QStringLiteral("P%1").arg(i));
         q.exec();
         EXPECT_EQ(rightsOf(db, QStringLiteral("named")).size(), i);
     }
@@ -110,6 +112,91 @@ TEST_F(PreparedStatements, ARepeatedStatementIsPreparedOnceAndTakesEachRunsValue
     EXPECT_EQ(rightsOf(db, QStringLiteral("positional")),
               QStringList({QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("P3"), QStringLiteral("P4"),
                            QStringLiteral("P5")}));
+}
+
+// Every value type comes back as Qt's own MySQL driver gives it (type and value), whether
+// written by a bound value or by the server, and a NULL of each column is a null value of
+// its column's type. Each run, new or kept, is one exchange with the server: nothing is
+// reset between runs.
+TEST_F(PreparedStatements, ValuesComeBackAsQtsDriverGivesThem)
+{
+    const QSqlDatabase db = dm.YearSQLConnection();
+    test::runSql(YearDatabaseName(year), QStringLiteral(
+        "DROP TABLE IF EXISTS typed; CREATE TABLE typed (id INT PRIMARY KEY, ti TINYINT, tu TINYINT UNSIGNED, si SMALLINT, "
+        "su SMALLINT UNSIGNED, mi MEDIUMINT, i INT, iu INT UNSIGNED, bi BIGINT, bu BIGINT UNSIGNED, "
+        "de DECIMAL(10,2), f FLOAT, d DOUBLE, dt DATE, dtt DATETIME(3), ts TIMESTAMP NULL, tm TIME, y YEAR, "
+        "c CHAR(3), vc VARCHAR(40), vbin VARCHAR(20) COLLATE utf8mb4_bin, vb VARBINARY(10), tx TEXT, "
+        "bl BLOB, en ENUM('a','b'), bt BIT(12), b BOOL);"));
+    const QStringList columns{"ti", "tu", "si", "su", "mi", "i", "iu", "bi", "bu", "de", "f", "d", "dt", "dtt",
+                              "ts", "tm", "y", "c", "vc", "vbin", "vb", "tx", "bl", "en", "b"};
+    // Row 1: values written by the server from text; row 2: NULL everywhere; row 3: values
+    // bound from the program.
+    ExecSql(db, QStringLiteral(
+        "INSERT INTO typed VALUES (1, -5, 250, -300, 60000, -70000, -2000000000, 4000000000, -9000000000, "
+        "18000000000000000000, 1234.56, 0.1, 2.5, '2026-12-15', '2026-12-15 08:09:10.123', "
+        "'2026-12-15 23:59:59', '-30:10:05', 2026, 'abc', 'élève « Noël »', 'Ab', X'00FF10', 'texte\nlong', "
+        "X'DEADBEEF', 'b', b'101010101010', TRUE)"));
+    ExecSql(db, QStringLiteral("INSERT INTO typed (id) VALUES (2)"));
+    SqlQuery insert(db, QStringLiteral("INSERT INTO typed (id, ti, i, iu, bi, bu, d, dt, dtt, tm, vc, vb, tx, b) "
+                                       "VALUES (3, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const QVariant& v : QVariantList{QVariant(true), QVariant(-7), QVariant(7u), QVariant(qlonglong(-8)),
+                                          QVariant(qulonglong(9)), QVariant(3.25), QVariant(QDate(2027, 1, 31)),
+                                          QVariant(QDateTime(QDate(2027, 2, 1), QTime(7, 30, 15, 250))),
+                                          QVariant(QTime(6, 5, 4)), QVariant(QStringLiteral("« bound » ü")),
+                                          QVariant(QByteArray("\x00\x01z", 3)), QVariant(QString()), QVariant(false)})
+        insert.addBind(v);
+    insert.exec();
+
+    for (int id = 1; id <= 3; ++id) {
+        for (const QString& column : columns) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(id).arg(column).toStdString());
+            const QString sql = QStringLiteral("SELECT %1 AS v FROM typed WHERE id = ?").arg(column);
+            QSqlQuery qt(db);
+            qt.setForwardOnly(true);
+            ASSERT_TRUE(qt.prepare(sql));
+            qt.addBindValue(id);
+            ASSERT_TRUE(qt.exec() && qt.next());
+            SqlQuery ours(db, sql);
+            ours.addBind(id).exec();
+            ASSERT_TRUE(ours.next());
+            const QVariant expected = qt.value(0);
+            const QVariant got = ours.value(QStringLiteral("V"));
+            EXPECT_EQ(got.typeId(), expected.typeId()) << got.typeName() << " / " << expected.typeName();
+            EXPECT_EQ(got.isNull(), expected.isNull());
+            EXPECT_EQ(got, expected) << got.toString().toStdString() << " / " << expected.toString().toStdString();
+            EXPECT_EQ(ours.record().field(0).metaType(), qt.record().field(0).metaType());
+            EXPECT_FALSE(ours.next());
+        }
+    }
+    {
+        // Bits come as their number (Qt's driver of this version gives an empty text).
+        SqlQuery bits(db, QStringLiteral("SELECT bt FROM typed ORDER BY id"));
+        bits.exec();
+        ASSERT_TRUE(bits.next());
+        EXPECT_EQ(bits.value(0), QVariant(qulonglong(0xAAA)));
+        ASSERT_TRUE(bits.next());
+        EXPECT_TRUE(bits.value(0).isNull());
+    }
+
+    auto status = [&](const char* name) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SHOW SESSION STATUS LIKE '%1'").arg(QLatin1String(name))) || !q.next())
+            return qlonglong(-1);
+        return q.value(1).toLongLong();
+    };
+    const qlonglong resets = status("Com_stmt_reset");
+    const qlonglong prepares = status("Com_stmt_prepare");
+    const qlonglong executes = status("Com_stmt_execute");
+    for (int i = 0; i < 4; ++i) {
+        SqlQuery q(db, QStringLiteral("SELECT COUNT(*) FROM typed WHERE id >= :first"));
+        q.bind(QStringLiteral(":first"), i).exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), i <= 1 ? 3 : 4 - i);
+        EXPECT_EQ(q.size(), 1);
+    }
+    EXPECT_EQ(status("Com_stmt_reset") - resets, 0);
+    EXPECT_EQ(status("Com_stmt_prepare") - prepares, 1);
+    EXPECT_EQ(status("Com_stmt_execute") - executes, 4);
 }
 
 // What a kept statement must never bring from an earlier use.
@@ -131,8 +218,8 @@ TEST_F(PreparedStatements, AKeptStatementBringsNothingOfItsEarlierUse)
             {
                 SqlQuery q(db, positional ? kInsertPositional : kInsert);
                 if (positional) {
-                    q.raw().addBindValue(QStringLiteral("u"));
-                    q.raw().addBindValue(QStringLiteral("D"));
+                    q.addBind(QStringLiteral("u"));
+                    q.addBind(QStringLiteral("D"));
                 } else {
                     q.bind(QStringLiteral(":u"), QStringLiteral("u")).bind(QStringLiteral(":d"), QStringLiteral("D"));
                 }

@@ -103,7 +103,7 @@ protected:
         QList<QStringList> result;
         while (q.next()) {
             QStringList row;
-            for (int i = 0; i < q.raw().record().count(); ++i)
+            for (int i = 0; i < q.record().count(); ++i)
                 row.append(q.value(i).toString());
             result.append(row);
         }
