@@ -108,8 +108,9 @@ namespace {
 class DelayedPipe : public QObject {
 public:
     DelayedPipe(QTcpSocket* from, QTcpSocket* to, int delayMs, std::atomic<qlonglong>* statements,
-                std::atomic<qlonglong>* roundTrips, QObject* parent)
+                std::atomic<qlonglong>* roundTrips, std::shared_ptr<std::atomic<bool>> answered, QObject* parent)
         : QObject(parent), m_from(from), m_to(to), m_delay(delayMs), m_statements(statements), m_roundTrips(roundTrips)
+        , m_answered(std::move(answered))
     {
         m_clock.start();
         m_timer.setSingleShot(true);
@@ -126,6 +127,8 @@ private:
             return;
         if (m_statements)
             count(data);
+        else
+            *m_answered = true; // the server spoke: the client's next command is a new round trip
         m_queue.push_back({m_clock.elapsed() + m_delay, data});
         if (!m_timer.isActive())
             m_timer.start(m_delay);
@@ -157,7 +160,10 @@ private:
                 const unsigned char command = b[4];
                 if (command == 0x03 || command == 0x17)
                     ++*m_statements;
-                if (command != 0x19 && command != 0x01) // closing a statement or the session waits for nothing
+                // Closing a statement or the session waits for nothing; commands sent
+                // together before any answer (a statement prepared and run at once) wait
+                // for their answers together: one round trip.
+                if (command != 0x19 && command != 0x01 && m_answered->exchange(false))
                     ++*m_roundTrips;
             }
             m_pending.remove(0, 4 + length);
@@ -169,6 +175,7 @@ private:
     int m_delay;
     std::atomic<qlonglong>* m_statements;
     std::atomic<qlonglong>* m_roundTrips;
+    std::shared_ptr<std::atomic<bool>> m_answered;
     QElapsedTimer m_clock;
     QTimer m_timer;
     std::deque<std::pair<qint64, QByteArray>> m_queue;
@@ -191,8 +198,9 @@ struct DelayRelay::Impl {
     {
         while (QTcpSocket* client = server->nextPendingConnection()) {
             auto* upstream = new QTcpSocket(client);
-            new DelayedPipe(client, upstream, delay, &statements, &roundTrips, client);
-            new DelayedPipe(upstream, client, delay, nullptr, nullptr, client);
+            auto answered = std::make_shared<std::atomic<bool>>(true);
+            new DelayedPipe(client, upstream, delay, &statements, &roundTrips, answered, client);
+            new DelayedPipe(upstream, client, delay, nullptr, nullptr, answered, client);
             QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
                 upstream->disconnectFromHost();
                 client->deleteLater();

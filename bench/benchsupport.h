@@ -35,7 +35,8 @@ namespace parlo::bench {
 // before passing it on, so that a loopback server costs what a distant one would per
 // round trip. It also reads the client's MySQL command packets to count what the
 // program asks of the server: statements (text queries and prepared executions) and
-// round trips (every command that waits for an answer).
+// round trips (commands that wait for an answer; commands sent together before any answer
+// count once).
 class DelayRelay {
 public:
     DelayRelay(quint16 targetPort, int delayMs);

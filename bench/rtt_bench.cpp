@@ -2,8 +2,8 @@
 // every chunk PARLO_BENCH_RTT_MS / 2 milliseconds in each direction (so one round trip
 // costs PARLO_BENCH_RTT_MS, 20 by default), and the same action runs again straight on
 // loopback in the same run. The statements are those the relay reads from the program's
-// connections (text queries and prepared executions); round trips also count prepares
-// and resets.
+// connections (text queries and prepared executions); round trips count every exchange
+// that waits for the server's answer (a statement prepared and run at once is one).
 //
 // Actions, on the demo school's year with a volume of earlier messages:
 //   login             the program's start-up from its settings file (both connections

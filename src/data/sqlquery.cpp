@@ -23,8 +23,10 @@ namespace parlo {
 
 bool IsConnectionLost(const QString& nativeCode)
 {
+    // 5013 and 5014: the MariaDB client library's failures to read from or write to the
+    // link (a server gone in the middle of a long statement).
     static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                  QStringLiteral("1927")};
+                                  QStringLiteral("1927"), QStringLiteral("5013"), QStringLiteral("5014")};
     return lost.contains(nativeCode);
 }
 
