@@ -323,6 +323,8 @@ TEST_F(LoginTest, StartUpAndLoginInAFewStatements)
     const quint64 beforeStart = ExecutedStatements();
     start();
     EXPECT_LE(ExecutedStatements() - beforeStart, 1u);
+    // The login form is the active window when the user types in it.
+    ASSERT_TRUE(activeWithin(*form));
     const quint64 beforeLogin = ExecutedStatements();
     attempt(QStringLiteral("admin"), QStringLiteral("Secret1"));
     ASSERT_TRUE(accueil->isVisible());
