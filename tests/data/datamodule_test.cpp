@@ -93,13 +93,13 @@ TEST(MainDataModule, ReadCommittedInEverySessionOfTheYearConnection)
     auto isolation = [&] {
         SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT @@tx_isolation"));
         q.exec();
-        return q.next() ? q.value(0).toString() : QString();
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
     };
     auto transactionIsolation = [&] {
         TransactionGuard guard(dm);
         return isolation();
     };
-    const QString readCommitted = QStringLiteral("READ-COMMITTED");
+    const std::string readCommitted = "READ-COMMITTED";
     EXPECT_EQ(transactionIsolation(), readCommitted);
     // Later transactions of the same session cost no statement of their own.
     const quint64 before = ExecutedStatements();
@@ -125,7 +125,7 @@ TEST(MainDataModule, ReadCommittedInEverySessionOfTheYearConnection)
     for (const Case& c : cases) {
         c.renew();
         // A new session starts at the server's default level.
-        EXPECT_EQ(isolation(), QStringLiteral("REPEATABLE-READ")) << c.what;
+        EXPECT_EQ(isolation(), "REPEATABLE-READ") << c.what;
         EXPECT_EQ(transactionIsolation(), readCommitted) << c.what;
     }
 }
