@@ -397,6 +397,10 @@ void TAccueil::placeUpperBanner()
 void TAccueil::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    // Showing reads the figures: the activation that follows brings nothing new. The
+    // window may have lost the focus before it was hidden (a login after "Déconnexion",
+    // the login form at start-up); that leaving is no reason to read them again.
+    m_leftActive = false;
     ShowSession();
     RafraichirSuivi();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSet>
 #include <atomic>
 
 namespace parlo {
@@ -22,6 +23,21 @@ QString uniqueConnectionName(const QString& role)
 }
 
 QString errorMessage(const QSqlError& error) { return DatabaseErrorMessage(error); }
+
+// The connections (by driver) whose session is at READ COMMITTED. A session variable lasts
+// as long as the session, so it is set once per opening of the connection; the mark is
+// dropped whenever the data module closes or opens the connection, or its link is lost.
+QSet<const QSqlDriver*>& readCommittedSessions()
+{
+    static QSet<const QSqlDriver*> sessions;
+    return sessions;
+}
+
+void forgetSession(const QSqlDatabase& db)
+{
+    if (db.driver())
+        readCommittedSessions().remove(db.driver());
+}
 
 // The encryption settings of the process added to a closed connection, and the server's
 // name checked against its certificate before the connection opens.
@@ -44,6 +60,7 @@ void openEncrypted(QSqlDatabase& db)
 // Opens a lost connection again; raises the server's refusal in French.
 void reopen(QSqlDatabase& db)
 {
+    forgetSession(db);
     db.close();
     ForgetPreparedStatements(db);
     // The encryption options stay on the connection; the server's name is checked again.
@@ -58,6 +75,7 @@ void reopen(QSqlDatabase& db)
 void configure(const QString& connectionName, const ConnectionParameters& parameters)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    forgetSession(db);
     db.close();
     ForgetPreparedStatements(db);
     ApplyConnectionParameters(db, parameters);
@@ -104,6 +122,7 @@ TMainDataModule::~TMainDataModule()
     for (const QString& name : {m_yearName, m_tabulaName}) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
+            forgetSession(db);
             db.close();
             ForgetPreparedStatements(db);
         }
@@ -150,6 +169,7 @@ void TMainDataModule::NoteConnectionLost(const QSqlDriver* driver)
     // network cut) is most likely lost on the other too, which is then opened again on its
     // next use rather than failing once more. Closing a live connection loses nothing: its
     // transaction, if any, is rolled back by the server.
+    readCommittedSessions().remove(driver);
     if (QSqlDatabase::database(g_current->m_yearName, false).driver() == driver
         || QSqlDatabase::database(g_current->m_tabulaName, false).driver() == driver) {
         g_current->m_yearLost = true;
@@ -178,9 +198,15 @@ void TMainDataModule::StartTransaction()
     if (m_inTransaction)
         RollbackTransaction();
     QSqlDatabase db = YearSQLConnection();
-    ExecSql(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    if (!db.transaction())
+    // Once per session: over a distant server every statement counts.
+    if (!readCommittedSessions().contains(db.driver())) {
+        ExecSql(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+        readCommittedSessions().insert(db.driver());
+    }
+    if (!db.transaction()) {
+        forgetSession(db);
         raise(db, db.lastError());
+    }
     m_inTransaction = true;
 }
 

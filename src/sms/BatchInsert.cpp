@@ -36,7 +36,7 @@ StatementLimits ServerStatementLimits(const QSqlDatabase& db)
 }
 
 int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
-               const StatementLimits& limits, const QString& suffix)
+               const StatementLimits& limits, const QString& suffix, qint64* affected)
 {
     const qsizetype width = columns.size();
     if (width == 0 || values.isEmpty())
@@ -81,6 +81,8 @@ int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& 
         for (qsizetype i = first * width; i < last * width; ++i)
             q.addBind(values.at(i));
         q.exec();
+        if (affected)
+            *affected += std::max(0, q.numRowsAffected());
         ++statements;
         first = last;
     }

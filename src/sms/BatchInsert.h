@@ -22,8 +22,10 @@ StatementLimits ServerStatementLimits(const QSqlDatabase& db);
 // of statements run.
 // suffix, when given, ends every statement (" ON DUPLICATE KEY UPDATE id = id": rows that
 // meet a unique key are left as stored, the others inserted).
+// affected, when given, has the rows the server reports as affected added to it (with the
+// suffix above, a row inserted counts 1 and a row left as stored 0).
 int InsertRows(const QSqlDatabase& db, const QString& table, const QStringList& columns, const QVariantList& values,
-               const StatementLimits& limits, const QString& suffix = QString());
+               const StatementLimits& limits, const QString& suffix = QString(), qint64* affected = nullptr);
 
 // A table of values sent with the statement, to join with stored rows without any
 // temporary table (no CREATE TEMPORARY TABLES privilege needed): "SELECT ? AS c1, ? AS c2

@@ -20,11 +20,12 @@ namespace parlo {
 
 namespace {
 
-// The database server's time with its milliseconds, from the same connection as
-// GetServerDateTime: the time source of message ids and of the SMS of a run.
+// The database server's time with its milliseconds: the time source of message ids and of
+// the SMS of a run. Read on the year connection, which every other statement of a run uses
+// (both connections go to the same server).
 QDateTime serverTimeWithMilliseconds()
 {
-    SqlQuery q(TMainDataModule::current().TabulaSQLConnection(), QStringLiteral("SELECT NOW(3)"));
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(), QStringLiteral("SELECT NOW(3)"));
     q.exec();
     if (!q.next())
         throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
@@ -41,7 +42,7 @@ struct DrawnId {
 // ids keep their server-time origin.
 class RunClock {
 public:
-    RunClock() : m_origin(serverTimeWithMilliseconds()) { m_elapsed.start(); }
+    explicit RunClock(const QDateTime& origin) : m_origin(origin) { m_elapsed.start(); }
     QDateTime now() const { return m_origin.addMSecs(m_elapsed.elapsed()); }
 
 private:
@@ -72,17 +73,28 @@ bool storedNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
     return q.next();
 }
 
-// The numbers the campaign already holds, as they are stored, in one query; raises on a
-// database failure.
-QSet<QString> storedNumbersOfCampaign(int SmsGroupId)
+// The numbers the campaign already holds, as they are stored, and the server's time with
+// its milliseconds, in one query; raises on a database failure.
+struct CampaignNumbers {
+    QSet<QString> numbers;
+    QDateTime serverTime;
+};
+
+CampaignNumbers storedNumbersOfCampaign(int SmsGroupId)
 {
     SqlQuery q(TMainDataModule::current().YearSQLConnection(),
-               QStringLiteral("SELECT DISTINCT `to` FROM sms WHERE sms_group_id = :groupe AND `to` IS NOT NULL"));
+               QStringLiteral("SELECT n.now, s.`to` FROM (SELECT NOW(3) AS now) n LEFT JOIN (SELECT DISTINCT `to` FROM "
+                              "sms WHERE sms_group_id = :groupe AND `to` IS NOT NULL) s ON TRUE"));
     q.bind(QStringLiteral(":groupe"), SmsGroupId).exec();
-    QSet<QString> numbers;
-    while (q.next())
-        numbers.insert(q.value(0).toString());
-    return numbers;
+    CampaignNumbers read;
+    while (q.next()) {
+        read.serverTime = q.value(0).toDateTime();
+        if (!q.value(1).isNull())
+            read.numbers.insert(q.value(1).toString());
+    }
+    if (!read.serverTime.isValid())
+        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+    return read;
 }
 
 QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
@@ -150,6 +162,26 @@ private:
     QList<TSMS::SummaryLine>* m_previous;
 };
 
+// The clock of the running generation (null outside RunSmsGeneration): every batch built
+// during the run and the storage take their times from it, so that the server's clock is
+// read once per run.
+std::optional<RunClock>*& clockOfRun()
+{
+    static std::optional<RunClock>* clock = nullptr;
+    return clock;
+}
+
+class RunClockScope {
+public:
+    explicit RunClockScope(std::optional<RunClock>& clock) : m_previous(clockOfRun()) { clockOfRun() = &clock; }
+    ~RunClockScope() { clockOfRun() = m_previous; }
+    RunClockScope(const RunClockScope&) = delete;
+    RunClockScope& operator=(const RunClockScope&) = delete;
+
+private:
+    std::optional<RunClock>* m_previous;
+};
+
 // The progress of the running generation (null outside RunSmsGeneration), used by the
 // batch builders that are given none.
 const TaskProgress*& progressOfRun()
@@ -212,17 +244,23 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     QSet<QString> ids;       // the message ids drawn during the run
     QSet<QString> numbers;   // the numbers served during the run, as they are stored
     const QString objet = Objet.trimmed();
+    // The run's clock, or this batch's own outside a run: read from the server with the
+    // campaign's numbers, or at the first SMS when the numbers are not read.
+    std::optional<RunClock> ownClock;
+    std::optional<RunClock>& clock = clockOfRun() ? *clockOfRun() : ownClock;
     // The campaign's numbers are read once for the run; a failing read is reported once
     // and leaves every recipient in.
     QSet<QString> inCampaign;
     if (Rule != TPhoneNumberRule::None && !Recipients.isEmpty()) {
         try {
-            inCampaign = storedNumbersOfCampaign(SmsGroup->GetId());
+            CampaignNumbers read = storedNumbersOfCampaign(SmsGroup->GetId());
+            inCampaign = std::move(read.numbers);
+            if (!clock)
+                clock.emplace(read.serverTime);
         } catch (const ParloError& e) {
             platform::dialogs().error(campaignTestError(e));
         }
     }
-    std::optional<RunClock> clock; // read from the server at the first SMS of the run
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
         if (!ReportStep(Progress, {QStringLiteral("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
@@ -243,7 +281,7 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         }
 
         if (!clock)
-            clock.emplace();
+            clock.emplace(serverTimeWithMilliseconds());
         const DrawnId drawn = drawMessageId(ids, [&] { return clock->now(); });
         ids.insert(drawn.id);
         auto message = std::make_shared<TMessage>(drawn.id, r.Text);
@@ -263,6 +301,8 @@ bool RunSmsGeneration(const QString& Annee,
                       const TaskProgress& Progress)
 {
     const RunProgress progressing(Progress);
+    std::optional<RunClock> clock;
+    const RunClockScope timing(clock);
     // The year's parameters are read once for the whole generation and its storage.
     const ParametersReadOnce parameters;
     try {
@@ -283,7 +323,9 @@ bool RunSmsGeneration(const QString& Annee,
             const RunPhoneFormat numbering(format);
             BuildBatch(sender, batch);
         }
-        const TSMS::SaveSummary summary = TSMS::SaveAll(Annee, batch, leftOut, Progress, otherLines);
+        // The storage goes on with the run's clock (read for the first SMS, if any).
+        const TSMS::SaveSummary summary =
+            TSMS::SaveAll(Annee, batch, leftOut, Progress, otherLines, clock ? clock->now() : QDateTime());
         if (summary.recorded == 0)
             return true; // the summary said that nothing new was stored, and why
         PlaySuccessSound();

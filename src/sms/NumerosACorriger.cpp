@@ -44,20 +44,19 @@ void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbe
     if (Numbers.isEmpty())
         return;
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
-    const QString at = GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     constexpr qsizetype kRowsPerStatement = 500;
     for (qsizetype first = 0; first < Numbers.size(); first += kRowsPerStatement) {
         const qsizetype count = std::min(kRowsPerStatement, Numbers.size() - first);
         QStringList tuples;
         for (qsizetype i = 0; i < count; ++i)
-            tuples << QStringLiteral("(:g%1, :m%1, :c%1, :n%1, :r%1, :at)").arg(i);
+            tuples << QStringLiteral("(:g%1, :m%1, :c%1, :n%1, :r%1, NOW())").arg(i);
         SqlQuery q(db, QStringLiteral("INSERT INTO ") + YearTable(Annee, QStringLiteral("sms_numero_a_corriger"))
                            + QStringLiteral(" (sms_group_id, mat_eleve, contact_id, numero, motif, ecarte_le) VALUES ")
                            + tuples.join(QStringLiteral(", "))
                            + QStringLiteral(" ON DUPLICATE KEY UPDATE motif = VALUES(motif), ecarte_le = VALUES(ecarte_le)"));
-        // NOT NULL columns: an absent text is stored as an empty one.
+        // The server's time in the insert itself. NOT NULL columns: an absent text is stored
+        // as an empty one.
         const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
-        q.bind(QStringLiteral(":at"), at);
         for (qsizetype i = 0; i < count; ++i) {
             const TLeftOutNumber& n = Numbers[first + i];
             const QString k = QString::number(i);

@@ -76,34 +76,22 @@ QDateTime dateTimeValue(const QSqlRecord& row, const QString& column)
     return value.isNull() ? QDateTime() : value.toDateTime();
 }
 
-// T of each bulk of a save: the database server's time "yyyymmddhhnnsszzz" read once, then
-// one millisecond apart, so that the values of one save always differ, and a value
+// The first window of milliseconds looked at for the T of `count` bulks.
+int firstStampWindow(int count) { return 2 * count + 8; }
+
+// T of each bulk of a save: the database server's time "yyyymmddhhnnsszzz" (candidate),
+// then one millisecond apart, so that the values of one save always differ, and a value
 // already used in a gateway id of the table (another workstation saving in the same
 // millisecond) is passed over, so that the bulk ids and gateway ids of two bulks seldom
-// meet; the unique gateway ids of sms settle the rest. The values used are read with one
-// range read per window of candidates.
-QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int count)
+// meet; the unique gateway ids of sms settle the rest. taken: the values used within the
+// first window (window milliseconds from candidate), read by the caller; the values used
+// beyond it are read with one range read per further window.
+QStringList stampsFrom(const QSqlDatabase& db, const QString& table, int count, QString candidate,
+                       QSet<QString> taken, int window)
 {
     QStringList stamps;
     if (count <= 0)
         return stamps;
-    // The server's time and the values used in the first window after it, in one read.
-    int window = 2 * count + 8;
-    SqlQuery q(db, QStringLiteral("SELECT n.t, SUBSTRING(s.message_id, 12, 17) FROM (SELECT "
-                                  "LEFT(DATE_FORMAT(n.now, '%Y%m%d%H%i%s%f'), 17) AS t, "
-                                  "LEFT(DATE_FORMAT(n.now + INTERVAL :window MICROSECOND, '%Y%m%d%H%i%s%f'), 17) AS e "
-                                  "FROM (SELECT NOW(3) AS now) n) n LEFT JOIN ")
-                       + table
-                       + QStringLiteral(" s ON s.message_id >= CONCAT('MESSAGE-ID-', n.t) "
-                                        "AND s.message_id < CONCAT('MESSAGE-ID-', n.e)"));
-    q.bind(QStringLiteral(":window"), qlonglong(window) * 1000).exec();
-    QString candidate;
-    QSet<QString> taken;
-    while (q.next()) {
-        candidate = q.value(0).toString();
-        if (!q.value(1).isNull())
-            taken.insert(q.value(1).toString());
-    }
     const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
     auto later = [&](const QString& value, int milliseconds) {
         QDateTime last = QDateTime::fromString(value, format);
@@ -132,33 +120,43 @@ QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int cou
     }
 }
 
-// "BULK-ID-" + T + 3 random digits for each T, drawn again while an sms row carries it:
-// one statement per draw.
-QStringList bulkIds(const QSqlDatabase& db, const QString& table, const QStringList& stamps)
+// As stampsFrom, from the server's time read with the values used in the first window, in
+// one statement.
+QStringList bulkTimestamps(const QSqlDatabase& db, const QString& table, int count)
 {
-    QStringList ids(stamps.size());
-    QList<qsizetype> pending;
-    for (qsizetype i = 0; i < stamps.size(); ++i)
-        pending.append(i);
-    while (!pending.isEmpty()) {
-        for (const qsizetype i : pending)
-            ids[i] = QStringLiteral("BULK-ID-") + stamps[i]
-                + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000), 3, 10, QLatin1Char('0'));
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + table + QStringLiteral(" WHERE bulk_id IN (")
-                  + QStringLiteral("?, ").repeated(pending.size() - 1) + QStringLiteral("?)"));
-        for (const qsizetype i : pending)
-            q.addBind(ids[i]);
-        q.exec();
-        QSet<QString> taken;
-        while (q.next())
-            taken.insert(q.value(0).toString().toCaseFolded());
-        QList<qsizetype> again;
-        for (const qsizetype i : pending)
-            if (taken.contains(ids[i].toCaseFolded()))
-                again.append(i);
-        pending = again;
+    if (count <= 0)
+        return {};
+    const int window = firstStampWindow(count);
+    SqlQuery q(db, QStringLiteral("SELECT n.t, SUBSTRING(s.message_id, 12, 17) FROM (SELECT "
+                                  "LEFT(DATE_FORMAT(n.now, '%Y%m%d%H%i%s%f'), 17) AS t, "
+                                  "LEFT(DATE_FORMAT(n.now + INTERVAL :window MICROSECOND, '%Y%m%d%H%i%s%f'), 17) AS e "
+                                  "FROM (SELECT NOW(3) AS now) n) n LEFT JOIN ")
+                       + table
+                       + QStringLiteral(" s ON s.message_id >= CONCAT('MESSAGE-ID-', n.t) "
+                                        "AND s.message_id < CONCAT('MESSAGE-ID-', n.e)"));
+    q.bind(QStringLiteral(":window"), qlonglong(window) * 1000).exec();
+    QString candidate;
+    QSet<QString> taken;
+    while (q.next()) {
+        candidate = q.value(0).toString();
+        if (!q.value(1).isNull())
+            taken.insert(q.value(1).toString());
     }
+    return stampsFrom(db, table, count, candidate, taken, window);
+}
+
+// "BULK-ID-" + T + 3 random digits for each T. No look-up is needed: the first SMS of
+// every bulk carries the gateway id "MESSAGE-ID-" + T + "-0000", unique in sms, so two
+// saves that took the same T (and could draw the same bulk id) cannot both commit: the
+// later one meets that key and runs again with other values of T. Bulk ids being all of
+// one length, different values of T give different bulk ids.
+QStringList bulkIds(const QStringList& stamps)
+{
+    QStringList ids;
+    ids.reserve(stamps.size());
+    for (const QString& stamp : stamps)
+        ids.append(QStringLiteral("BULK-ID-") + stamp
+                   + QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000), 3, 10, QLatin1Char('0')));
     return ids;
 }
 
@@ -182,10 +180,10 @@ qsizetype inListValues(const sms::StatementLimits& limits)
 }
 
 // Message ids are drawn on each workstation from the server's clock and a random part, so
-// two workstations generating in the same millisecond may draw the same one: an id already
-// stored gets a new random part (its time kept, so the format and the order stay), checked
-// again. An id stored by another workstation after this look-up meets the primary key of
-// messages at the insert, and the save draws again.
+// two workstations generating in the same millisecond may draw the same one. The primary
+// key of messages decides: a save whose insert met it runs again, after this look-up has
+// given every id already stored a new random part (its time kept, so the format and the
+// order stay), checked again.
 void redrawStoredMessageIds(const QSqlDatabase& db, const QString& table, const std::vector<TMessage*>& messages,
                             const sms::StatementLimits& limits)
 {
@@ -306,10 +304,22 @@ std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QS
     return found;
 }
 
-// The limits of the connected server (as sms::ServerStatementLimits) and the campaigns of
-// the candidates that already hold SMS, in one statement.
-sms::StatementLimits limitsAndStoredCampaigns(const QString& Annee, const QSqlDatabase& db,
-                                              const std::vector<Candidate>& candidates, QSet<int>& stored)
+// What a save reads before its transaction, in one statement: the limits of the
+// connected server (as sms::ServerStatementLimits), the campaigns of the candidates that
+// already hold SMS, and the T of the first bulk with the values already used in gateway
+// ids within `window` milliseconds after it (as bulkTimestamps reads them).
+struct SaveStart {
+    sms::StatementLimits limits;
+    QSet<int> storedCampaigns;
+    QString stamp;
+    QSet<QString> taken;
+    int window = 0;
+};
+
+// serverTime: the server's time as the caller already knows it; invalid: the server's
+// clock read by the statement itself.
+SaveStart readSaveStart(const QString& Annee, const QSqlDatabase& db, const std::vector<Candidate>& candidates,
+                        const QDateTime& serverTime, int window)
 {
     QList<int> campaigns;
     for (const Candidate& c : candidates) {
@@ -317,23 +327,47 @@ sms::StatementLimits limitsAndStoredCampaigns(const QString& Annee, const QSqlDa
         if (!campaigns.contains(id))
             campaigns.append(id);
     }
+    const QString table = sms::Table(Annee, QStringLiteral("sms"));
+    const QString now = QStringLiteral("COALESCE(CAST(? AS DATETIME(3)), NOW(3))");
+    auto stamp = [](const QString& time) {
+        return QStringLiteral("LEFT(DATE_FORMAT(") + time + QStringLiteral(", '%Y%m%d%H%i%s%f'), 17)");
+    };
     SqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT @@max_allowed_packet, g.id FROM (SELECT 1) one LEFT JOIN (SELECT DISTINCT "
-                             "sms_group_id AS id FROM ")
-              + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" WHERE sms_group_id IN (")
-              + QStringLiteral("?, ").repeated(campaigns.size() - 1) + QStringLiteral("?)) g ON TRUE"));
+    q.prepare(QStringLiteral("SELECT 'p' AS k, @@max_allowed_packet AS v, ") + stamp(now)
+              + QStringLiteral(" AS t UNION ALL SELECT DISTINCT 'g', sms_group_id, NULL FROM ") + table
+              + QStringLiteral(" WHERE sms_group_id IN (") + QStringLiteral("?, ").repeated(campaigns.size() - 1)
+              + QStringLiteral("?) UNION ALL SELECT DISTINCT 'u', SUBSTRING(message_id, 12, 17), NULL FROM ") + table
+              + QStringLiteral(" WHERE message_id >= CONCAT('MESSAGE-ID-', ") + stamp(now)
+              + QStringLiteral(") AND message_id < CONCAT('MESSAGE-ID-', ")
+              + stamp(now + QStringLiteral(" + INTERVAL ? MICROSECOND")) + QStringLiteral(")"));
+    const QVariant time = serverTime.isValid()
+        ? QVariant(serverTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+        : QVariant(QMetaType(QMetaType::QString));
+    q.addBind(time);
     for (const int id : campaigns)
         q.addBind(id);
+    q.addBind(time);
+    q.addBind(time);
+    q.addBind(qlonglong(window) * 1000);
     q.exec();
-    sms::StatementLimits limits;
+    SaveStart start;
+    start.window = window;
     while (q.next()) {
-        const qint64 serverPacket = q.value(0).toLongLong();
-        if (serverPacket > 0)
-            limits.maxPacketBytes = std::min(limits.maxPacketBytes, serverPacket);
-        if (!q.value(1).isNull())
-            stored.insert(q.value(1).toInt());
+        const QString kind = q.value(0).toString();
+        if (kind == QLatin1String("p")) {
+            const qint64 serverPacket = q.value(1).toLongLong();
+            if (serverPacket > 0)
+                start.limits.maxPacketBytes = std::min(start.limits.maxPacketBytes, serverPacket);
+            start.stamp = q.value(2).toString();
+        } else if (kind == QLatin1String("g")) {
+            start.storedCampaigns.insert(q.value(1).toInt());
+        } else {
+            start.taken.insert(q.value(1).toString());
+        }
     }
-    return limits;
+    if (start.stamp.size() != 17)
+        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+    return start;
 }
 
 // For each candidate, whether its campaign already holds an SMS for the same student (or
@@ -544,7 +578,8 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut, const QList<S
 }
 
 TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut,
-                                const TaskProgress& Progress, const QList<SummaryLine>& OtherLines)
+                                const TaskProgress& Progress, const QList<SummaryLine>& OtherLines,
+                                const QDateTime& ServerTime)
 {
     sms::CheckAnneeIndiquee(Annee);
     const QString annee = Annee.trimmed();
@@ -558,9 +593,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     const QSqlDatabase db = dm.YearSQLConnection();
 
     SaveSummary summary;
-    QSet<int> storedCampaigns; // the list's campaigns that already hold SMS
     std::vector<Candidate> candidates;
-    sms::StatementLimits limits;
+    SaveStart start; // the server's limits, the campaigns that already hold SMS, the first T
     QList<TLeftOutNumber> leftOut;
     if (!ListeSMS.isEmpty()) {
         const TPhoneFormat format = TSMSUtil::PhoneFormat(annee);
@@ -576,15 +610,18 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             }
             candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});
         }
-        if (!candidates.empty())
-            limits = limitsAndStoredCampaigns(annee, db, candidates, storedCampaigns);
+        if (!candidates.empty()) {
+            const int maxBulks = static_cast<int>((candidates.size() + bulkSize - 1) / bulkSize);
+            start = readSaveStart(annee, db, candidates, ServerTime, firstStampWindow(maxBulks));
+        }
     }
+    const sms::StatementLimits& limits = start.limits;
     // The recipients left out for their number are kept for the secretary whatever the
     // rest of the save does: they are facts about the school's records.
     RecordNumbersToFix(annee, leftOut);
     // A later SMS of the list with the key of an earlier one is a repeat of it.
     KeyCollations collations;
-    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, storedCampaigns, collations);
+    std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, start.storedCampaigns, collations);
     {
         QSet<QString> keys;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -598,18 +635,20 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
 
     // The database decides what is stored: the sms rows go in with "ON DUPLICATE KEY
     // UPDATE" no-ops, so a row whose (campaign, student or contact, recipient) another
-    // workstation stored meanwhile is left as it is, and the rows are then read back: a
-    // key whose stored row carries our message is ours, any other was recorded before.
+    // workstation stored meanwhile is left as it is. When the server counts every row as
+    // inserted, all are ours; otherwise the rows are read back: a key whose stored row
+    // carries our message is ours, any other was recorded before.
     // Message ids (messages' primary key) and gateway ids (sms.message_id, unique) drawn
     // by another workstation in the same millisecond make the save run again with new
     // ones. Nothing here rests on a lock.
     std::vector<bool> ours(candidates.size(), false);
     std::vector<bool> lateRepeat(candidates.size(), false);
     constexpr int kAttempts = 8;
+    bool messageIdsTaken = false; // the previous attempt met the primary key of messages
     for (int attempt = 1;; ++attempt) {
         std::fill(ours.begin(), ours.end(), false);
         std::fill(lateRepeat.begin(), lateRepeat.end(), false);
-        {
+        if (messageIdsTaken) {
             std::vector<TMessage*> messages;
             QSet<const TMessage*> seen;
             for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -635,8 +674,12 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         const int toRecord = static_cast<int>(std::count(previous.begin(), previous.end(), false));
         const int bulks = (toRecord + bulkSize - 1) / bulkSize;
         const QString smsTable = sms::Table(annee, QStringLiteral("sms"));
-        const QStringList stamps = bulkTimestamps(db, smsTable, bulks);
-        const QStringList ids = bulkIds(db, smsTable, stamps);
+        // The first attempt starts from what was read before it; another reads the
+        // server's clock and the values used again.
+        const QStringList stamps = attempt == 1
+            ? stampsFrom(db, smsTable, bulks, start.stamp, start.taken, start.window)
+            : bulkTimestamps(db, smsTable, bulks);
+        const QStringList ids = bulkIds(stamps);
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (previous[i])
                 continue;
@@ -719,13 +762,22 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                                        QStringLiteral("status_description")};
                 };
                 const QString keepStored = QStringLiteral(" ON DUPLICATE KEY UPDATE id = id");
-                sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")), students, limits, keepStored);
-                sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits, keepStored);
+                qint64 inserted = 0; // a row inserted counts 1, a row that met a key 0
+                sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")), students, limits, keepStored, &inserted);
+                sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits, keepStored,
+                                &inserted);
                 if (betweenStatementsHook())
                     betweenStatementsHook()();
+                if (inserted == static_cast<qint64>(rows.size())) {
+                    // Every row went in: every SMS is ours, and every text written is used.
+                    for (const std::size_t i : rowCandidate)
+                        ours[i] = true;
+                    transaction.commit();
+                    return;
+                }
 
-                // Read back: the rows of our gateway ids that carry our messages went in;
-                // for any other, whose row holds its key.
+                // Some rows met a unique key. Read back: the rows of our gateway ids that
+                // carry our messages went in; for any other, whose row holds its key.
                 QHash<QString, QString> messageOfGatewayId;
                 const qsizetype perRead = inListValues(limits);
                 for (std::size_t first = 0; first < rows.size(); first += static_cast<std::size_t>(perRead)) {
@@ -793,6 +845,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)
                 throw;
             dm.RollbackTransaction();
+            messageIdsTaken = true;
         }
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -156,12 +156,16 @@ public:
     // then that the work is over, before the summary dialog.
     // OtherLines are the recipients the generation left out for reasons of its own, each
     // on a line of its own after LeftOut's ("label : count").
+    // ServerTime, when valid, is the database server's time as the generation's own clock
+    // gives it (read from the server during the run): the bulks' T start from it rather
+    // than from a second reading of the server's clock.
     struct SummaryLine {
         QString Label;
         int Count = 0;
     };
     static SaveSummary SaveAll(const QString& Annee, const TSMSList& ListeSMS, int LeftOut = -1,
-                               const TaskProgress& Progress = {}, const QList<SummaryLine>& OtherLines = {});
+                               const TaskProgress& Progress = {}, const QList<SummaryLine>& OtherLines = {},
+                               const QDateTime& ServerTime = QDateTime());
     // The summary dialog's text.
     static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1,
                                const QList<SummaryLine>& OtherLines = {});

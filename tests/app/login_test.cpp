@@ -12,9 +12,11 @@
 #include "support/installation.h"
 #include "support/testenv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -168,6 +170,15 @@ protected:
             list.append(row.libelle);
         return list;
     }
+    // Whether the window becomes the active one within a few seconds, events processed
+    // meanwhile (activation reaches a shown window through the event queue).
+    static bool activeWithin(QWidget& window)
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!window.isActiveWindow() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return window.isActiveWindow();
+    }
     QStringList soundNames() const
     {
         QStringList names;
@@ -312,12 +323,27 @@ TEST_F(LoginTest, StartUpAndLoginInAFewStatements)
     const quint64 beforeStart = ExecutedStatements();
     start();
     EXPECT_LE(ExecutedStatements() - beforeStart, 1u);
+    // The login form is the active window when the user types in it.
+    ASSERT_TRUE(activeWithin(*form));
     const quint64 beforeLogin = ExecutedStatements();
     attempt(QStringLiteral("admin"), QStringLiteral("Secret1"));
     ASSERT_TRUE(accueil->isVisible());
-    // The account, the parameters, the journal row (two clock reads and the insert) and
-    // the figures of the main window (read again when it becomes the active window).
-    EXPECT_LE(ExecutedStatements() - beforeLogin, 8u);
+    // The main window becoming the active one, as it does once shown, reads nothing more.
+    ASSERT_TRUE(activeWithin(*accueil));
+    // The account with its rights, the parameters, the journal row and the figures of the
+    // main window, read once.
+    EXPECT_EQ(ExecutedStatements() - beforeLogin, 4u);
+
+    // After "Déconnexion" (the main window left for the login form) the next login reads
+    // them once as well.
+    dialogs->answers = {DialogButton::Yes};
+    accueil->action(QStringLiteral("Dconnexion1"))->trigger();
+    ASSERT_TRUE(form->isVisible());
+    ASSERT_TRUE(activeWithin(*form));
+    const quint64 beforeSecond = ExecutedStatements();
+    attempt(QStringLiteral("admin"), QStringLiteral("Secret1"));
+    ASSERT_TRUE(activeWithin(*accueil));
+    EXPECT_EQ(ExecutedStatements() - beforeSecond, 4u);
 }
 
 TEST_F(LoginTest, DisconnectionGivesFreshAttemptsAndTheSameTitle)

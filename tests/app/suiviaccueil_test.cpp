@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -299,6 +300,43 @@ TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
     const quint64 before = ExecutedStatements();
     w.RafraichirSuivi();
     EXPECT_LE(ExecutedStatements() - before, 2u);
+}
+
+// Activation reaches a shown window through the event queue: whether the window becomes
+// (or stops being) the active one within a few seconds, events processed meanwhile.
+bool activeWithin(const QWidget& window, bool active = true)
+{
+    const QDeadlineTimer deadline(5000);
+    while (window.isActiveWindow() != active && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return window.isActiveWindow() == active;
+}
+
+// Showing the window reads the figures once, the activation that follows adds no read;
+// coming back to the window after another one reads them again.
+TEST_F(SuiviAccueilTest, ReadOnceWhenShownAgainWhenTheUserComesBack)
+{
+    const quint64 before = ExecutedStatements();
+    TAccueil& w = openAccueil();
+    ASSERT_TRUE(activeWithin(w));
+    EXPECT_EQ(ExecutedStatements() - before, 1u);
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("2"));
+
+    // Another window (a screen, another program) takes the focus; meanwhile an SMS is
+    // stored by another workstation.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(activeWithin(w, false));
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, message_id, "
+                                "msg_id, status_name) VALUES (13, 1, 'E01', NOW(), '677000001', 'M11', 'T1', 'W')"));
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("2"));
+    const quint64 away = ExecutedStatements();
+    w.activateWindow();
+    ASSERT_TRUE(activeWithin(w));
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("3"));
+    EXPECT_EQ(ExecutedStatements() - away, 1u);
 }
 
 // The balances are asked on the button only, never when the window shows.

@@ -1,11 +1,14 @@
 // Year database names and the year connection's transaction.
 
 #include "data/maindatamodule.h"
+#include "data/errors.h"
 #include "data/sqlquery.h"
+#include "data/statementcounter.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 #include "ui/ScreenErrors.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -75,6 +78,56 @@ TEST(MainDataModule, TransactionsOnTheYearConnection)
                                QString::number(test::server().port), test::server().host));
     EXPECT_FALSE(TestConnection(QStringLiteral("bd_no_such_year"), test::server().user, test::server().password,
                                 QString::number(test::server().port), test::server().host));
+}
+
+// Every transaction of the year connection runs at READ COMMITTED, the session's level being
+// set once per opening of the connection: again after the link was lost and the
+// connection opened anew, and after the connection was pointed at another year.
+TEST(MainDataModule, ReadCommittedInEverySessionOfTheYearConnection)
+{
+    test::Installation inst(QStringLiteral("iso"));
+    const QString year = inst.addYear(QStringLiteral("a"), true);
+    const QString other = inst.addYear(QStringLiteral("b"), false);
+    TMainDataModule dm;
+    inst.connect(dm, year);
+    auto isolation = [&] {
+        SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT @@tx_isolation"));
+        q.exec();
+        return q.next() ? q.value(0).toString().toStdString() : std::string();
+    };
+    auto transactionIsolation = [&] {
+        TransactionGuard guard(dm);
+        return isolation();
+    };
+    const std::string readCommitted = "READ-COMMITTED";
+    EXPECT_EQ(transactionIsolation(), readCommitted);
+    // Later transactions of the same session cost no statement of their own.
+    const quint64 before = ExecutedStatements();
+    dm.StartTransaction();
+    dm.RollbackTransaction();
+    EXPECT_EQ(ExecutedStatements() - before, 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> renew;
+    };
+    const Case cases[] = {
+        {"link lost and reopened",
+         [&] {
+             SqlQuery id(dm.YearSQLConnection(), QStringLiteral("SELECT CONNECTION_ID()"));
+             id.exec();
+             ASSERT_TRUE(id.next());
+             test::runSql(QString(), QStringLiteral("KILL CONNECTION %1").arg(id.value(0).toString()));
+             EXPECT_THROW(isolation(), DatabaseError);
+         }},
+        {"another year", [&] { inst.connect(dm, other); }},
+    };
+    for (const Case& c : cases) {
+        c.renew();
+        // A new session starts at the server's default level.
+        EXPECT_EQ(isolation(), "REPEATABLE-READ") << c.what;
+        EXPECT_EQ(transactionIsolation(), readCommitted) << c.what;
+    }
 }
 
 // A database failure reaches the user as a French sentence saying what failed and what to

@@ -8,6 +8,7 @@
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
+#include "data/statementcounter.h"
 #include "school/UniteCEleve.h"
 #include "sms/CContact.h"
 #include "sms/ColumnLengths.h"
@@ -727,8 +728,8 @@ TEST_F(GenerationTest, RunReadsCampaignAndClockOnce)
     for (const TPhoneNumberRule rule : {TPhoneNumberRule::CampaignAndRun, TPhoneNumberRule::CampaignOnly}) {
         const qlonglong start = questions(dm.YearSQLConnection()) + questions(dm.TabulaSQLConnection());
         const TSMSList batch = BuildSmsBatch(recipients, rule, campaign, QStringLiteral("KOLVAR"), QString());
-        // Two counter reads, one campaign read, one clock read.
-        EXPECT_LE(questions(dm.YearSQLConnection()) + questions(dm.TabulaSQLConnection()) - start, 4);
+        // Two counter reads, and the campaign's numbers read with the server's clock.
+        EXPECT_LE(questions(dm.YearSQLConnection()) + questions(dm.TabulaSQLConnection()) - start, 3);
         ASSERT_EQ(batch.size(), 398);
         QSet<QString> ids;
         const QRegularExpression form(QStringLiteral("^\\d{17}-\\d{4}$"));
@@ -744,6 +745,50 @@ TEST_F(GenerationTest, RunReadsCampaignAndClockOnce)
         }
     }
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+}
+
+// A generation and its storage cost the same few statements for a class as for a few
+// students: the parameters, the campaign's numbers with the server's clock, the storage's
+// look before its transaction, the numbers to fix, the campaigns' lock, the texts and the
+// SMS rows (besides the transaction's own BEGIN and COMMIT).
+TEST_F(GenerationTest, AClassCostsNoMoreStatementsThanAFewStudents)
+{
+    // The session's isolation level is set by the first transaction of the connection.
+    {
+        TransactionGuard first(dm);
+    }
+    struct Case {
+        int campaign;
+        int students;
+    };
+    std::vector<quint64> statements;
+    for (const Case c : {Case{2, 40}, Case{3, 1200}}) {
+        const auto campaign = TSmsGroup::FindById(year, c.campaign);
+        QList<TSmsRecipient> recipients;
+        for (int i = 0; i < c.students; ++i)
+            recipients.append({QStringLiteral("6%1").arg(c.campaign * 100000 + i, 8, 10, QLatin1Char('0')),
+                               QStringLiteral("G%1-%2").arg(c.campaign).arg(i), -1,
+                               QStringLiteral("Reprise des cours lundi.")});
+        // One number to fix, and one already served in the run.
+        recipients.append({QStringLiteral("12"), QStringLiteral("COURT%1").arg(c.campaign), -1, QStringLiteral("x")});
+        recipients.append({recipients.first().Phone, QStringLiteral("FRERE%1").arg(c.campaign), -1, QStringLiteral("x")});
+        const QDateTime before = GetServerDateTime();
+        const quint64 start = ExecutedStatements();
+        ASSERT_TRUE(GenerateSMS(year, recipients, TPhoneNumberRule::CampaignAndRun, campaign, QStringLiteral("Reprise")));
+        statements.push_back(ExecutedStatements() - start);
+        const QDateTime after = GetServerDateTime();
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms WHERE sms_group_id = %1").arg(c.campaign)),
+                  QStringList{QString::number(c.students)});
+        // The number to fix is kept with the server's time.
+        const QStringList fixed =
+            column(QStringLiteral("SELECT ecarte_le FROM sms_numero_a_corriger WHERE mat_eleve = 'COURT%1'").arg(c.campaign));
+        ASSERT_EQ(fixed.size(), 1);
+        const QDateTime at = QDateTime::fromString(fixed.first(), Qt::ISODate);
+        EXPECT_GE(at, before.addSecs(-1)) << fixed.first().toStdString();
+        EXPECT_LE(at, after.addSecs(1)) << fixed.first().toStdString();
+    }
+    EXPECT_EQ(statements[0], statements[1]);
+    EXPECT_LE(statements[1], 7u);
 }
 
 // A campaign test that fails is reported once for the run, not once per recipient.

@@ -9,6 +9,7 @@
 #include "support/testenv.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -318,12 +319,18 @@ TEST_F(SaveAllTest, ALegacyCopyInTheCampaignDoesNotStopIt)
 }
 
 // Storing costs the same few statements for a class as for a handful of SMS, whatever
-// the number of bulks (here one against twelve).
+// the number of bulks (here one against twelve): the parameters; the server's limits, the
+// campaigns already used and the first bulk's T in one read; the campaigns' lock; the
+// texts; the SMS rows (the transaction's own BEGIN and COMMIT are not queries).
 TEST_F(SaveAllTest, StatementsDoNotGrowWithTheBatch)
 {
     sql(QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
                        "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES"
                        " (3, 'Classe', NULL, 13, 'Cher parent');"));
+    // The session's isolation level is set by the first transaction of the connection.
+    {
+        TransactionGuard first(dm);
+    }
     auto statements = [&](int first, int count) {
         TSMSList list;
         for (int i = first; i < first + count; ++i)
@@ -336,7 +343,7 @@ TEST_F(SaveAllTest, StatementsDoNotGrowWithTheBatch)
     campaign = std::make_shared<TSmsGroup>(3, QStringLiteral("Classe"), type13, QString(), QString());
     const quint64 many = statements(1000, 1200);
     EXPECT_EQ(many, few);
-    EXPECT_LE(many, 14u);
+    EXPECT_LE(many, 5u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms WHERE sms_group_id = 3")).toInt(), 12);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SUBSTRING(message_id, 12, 17)) FROM sms")).toInt(), 13);
 }
@@ -371,6 +378,80 @@ TEST_F(SaveAllTest, BulksPassOverMillisecondsAlreadyUsed)
     EXPECT_EQ(stamps, QStringList({later(kUsed + 1), later(kUsed + 2), later(kUsed + 3)}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms WHERE mat_eleve LIKE 'M%'")).toInt(), 3);
     ExecSql(db, QStringLiteral("SET timestamp = DEFAULT"));
+}
+
+// Gateway ids taken by another workstation between the save's look at the table and its
+// insert (the server's clock fixed, so that both use the same milliseconds): the unique
+// key keeps the other's rows, the save runs again with other values of T and stores its
+// whole class under gateway ids and bulk ids of its own.
+TEST_F(SaveAllTest, GatewayIdsTakenMeanwhileMakeTheSaveRunAgain)
+{
+    constexpr int kCount = 1200;
+    sql(QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
+                       "INSERT INTO messages (id, content) VALUES ('X', 'x');"));
+    const QSqlDatabase db = dm.YearSQLConnection();
+    ExecSql(db, QStringLiteral("SET timestamp = 1767225600.123"));
+    const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
+    const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')")).toString().left(17);
+    auto later = [&](int milliseconds) {
+        QDateTime t = QDateTime::fromString(now, format);
+        t.setTimeSpec(Qt::UTC);
+        return t.addMSecs(milliseconds).toString(format);
+    };
+    // The first SMS of the sixth bulk and an SMS within the first, as the other
+    // workstation stores them once this save has chosen its values of T.
+    const QStringList taken{QStringLiteral("MESSAGE-ID-") + later(5) + QStringLiteral("-0000"),
+                            QStringLiteral("MESSAGE-ID-") + later(0) + QStringLiteral("-0037")};
+    int storing = 0;
+    const TaskProgress progress = [&](const TaskStep& step) {
+        if (step.Text.startsWith(QStringLiteral("Enregistrement")) && ++storing == 1)
+            for (int k = 0; k < taken.size(); ++k)
+                test::runSql(YearDatabaseName(year),
+                             QStringLiteral("INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id, bulk_id, message_id) "
+                                            "VALUES (2, 'AUTRE%1', '600000000', 'X', 'BULK-ID-AUTRE', '%2')")
+                                 .arg(k)
+                                 .arg(taken[k]));
+        return true;
+    };
+    TSMSList list;
+    for (int i = 0; i < kCount; ++i)
+        list.append(student(i, QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0'))));
+    const TSMS::SaveSummary saved = TSMS::SaveAll(year, list, -1, progress);
+    ExecSql(db, QStringLiteral("SET timestamp = DEFAULT"));
+    EXPECT_EQ(storing, 2);
+    EXPECT_EQ(saved.recorded, kCount);
+    EXPECT_EQ(saved.previous, 0);
+    EXPECT_EQ(count(QStringLiteral("sms")), kCount + 2);
+    EXPECT_EQ(count(QStringLiteral("messages")), kCount + 1);
+    for (const QString& id : taken)
+        EXPECT_EQ(scalar(QStringLiteral("SELECT mat_eleve FROM sms WHERE message_id = '") + id + QStringLiteral("'"))
+                      .toString()
+                      .left(5),
+                  QStringLiteral("AUTRE"));
+    // Twelve bulks of a hundred, each under its own T (none of the other's), its gateway
+    // ids numbered from 0000.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT message_id) FROM sms WHERE mat_eleve LIKE 'M%'")).toInt(),
+              kCount);
+    SqlQuery q(db, QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT SUBSTRING(message_id, 12, 17)), "
+                                  "MIN(SUBSTRING(bulk_id, 9, 17) = SUBSTRING(message_id, 12, 17)), "
+                                  "MIN(RIGHT(message_id, 4)), MAX(RIGHT(message_id, 4)), MIN(SUBSTRING(message_id, 12, 17)) "
+                                  "FROM sms WHERE mat_eleve LIKE 'M%' GROUP BY bulk_id"));
+    q.exec();
+    int bulks = 0;
+    QSet<QString> stamps;
+    while (q.next()) {
+        ++bulks;
+        EXPECT_EQ(q.value(0).toInt(), 100);
+        EXPECT_EQ(q.value(1).toInt(), 1);
+        EXPECT_EQ(q.value(2).toInt(), 1);
+        EXPECT_EQ(q.value(3).toString(), QStringLiteral("0000"));
+        EXPECT_EQ(q.value(4).toString(), QStringLiteral("0099"));
+        stamps.insert(q.value(5).toString());
+    }
+    EXPECT_EQ(bulks, 12);
+    EXPECT_FALSE(stamps.contains(later(0)));
+    EXPECT_FALSE(stamps.contains(later(5)));
+    EXPECT_FALSE(dm.InTransaction());
 }
 
 // Far more placeholders than one statement may carry.

@@ -217,6 +217,10 @@ TEST_F(SmsGatewayTest, RefusedRecipientsCostNoStatementPerRow)
         }
         return total;
     };
+    // The session's isolation level is set by the first transaction of the connection.
+    {
+        TransactionGuard first(*dm);
+    }
     qlonglong statements[2] = {0, 0};
     const int refusedCounts[2] = {1, 400};
     for (int run = 0; run < 2; ++run) {
