@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSet>
 #include <atomic>
+#include <mutex>
 
 namespace parlo {
 namespace {
@@ -24,19 +25,23 @@ QString uniqueConnectionName(const QString& role)
 
 QString errorMessage(const QSqlError& error) { return DatabaseErrorMessage(error); }
 
-// The connections (by driver) whose session is at READ COMMITTED. A session variable lasts
-// as long as the session, so it is set once per opening of the connection; the mark is
-// dropped whenever the data module closes or opens the connection, or its link is lost.
-QSet<const QSqlDriver*>& readCommittedSessions()
+// The sessions whose isolation level is READ COMMITTED, by connection (driver) and the
+// server's own number of the session, so that a link opened again (by the data module or
+// behind its back) is never taken for the one that was set. A session variable lasts as
+// long as the session: it is set once per session.
+std::mutex g_sessionsMutex;
+QSet<QPair<const QSqlDriver*, quint64>>& readCommittedSessions()
 {
-    static QSet<const QSqlDriver*> sessions;
+    static QSet<QPair<const QSqlDriver*, quint64>> sessions;
     return sessions;
 }
 
 void forgetSession(const QSqlDatabase& db)
 {
-    if (db.driver())
-        readCommittedSessions().remove(db.driver());
+    if (!db.driver())
+        return;
+    const std::lock_guard lock(g_sessionsMutex);
+    readCommittedSessions().removeIf([&](const QPair<const QSqlDriver*, quint64>& s) { return s.first == db.driver(); });
 }
 
 // The encryption settings of the process added to a closed connection, and the server's
@@ -169,7 +174,10 @@ void TMainDataModule::NoteConnectionLost(const QSqlDriver* driver)
     // network cut) is most likely lost on the other too, which is then opened again on its
     // next use rather than failing once more. Closing a live connection loses nothing: its
     // transaction, if any, is rolled back by the server.
-    readCommittedSessions().remove(driver);
+    {
+        const std::lock_guard lock(g_sessionsMutex);
+        readCommittedSessions().removeIf([&](const QPair<const QSqlDriver*, quint64>& s) { return s.first == driver; });
+    }
     if (QSqlDatabase::database(g_current->m_yearName, false).driver() == driver
         || QSqlDatabase::database(g_current->m_tabulaName, false).driver() == driver) {
         g_current->m_yearLost = true;
@@ -199,9 +207,16 @@ void TMainDataModule::StartTransaction()
         RollbackTransaction();
     QSqlDatabase db = YearSQLConnection();
     // Once per session: over a distant server every statement counts.
-    if (!readCommittedSessions().contains(db.driver())) {
+    const QPair<const QSqlDriver*, quint64> session(db.driver(), ServerSessionId(db));
+    bool set = false;
+    {
+        const std::lock_guard lock(g_sessionsMutex);
+        set = session.second != 0 && readCommittedSessions().contains(session);
+    }
+    if (!set) {
         ExecSql(db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-        readCommittedSessions().insert(db.driver());
+        const std::lock_guard lock(g_sessionsMutex);
+        readCommittedSessions().insert(session);
     }
     if (!db.transaction()) {
         forgetSession(db);

@@ -508,6 +508,12 @@ void ForgetPreparedStatements(const QSqlDatabase& db)
         KeptStatements::instance().forget(db.driver());
 }
 
+quint64 ServerSessionId(const QSqlDatabase& db)
+{
+    MYSQL* const link = linkOf(db.driver());
+    return link ? static_cast<quint64>(mysql_thread_id(link)) : 0;
+}
+
 int PreparedStatementsKept(const QSqlDatabase& db)
 {
     return db.driver() ? KeptStatements::instance().count(db.driver()) : 0;

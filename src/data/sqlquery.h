@@ -94,6 +94,10 @@ private:
 // closed or opened again. A kept statement of a link closed behind this call's back is
 // also found out at its next use, and prepared afresh.
 void ForgetPreparedStatements(const QSqlDatabase& db);
+// The server's number of the session on the connection's current link (0 when it is not
+// open): another link, even to the same server, has another number. Read without asking
+// the server.
+quint64 ServerSessionId(const QSqlDatabase& db);
 // How many statements are kept prepared for a connection.
 int PreparedStatementsKept(const QSqlDatabase& db);
 
