@@ -148,6 +148,22 @@ bool SendClaims::renew(const QString& BulkId)
     return renewed == 1;
 }
 
+bool SendClaims::renewAll()
+{
+    if (m_held.isEmpty())
+        return true;
+    const int renewed = ExecSql(yearDb(),
+                                QStringLiteral("UPDATE send_claim SET claimed_at = NOW(), renewals = renewals + 1 "
+                                               "WHERE channel = :channel AND token = :token"),
+                                {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    if (renewed == m_held.size()) {
+        m_claimedTogether.start();
+        return true;
+    }
+    m_claimedTogether.invalidate();
+    return false;
+}
+
 bool SendClaims::confirm(const QString& BulkId)
 {
     if (!m_held.contains(BulkId))

@@ -41,6 +41,12 @@ public:
     // from their commit), no other workstation may have taken them over, and this costs no
     // statement; later, each call renews the claim as renew() does.
     bool confirm(const QString& BulkId);
+    // Renews every claim held in one statement (after a pause of unknown length, such as a
+    // dialog waiting for the user): true when all are still this object's, and then
+    // confirm() costs no statement again for a while; false when some were taken over
+    // meanwhile, and then each later confirm() renews its own claim to find out which.
+    // Database failures raise DatabaseError (a lost link is found here, before any post).
+    bool renewAll();
     // Gives a claim up.
     void release(const QString& BulkId);
     void releaseAll();
