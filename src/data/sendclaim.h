@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace parlo {
 
@@ -51,6 +52,9 @@ public:
     void release(const QString& BulkId);
     void releaseAll();
 
+    // Called by claimAll once its claims are committed and before they are read back.
+    static void SetClaimedHookForTests(std::function<void()> Hook);
+
     const QString& token() const { return m_token; }
     // The channel's name in send_claim ("sms", "whatsapp").
     const QString& channel() const { return m_channel; }
@@ -61,6 +65,9 @@ private:
     QString m_token;
     QStringList m_held;
     QElapsedTimer m_claimedTogether; // since claimAll's claims were committed
+    // A claim statement failed without telling whether the server committed it (the link
+    // lost during it): rows of this token may exist that m_held does not list.
+    bool m_unsure = false;
 };
 
 } // namespace parlo

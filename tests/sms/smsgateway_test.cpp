@@ -2,6 +2,7 @@
 
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
+#include "data/sendclaim.h"
 #include "data/session.h"
 #include "data/statementcounter.h"
 #include "data/sqlquery.h"
@@ -650,6 +651,33 @@ TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingG
     }
     bulks.sort();
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
+}
+
+// The link lost once the claims are committed and before they are read back: the send
+// ends with the loss told in French, no claim is left behind to hold the bulks, and the
+// next send posts each bulk once.
+TEST_F(SmsGatewayTest, AConnectionLostRightAfterTheClaimsLeavesNoClaimBehind)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    SendClaims::SetClaimedHookForTests(
+        [&] { test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong())); });
+    QString raised;
+    try {
+        send();
+    } catch (const ParloError& e) {
+        raised = e.message();
+    }
+    SendClaims::SetClaimedHookForTests({});
+    const QString said = dialogs->texts().join(QLatin1Char('|')) + raised;
+    EXPECT_TRUE(said.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << said.toStdString();
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+    EXPECT_EQ(send(), 2);
+    EXPECT_EQ(posts().size(), 2);
 }
 
 // A bulk claimed by another workstation is left to it; a claim that has not been renewed
