@@ -15,7 +15,15 @@ namespace {
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
+std::function<void()>& claimedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void SendClaims::SetClaimedHookForTests(std::function<void()> Hook) { claimedHook() = std::move(Hook); }
 
 SendClaims::SendClaims(Channel channel)
     : m_channel(channel == Channel::Sms ? QStringLiteral("sms") : QStringLiteral("whatsapp"))
@@ -70,8 +78,10 @@ bool SendClaims::claim(const QString& BulkId)
                 m_held.append(BulkId);
             return true;
         } catch (const DatabaseError& e) {
-            if (!IsTransactionConflict(e) || attempt >= 3)
+            if (!IsTransactionConflict(e) || attempt >= 3) {
+                m_unsure = true;
                 throw;
+            }
         }
     }
 }
@@ -93,6 +103,10 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
     // one of two claims made at once (1213): it is simply made again.
     QStringList sorted = wanted;
     sorted.sort();
+    // Until the claims are read back, a failure (the link lost during a statement) leaves
+    // it unknown whether some were committed: they are then given up by token.
+    const bool wasUnsure = m_unsure;
+    m_unsure = true;
     constexpr qsizetype kPerStatement = 1000;
     for (qsizetype first = 0; first < sorted.size(); first += kPerStatement) {
         const qsizetype count = std::min<qsizetype>(kPerStatement, sorted.size() - first);
@@ -117,6 +131,8 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
             },
             3);
     }
+    if (claimedHook())
+        claimedHook()();
     // Started once the claims are committed: the server stamped them no later than now.
     m_claimedTogether.start();
     SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
@@ -132,6 +148,13 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
         if (!m_held.contains(bulk))
             m_held.append(bulk);
     }
+    // Claims of an earlier statement whose outcome was unknown are held as well, to be
+    // given up with the others.
+    if (wasUnsure)
+        for (const QString& bulk : std::as_const(mine))
+            if (!m_held.contains(bulk))
+                m_held.append(bulk);
+    m_unsure = false;
     return held;
 }
 
@@ -146,6 +169,22 @@ bool SendClaims::renew(const QString& BulkId)
     if (renewed != 1)
         m_held.removeAll(BulkId);
     return renewed == 1;
+}
+
+bool SendClaims::renewAll()
+{
+    if (m_held.isEmpty())
+        return true;
+    const int renewed = ExecSql(yearDb(),
+                                QStringLiteral("UPDATE send_claim SET claimed_at = NOW(), renewals = renewals + 1 "
+                                               "WHERE channel = :channel AND token = :token"),
+                                {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    if (renewed == m_held.size()) {
+        m_claimedTogether.start();
+        return true;
+    }
+    m_claimedTogether.invalidate();
+    return false;
 }
 
 bool SendClaims::confirm(const QString& BulkId)
@@ -169,7 +208,7 @@ void SendClaims::release(const QString& BulkId)
 
 void SendClaims::releaseAll()
 {
-    if (m_held.isEmpty())
+    if (m_held.isEmpty() && !m_unsure)
         return;
     // Never inside a transaction (it could be rolled back); after a lost link the
     // connection is opened again for this: the claims of the lost link are given up.
@@ -178,6 +217,7 @@ void SendClaims::releaseAll()
     ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
             {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
     m_held.clear();
+    m_unsure = false;
 }
 
 } // namespace parlo

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace parlo {
 
@@ -41,9 +42,18 @@ public:
     // from their commit), no other workstation may have taken them over, and this costs no
     // statement; later, each call renews the claim as renew() does.
     bool confirm(const QString& BulkId);
+    // Renews every claim held in one statement (after a pause of unknown length, such as a
+    // dialog waiting for the user): true when all are still this object's, and then
+    // confirm() costs no statement again for a while; false when some were taken over
+    // meanwhile, and then each later confirm() renews its own claim to find out which.
+    // Database failures raise DatabaseError (a lost link is found here, before any post).
+    bool renewAll();
     // Gives a claim up.
     void release(const QString& BulkId);
     void releaseAll();
+
+    // Called by claimAll once its claims are committed and before they are read back.
+    static void SetClaimedHookForTests(std::function<void()> Hook);
 
     const QString& token() const { return m_token; }
     // The channel's name in send_claim ("sms", "whatsapp").
@@ -55,6 +65,9 @@ private:
     QString m_token;
     QStringList m_held;
     QElapsedTimer m_claimedTogether; // since claimAll's claims were committed
+    // A claim statement failed without telling whether the server committed it (the link
+    // lost during it): rows of this token may exist that m_held does not list.
+    bool m_unsure = false;
 };
 
 } // namespace parlo

@@ -85,25 +85,24 @@ bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.starts
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
 // What a gateway command reads once and hands down to each bulk: the collations that
-// join the answers with the stored rows (the school may have changed a table's) and the
-// statement limits.
+// join the answers with the stored rows (the school may have changed a table's).
 struct CommandContext {
     QString smsMessageIdCollate; // " COLLATE …" of sms.message_id, for values compared with it
+    QString smsBulkIdCollate;    // the same for sms.bulk_id
     QString messagesCollate;     // to put on sms.msg_id in a join with messages.id; empty when alike
-    sms::StatementLimits limits;
 };
 
-// The three collations in one statement.
+// The four collations in one statement.
 CommandContext readContext()
 {
     CommandContext context;
     SqlQuery q(yearDb(), QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
                                         "WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'sms' AND COLUMN_NAME IN "
-                                        "('message_id', 'msg_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id'))"));
+                                        "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id'))"));
     q.exec();
     // A collation name from the server is a plain word; anything else is not used in SQL.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    QString messageId, msgId, messagesId;
+    QString messageId, msgId, messagesId, bulkId;
     while (q.next()) {
         const QString name = q.value(2).toString();
         if (!plain.match(name).hasMatch())
@@ -114,47 +113,47 @@ CommandContext readContext()
             messagesId = name;
         else if (column == QLatin1String("message_id"))
             messageId = name;
+        else if (column == QLatin1String("bulk_id"))
+            bulkId = name;
         else
             msgId = name;
     }
     if (!messageId.isEmpty())
         context.smsMessageIdCollate = QStringLiteral(" COLLATE ") + messageId;
+    if (!bulkId.isEmpty())
+        context.smsBulkIdCollate = QStringLiteral(" COLLATE ") + bulkId;
     if (!messagesId.isEmpty() && messagesId != msgId)
         context.messagesCollate = QStringLiteral(" COLLATE ") + messagesId;
     return context;
 }
 
-// Placeholders per row of a state answer's table of values (with room for the rest of the
-// statement).
-constexpr qsizetype kAnswerColumns = 9;
+// Columns per row of the table of values that carries state answers to the server.
+constexpr qsizetype kAnswerColumns = 8;
+// Rows of that table per statement: far under the server's 65,535 placeholders, and a
+// poll of a whole school's bulks (a few thousand SMS) still goes in one statement.
+constexpr qsizetype kAnswerRowsPerStatement = 5000;
 
-// The message ids of every SMS row of the given bulks, bulk by bulk.
-QHash<QString, QStringList> messageIdsOfBulks(const QStringList& bulks)
-{
-    QHash<QString, QStringList> ids;
-    constexpr qsizetype kChunk = 1000;
-    for (qsizetype start = 0; start < bulks.size(); start += kChunk) {
-        const qsizetype n = std::min(kChunk, bulks.size() - start);
-        QStringList marks;
-        for (qsizetype i = 0; i < n; ++i)
-            marks.append(QStringLiteral("?"));
-        SqlQuery q(yearDb(), QStringLiteral("SELECT bulk_id, message_id FROM sms WHERE bulk_id IN (")
-                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY id"));
-        for (qsizetype i = start; i < start + n; ++i)
-            q.addBind(bulks.at(i));
-        q.exec();
-        while (q.next())
-            ids[q.text(QStringLiteral("bulk_id"))].append(q.text(QStringLiteral("message_id")));
-    }
-    return ids;
-}
+// A state answer about one bulk, read and checked against the bulk's rows, ready to be
+// written (alone or with the answers about other bulks).
+struct BulkAnswer {
+    QString bulk;
+    QList<smsgateway::SmsState> states; // the SMS of the bulk the answer reports
+    QStringList missing;                // the SMS of the bulk it leaves out
+    bool acknowledged = false;          // the answer speaks of the bulk: its messages are sent
+    int ignored = 0;                    // elements about another bulk or an SMS not of it
+};
 
-// Stores one state answer about one bulk, inside the caller's transaction; returns the
-// number of elements left out because they speak of another bulk or of an SMS that is
-// not of this bulk. BulkIds: the message ids of every row of the bulk (read here when not
-// given). Sending: the answer to the bulk's post (the rows it reports are sent now).
-int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
-                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending);
+// Reads a state answer about one bulk without writing anything. BulkIds: the message ids
+// of every row of the bulk (read here when not given). Raises a ParloError for an
+// unreadable answer.
+BulkAnswer readAnswer(const QString& BulkId, const QStringList* BulkIds, const QJsonArray& JsonResponseData,
+                      bool updatestatus);
+
+// Writes state answers, inside the caller's transaction when there is one; Sending: the
+// answers to the bulks' posts (the rows they report are sent now).
+void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending);
+// The number of statements writeAnswers runs for these answers.
+qsizetype answerStatements(const QList<BulkAnswer>& Answers);
 
 std::function<void()>& stateUpdateHook()
 {
@@ -162,30 +161,39 @@ std::function<void()>& stateUpdateHook()
     return hook;
 }
 
+// Writes state answers all or nothing: in one statement, which the server applies whole
+// on its own, when they fit in one; otherwise in one transaction.
+void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending)
+{
+    TMainDataModule& dm = TMainDataModule::current();
+    const auto body = [&] {
+        writeAnswers(Context, Answers, Sending);
+        if (stateUpdateHook())
+            stateUpdateHook()();
+    };
+    const qsizetype statements = answerStatements(Answers);
+    if (statements == 0 && !stateUpdateHook())
+        return;
+    // Another workstation may be storing the same bulks' states, or a cluster may refuse
+    // the commit: the whole lot is stored again.
+    if (statements == 1 && !stateUpdateHook() && !dm.InTransaction())
+        RetryOnDeadlock(body);
+    else
+        RunTransaction(dm, body);
+}
+
 // Stores a state answer about one bulk, all or nothing, with the failure message of a
-// state answer.
+// state answer; returns the number of elements left out.
 int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
                 const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
 {
-    int ignored = 0;
-    TMainDataModule& dm = TMainDataModule::current();
-    const auto body = [&] { ignored = applyAnswer(Context, BulkId, BulkIds, JsonResponseData, updatestatus, Sending); };
-    // An answer about a bulk whose rows are known takes one statement (one row of values
-    // per row of the bulk at most), which the server applies whole on its own: no
-    // transaction is opened for it.
-    const bool oneStatement = BulkIds && !stateUpdateHook() && !dm.InTransaction()
-        && BulkIds->size() <= sms::ValuesTableRows(kAnswerColumns, Context.limits);
     try {
-        // Another workstation may be storing the same bulk's states, or a cluster may
-        // refuse the commit: the whole answer is stored again.
-        if (oneStatement)
-            RetryOnDeadlock(body);
-        else
-            RunTransaction(dm, body);
+        const BulkAnswer answer = readAnswer(BulkId, BulkIds, JsonResponseData, updatestatus);
+        storeAnswers(Context, {answer}, Sending);
+        return answer.ignored;
     } catch (const ParloError& e) {
         throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
     }
-    return ignored;
 }
 
 } // namespace
@@ -301,18 +309,18 @@ int TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatu
 
 namespace {
 
-int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
-                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
+BulkAnswer readAnswer(const QString& BulkId, const QStringList* BulkIds, const QJsonArray& JsonResponseData,
+                      bool updatestatus)
 {
-    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    BulkAnswer answer;
+    answer.bulk = BulkId;
     // Only the asked bulk is touched: an element naming another bulk is left out and
     // counted, whatever it says.
     QJsonArray own;
-    int ignored = 0;
     for (const QJsonValue& value : JsonResponseData) {
         const QJsonValue code = value.toObject().value(QLatin1String("bulk_code"));
         if (!code.isUndefined() && !code.isNull() && code.toVariant().toString() != BulkId)
-            ++ignored;
+            ++answer.ignored;
         else
             own.append(value);
     }
@@ -322,51 +330,141 @@ int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStr
     const smsgateway::StatusAnswer mine = smsgateway::ReadStatusAnswer(own, updatestatus);
     QStringList read;
     if (!BulkIds) {
-        SqlQuery q(db, QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id ORDER BY id"));
+        SqlQuery q(yearDb(), QStringLiteral("SELECT message_id FROM sms WHERE bulk_id = :bulk_id ORDER BY id"));
         q.bind(QStringLiteral(":bulk_id"), BulkId).exec();
         while (q.next())
             read.append(q.text(QStringLiteral("message_id")));
         BulkIds = &read;
     }
     const QSet<QString> ofBulk(BulkIds->cbegin(), BulkIds->cend());
-    QList<smsgateway::SmsState> states;
     QSet<QString> answered;
     for (const smsgateway::SmsState& s : mine.states) {
         if (!ofBulk.contains(s.messageId)) {
-            ++ignored;
+            ++answer.ignored;
             continue;
         }
-        states.append(s);
+        answer.states.append(s);
         answered.insert(s.messageId);
     }
     // The bulk is acknowledged when the answer speaks of it (one element is enough): its
     // messages are marked sent, and an SMS of it that is still waiting and that the
     // gateway does not report on was not taken by it: it is an error, never left waiting.
-    const bool acknowledged = !own.isEmpty() && !BulkId.isEmpty();
-    QStringList missing;
-    if (acknowledged && updatestatus) {
+    answer.acknowledged = !own.isEmpty() && !BulkId.isEmpty();
+    if (answer.acknowledged && updatestatus) {
         QSet<QString> seen;
         for (const QString& id : *BulkIds)
             if (!answered.contains(id) && !seen.contains(id)) {
                 seen.insert(id);
-                missing.append(id);
+                answer.missing.append(id);
             }
     }
-    // The whole answer in one statement (one per thousand rows): the states travel as a
-    // table of values joined with the bulk's rows in the column's own collation (no
+    return answer;
+}
+
+namespace {
+
+// Rows of the table of values each answer contributes.
+qsizetype answerRows(const BulkAnswer& a) { return a.states.size() + a.missing.size(); }
+
+// Upper bound of the bytes one row of values takes in a statement's execute packet.
+qint64 answerRowBytes(const BulkAnswer& a, qsizetype row)
+{
+    constexpr qint64 kFixed = 8 * 12 + 64;
+    const auto text = [](const QString& t) { return 3 * static_cast<qint64>(t.size()); };
+    qint64 bytes = kFixed + text(a.bulk);
+    if (row < a.states.size()) {
+        const smsgateway::SmsState& s = a.states[row];
+        bytes += text(s.messageId) + text(s.statusName) + text(s.statusDescription);
+    } else {
+        bytes += text(a.missing[row - a.states.size()]) + text(smsgateway::kNotReported);
+    }
+    return bytes;
+}
+
+// One statement's share of the rows: from answer `first`'s row `firstRow` up to (not
+// including) answer `last`'s row `lastRow`.
+struct AnswerChunk {
+    qsizetype first = 0;
+    qsizetype firstRow = 0;
+    qsizetype last = 0;
+    qsizetype lastRow = 0;
+    qsizetype rows = 0;
+};
+
+// Splits the rows of the answers of one kind (acknowledged or not) into statements, each
+// under the row limit and well under the server's packet size.
+QList<AnswerChunk> answerChunks(const QList<BulkAnswer>& Answers, bool Acknowledged)
+{
+    constexpr qint64 kBudget = 4 * 1024 * 1024;
+    QList<AnswerChunk> chunks;
+    AnswerChunk current;
+    qint64 bytes = 0;
+    bool open = false;
+    for (qsizetype a = 0; a < Answers.size(); ++a) {
+        const BulkAnswer& answer = Answers[a];
+        if (answer.acknowledged != Acknowledged)
+            continue;
+        for (qsizetype r = 0; r < answerRows(answer); ++r) {
+            const qint64 rowBytes = answerRowBytes(answer, r);
+            if (open && (current.rows >= kAnswerRowsPerStatement || bytes + rowBytes > kBudget)) {
+                chunks.append(current);
+                open = false;
+            }
+            if (!open) {
+                current = AnswerChunk{a, r, a, r, 0};
+                bytes = 0;
+                open = true;
+            }
+            ++current.rows;
+            bytes += rowBytes;
+            current.last = a;
+            current.lastRow = r + 1;
+        }
+    }
+    if (open)
+        chunks.append(current);
+    return chunks;
+}
+
+// Acknowledged bulks with no row to write: only their messages are marked sent.
+QStringList bulksToMarkOnly(const QList<BulkAnswer>& Answers)
+{
+    QStringList bulks;
+    for (const BulkAnswer& a : Answers)
+        if (a.acknowledged && answerRows(a) == 0)
+            bulks.append(a.bulk);
+    return bulks;
+}
+
+} // namespace
+
+qsizetype answerStatements(const QList<BulkAnswer>& Answers)
+{
+    const qsizetype marks = bulksToMarkOnly(Answers).size();
+    return answerChunks(Answers, true).size() + answerChunks(Answers, false).size()
+        + (marks + kAnswerRowsPerStatement - 1) / kAnswerRowsPerStatement;
+}
+
+void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending)
+{
+    const QSqlDatabase db = yearDb();
+    // The answers in as few statements as their size allows: the states travel as a table
+    // of values joined with the rows of their own bulk in the columns' own collations (no
     // temporary table, so no CREATE TEMPORARY TABLES privilege is needed), and the
-    // messages are joined through the rows' own keys. A reported row takes its state;
-    // a waiting row that is not reported becomes an error; any other row is left as it is.
-    const qsizetype rows = states.size() + missing.size();
-    if (rows > 0) {
-        const QStringList columns{QStringLiteral("message_id"), QStringLiteral("reported"), QStringLiteral("done_at"),
-                                  QStringLiteral("sms_count"), QStringLiteral("has_count"),
-                                  QStringLiteral("status_name"), QStringLiteral("status_description")};
-        const qsizetype perStatement = sms::ValuesTableRows(kAnswerColumns, Context.limits);
-        for (qsizetype start = 0; start < rows; start += perStatement) {
-            const qsizetype end = std::min<qsizetype>(rows, start + perStatement);
-            QString sql = QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, end - start)
-                + QStringLiteral(") t ON s.message_id = t.message_id") + Context.smsMessageIdCollate;
+    // messages are joined through the rows' own keys. A reported row takes its state; a
+    // waiting row of an acknowledged bulk that is not reported becomes an error; any other
+    // row is left as it is. The statement's text depends only on its number of rows, so
+    // that a statement kept prepared serves again.
+    const QStringList columns{QStringLiteral("bulk_id"),   QStringLiteral("message_id"),
+                              QStringLiteral("reported"),  QStringLiteral("done_at"),
+                              QStringLiteral("sms_count"), QStringLiteral("has_count"),
+                              QStringLiteral("status_name"), QStringLiteral("status_description")};
+    Q_ASSERT(columns.size() == kAnswerColumns);
+    for (const bool acknowledged : {true, false}) {
+        for (const AnswerChunk& chunk : answerChunks(Answers, acknowledged)) {
+            QString sql = QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, chunk.rows)
+                + QStringLiteral(") t ON s.message_id = t.message_id") + Context.smsMessageIdCollate
+                + QStringLiteral(" AND s.bulk_id = t.bulk_id") + Context.smsBulkIdCollate;
             if (acknowledged)
                 sql += QStringLiteral(" JOIN messages m ON m.id = s.msg_id") + Context.messagesCollate;
             sql += QStringLiteral(" SET s.done_at = IF(t.reported = 1, t.done_at, s.done_at), "
@@ -376,42 +474,52 @@ int applyAnswer(const CommandContext& Context, const QString& BulkId, const QStr
                 sql += QStringLiteral(", s.sent_at = IF(t.reported = 1, NOW(), s.sent_at)");
             if (acknowledged)
                 sql += QStringLiteral(", m.sent = '1'");
-            sql += QStringLiteral(" WHERE s.bulk_id = ? AND (t.reported = 1 OR s.status_name = ?)");
+            sql += QStringLiteral(" WHERE t.reported = 1 OR s.status_name = ?");
             SqlQuery update(db, sql);
             SqlQuery& raw = update;
-            for (qsizetype i = start; i < end; ++i) {
-                if (i < states.size()) {
-                    const smsgateway::SmsState& s = states[i];
-                    raw.addBind(s.messageId);
-                    raw.addBind(1);
-                    raw.addBind(s.doneAt);
-                    raw.addBind(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
-                    raw.addBind(s.smsCount ? 1 : 0);
-                    raw.addBind(s.statusName);
-                    raw.addBind(s.statusDescription);
-                } else {
-                    raw.addBind(missing[i - states.size()]);
-                    raw.addBind(0);
-                    raw.addBind(QVariant(QMetaType(QMetaType::QDateTime)));
-                    raw.addBind(QVariant(QMetaType(QMetaType::Int)));
-                    raw.addBind(0);
-                    raw.addBind(QStringLiteral("E"));
-                    raw.addBind(smsgateway::kNotReported);
+            for (qsizetype a = chunk.first; a <= chunk.last; ++a) {
+                const BulkAnswer& answer = Answers[a];
+                if (answer.acknowledged != acknowledged)
+                    continue;
+                const qsizetype from = a == chunk.first ? chunk.firstRow : 0;
+                const qsizetype to = a == chunk.last ? chunk.lastRow : answerRows(answer);
+                for (qsizetype i = from; i < to; ++i) {
+                    raw.addBind(answer.bulk);
+                    if (i < answer.states.size()) {
+                        const smsgateway::SmsState& s = answer.states[i];
+                        raw.addBind(s.messageId);
+                        raw.addBind(1);
+                        raw.addBind(s.doneAt);
+                        raw.addBind(s.smsCount ? QVariant(*s.smsCount) : QVariant(QMetaType(QMetaType::Int)));
+                        raw.addBind(s.smsCount ? 1 : 0);
+                        raw.addBind(s.statusName);
+                        raw.addBind(s.statusDescription);
+                    } else {
+                        raw.addBind(answer.missing[i - answer.states.size()]);
+                        raw.addBind(0);
+                        raw.addBind(QVariant(QMetaType(QMetaType::QDateTime)));
+                        raw.addBind(QVariant(QMetaType(QMetaType::Int)));
+                        raw.addBind(0);
+                        raw.addBind(QStringLiteral("E"));
+                        raw.addBind(smsgateway::kNotReported);
+                    }
                 }
             }
-            raw.addBind(BulkId);
             raw.addBind(TSMS::WaitingStatusName());
             update.exec();
         }
-    } else if (acknowledged) {
-        // Driven by the bulk's sms rows, each message found by its key in its own collation.
-        ExecSql(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + Context.messagesCollate
-                        + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id = :bulk_id"),
-                {{QStringLiteral(":bulk_id"), BulkId}});
     }
-    if (stateUpdateHook())
-        stateUpdateHook()();
-    return ignored;
+    // Driven by the bulks' sms rows, each message found by its key in its own collation.
+    const QStringList marks = bulksToMarkOnly(Answers);
+    for (qsizetype start = 0; start < marks.size(); start += kAnswerRowsPerStatement) {
+        const qsizetype n = std::min(kAnswerRowsPerStatement, marks.size() - start);
+        SqlQuery update(db, QStringLiteral("UPDATE messages m JOIN sms s ON m.id = s.msg_id") + Context.messagesCollate
+                                + QStringLiteral(" SET m.sent = '1' WHERE s.bulk_id IN (")
+                                + QStringLiteral("?,").repeated(n - 1) + QStringLiteral("?)"));
+        for (qsizetype i = start; i < start + n; ++i)
+            update.addBind(marks.at(i));
+        update.exec();
+    }
 }
 
 } // namespace
@@ -505,13 +613,36 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
         return std::nullopt;
     const bool cut = param(Annee, "PARLO_TRUNC_LONG_SMS", QStringLiteral("0")) == QLatin1String("1");
 
+    // The waiting bulks with every row of them, read once, before they are claimed: a
+    // bulk's rows do not change once stored, and every bulk claimed is asked about at the
+    // gateway before anything is posted. Each SMS row gives its own entry, even when
+    // several rows share one message text.
     QStringList candidates;
+    QHash<QString, QList<BulkRow>> rowsOf;
     {
-        SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT s.bulk_id FROM sms s JOIN messages m ON m.id = s.msg_id")
-                                 + Context.messagesCollate + QStringLiteral(" WHERE m.sent = '0'"));
+        SqlQuery q(yearDb(), QStringLiteral("SELECT s.id, s.bulk_id, s.`to`, s.message_id, s.`from`, m.id AS mid, "
+                                            "m.content FROM sms s LEFT JOIN messages m ON m.id = s.msg_id")
+                                 + Context.messagesCollate
+                                 + QStringLiteral(" WHERE s.bulk_id IN (SELECT w.bulk_id FROM sms w JOIN messages wm ON "
+                                                  "wm.id = w.msg_id")
+                                 + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0') ORDER BY s.id"));
         q.exec();
-        while (q.next())
-            candidates.append(q.text(QStringLiteral("bulk_id")));
+        while (q.next()) {
+            BulkRow row;
+            row.id = q.value(QStringLiteral("id")).toInt();
+            row.to = q.text(QStringLiteral("to"));
+            row.messageId = q.text(QStringLiteral("message_id"));
+            row.from = q.text(QStringLiteral("from"));
+            row.content = q.text(QStringLiteral("content"));
+            row.hasMessage = !q.value(QStringLiteral("mid")).isNull();
+            const QString bulk = q.text(QStringLiteral("bulk_id"));
+            auto rows = rowsOf.find(bulk);
+            if (rows == rowsOf.end()) {
+                candidates.append(bulk);
+                rows = rowsOf.insert(bulk, {});
+            }
+            rows->append(row);
+        }
     }
     SendPlan plan;
     plan.claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
@@ -524,34 +655,6 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     plan.claimed = static_cast<int>(claimed.size());
     if (claimed.isEmpty())
         return plan;
-
-    // Every row of the claimed bulks, read once. Each SMS row gives its own entry, even
-    // when several rows share one message text.
-    QHash<QString, QList<BulkRow>> rowsOf;
-    constexpr qsizetype kChunk = 1000;
-    for (qsizetype start = 0; start < claimed.size(); start += kChunk) {
-        const qsizetype n = std::min(kChunk, claimed.size() - start);
-        QStringList marks;
-        for (qsizetype i = 0; i < n; ++i)
-            marks.append(QStringLiteral("?"));
-        SqlQuery q(yearDb(), QStringLiteral("SELECT s.id, s.bulk_id, s.`to`, s.message_id, s.`from`, m.id AS mid, "
-                                            "m.content FROM sms s LEFT JOIN messages m ON m.id = s.msg_id")
-                                 + Context.messagesCollate + QStringLiteral(" WHERE s.bulk_id IN (")
-                                 + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY s.id"));
-        for (qsizetype i = start; i < start + n; ++i)
-            q.addBind(claimed.at(i));
-        q.exec();
-        while (q.next()) {
-            BulkRow row;
-            row.id = q.value(QStringLiteral("id")).toInt();
-            row.to = q.text(QStringLiteral("to"));
-            row.messageId = q.text(QStringLiteral("message_id"));
-            row.from = q.text(QStringLiteral("from"));
-            row.content = q.text(QStringLiteral("content"));
-            row.hasMessage = !q.value(QStringLiteral("mid")).isNull();
-            rowsOf[q.text(QStringLiteral("bulk_id"))].append(row);
-        }
-    }
 
     // One client for the state requests: they are GETs, which may be repeated without harm.
     TKolvarClient client(session.APIUserName, session.APIPassWord, TimeoutSeconds);
@@ -710,6 +813,7 @@ bool loadCredentials(SessionState& session)
 
 bool AuthenticateSMSGateway(SessionState& session)
 {
+    const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
         ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
         return false;
@@ -745,6 +849,8 @@ bool AuthenticateSMSGateway(SessionState& session)
 
 void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress)
 {
+    // The command's parameters are read together, once.
+    const ParametersReadOnce parameters;
     Count = 0;
     ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
     // Read once for the whole command, not once per bulk.
@@ -792,6 +898,10 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
         Count = -1;
         return;
     }
+    // The dialogs above may have waited long for the user: the claims are renewed before
+    // the first post, which also finds out a link with the server lost meanwhile before
+    // anything goes out.
+    plan->claims->renewAll();
     const int total = static_cast<int>(documents.size());
     int transmitted = 0;
     int takenOver = 0;
@@ -861,7 +971,26 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
                          + QStringLiteral(" secondes entre deux mises à jour du statut des SMS."));
         return;
     }
-    const QStringList bulks = TSMS::GetNotCompletedBulkId(session.Annee);
+    // The bulks in progress and the message ids of every row of them, in one statement.
+    if (session.Annee.trimmed().isEmpty())
+        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+    QStringList bulks;
+    QHash<QString, QStringList> idsOf;
+    {
+        SqlQuery q(yearDb(), QStringLiteral("SELECT s.bulk_id, s.message_id FROM sms s WHERE s.bulk_id IN (SELECT "
+                                            "bulk_id FROM sms WHERE status_name IN ('C', 'S') AND "
+                                            "ABS(DATEDIFF(local_sent_at, NOW())) <= 15) ORDER BY s.id"));
+        q.exec();
+        while (q.next()) {
+            const QString bulk = q.value(0).toString();
+            auto ids = idsOf.find(bulk);
+            if (ids == idsOf.end()) {
+                bulks.append(bulk);
+                ids = idsOf.insert(bulk, {});
+            }
+            ids->append(q.value(1).toString());
+        }
+    }
     if (bulks.isEmpty()) {
         ui().information(QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
         Count = 0;
@@ -873,13 +1002,11 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         Count = -1;
         return;
     }
-    // Read once for the whole command: the collations and the rows of every bulk polled.
     const CommandContext context = readContext();
-    const QHash<QString, QStringList> idsOf = messageIdsOfBulks(bulks);
     // Each bulk is polled on its own: a bulk whose request or answer fails is reported and
-    // the bulks after it are polled all the same.
-    int ignored = 0;
-    int updated = 0;
+    // the bulks after it are polled all the same. The answers are kept and stored together
+    // once the requests are over (or stopped), in one statement.
+    QList<BulkAnswer> answers;
     QStringList failures;
     bool reached = false;
     bool stopped = false;
@@ -899,9 +1026,12 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
             const TKolvarClientResponse r = client.Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
             reached = true;
             if (r.Success) {
-                const QStringList ids = idsOf.value(bulk);
-                ignored += storeAnswer(context, bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true, false);
-                ++updated;
+                try {
+                    const QStringList ids = idsOf.value(bulk);
+                    answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
+                } catch (const ParloError& e) {
+                    throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+                }
             } else if (const auto error = errorMember(r)) {
                 failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
             } else {
@@ -915,11 +1045,29 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     // outage the user may try again at once.
     if (reached)
         session.LastCheckLogTime = QDateTime::currentDateTime();
+    // The states gathered are stored all or nothing; when they cannot be, the gateway
+    // still holds them and the next poll reads them again.
+    int updated = 0;
+    int ignored = 0;
+    QString storeFailure;
+    try {
+        storeAnswers(context, answers, false);
+        updated = static_cast<int>(answers.size());
+        for (const BulkAnswer& answer : std::as_const(answers))
+            ignored += answer.ignored;
+    } catch (const ParloError& e) {
+        storeFailure = e.message();
+    }
     QString outcome = QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
     if (!failures.isEmpty())
         outcome += QStringLiteral(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
     else
         outcome += QLatin1Char('.');
+    if (!storeFailure.isEmpty())
+        outcome += QStringLiteral("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
+                                  "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
+                       .arg(answers.size())
+            + storeFailure;
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
             + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
@@ -927,7 +1075,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         outcome += QStringLiteral("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
                        .arg(updated)
                        .arg(total);
-    if (failures.isEmpty())
+    if (failures.isEmpty() && storeFailure.isEmpty())
         ui().information(outcome);
     else
         ui().error(outcome);
@@ -936,6 +1084,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
 
 void ConsulterSoldeSMS(SessionState& session)
 {
+    const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
         ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion a l'API d'envoie des SMS on définis"));
         return;

@@ -2,6 +2,7 @@
 
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
+#include "data/sendclaim.h"
 #include "data/session.h"
 #include "data/statementcounter.h"
 #include "data/sqlquery.h"
@@ -656,6 +657,33 @@ TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingG
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
 }
 
+// The link lost once the claims are committed and before they are read back: the send
+// ends with the loss told in French, no claim is left behind to hold the bulks, and the
+// next send posts each bulk once.
+TEST_F(SmsGatewayTest, AConnectionLostRightAfterTheClaimsLeavesNoClaimBehind)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    SendClaims::SetClaimedHookForTests(
+        [&] { test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong())); });
+    QString raised;
+    try {
+        send();
+    } catch (const ParloError& e) {
+        raised = e.message();
+    }
+    SendClaims::SetClaimedHookForTests({});
+    const QString said = dialogs->texts().join(QLatin1Char('|')) + raised;
+    EXPECT_TRUE(said.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << said.toStdString();
+    EXPECT_TRUE(posts().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+    EXPECT_EQ(send(), 2);
+    EXPECT_EQ(posts().size(), 2);
+}
+
 // A bulk claimed by another workstation is left to it; a claim that has not been renewed
 // for longer than a send can take (a stopped workstation) is taken over, the gateway being
 // asked about the bulk first.
@@ -697,9 +725,10 @@ void storeBulks(const QSqlDatabase& db, int bulks, int size)
                     + rows.join(QLatin1Char(',')));
 }
 
-// Sending and polling cost a few statements per bulk on top of a fixed part: 12 bulks of
-// 100 (1,200 SMS) against 1 bulk. A bulk sent or polled costs the statement that stores
-// its answer.
+// Sending costs one statement per bulk on top of a fixed part, polling a fixed number of
+// statements whatever the number of bulks: 12 bulks of 100 (1,200 SMS) against 1 bulk. A
+// bulk sent costs the statement that stores its answer; a poll stores every answer of the
+// pass in one statement.
 TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
 {
     struct Cost {
@@ -733,11 +762,13 @@ TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
     const Cost twelve = measure(12);
     EXPECT_EQ(posts().size(), 12);
     EXPECT_LE(twelve.send - one.send, 1u * 11) << "one bulk: " << one.send << ", twelve: " << twelve.send;
-    EXPECT_LE(twelve.poll - one.poll, 1u * 11) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
-    // The fixed part of a command (the login apart): its parameters, the collations, the
-    // bulks found, the claims taken and given up together, the rows read once.
-    EXPECT_LE(one.send, 1u + 11) << one.send;
-    EXPECT_LE(one.poll, 1u + 6) << one.poll;
+    EXPECT_LE(twelve.poll, one.poll + 1) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
+    // The fixed part of a send (the login apart): its parameters, the collations, the
+    // bulks found, the claims taken together, the rows read once, the claims renewed
+    // before the first post and given up at the end.
+    EXPECT_LE(one.send, 1u + 8) << one.send;
+    // A poll: its parameters, the bulks with their rows, the collations, the states.
+    EXPECT_LE(twelve.poll, 5u) << twelve.poll;
 }
 
 // "Annuler" stops a send before the next post and a poll before the next request: what
@@ -785,6 +816,9 @@ TEST_F(SmsGatewayTest, StoppingASendOrAPollLeavesTheRestWaiting)
     EXPECT_EQ(sim.requestLog().size(), 1);
     EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée : 1 bloc(s) mis à jour.\r\nMise à "
                                               "jour arrêtée à votre demande : 1 bloc(s) mis à jour sur 2."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CONCAT(bulk_id, ':', status_name = 'C') ORDER BY "
+                                    "bulk_id) FROM sms WHERE bulk_id IN ('B1', 'B2')")),
+              QStringLiteral("B1:0,B2:1"));
 
     // The next send posts the others, each once.
     sim.clearLog();
@@ -796,6 +830,74 @@ TEST_F(SmsGatewayTest, StoppingASendOrAPollLeavesTheRestWaiting)
     bulks.sort();
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B3"), QStringLiteral("B4"), QStringLiteral("B5")}));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")), QStringLiteral("0"));
+}
+
+// A pass whose first bulk fails at the gateway stores the states of the others, 1,200 SMS,
+// in the one statement of the pass.
+TEST_F(SmsGatewayTest, APollWithAFailingBulkStoresTheOthersInOneStatement)
+{
+    sim.setSmsBalance(100'000);
+    storeBulks(dm->YearSQLConnection(), 4, 400);
+    AuthenticateSMSGateway(session);
+    ASSERT_EQ(send(), 4);
+    Fault fault;
+    fault.kind = FaultKind::Status;
+    fault.status = 503;
+    fault.count = 1;
+    fault.method = QStringLiteral("GET");
+    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+    sim.addFault(fault);
+    session.LastCheckLogTime = QDateTime();
+    dialogs->clear();
+    int count = 99;
+    const quint64 before = ExecutedStatements();
+    UpdateMessagesStatus(session, count);
+    EXPECT_LE(ExecutedStatements() - before, 4u);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CONCAT(bulk_id, ':', status_name = 'C') ORDER BY "
+                                    "bulk_id) FROM sms")),
+              QStringLiteral("B1:1,B2:0,B3:0,B4:0"));
+    EXPECT_TRUE(dialogs->last().startsWith(
+        QStringLiteral("Mise à jour du statut des SMS terminée : 3 bloc(s) mis à jour, 1 bloc(s) en échec :\r\nB1 : ")))
+        << dialogs->last().toStdString();
+}
+
+// The link with the server lost before the states of a pass are stored: nothing is
+// stored, the outcome says so (no bulk counted as updated), and the next pass reads the
+// states again from the gateway and stores them.
+TEST_F(SmsGatewayTest, APollWhoseStatesCannotBeStoredSaysSoAndTheNextPassStoresThem)
+{
+    storeBulks(dm->YearSQLConnection(), 3, 2);
+    AuthenticateSMSGateway(session);
+    ASSERT_EQ(send(), 3);
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    // Killed while the last bulk is being asked for, after every read of the pass.
+    const TaskProgress killAtLastBulk([&](const TaskStep& step) {
+        if (step.Text == QStringLiteral("Mise à jour du bloc 3 sur 3..."))
+            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+        return true;
+    });
+    session.LastCheckLogTime = QDateTime();
+    dialogs->clear();
+    int count = 99;
+    UpdateMessagesStatus(session, count, killAtLastBulk);
+    EXPECT_EQ(count, 0);
+    ASSERT_FALSE(dialogs->shown.isEmpty());
+    EXPECT_EQ(dialogs->shown.last().kind, platform::DialogKind::Error);
+    const QString said = dialogs->last();
+    EXPECT_TRUE(said.startsWith(QStringLiteral(
+        "Mise à jour du statut des SMS terminée : 0 bloc(s) mis à jour.\r\nLes états reçus pour 3 bloc(s) n'ont pas pu "
+        "être enregistrés ; ils seront relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("La connexion au serveur de base de données a été perdue"))) << said.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT status_name) FROM sms")), QStringLiteral("C"));
+
+    session.LastCheckLogTime = QDateTime();
+    dialogs->clear();
+    UpdateMessagesStatus(session, count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des SMS terminée : 3 bloc(s) mis à jour."));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name IN ('W', 'C')")), QStringLiteral("0"));
 }
 
 } // namespace
