@@ -23,5 +23,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The programs are built with debugging information; the package ships them stripped.
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, qt6-qpa-plugins, libqt6multimedia6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-mysql, libmariadb3, qt6-qpa-plugins, libqt6multimedia6")
 include(CPack)
