@@ -198,6 +198,12 @@ struct DelayRelay::Impl {
     {
         while (QTcpSocket* client = server->nextPendingConnection()) {
             auto* upstream = new QTcpSocket(client);
+            // Chunks go on at once, as the client and the server write theirs: left to
+            // Nagle's rule, the rest of a long packet would wait for the server's delayed
+            // acknowledgement of its first part, a stall no real link between them has.
+            client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            QObject::connect(upstream, &QTcpSocket::connected, upstream,
+                             [upstream] { upstream->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
             auto answered = std::make_shared<std::atomic<bool>>(true);
             new DelayedPipe(client, upstream, delay, &statements, &roundTrips, answered, client);
             new DelayedPipe(upstream, client, delay, nullptr, nullptr, answered, client);
