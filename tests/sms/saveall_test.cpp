@@ -53,6 +53,19 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
     int count(const QString& table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+    // Fixes the connection's clock (SET timestamp) and gives the value T of a gateway id
+    // the given milliseconds after it.
+    std::function<QString(int)> fixClock(const QSqlDatabase& db)
+    {
+        ExecSql(db, QStringLiteral("SET timestamp = 1767225600.123"));
+        const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
+        const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')")).toString().left(17);
+        return [now, format](int milliseconds) {
+            QDateTime t = QDateTime::fromString(now, format);
+            t.setTimeSpec(Qt::UTC);
+            return t.addMSecs(milliseconds).toString(format);
+        };
+    }
 
     std::shared_ptr<TSMS> student(const QString& matricule, const QString& phone, std::shared_ptr<TMessage> message,
                                   const QString& objet = QStringLiteral("Objet"))
@@ -355,14 +368,7 @@ TEST_F(SaveAllTest, BulksPassOverMillisecondsAlreadyUsed)
     sql(QStringLiteral("UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
                        "INSERT INTO messages (id, content) VALUES ('X', 'x');"));
     const QSqlDatabase db = dm.YearSQLConnection();
-    ExecSql(db, QStringLiteral("SET timestamp = 1767225600.123"));
-    const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
-    const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')")).toString().left(17);
-    auto later = [&](int milliseconds) {
-        QDateTime t = QDateTime::fromString(now, format);
-        t.setTimeSpec(Qt::UTC);
-        return t.addMSecs(milliseconds).toString(format);
-    };
+    const auto later = fixClock(db);
     constexpr int kUsed = 40;
     for (int k = 0; k <= kUsed; ++k)
         ExecSql(db, QStringLiteral("INSERT INTO sms (sms_group_id, mat_eleve, `to`, msg_id, message_id) "
@@ -390,14 +396,7 @@ TEST_F(SaveAllTest, GatewayIdsTakenMeanwhileMakeTheSaveRunAgain)
     sql(QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
                        "INSERT INTO messages (id, content) VALUES ('X', 'x');"));
     const QSqlDatabase db = dm.YearSQLConnection();
-    ExecSql(db, QStringLiteral("SET timestamp = 1767225600.123"));
-    const QString format = QStringLiteral("yyyyMMddHHmmsszzz");
-    const QString now = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(3), '%Y%m%d%H%i%s%f')")).toString().left(17);
-    auto later = [&](int milliseconds) {
-        QDateTime t = QDateTime::fromString(now, format);
-        t.setTimeSpec(Qt::UTC);
-        return t.addMSecs(milliseconds).toString(format);
-    };
+    const auto later = fixClock(db);
     // The first SMS of the sixth bulk and an SMS within the first, as the other
     // workstation stores them once this save has chosen its values of T.
     const QStringList taken{QStringLiteral("MESSAGE-ID-") + later(5) + QStringLiteral("-0000"),
