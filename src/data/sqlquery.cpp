@@ -662,6 +662,8 @@ SqlQuery& SqlQuery::exec()
                        QStringLiteral("The statement's values do not match its %1 place(s)").arg(names.size()),
                        QSqlError::StatementError, QStringLiteral("2031")));
     ParameterBuffers parameters(m_values);
+    // Positional values bound after this run start again at the first place.
+    m_nextPositional = 0;
 
     // A kept statement of a link closed since (the connection opened again) is dropped:
     // it is prepared again on the link as it is.

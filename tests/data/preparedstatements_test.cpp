@@ -97,15 +97,18 @@ TEST_F(PreparedStatements, ARepeatedStatementIsPreparedOnceAndTakesEachRunsValue
 {
     const QSqlDatabase db = dm.YearSQLConnection();
     const qlonglong before = preparedBySession(db);
+    SqlQuery again(db, kInsertPositional); // one statement run several times
     for (int i = 1; i <= 5; ++i) {
         ExecSql(db, kInsert, {{QStringLiteral(":u"), QStringLiteral("named")}, {QStringLiteral(":d"), QStringLiteral("N%1").arg(i)}});
         SqlQuery q(db, kInsertPositional);
         q.addBind(QStringLiteral("positional"));
         q.addBind(QStringLiteral("P%1").arg(i));
         q.exec();
+        again.addBind(QStringLiteral("again")).addBind(QStringLiteral("A%1").arg(i)).exec();
         EXPECT_EQ(rightsOf(db, QStringLiteral("named")).size(), i);
     }
-    EXPECT_EQ(preparedBySession(db) - before, 3); // the two inserts and the read
+    EXPECT_EQ(rightsOf(db, QStringLiteral("again")).size(), 5);
+    EXPECT_EQ(preparedBySession(db) - before, 4); // the two inserts (one of them twice at once) and the read
     EXPECT_EQ(rightsOf(db, QStringLiteral("named")),
               QStringList({QStringLiteral("N1"), QStringLiteral("N2"), QStringLiteral("N3"), QStringLiteral("N4"),
                            QStringLiteral("N5")}));
