@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
@@ -47,10 +48,16 @@ void seed(const QSqlDatabase& db)
     }
     for (int g = 1; g <= kCampaigns; ++g)
         groupes << g << QStringLiteral("Campagne %1").arg(g) << (g % 17) + 1 << QString();
+    // A campaign holds one SMS per student and number: a student met again in the same
+    // campaign (there are more SMS than campaigns times students) gets it on another
+    // number of the family: 677… the first time, then 676…, 675… and so on.
+    QHash<qint64, int> met;
     for (int i = 0; i < kSms; ++i) {
         const int student = (i * 7919) % kStudents;
-        rows << (i % kCampaigns) + 1 << (i % 17) + 1 << QStringLiteral("M%1").arg(student, 5, 10, QLatin1Char('0'))
-             << QStringLiteral("677%1").arg(student, 6, 10, QLatin1Char('0')) << 1 + i % 3
+        const int campaign = (i % kCampaigns) + 1;
+        const int again = met[qint64(campaign) * kStudents + student]++;
+        rows << campaign << (i % 17) + 1 << QStringLiteral("M%1").arg(student, 5, 10, QLatin1Char('0'))
+             << QStringLiteral("%1%2").arg(677 - again).arg(student, 6, 10, QLatin1Char('0')) << 1 + i % 3
              << QLatin1String(kStates[i % 8]) << QStringLiteral("2025-03-01 10:00:00");
     }
     sms::InsertRows(db, table("niveau"), {QStringLiteral("code"), QStringLiteral("nom"), QStringLiteral("ordre"), QStringLiteral("id_section")},
