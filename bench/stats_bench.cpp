@@ -21,6 +21,13 @@ using namespace parlo;
 namespace {
 
 constexpr int kSms = 200000;
+// The units of the kSms SMS, the i-th counting i % 3 + 1.
+constexpr qlonglong kUnits = [] {
+    qlonglong units = 0;
+    for (int i = 0; i < kSms; ++i)
+        units += 1 + i % 3;
+    return units;
+}();
 constexpr int kStudents = 2000;
 constexpr int kClasses = 40;
 constexpr int kCampaigns = 60;
@@ -122,7 +129,8 @@ int main(int argc, char** argv)
             timer.restart();
             const qlonglong raw = rawAggregate(db);
             rawTimes.push_back(timer.nsecsElapsed() / 1e9);
-            if (counted != kSms || raw != kSms)
+            // The statistics count units (an SMS of i % 3 + 1 units), the plain statement rows.
+            if (counted != kUnits || raw != kSms)
                 throw std::runtime_error("the statistics do not count every SMS");
         }
         const double query = bench::best(queryTimes);
