@@ -53,8 +53,8 @@ int main(int argc, char** argv)
         bench::runClient(year, demoYear());
         QByteArray campaigns = "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES ";
         for (int run = 1; run <= kRuns; ++run)
-            campaigns += QByteArray(run > 1 ? "," : "") + "(" + QByteArray::number(kFirstCampaign + run) + ", 'Reprise', NULL, 13, '"
-                + kMask.toUtf8() + "')";
+            campaigns += QByteArray(run > 1 ? "," : "") + "(" + QByteArray::number(kFirstCampaign + run) + ", 'Reprise "
+                + QByteArray::number(run) + "', NULL, 13, '" + kMask.toUtf8() + "')";
         bench::runClient(year, campaigns + ";");
 
         TMainDataModule dm;

@@ -83,8 +83,9 @@ int main(int argc, char** argv)
             dm.StartTransaction();
             QSqlQuery insert(db);
             insert.prepare(QStringLiteral("INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) "
-                                          "VALUES (?, 'Rappel bench', NULL, 11, ?)"));
+                                          "VALUES (?, ?, NULL, 11, ?)"));
             insert.addBindValue(campaignId);
+            insert.addBindValue(QStringLiteral("Rappel bench %1").arg(run + 1));
             insert.addBindValue(mask);
             if (!insert.exec())
                 throw std::runtime_error("campaign not created");

@@ -48,7 +48,8 @@ void createDatabases()
                     "(10, 'Réunion', NULL, 13, '');");
     QByteArray runs = "INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) VALUES ";
     for (int id = 20; id < 20 + 2 * kRuns; ++id)
-        runs += QByteArray(id > 20 ? "," : "") + "(" + QByteArray::number(id) + ", 'Trimestre 3', '3', 2, '')";
+        runs += QByteArray(id > 20 ? "," : "") + "(" + QByteArray::number(id) + ", 'Trimestre 3 - " + QByteArray::number(id)
+            + "', '3', 2, '')";
     runClient(year, runs + ";");
 }
 
@@ -73,7 +74,7 @@ void campaignRows(int campaign, int first, int count, const QString& stamp, QVar
     for (int i = 0; i < count; ++i) {
         const int student = first + i;
         const QString id = QStringLiteral("%1-%2").arg(stamp).arg(i, 5, 10, QLatin1Char('0'));
-        const QString t = stamp.left(11) + QStringLiteral("%1").arg(i / 1000, 6, 10, QLatin1Char('0'));
+        const QString t = stamp + QStringLiteral("%1").arg(i / 1000, 6, 10, QLatin1Char('0'));
         messages << id << text(student);
         sms << 2 << campaign << matricule(student) << QStringLiteral("Résultats du trimestre")
             << QStringLiteral("2025-03-01 10:00:00") << QStringLiteral("KOLVAR") << phone(student)

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
@@ -20,6 +21,13 @@ using namespace parlo;
 namespace {
 
 constexpr int kSms = 200000;
+// The units of the kSms SMS, the i-th counting i % 3 + 1.
+constexpr qlonglong kUnits = [] {
+    qlonglong units = 0;
+    for (int i = 0; i < kSms; ++i)
+        units += 1 + i % 3;
+    return units;
+}();
 constexpr int kStudents = 2000;
 constexpr int kClasses = 40;
 constexpr int kCampaigns = 60;
@@ -47,10 +55,16 @@ void seed(const QSqlDatabase& db)
     }
     for (int g = 1; g <= kCampaigns; ++g)
         groupes << g << QStringLiteral("Campagne %1").arg(g) << (g % 17) + 1 << QString();
+    // A campaign holds one SMS per student and number: a student met again in the same
+    // campaign (there are more SMS than campaigns times students) gets it on another
+    // number of the family: 677… the first time, then 676…, 675… and so on.
+    QHash<qint64, int> met;
     for (int i = 0; i < kSms; ++i) {
         const int student = (i * 7919) % kStudents;
-        rows << (i % kCampaigns) + 1 << (i % 17) + 1 << QStringLiteral("M%1").arg(student, 5, 10, QLatin1Char('0'))
-             << QStringLiteral("677%1").arg(student, 6, 10, QLatin1Char('0')) << 1 + i % 3
+        const int campaign = (i % kCampaigns) + 1;
+        const int again = met[qint64(campaign) * kStudents + student]++;
+        rows << campaign << (i % 17) + 1 << QStringLiteral("M%1").arg(student, 5, 10, QLatin1Char('0'))
+             << QStringLiteral("%1%2").arg(677 - again).arg(student, 6, 10, QLatin1Char('0')) << 1 + i % 3
              << QLatin1String(kStates[i % 8]) << QStringLiteral("2025-03-01 10:00:00");
     }
     sms::InsertRows(db, table("niveau"), {QStringLiteral("code"), QStringLiteral("nom"), QStringLiteral("ordre"), QStringLiteral("id_section")},
@@ -115,7 +129,8 @@ int main(int argc, char** argv)
             timer.restart();
             const qlonglong raw = rawAggregate(db);
             rawTimes.push_back(timer.nsecsElapsed() / 1e9);
-            if (counted != kSms || raw != kSms)
+            // The statistics count units (an SMS of i % 3 + 1 units), the plain statement rows.
+            if (counted != kUnits || raw != kSms)
                 throw std::runtime_error("the statistics do not count every SMS");
         }
         const double query = bench::best(queryTimes);

@@ -54,7 +54,7 @@ QVariantList rows(const QString& occasion, const QString& stamp, int count)
         values << QVariant(QMetaType(QMetaType::Int)) << matricule(i) << QVariant(QMetaType(QMetaType::Int)) << phone(i)
                << QStringLiteral("tovia_student_absent") << params(i) << occasion
                << QStringLiteral("WA-BULK-%1%2").arg(stamp).arg(i / 1000, 3, 10, QLatin1Char('0'))
-               << QStringLiteral("WA-MSG-%1-%2").arg(stamp).arg(i % 1000, 4, 10, QLatin1Char('0')) << QStringLiteral("W")
+               << QStringLiteral("WA-MSG-%1-%2").arg(stamp).arg(i, 5, 10, QLatin1Char('0')) << QStringLiteral("W")
                << QStringLiteral("2025-03-12 08:00:00");
     return values;
 }

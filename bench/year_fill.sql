@@ -46,13 +46,20 @@ SELECT CONCAT('Y', LPAD(n, 9, '0')),
        CONCAT('Cher parent, message ', n, ' de l''année : reprise des cours lundi à 7h30.')
 FROM fill_tmp_n WHERE n < @sms_count;
 
+-- A campaign holds one SMS per student and number. A week's rows go round the students
+-- in order; pass counts the rounds within the week. On the first round a student's SMS goes
+-- to the student's number; when a week holds more SMS than there are students, a later
+-- round sends it to another number of the family, made up as 62, the round and the
+-- student's rank (the demo school's numbers start 65, 67, 68, 69 or +237, never 62).
 INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `from`, `to`, bulk_id, message_id,
                  msg_id, sms_count, status_name, status_description)
-SELECT 13, 100000 + (t.n * 365 DIV @sms_count) DIV 7, s.mat, 'Information', @year_end - INTERVAL (t.n * 31536000 DIV @sms_count) SECOND,
-       'KOLVAR', s.tel, CONCAT('BULK-Y', t.n DIV 1000), CONCAT('MESSAGE-Y', t.n), CONCAT('Y', LPAD(t.n, 9, '0')), 1,
+SELECT 13, 100000 + t.week, s.mat, 'Information', @year_end - INTERVAL (t.n * 31536000 DIV @sms_count) SECOND,
+       'KOLVAR', IF(t.pass = 0, s.tel, CONCAT('62', t.pass, LPAD(s.k, 6, '0'))),
+       CONCAT('BULK-Y', t.n DIV 1000), CONCAT('MESSAGE-Y', t.n), CONCAT('Y', LPAD(t.n, 9, '0')), 1,
        ELT(1 + t.n % 10, 'R', 'R', 'R', 'R', 'R', 'S', 'S', 'C', 'W', 'E'), 'Information'
-FROM fill_tmp_n t JOIN fill_tmp_eleve s ON s.k = t.n % @students
-WHERE t.n < @sms_count;
+FROM (SELECT w.n, w.week, (w.n - MIN(w.n) OVER (PARTITION BY w.week)) DIV @students AS pass
+      FROM (SELECT n, (n * 365 DIV @sms_count) DIV 7 AS week FROM fill_tmp_n WHERE n < @sms_count) w) t
+JOIN fill_tmp_eleve s ON s.k = t.n % @students;
 
 INSERT INTO whatsapp_message (id_type_sms, mat_eleve, `to`, template_name, template_params, occasion_ref, bulk_id,
                               external_msg_id, msg_status, created_at)
