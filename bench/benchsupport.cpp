@@ -1,12 +1,15 @@
 #include "benchsupport.h"
 
+#include "data/cipher.h"
 #include "data/sqlquery.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -87,6 +90,28 @@ void connect(TMainDataModule& dm, const QString& central, const QString& yearCod
     y.database = YearDatabaseName(yearCode);
     dm.ConfigureTabulaConnection(c);
     dm.ConfigureYearConnection(y);
+}
+
+void writeSettingsFile(const QString& directory, const QString& central, const QString& port,
+                       const QString& passphrase)
+{
+    const QString path = QDir(directory).filePath(QStringLiteral("config_kolvar.ini"));
+    QFile::remove(path);
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("database"));
+        ini.setValue(QStringLiteral("name"), EncryptValue(central, passphrase));
+        ini.setValue(QStringLiteral("server"), EncryptValue(env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), passphrase));
+        ini.setValue(QStringLiteral("port"), EncryptValue(port, passphrase));
+        ini.setValue(QStringLiteral("user"), EncryptValue(env("PARLO_DB_USER"), passphrase));
+        ini.setValue(QStringLiteral("password"), EncryptValue(env("PARLO_DB_PASSWORD"), passphrase));
+        ini.endGroup();
+    }
+    QFile file(PassphraseFilePath(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the passphrase file");
+    file.write(passphrase.toUtf8() + "\n");
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 qlonglong questions(const QSqlDatabase& db)

@@ -21,6 +21,11 @@ QByteArray fileText(const QString& relative);
 // Creates (anew) a central database and a year database from db/*.sql.
 void createDatabases(const QString& central, const QString& yearCode);
 void dropDatabases(const QString& central, const QString& yearCode);
+// Writes the program's settings file (config_kolvar.ini) into a directory, pointing at the
+// central database on the port given, with its passphrase file beside it (readable by its
+// owner only), as the settings tool writes them.
+void writeSettingsFile(const QString& directory, const QString& central, const QString& port,
+                       const QString& passphrase);
 // Points the data module's two connections at them.
 void connect(TMainDataModule& dm, const QString& central, const QString& yearCode);
 // The server's Questions counter of a session.

@@ -23,7 +23,6 @@
 #include "app/Upassword.h"
 #include "app/menuwiring.h"
 #include "benchsupport.h"
-#include "data/cipher.h"
 #include "data/UnitParametres.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
@@ -43,7 +42,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
@@ -80,35 +78,12 @@ int waitingSms(const QSqlDatabase& db, int campaign)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-// The program's settings file (and its passphrase file) in a directory of its own,
-// pointing at the port given; PARLO_SYSTEM_DIR names the directory.
-void writeSettings(const QString& directory, const QString& port)
-{
-    const QString path = QDir(directory).filePath(QStringLiteral("config_kolvar.ini"));
-    QFile::remove(path);
-    {
-        QSettings ini(path, QSettings::IniFormat);
-        ini.beginGroup(QStringLiteral("database"));
-        ini.setValue(QStringLiteral("name"), EncryptValue(kCentral, kPassphrase));
-        ini.setValue(QStringLiteral("server"), EncryptValue(bench::env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), kPassphrase));
-        ini.setValue(QStringLiteral("port"), EncryptValue(port, kPassphrase));
-        ini.setValue(QStringLiteral("user"), EncryptValue(bench::env("PARLO_DB_USER"), kPassphrase));
-        ini.setValue(QStringLiteral("password"), EncryptValue(bench::env("PARLO_DB_PASSWORD"), kPassphrase));
-        ini.endGroup();
-    }
-    QFile passphrase(PassphraseFilePath(path));
-    if (!passphrase.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write the passphrase file");
-    passphrase.write(kPassphrase.toUtf8() + "\n");
-    passphrase.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
 // The program's start-up and an administrator's login, as main() and the login form run
 // them, up to the main window shown with its figures.
 Figure measureLogin(Meter& meter, const QString& port)
 {
     QTemporaryDir directory;
-    writeSettings(directory.path(), port);
+    bench::writeSettingsFile(directory.path(), kCentral, port, kPassphrase);
     qputenv("PARLO_SYSTEM_DIR", directory.path().toUtf8());
     TAccueil accueil;
     TMainDataModule dataModule;

@@ -12,14 +12,12 @@
 #include "app/Upassword.h"
 #include "app/menuwiring.h"
 #include "benchsupport.h"
-#include "data/cipher.h"
 #include "data/maindatamodule.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <cstdio>
@@ -99,22 +97,7 @@ int main(int argc, char** argv)
         bench::runClient(kCentral, bench::fileText(QStringLiteral("db/demo/demo_central.sql")));
 
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("config_kolvar.ini"));
-        {
-            QSettings ini(path, QSettings::IniFormat);
-            ini.beginGroup(QStringLiteral("database"));
-            ini.setValue(QStringLiteral("name"), EncryptValue(kCentral, kPassphrase));
-            ini.setValue(QStringLiteral("server"), EncryptValue(bench::env("PARLO_DB_HOST", QStringLiteral("127.0.0.1")), kPassphrase));
-            ini.setValue(QStringLiteral("port"), EncryptValue(bench::env("PARLO_DB_PORT"), kPassphrase));
-            ini.setValue(QStringLiteral("user"), EncryptValue(bench::env("PARLO_DB_USER"), kPassphrase));
-            ini.setValue(QStringLiteral("password"), EncryptValue(bench::env("PARLO_DB_PASSWORD"), kPassphrase));
-            ini.endGroup();
-        }
-        QFile passphrase(PassphraseFilePath(path));
-        if (!passphrase.open(QIODevice::WriteOnly))
-            throw std::runtime_error("cannot write the passphrase file");
-        passphrase.write(kPassphrase.toUtf8() + "\n");
-        passphrase.close();
+        bench::writeSettingsFile(dir.path(), kCentral, bench::env("PARLO_DB_PORT"), kPassphrase);
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PARLO_SYSTEM_DIR"), dir.path());

@@ -71,7 +71,6 @@ struct SqlQuery::Statement {
     bool belongsTo(const MYSQL* link) const { return stmt && stmt->mysql == link && link; }
 
     MYSQL_STMT* stmt;
-    bool prepared = false; // prepared on the server by a run that went through
     std::vector<Column> columns;
     std::vector<MYSQL_BIND> resultBinds;
 };
@@ -538,7 +537,6 @@ SqlQuery::SqlQuery(SqlQuery&& other) noexcept
     , m_nextPositional(other.m_nextPositional)
     , m_driver(other.m_driver)
     , m_statement(std::move(other.m_statement))
-    , m_ran(other.m_ran)
     , m_failed(other.m_failed)
     , m_generation(other.m_generation)
     , m_columns(std::move(other.m_columns))
@@ -562,9 +560,9 @@ void SqlQuery::release()
         KeptStatements::instance().forget(m_driver);
         return;
     }
-    // Only a statement prepared on the server, whose last run succeeded, on the
-    // connection's current link, goes back.
-    if (statement->prepared && !m_failed && m_sql.size() <= kLongestKeptText
+    // Only a statement prepared on the server (a statement is kept here only once a run
+    // went through), whose last run succeeded, on the connection's current link, goes back.
+    if (!m_failed && m_sql.size() <= kLongestKeptText
         && statement->belongsTo(linkOf(m_driver))) {
         KeptStatements::instance().give(m_driver, {m_sql, m_placeholders, std::move(statement)}, m_generation);
     }
@@ -575,7 +573,6 @@ SqlQuery& SqlQuery::prepare(const QString& sql)
     release();
     m_sql = sql;
     m_failed = false;
-    m_ran = false;
     m_columns = QSqlRecord();
     m_at = -1;
     m_rows = -1;
@@ -640,7 +637,6 @@ SqlQuery& SqlQuery::exec()
     ++g_executed;
     if (m_statement && m_statement->stmt)
         mysql_stmt_free_result(m_statement->stmt);
-    m_ran = true;
     m_failed = true; // until it succeeds
     m_columns = QSqlRecord();
     m_at = -1;
@@ -695,7 +691,6 @@ SqlQuery& SqlQuery::exec()
         m_statement.reset();
         fail(error);
     }
-    m_statement->prepared = true;
     readResult();
     m_failed = false;
     if (changesStructure(m_sql))

@@ -80,7 +80,6 @@ private:
     // connection was removed).
     QPointer<QSqlDriver> m_driver;
     std::unique_ptr<Statement> m_statement;
-    bool m_ran = false;
     bool m_failed = false;
     quint64 m_generation = 0; // of the connection's kept statements when taken or made
     QSqlRecord m_columns;

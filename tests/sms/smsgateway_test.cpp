@@ -99,6 +99,18 @@ protected:
         return result;
     }
 
+    // The gateway's state requests meet a fault (count: how many requests; -1 until cleared).
+    void failStatusPolls(FaultKind kind, int count, int status = 0)
+    {
+        Fault fault;
+        fault.kind = kind;
+        fault.count = count;
+        fault.status = status;
+        fault.method = QStringLiteral("GET");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+        sim.addFault(fault);
+    }
+
     int send()
     {
         int count = 99;
@@ -564,12 +576,7 @@ TEST_F(SmsGatewayTest, AFailingBulkDoesNotStopThePollOfTheOthers)
         addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
         AuthenticateSMSGateway(session);
         ASSERT_EQ(send(), 2);
-        Fault fault;
-        fault.kind = c.kind;
-        fault.count = c.count;
-        fault.method = QStringLiteral("GET");
-        fault.pathPrefix = QStringLiteral("/api/bulksms/status");
-        sim.addFault(fault);
+        failStatusPolls(c.kind, c.count);
         session.LastCheckLogTime = QDateTime();
         dialogs->clear();
         int count = 99;
@@ -840,13 +847,7 @@ TEST_F(SmsGatewayTest, APollWithAFailingBulkStoresTheOthersInOneStatement)
     storeBulks(dm->YearSQLConnection(), 4, 400);
     AuthenticateSMSGateway(session);
     ASSERT_EQ(send(), 4);
-    Fault fault;
-    fault.kind = FaultKind::Status;
-    fault.status = 503;
-    fault.count = 1;
-    fault.method = QStringLiteral("GET");
-    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
-    sim.addFault(fault);
+    failStatusPolls(FaultKind::Status, 1, 503);
     session.LastCheckLogTime = QDateTime();
     dialogs->clear();
     int count = 99;
