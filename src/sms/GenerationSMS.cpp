@@ -162,12 +162,12 @@ private:
     QList<TSMS::SummaryLine>* m_previous;
 };
 
-// The clock of the running generation (null outside RunSmsGeneration): every batch built
-// during the run and the storage take their times from it, so that the server's clock is
-// read once per run.
+// The clock of the generation running on this thread (null outside RunSmsGeneration):
+// every batch built during the run and the storage take their times from it, so that the
+// server's clock is read once per run.
 std::optional<RunClock>*& clockOfRun()
 {
-    static std::optional<RunClock>* clock = nullptr;
+    static thread_local std::optional<RunClock>* clock = nullptr;
     return clock;
 }
 
