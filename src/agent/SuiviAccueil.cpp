@@ -3,7 +3,7 @@
 #include "agent/Agent.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
-#include "sms/SmsGateway.h"
+#include "sms/NumerosACorriger.h"
 
 #include <QStringList>
 
@@ -73,11 +73,9 @@ const TSuiviAccueil::Canal& TSuiviAccueil::De(TCanalSuivi Liste) const
 TSuiviAccueil LireSuiviAccueil(const QString& Annee)
 {
     const QString parametres = YearTable(Annee, QStringLiteral("parametres"));
-    const QString sms = YearTable(Annee, QStringLiteral("sms"));
-    const QString sql = QStringLiteral("SELECT s.*, p.*, w.*, (SELECT COUNT(*) FROM ")
-        + YearTable(Annee, QStringLiteral("sms_numero_a_corriger"))
-        + QStringLiteral(") + (SELECT COUNT(*) FROM ") + sms
-        + QStringLiteral(" WHERE status_description = :refused) AS numeros, (SELECT valeur_text FROM ") + parametres
+    // The numbers to fix: the lines of their list.
+    const QString sql = QStringLiteral("SELECT s.*, p.*, w.*, (SELECT COUNT(*) FROM (") + NumbersToFixRows(Annee)
+        + QStringLiteral(") n) AS numeros, (SELECT valeur_text FROM ") + parametres
         + QStringLiteral(" WHERE nom = :may) AS may_send, (SELECT valeur_text FROM ") + parametres
         + QStringLiteral(" WHERE nom = :last) AS last_run FROM ")
         + canal(ListeMessageSource(Annee), QStringLiteral("S"), true, QStringLiteral("s")) + QStringLiteral(" s CROSS JOIN ")
@@ -87,8 +85,7 @@ TSuiviAccueil LireSuiviAccueil(const QString& Annee)
                 QStringLiteral("T"), false, QStringLiteral("w"))
         + QStringLiteral(" w");
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), sql);
-    q.bind(QStringLiteral(":refused"), smsgateway::kRecipientRefused)
-        .bind(QStringLiteral(":may"), agent::kMaySendParameter)
+    q.bind(QStringLiteral(":may"), agent::kMaySendParameter)
         .bind(QStringLiteral(":last"), agent::kLastRunParameter)
         .exec();
     TSuiviAccueil f;

@@ -27,7 +27,7 @@ struct TSuiviAccueil {
     Canal SmsPersonnel; // the staff and contacts list's rows
     Canal WhatsApp;
     const Canal& De(TCanalSuivi Liste) const;
-    int NumerosACorriger = 0;     // left out at generation, or refused by the gateway
+    int NumerosACorriger = 0;     // the lines of the numbers to fix (ListNumbersToFix)
     QDateTime DerniereMiseAJour;  // the latest state received for an SMS or a WhatsApp message; null when none
     bool AgentPeutEnvoyer = false; // PARLO_AGENT_MAY_SEND
     QDateTime DernierPassageAgent; // PARLO_AGENT_LAST_RUN; null when the agent never ran

@@ -271,11 +271,16 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         // are "699123456".
         const QString stored = phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), r.Phone)
                                                   : TSMSUtil::RemoveBlanks(r.Phone);
-        if (Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
+        // A missing or unusable number is nobody's: it is never served, so the rule cannot
+        // leave its recipient out, and the storage counts him among the numbers to fix.
+        // Outside a run, where the year's format is unknown, only a missing number is.
+        const bool usable = phoneFormatOfRun() ? TSMSUtil::IsValidNumber(*phoneFormatOfRun(), r.Phone)
+                                               : !stored.trimmed().isEmpty();
+        if (usable && Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
             countLeftOut();
             continue;
         }
-        if (Rule != TPhoneNumberRule::None && inCampaign.contains(stored)) {
+        if (usable && Rule != TPhoneNumberRule::None && inCampaign.contains(stored)) {
             countLeftOut();
             continue;
         }
@@ -291,7 +296,8 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
         else
             batch.append(std::make_shared<TSMS>(nullptr, SmsGroup, r.Matricule, objet, drawn.time, message,
                                                 SenderName, r.Phone));
-        numbers.insert(stored);
+        if (usable)
+            numbers.insert(stored);
     }
     return batch;
 }

@@ -47,6 +47,9 @@ QString SmsSenderName(const QString& Annee);
 // Whatever the number of recipients, the campaign's numbers are read in one query and the
 // server's clock once, then advanced locally for the ids and times of the run.
 // A recipient with a contact id gives a contact SMS, the others a student SMS.
+// A recipient whose number is missing or unusable for the year's format is never left out
+// by the rule (no one is served on such a number): his SMS goes to the storage, which
+// counts him among the numbers to fix.
 // Inside RunSmsGeneration, the recipients the rule leaves out are counted for its summary.
 // Progress (by default that of the running generation) is told each recipient, at a step
 // that can stop: the user's stop raises TaskStopped, nothing being stored yet.

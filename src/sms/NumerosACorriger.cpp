@@ -4,7 +4,6 @@
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
-#include "sms/SmsGateway.h"
 #include "sms/UnitSMSUtil.h"
 
 namespace parlo {
@@ -70,37 +69,84 @@ void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbe
     }
 }
 
+namespace {
+
+// A text compared exactly, whatever the collation of its table.
+QString exact(const QString& expression)
+{
+    return QStringLiteral("CONVERT(") + expression + QStringLiteral(" USING utf8mb4) COLLATE utf8mb4_bin");
+}
+
+} // namespace
+
+QString NumbersToFixRows(const QString& Annee)
+{
+    const QString sms = YearTable(Annee, QStringLiteral("sms"));
+    // What was met: the recipients left out by the generations, and the SMS ended in error
+    // for their number (the gateway's reason names it, or the program's own refusal of a
+    // number the gateway does not take).
+    const QString met =
+        QStringLiteral("SELECT 'n' AS origine, n.id AS rid, n.sms_group_id AS campagne, n.mat_eleve AS mat, "
+                       "n.contact_id AS contact, ")
+        + exact(QStringLiteral("n.numero")) + QStringLiteral(" AS numero, ") + exact(QStringLiteral("n.motif"))
+        + QStringLiteral(" AS motif, n.ecarte_le AS quand FROM ")
+        + YearTable(Annee, QStringLiteral("sms_numero_a_corriger"))
+        + QStringLiteral(" n UNION ALL SELECT 's', s.id, s.sms_group_id, COALESCE(s.mat_eleve, ''), "
+                         "COALESCE(s.contact_id, 0), ")
+        + exact(QStringLiteral("COALESCE(s.`to`, '')")) + QStringLiteral(", ")
+        + exact(QStringLiteral("s.status_description")) + QStringLiteral(", s.local_sent_at FROM ") + sms
+        + QStringLiteral(" s WHERE s.status_name = 'E' AND (LOWER(s.status_description) LIKE '%num_ro%' "
+                         "OR LOWER(s.status_description) LIKE '%number%')");
+    // The person's number in the records now: for a recipient left out, the number as
+    // written (an absent one stored as empty, at most 50 characters); for an SMS, the
+    // number it was sent to, the blanks and the country's calling code put aside.
+    const QString current = QStringLiteral("COALESCE(CASE WHEN x.contact <> 0 THEN ct.phone_number ELSE p.tel END, '')");
+    const QString written = exact(QStringLiteral("LEFT(") + current + QStringLiteral(", 50)"));
+    const QString national = exact(QStringLiteral("REPLACE(") + current + QStringLiteral(", ' ', '')"));
+    const QString sameNumber = QStringLiteral("(x.origine = 'n' AND ") + written
+        + QStringLiteral(" = x.numero OR x.origine = 's' AND (") + national + QStringLiteral(" = x.numero OR f.code <> '' AND ")
+        + national + QStringLiteral(" IN (") + exact(QStringLiteral("CONCAT('+', f.code, x.numero)")) + QStringLiteral(", ")
+        + exact(QStringLiteral("CONCAT('00', f.code, x.numero)")) + QStringLiteral(", ")
+        + exact(QStringLiteral("CONCAT(f.code, x.numero)")) + QStringLiteral(")))");
+    const auto deliveredSince = [&](const QString& person) {
+        return QStringLiteral("EXISTS (SELECT 1 FROM ") + sms + QStringLiteral(" d WHERE ") + person
+            + QStringLiteral(" AND d.status_name = 'R' AND d.local_sent_at >= x.quand)");
+    };
+    const QString code = QStringLiteral("(SELECT COALESCE((SELECT IFNULL(TRIM(LEADING '+' FROM REPLACE(valeur_text, ' ', "
+                                        "'')), '') FROM ")
+        + YearTable(Annee, QStringLiteral("parametres"))
+        + QStringLiteral(" WHERE nom = 'PARLO_PHONE_COUNTRY_CODE' LIMIT 1), '237') AS code)");
+    return QStringLiteral("SELECT y.origine, y.rid, y.campagne, y.mat, y.contact, y.numero, y.motif, y.quand FROM ("
+                          "SELECT x.*, ROW_NUMBER() OVER (PARTITION BY x.contact, x.mat, x.numero "
+                          "ORDER BY x.quand DESC, x.origine DESC, x.rid DESC) AS rang FROM (")
+        + met + QStringLiteral(") x LEFT JOIN ") + YearTable(Annee, QStringLiteral("personne"))
+        + QStringLiteral(" p ON x.contact = 0 AND p.mat = x.mat LEFT JOIN ") + YearTable(Annee, QStringLiteral("contact"))
+        + QStringLiteral(" ct ON x.contact <> 0 AND ct.id = x.contact CROSS JOIN ") + code
+        + QStringLiteral(" f WHERE (x.contact = 0 AND p.mat IS NOT NULL OR x.contact <> 0 AND ct.id IS NOT NULL) AND ")
+        + sameNumber + QStringLiteral(" AND NOT (x.contact = 0 AND ")
+        + deliveredSince(QStringLiteral("d.mat_eleve = x.mat")) + QStringLiteral(") AND NOT (x.contact <> 0 AND ")
+        + deliveredSince(QStringLiteral("d.contact_id = x.contact")) + QStringLiteral(")) y WHERE y.rang = 1");
+}
+
 QList<TNumberToFix> ListNumbersToFix(const QString& Annee)
 {
-    const QString eleve = YearTable(Annee, QStringLiteral("eleve"));
-    const QString personne = YearTable(Annee, QStringLiteral("personne"));
-    const QString classe = YearTable(Annee, QStringLiteral("classe"));
-    const QString contact = YearTable(Annee, QStringLiteral("contact"));
-    const QString campagne = YearTable(Annee, QStringLiteral("sms_group"));
     // The recipient's name and class from the school's records, as they are now.
-    const auto who = [&](const QString& alias) {
-        return QStringLiteral(" LEFT JOIN ") + personne + QStringLiteral(" p ON p.mat = ") + alias
-            + QStringLiteral(".mat_eleve LEFT JOIN ") + eleve + QStringLiteral(" e ON e.mat = ") + alias
-            + QStringLiteral(".mat_eleve LEFT JOIN ") + classe + QStringLiteral(" c ON c.code = e.idclasse LEFT JOIN ")
-            + contact + QStringLiteral(" ct ON ct.id = ") + alias + QStringLiteral(".contact_id LEFT JOIN ") + campagne
-            + QStringLiteral(" g ON g.id = ") + alias + QStringLiteral(".sms_group_id");
-    };
-    const QString columns = QStringLiteral(
-        "CASE WHEN %1 THEN 'C' ELSE 'E' END AS kind, "
-        "CASE WHEN %1 THEN ct.name ELSE TRIM(CONCAT(COALESCE(p.nom, ''), ' ', COALESCE(p.pnom, ''), ' (', %2.mat_eleve, ')')) END AS name, "
-        "CASE WHEN %1 THEN '' ELSE COALESCE(c.lib, e.idclasse) END AS classe, g.intitule AS campagne, ");
     const QString sql =
-        QStringLiteral("SELECT ") + columns.arg(QStringLiteral("n.contact_id <> 0"), QStringLiteral("n"))
-        + QStringLiteral("n.numero, n.motif, n.ecarte_le AS quand FROM ")
-        + YearTable(Annee, QStringLiteral("sms_numero_a_corriger")) + QStringLiteral(" n") + who(QStringLiteral("n"))
-        + QStringLiteral(" UNION ALL SELECT ") + columns.arg(QStringLiteral("s.contact_id IS NOT NULL"), QStringLiteral("s"))
-        + QStringLiteral("s.`to`, :refused, s.local_sent_at FROM ") + YearTable(Annee, QStringLiteral("sms"))
-        + QStringLiteral(" s") + who(QStringLiteral("s"))
-        + QStringLiteral(" WHERE s.status_description = :description ORDER BY quand DESC, name");
+        QStringLiteral("SELECT CASE WHEN r.contact <> 0 THEN 'C' ELSE 'E' END AS kind, "
+                       "CASE WHEN r.contact <> 0 THEN ct.name ELSE TRIM(CONCAT(COALESCE(p.nom, ''), ' ', "
+                       "COALESCE(p.pnom, ''), ' (', r.mat, ')')) END AS name, "
+                       "CASE WHEN r.contact <> 0 THEN '' ELSE COALESCE(c.lib, e.idclasse) END AS classe, "
+                       "CASE WHEN r.campagne = :whatsappId AND r.origine = 'n' THEN :whatsapp ELSE g.intitule END "
+                       "AS campagne, r.numero, r.motif, r.quand FROM (")
+        + NumbersToFixRows(Annee) + QStringLiteral(") r LEFT JOIN ") + YearTable(Annee, QStringLiteral("personne"))
+        + QStringLiteral(" p ON r.contact = 0 AND p.mat = r.mat LEFT JOIN ") + YearTable(Annee, QStringLiteral("eleve"))
+        + QStringLiteral(" e ON r.contact = 0 AND e.mat = r.mat LEFT JOIN ") + YearTable(Annee, QStringLiteral("classe"))
+        + QStringLiteral(" c ON c.code = e.idclasse LEFT JOIN ") + YearTable(Annee, QStringLiteral("contact"))
+        + QStringLiteral(" ct ON r.contact <> 0 AND ct.id = r.contact LEFT JOIN ")
+        + YearTable(Annee, QStringLiteral("sms_group"))
+        + QStringLiteral(" g ON g.id = r.campagne ORDER BY r.quand DESC, name");
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), sql);
-    q.bind(QStringLiteral(":refused"), numbers::kRefusedByGateway)
-        .bind(QStringLiteral(":description"), smsgateway::kRecipientRefused)
-        .exec();
+    q.bind(QStringLiteral(":whatsappId"), kWhatsAppNumbers).bind(QStringLiteral(":whatsapp"), numbers::kWhatsAppCampaign).exec();
     QList<TNumberToFix> list;
     while (q.next()) {
         TNumberToFix n;

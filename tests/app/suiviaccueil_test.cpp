@@ -44,8 +44,9 @@ INSERT INTO langue (id, code, libelle) VALUES (1, 'FR', 'Français');
 INSERT INTO section (id, code, libelle, id_langue) VALUES (1, 'ESG', 'Enseignement général', 1);
 INSERT INTO niveau (code, nom, ordre, id_section) VALUES ('6E', 'Sixième', 1, 1);
 INSERT INTO classe (code, lib, niv, id_langue) VALUES ('6A', '6e A', '6E', 1);
-INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002');
-INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '6A');
+INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA', 'Marie', '677000001'), ('E02', 'BELLO', 'Jean', '677000002'),
+ ('E03', 'CHOUA', 'Anne', NULL), ('E04', 'DJOKO', 'Paul', '6770A0002'), ('E05', 'EKANI', 'Luc', '67700');
+INSERT INTO eleve (mat, idclasse) VALUES ('E01', '6A'), ('E02', '6A'), ('E03', '6A'), ('E04', '6A'), ('E05', '6A');
 INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (1, 'Réunion des parents', 13, ''),
  (2, 'Conseil de classe', 110, '');
 INSERT INTO messages (id, content) VALUES ('T1', 'Réunion lundi à 10h'), ('T2', 'Conseil de classe mardi à 15h');
@@ -71,7 +72,7 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, 
   @today - INTERVAL 10 DAY, 7),                                                                    -- failed long ago
  (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL, 8),                   -- uncertain bulk BU
  (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL, 9),
- (10, 13, 1, 'E02', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today, 10);                   -- refused number, failed
+ (10, 13, 1, 'E05', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today, 10);                   -- refused number, failed
 -- SMS to staff and contacts: counted apart, as they are listed apart.
 INSERT INTO sms (id, id_type_sms, sms_group_id, contact_id, local_sent_at, `to`, bulk_id, message_id, msg_id,
                  status_name, sent_at, done_at, doublon) VALUES
@@ -97,7 +98,7 @@ INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bu
  (10, 'E02', '677000002', 'reunion', 'U', 'WU1', @today, @today, NULL),
  (11, 'E02', '677000002', 'reunion', 'U', 'WU2', @today, @today, NULL);
 INSERT INTO sms_numero_a_corriger (sms_group_id, mat_eleve, numero, motif, ecarte_le) VALUES
- (1, 'E01', '', 'Numéro absent', @today), (1, 'E02', '6770A0002', 'Numéro contenant des lettres', @today);
+ (1, 'E03', '', 'Numéro absent', @today), (1, 'E04', '6770A0002', 'Numéro contenant des lettres', @today);
 UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_AGENT_MAY_SEND';
 UPDATE parametres SET valeur_text = '2025-01-02 03:04:05' WHERE nom = 'PARLO_AGENT_LAST_RUN';
 )sql";

@@ -9,6 +9,7 @@
 #include "ui/formutils.h"
 #include "app/menuwiring.h"
 #include "school/UniteCClasse.h"
+#include "sms/NumerosACorriger.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppOccasion.h"
@@ -209,6 +210,15 @@ TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
     form->CheckListBoxEleves->item(3)->setCheckState(Qt::Checked);
     form->ButtonEnvoyer->click();
     EXPECT_EQ(dialogs->last(), QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
+
+    // The pupil left out for his missing number is among the numbers to fix, once.
+    const QList<TNumberToFix> fix = ListNumbersToFix(year);
+    ASSERT_EQ(fix.size(), 1);
+    EXPECT_EQ(fix[0].Name, QStringLiteral("DJOKO Paul (E4)"));
+    EXPECT_EQ(fix[0].Classe, QStringLiteral("6e A"));
+    EXPECT_EQ(fix[0].Number, QStringLiteral(" "));
+    EXPECT_EQ(fix[0].Reason, numbers::kMissing);
+    EXPECT_EQ(fix[0].Campaign, numbers::kWhatsAppCampaign);
 }
 
 TEST_F(WhatsAppScreensTest, MeetingRoomWithANewLineReachesTheGatewayAsValidJson)

@@ -10,6 +10,7 @@
 #include "school/UniteCNiveau.h"
 #include "school/UniteCSection.h"
 #include "ui/schoolcomboboxes.h"
+#include "sms/NumerosACorriger.h"
 #include "sms/UnitSMSUtil.h"
 #include "sms/forms/GenerationWidgets.h"
 #include "ui/ProgressWindow.h"
@@ -532,6 +533,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         const TPhoneFormat format = TSMSUtil::PhoneFormat(Annee);
         int sansNumero = 0; // ticked students (or receipts) without a number or a student
         int memeNumero = 0; // left out: their number was already served by this generation
+        QList<TLeftOutNumber> aCorriger; // the students without a number, for the numbers to fix
         for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
             if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
                 continue;
@@ -571,6 +573,8 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             const QString phone = TSMSUtil::NationalNumber(format, eleve->GetTelephone().trimmed());
             if (phone.isEmpty()) {
                 ++sansNumero;
+                aCorriger.append({kWhatsAppNumbers, eleve->GetMatricule(), -1, eleve->GetTelephone(),
+                                  InvalidNumberReason(format, eleve->GetTelephone())});
                 continue;
             }
             if (!doublons && phones.contains(phone)) {
@@ -581,6 +585,8 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             messages.append(std::make_shared<TWhatsAppMessage>(-1, eleve->GetMatricule(), -1, phone, templateName, params,
                                                                occasionRef));
         }
+        // Kept whatever becomes of the messages: they are facts about the school's records.
+        RecordNumbersToFix(Annee, aCorriger);
         if (messages.isEmpty()) {
             ReportFinished(progress);
             ui.warning(QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
