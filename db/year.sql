@@ -584,7 +584,8 @@ CREATE TABLE sms (
 -- Recipients a generation left out because their number is missing or cannot be an SMS
 -- number, for the secretary to correct the school's records. One row per campaign,
 -- recipient (student matricule, or contact id; '' and 0 for the other) and number as
--- written: a later generation meeting the same number refreshes its row.
+-- written: a later generation meeting the same number refreshes its row. Campaign 0 stands
+-- for the WhatsApp generations. The list reads one line per recipient and number from it.
 CREATE TABLE sms_numero_a_corriger (
   id           INT          NOT NULL AUTO_INCREMENT,
   sms_group_id INT          NOT NULL,
