@@ -49,7 +49,10 @@ struct TNumberToFix {
 // The lines still to fix of a year, newest first: for each person (student or contact still
 // in the records) and number, the latest time a generation left the person out for it or
 // the gateway refused an SMS for it, unless the person's number in the records is no
-// longer that one or an SMS to the person stored since then was delivered.
+// longer that one or an SMS to the person stored since then was delivered. An SMS is
+// refused for its number when it ended in error ("E") with a reason that names the number
+// ("Numéro non attribué", "Invalid number", or the program's own refusal of a number the
+// gateway does not take); an unreachable phone or an expired SMS is not a number to fix.
 QList<TNumberToFix> ListNumbersToFix(const QString& Annee);
 // The same lines as a derived table without bound values (columns origine, rid, campagne,
 // mat, contact, numero, motif, quand), for the figures that count them within a statement
