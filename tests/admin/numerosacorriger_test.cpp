@@ -208,6 +208,41 @@ TEST_F(NumerosACorrigerTest, OneLinePerPersonAndNumberUntilFixedOrDelivered)
     EXPECT_EQ(form.GridNumeros->model()->rowCount(), 2);
 }
 
+// Which SMS ended in error are about the number, and the number in the records compared
+// with the one the SMS went to, blanks and the country's calling code aside.
+TEST_F(NumerosACorrigerTest, GatewayRefusalsThatNameTheNumber)
+{
+    const struct Case {
+        const char* state;
+        QString description;
+        const char* records; // G1's number in the school's records
+        bool listed;
+    } cases[] = {
+        {"E", QStringLiteral("Numéro non attribué"), "699000100", true},
+        {"E", smsgateway::kRecipientRefused, "699000100", true},
+        {"E", QStringLiteral("Numero de destinataire invalide : 699000100"), "699000100", true},
+        {"E", QStringLiteral("Invalid destination number"), "699000100", true},
+        {"E", QStringLiteral("Numéro non attribué"), "+237 699 000 100", true},
+        {"E", QStringLiteral("Numéro non attribué"), "00237699000100", true},
+        {"E", QStringLiteral("Numéro non attribué"), "699000101", false},
+        {"E", QStringLiteral("Échec de remise : destinataire injoignable"), "699000100", false},
+        {"E", smsgateway::kNotReported, "699000100", false},
+        {"E", QStringLiteral("Solde insuffisant"), "699000100", false},
+        {"Ex", QStringLiteral("Message expiré : délai de validité dépassé"), "699000100", false},
+        {"S", QStringLiteral("Transmis au destinataire"), "699000100", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description.toStdString() + " / " + c.records);
+        students(QStringLiteral("G"), {{QStringLiteral("G1"), QString::fromUtf8(c.records)}});
+        sql(QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`) VALUES "
+                           "(13, 41, 'G1', NOW(), '699000100')"));
+        setState(QStringLiteral("mat_eleve = 'G1'"), QString::fromUtf8(c.state), c.description);
+        const QStringList expected{QStringLiteral("NOMG1 Prénom (G1)|699000100|") + c.description
+                                   + QStringLiteral("|Réunion")};
+        EXPECT_EQ(lines(), c.listed ? expected : QStringList());
+    }
+}
+
 TEST_F(NumerosACorrigerTest, LeftOutRecipientsAreListedOnceWithTheirReasonAndExported)
 {
     sql(QStringLiteral(
