@@ -68,6 +68,16 @@ public:
         i.exec();
         while (i.next())
             lines.append(i.value(0).toString());
+        // The catalogue of mask fields, the types offering each, and the default masks.
+        for (const char* rows : {"SELECT CONCAT_WS('|', 'sms_field_mask', id, field, intitule) FROM sms_field_mask ORDER BY id",
+                                 "SELECT CONCAT_WS('|', 'sms_field_mask_type_sms', id_sms_field_mask, id_type_sms) "
+                                 "FROM sms_field_mask_type_sms ORDER BY id_sms_field_mask, id_type_sms",
+                                 "SELECT CONCAT_WS('|', 'type_sms', id, sms_mask) FROM type_sms ORDER BY id"}) {
+            SqlQuery r(db(), QLatin1String(rows));
+            r.exec();
+            while (r.next())
+                lines.append(r.value(0).toString());
+        }
         return lines.join(QLatin1Char('\n'));
     }
 
@@ -76,7 +86,8 @@ private:
 };
 
 // The messaging tables as they were before: no unique keys, no key columns, a state code of
-// 10 characters, no record of upgrades.
+// 10 characters, no record of upgrades, no field for the net amount due and the reminder's
+// default mask stating the amount before reduction.
 const char* const kOldShape = R"(
 ALTER TABLE sms DROP KEY uq_sms_eleve, DROP KEY uq_sms_contact, DROP KEY uq_sms_message_id, DROP COLUMN doublon;
 ALTER TABLE whatsapp_message DROP KEY uq_whatsapp_message_occasion, DROP KEY uq_whatsapp_message_external,
@@ -88,6 +99,9 @@ ALTER TABLE contactgroup DROP KEY uq_contactgroup, DROP COLUMN doublon;
 DROP TABLE schema_upgrade, send_claim, sms_numero_a_corriger;
 DELETE FROM parametres WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_AGENT_LAST_RUN', 'PARLO_AGENT_INTERVAL',
   'PARLO_PHONE_COUNTRY_CODE');
+DELETE FROM sms_field_mask_type_sms WHERE id_sms_field_mask = 23;
+DELETE FROM sms_field_mask WHERE id = 23;
+UPDATE type_sms SET sms_mask = REPLACE(sms_mask, '${MONTANT_NET_A_PAYER}', '${MONTANT_A_PAYER}') WHERE id = 11;
 )";
 
 // What an older program let two workstations store: each key twice, beside rows that
@@ -127,7 +141,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 4);
+    EXPECT_EQ(report.Applied.size(), 5);
     // The parameters added since are there, with their defaults.
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
                                          "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
@@ -181,7 +195,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 4);
+    EXPECT_EQ(rerun.Applied.size(), 5);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 
