@@ -288,15 +288,20 @@ QString FillMaskRecu(const QString& Mask, const QString& Section, const QString&
     return TSMSUtil::FillMask(Mask, values);
 }
 
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants)
+{
+    return {{QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser)},
+            {QStringLiteral("${MONTANT_NET_A_PAYER}"), montant(Montants.AVerser - Montants.Reduction)},
+            {QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse)},
+            {QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde)},
+            {QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction)}};
+}
+
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
                        const TMontantsRappel& Montants)
 {
     QList<QPair<QString, QString>> values = eleveValues(Section, Niveau, Eleve);
-    values.append({QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser)});
-    values.append({QStringLiteral("${MONTANT_NET_A_PAYER}"), montant(Montants.AVerser - Montants.Reduction)});
-    values.append({QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse)});
-    values.append({QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde)});
-    values.append({QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction)});
+    values.append(MontantsRappelValues(Montants));
     return TSMSUtil::FillMask(Mask, values);
 }
 

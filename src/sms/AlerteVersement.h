@@ -77,6 +77,8 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
 // reminder's ${MONTANT_A_PAYER} is the standard amount of the fees, before any reduction,
 // and ${MONTANT_NET_A_PAYER} what the student was asked for: AVerser - Reduction.
 QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu);
+// The amount placeholders of a reminder and their values ("#,##0").
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants);
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
                        const TMontantsRappel& Montants);
 
