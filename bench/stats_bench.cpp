@@ -123,8 +123,12 @@ int main(int argc, char** argv)
             const auto lignes = LoadStatistiques(kYear, {TPorteeStatistiques::Globale, {}});
             queryTimes.push_back(timer.nsecsElapsed() / 1e9);
             qlonglong counted = 0;
-            for (const auto& l : lignes)
-                counted += l.Envoyes;
+            for (const auto& l : lignes) {
+                // Sent counts what left the computer; with the waiting ones, every unit.
+                if (l.Envoyes != l.Recus + l.EnCours + l.Echecs + l.Expire)
+                    throw std::runtime_error("a campaign's sent units are not the sum of their states");
+                counted += l.Envoyes + l.EnAttente;
+            }
 
             timer.restart();
             const qlonglong raw = rawAggregate(db);

@@ -65,7 +65,7 @@ INSERT INTO type_sms (id, intitule, require_subscription, sms_mask) VALUES
 (10, 'Confirmation de versement', '0',
  'Cher parent, nous accusons réception de ${MONTANT_VERSEMENT} FCFA pour ${NOM_ELEVE} (${CLASSE}). Déjà versé : ${MONTANT_DEJA_VERSE} FCFA. Reste à payer : ${MONTANT_RESTE_A_PAYER} FCFA.'),
 (11, 'Rappel de date limite de versement', '0',
- 'Cher parent, ${NOM_ELEVE} (${CLASSE}) doit encore ${MONTANT_RESTE_A_PAYER} FCFA sur ${MONTANT_A_PAYER} FCFA. Merci de régulariser avant la date limite.'),
+ 'Cher parent, ${NOM_ELEVE} (${CLASSE}) doit encore ${MONTANT_RESTE_A_PAYER} FCFA sur ${MONTANT_NET_A_PAYER} FCFA. Merci de régulariser avant la date limite.'),
 (12, 'Elèves insolvables', '0',
  'Cher parent, ${NOM_ELEVE} (${CLASSE}) reste devoir ${MONTANT_RESTE_A_PAYER} FCFA. Sans règlement, l''accès aux cours lui sera refusé.'),
 (13, 'Message libre aux parents d''élèves', '0',
@@ -105,7 +105,8 @@ INSERT INTO sms_field_mask (id, field, intitule) VALUES
 (19, '${MONTANT_DEJA_VERSE}', 'Montant déjà versé'),
 (20, '${MONTANT_RESTE_A_PAYER}', 'Montant restant à payer'),
 (21, '${MONTANT_REDUCTION}', 'Montant de la réduction'),
-(22, '${NOM_CONTACT}', 'Nom du contact');
+(22, '${NOM_CONTACT}', 'Nom du contact'),
+(23, '${MONTANT_NET_A_PAYER}', 'Montant net à payer (après réduction)');
 
 INSERT INTO sms_field_mask_type_sms (id_sms_field_mask, id_type_sms)
 SELECT f.id, t.id
@@ -115,7 +116,7 @@ JOIN type_sms t
   OR (f.id BETWEEN 8 AND 14 AND t.id IN (1, 2, 3, 17))
   OR (f.id = 15 AND t.id = 1)
   OR (f.id = 16 AND t.id = 2)
-  OR (f.id = 17 AND t.id IN (11, 12))
+  OR (f.id IN (17, 23) AND t.id IN (11, 12))
   OR (f.id = 18 AND t.id = 10)
   OR (f.id BETWEEN 19 AND 21 AND t.id IN (10, 11, 12))
   OR (f.id = 22 AND t.id = 110);

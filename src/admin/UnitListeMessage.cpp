@@ -29,7 +29,8 @@ TFormListeMessage::TFormListeMessage(const QString& annee, std::function<void()>
                      {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
                      {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
                      {QStringLiteral("msg_status"), QStringLiteral("Statut")},
-                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")}},
+                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")},
+                     {QStringLiteral("suivi"), QStringLiteral("Suivi")}},
                     {QStringLiteral("Identifiant"), QStringLiteral("Elève"), QStringLiteral("Contenu")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessage"));

@@ -22,7 +22,8 @@ TFormListeMessagePersonnel::TFormListeMessagePersonnel(const QString& annee, std
                      {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
                      {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
                      {QStringLiteral("msg_status"), QStringLiteral("Statut")},
-                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")}},
+                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")},
+                     {QStringLiteral("suivi"), QStringLiteral("Suivi")}},
                     {QStringLiteral("Nom Contact"), QStringLiteral("Numéro contact")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessagePersonnel"));

@@ -292,11 +292,13 @@ void TFormStatistiqueSMS::BitBtnGraphiqueClick()
         qint64 TStatistiquesLigne::*value;
         QColor color;
     };
+    // As the report counts them: the sent units first (their stack is the report's
+    // "Enoyés"), the waiting ones, not sent yet, on top.
     const Set sets[] = {{"Reçus", &TStatistiquesLigne::Recus, QColor(0x3c, 0x9a, 0x5f)},
                         {"En cours", &TStatistiquesLigne::EnCours, QColor(0x4a, 0x7f, 0xc1)},
-                        {"En attente", &TStatistiquesLigne::EnAttente, QColor(0xe0, 0xa8, 0x2e)},
                         {"Echecs", &TStatistiquesLigne::Echecs, QColor(0xc8, 0x3e, 0x3e)},
-                        {"Expiré", &TStatistiquesLigne::Expire, QColor(0x8a, 0x8a, 0x8a)}};
+                        {"Expiré", &TStatistiquesLigne::Expire, QColor(0x8a, 0x8a, 0x8a)},
+                        {"En attente", &TStatistiquesLigne::EnAttente, QColor(0xe0, 0xa8, 0x2e)}};
     QStringList categories;
     for (const TStatistiquesLigne& l : lignes)
         categories.append(l.IntituleGroupe);

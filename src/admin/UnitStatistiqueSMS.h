@@ -55,8 +55,8 @@ public:
     void ComboBoxSectionChange();
     void ComboBoxNiveauChange();
     void BitBtnImprimerClick();
-    // Draws the stacked delivery bars of the chosen scope (received, in progress, waiting,
-    // failed, expired) per campaign.
+    // Draws the stacked delivery bars of the chosen scope per campaign: the sent units
+    // (received, in progress, failed, expired), then the waiting ones on top.
     void BitBtnGraphiqueClick();
     // The chart's series in the order drawn, each with its value per campaign.
     QStringList ChartCategories() const;

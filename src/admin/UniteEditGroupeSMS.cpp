@@ -49,6 +49,8 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
     LabelCompteur = named<QLabel>("LabelCompteur", this);
     LabelCout = named<QLabel>("LabelCout", this);
+    LabelApercu = named<QLabel>("LabelApercu", this);
+    LabelApercu->setWordWrap(true);
     BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, QStringLiteral("Inserer un champ"));
     BitBtnValider = named<QPushButton>("BitBtnValider", this, QStringLiteral("Valider"));
     BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
@@ -66,6 +68,7 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     form->addRow(QStringLiteral("Masque :"), MemoMasque);
     form->addRow(QString(), LabelCompteur);
     form->addRow(QString(), LabelCout);
+    form->addRow(QString(), LabelApercu);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnInsererChamp);
     buttons->addStretch();
@@ -166,6 +169,17 @@ void TFormEditGroupeSMS::ComboBoxTypeSMSChange()
         LabelPeriode->setVisible(true);
         ComboBoxNumero->setVisible(true);
     }
+    // The example: a likely recipient of a student campaign (for a reminder, one granted a
+    // reduction when there is one), none for contacts.
+    m_exemple.clear();
+    if (type && type->GetId() != kTypeContacts && m_recipients) {
+        try {
+            m_exemple = ExampleRecipientOfCampaign(m_session.Annee, type->GetId(), *m_recipients);
+        } catch (const ParloError&) {
+            // Without the amounts the example only shows the student's own fields.
+            m_exemple = m_recipients->isEmpty() ? TMaskValues() : m_recipients->first();
+        }
+    }
     MemoMasque->clear();
     MemoMasque->setEnabled(type != nullptr);
 }
@@ -177,6 +191,10 @@ void TFormEditGroupeSMS::MemoMasqueChange()
     const auto type = currentType();
     const bool students = type && type->GetId() != kTypeContacts;
     LabelCout->setText(CampaignCostText(mask, students && m_recipients ? &*m_recipients : nullptr));
+    const bool exemple = students && !m_exemple.isEmpty() && TSMSUtil::HasPlaceholder(mask);
+    LabelApercu->setVisible(exemple);
+    LabelApercu->setText(exemple ? QStringLiteral("Aperçu : ") + TSMSUtil::NormalizeMessageContent(TSMSUtil::FillMask(mask, m_exemple))
+                                 : QString());
 }
 
 void TFormEditGroupeSMS::BitBtnInsererChampClick()

@@ -32,6 +32,7 @@ public:
     QPlainTextEdit* MemoMasque = nullptr;  // "Masque :"
     QLabel* LabelCompteur = nullptr;       // unit counter
     QLabel* LabelCout = nullptr;           // what one SMS costs for the likely recipients
+    QLabel* LabelApercu = nullptr;         // the text one likely recipient would receive
     QPushButton* BitBtnInsererChamp = nullptr;
     QPushButton* BitBtnValider = nullptr;
     QPushButton* BitBtnFermer = nullptr;
@@ -65,6 +66,8 @@ private:
     std::shared_ptr<TTypeSMS> m_editedType;
     // The likely recipients of a student campaign, none when not known (contacts).
     std::optional<QList<TMaskValues>> m_recipients;
+    // The recipient LabelApercu fills the mask for (ExampleRecipientOfCampaign); empty when none.
+    TMaskValues m_exemple;
     QString m_etatInitial;
 };
 

@@ -15,7 +15,8 @@ constexpr TSuivi kVues[] = {TSuivi::EnAttente, TSuivi::EnvoyesAujourdhui, TSuivi
                             TSuivi::EchecsSeptJours, TSuivi::Incertains};
 
 // One pass over the rows a list shows (Source: " FROM ... WHERE ...", the message row
-// under Alias): a count per view, the bulks for the unknown outcome, the latest state.
+// under Alias): a count per view, the bulks for the unknown outcome, the latest state and,
+// for SMS, those whose follow-up has stopped.
 QString canal(const QString& source, const QString& alias, bool sms, const QString& prefix)
 {
     QStringList columns;
@@ -28,6 +29,9 @@ QString canal(const QString& source, const QString& alias, bool sms, const QStri
         columns.last() += QStringLiteral(" AS ") + prefix + QString::number(static_cast<int>(vue));
     }
     columns.append(QStringLiteral("MAX(") + alias + QStringLiteral(".done_at) AS ") + prefix + QStringLiteral("maj"));
+    if (sms)
+        columns.append(QStringLiteral("COALESCE(SUM(CASE WHEN ") + smsgateway::FollowUpStoppedCondition(alias)
+                       + QStringLiteral(" THEN 1 END), 0) AS ") + prefix + QStringLiteral("arrete"));
     return QStringLiteral("(SELECT ") + columns.join(QStringLiteral(", ")) + source + QLatin1Char(')');
 }
 
@@ -104,6 +108,7 @@ TSuiviAccueil LireSuiviAccueil(const QString& Annee)
     const QDateTime personnelMaj = lire(f.SmsPersonnel, QStringLiteral("p"));
     const QDateTime waMaj = lire(f.WhatsApp, QStringLiteral("w"));
     f.DerniereMiseAJour = latest(latest(smsMaj, personnelMaj), waMaj);
+    f.SuiviArrete = q.value(QStringLiteral("sarrete")).toInt() + q.value(QStringLiteral("parrete")).toInt();
     f.NumerosACorriger = q.value(QStringLiteral("numeros")).toInt();
     f.AgentPeutEnvoyer = q.value(QStringLiteral("may_send")).toString().trimmed() == QLatin1String("1");
     f.DernierPassageAgent

@@ -1,7 +1,7 @@
 #pragma once
 // The figures of the main window's home view for one year: messages waiting, sent and
 // delivered today, failed in the last 7 days, bulks whose sending outcome is unknown, the
-// numbers to fix, the last state received and the sending agent's last run. Each figure
+// numbers to fix, the SMS whose follow-up has stopped, the last state received and the sending agent's last run. Each figure
 // counts the rows of the list it opens: the SMS to students, the SMS to staff and contacts
 // and the WhatsApp messages are counted apart. Read in one statement, so that refreshing
 // the view at every return to the window costs one round trip.
@@ -28,6 +28,10 @@ struct TSuiviAccueil {
     Canal WhatsApp;
     const Canal& De(TCanalSuivi Liste) const;
     int NumerosACorriger = 0;     // the lines of the numbers to fix (ListNumbersToFix)
+    // SMS of both lists still in progress at the gateway whose state is no longer asked
+    // for: created more than smsgateway::kFollowUpDays days ago (the lists say
+    // "Suivi arrêté" on them).
+    int SuiviArrete = 0;
     QDateTime DerniereMiseAJour;  // the latest state received for an SMS or a WhatsApp message; null when none
     bool AgentPeutEnvoyer = false; // PARLO_AGENT_MAY_SEND
     QDateTime DernierPassageAgent; // PARLO_AGENT_LAST_RUN; null when the agent never ran

@@ -15,6 +15,7 @@
 #include "platform/dialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <algorithm>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -145,6 +146,12 @@ TAccueil::TAccueil(QWidget* parent)
     Timer3->setInterval(200);
     Timer3->setSingleShot(true);
     connect(Timer3, &QTimer::timeout, this, &TAccueil::Timer3Timer);
+    // The home figures follow what the agent and the other workstations do while nobody
+    // touches the window: read again every minute while it is shown.
+    TimerSuivi = new QTimer(this);
+    TimerSuivi->setObjectName(QStringLiteral("TimerSuivi"));
+    TimerSuivi->setInterval(kIntervalleSuiviMs);
+    connect(TimerSuivi, &QTimer::timeout, this, &TAccueil::TimerSuiviTimer);
     Timer1->start();
     Timer2->start();
     Timer3->start();
@@ -402,6 +409,23 @@ void TAccueil::showEvent(QShowEvent* event)
     // the login form at start-up); that leaving is no reason to read them again.
     m_leftActive = false;
     ShowSession();
+    RafraichirSuivi();
+    TimerSuivi->start();
+}
+
+void TAccueil::hideEvent(QHideEvent* event)
+{
+    TimerSuivi->stop();
+    QMainWindow::hideEvent(event);
+}
+
+void TAccueil::TimerSuiviTimer()
+{
+    // Not under a screen or a task that holds the window (its own figures follow when it
+    // ends), nor inside a transaction of the year connection.
+    if (m_quitting || !isVisible() || QApplication::activeModalWidget()
+        || (TMainDataModule::hasCurrent() && TMainDataModule::current().InTransaction()))
+        return;
     RafraichirSuivi();
 }
 

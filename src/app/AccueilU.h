@@ -39,6 +39,8 @@ public:
     QTimer* Timer1 = nullptr;            // banner scrolling
     QTimer* Timer2 = nullptr;            // clock
     QTimer* Timer3 = nullptr;            // status-bar layout, once
+    QTimer* TimerSuivi = nullptr;        // home figures, while the window is shown
+    static constexpr int kIntervalleSuiviMs = 60 * 1000;
     TTableauSuivi* TableauSuivi = nullptr; // the home view, below the upper banner once logged in
 
     // The application's base title, saved at the first login so every later login gives
@@ -53,6 +55,9 @@ public:
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();
+    // Reads the home figures again, unless a modal screen or a task holds the window, or
+    // a transaction is open.
+    void TimerSuiviTimer();
     // Sizes the status bar's panels to the window's width (StatusPanelWidths), each wide
     // enough for its text.
     void ApplyStatusPanelWidths();
@@ -67,7 +72,7 @@ public:
 
     // Reads the home view's figures again (one statement) and the state of the sending
     // switch; an error is shown in the view itself. Runs when the window is shown or
-    // activated and after every command.
+    // activated, after every command and every minute while it is shown.
     void RafraichirSuivi();
     // Opens the list a figure stands for (set by the menu wiring); the view refreshes after.
     std::function<void(TAccueil&, TCanalSuivi Liste, TSuivi Suivi)> OuvrirSuivi;
@@ -92,6 +97,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

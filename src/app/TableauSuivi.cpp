@@ -1,5 +1,7 @@
 #include "app/TableauSuivi.h"
 
+#include "sms/SmsGateway.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -108,6 +110,11 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     numeros->addWidget(ButtonNumerosACorriger);
     layout->addLayout(numeros);
 
+    LabelSuiviArrete = new QLabel(this);
+    LabelSuiviArrete->setObjectName(QStringLiteral("LabelSuiviArrete"));
+    LabelSuiviArrete->setWordWrap(true);
+    LabelSuiviArrete->hide();
+    layout->addWidget(LabelSuiviArrete);
     LabelDerniereMiseAJour = new QLabel(this);
     LabelDerniereMiseAJour->setObjectName(QStringLiteral("LabelDerniereMiseAJour"));
     layout->addWidget(LabelDerniereMiseAJour);
@@ -156,6 +163,12 @@ void TTableauSuivi::Afficher(const QString& Annee, const TSuiviAccueil& Suivi)
         for (const Vue& v : kVues)
             Bouton(liste.canal, v.suivi)->setText(QString::number(Suivi.De(liste.canal).Valeur(v.suivi)));
     ButtonNumerosACorriger->setText(QString::number(Suivi.NumerosACorriger));
+    LabelSuiviArrete->setVisible(Suivi.SuiviArrete > 0);
+    LabelSuiviArrete->setText(QStringLiteral("%1 SMS encore en cours au serveur ne sont plus suivis : créés il y a plus de "
+                                             "%2 jours, leur état n'est plus demandé. Les listes les marquent « %3 ».")
+                                  .arg(Suivi.SuiviArrete)
+                                  .arg(smsgateway::kFollowUpDays)
+                                  .arg(smsgateway::FollowUpStoppedText()));
     LabelDerniereMiseAJour->setText(
         QStringLiteral("Dernière mise à jour d'état reçue : ")
         + (Suivi.DerniereMiseAJour.isValid() ? QStringLiteral("le ") + dateHeure(Suivi.DerniereMiseAJour)

@@ -31,6 +31,7 @@ public:
 
     QLabel* LabelTitreSuivi = nullptr;
     QPushButton* ButtonNumerosACorriger = nullptr;
+    QLabel* LabelSuiviArrete = nullptr; // shown when SMS in progress are no longer followed
     QLabel* LabelDerniereMiseAJour = nullptr;
     QLabel* LabelAgent = nullptr;
     QLabel* LabelErreurSuivi = nullptr;

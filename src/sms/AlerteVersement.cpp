@@ -288,23 +288,31 @@ QString FillMaskRecu(const QString& Mask, const QString& Section, const QString&
     return TSMSUtil::FillMask(Mask, values);
 }
 
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants)
+{
+    return {{QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser)},
+            {QStringLiteral("${MONTANT_NET_A_PAYER}"), montant(Montants.AVerser - Montants.Reduction)},
+            {QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse)},
+            {QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde)},
+            {QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction)}};
+}
+
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
                        const TMontantsRappel& Montants)
 {
     QList<QPair<QString, QString>> values = eleveValues(Section, Niveau, Eleve);
-    values.append({QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser)});
-    values.append({QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse)});
-    values.append({QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde)});
-    values.append({QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction)});
+    values.append(MontantsRappelValues(Montants));
     return TSMSUtil::FillMask(Mask, values);
 }
 
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau, int* PaidUp)
+                                      const QString& Niveau, int* PaidUp, int* WithReduction)
 {
     if (PaidUp)
         *PaidUp = 0;
+    if (WithReduction)
+        *WithReduction = -1;
     QStringList matricules;
     for (const std::shared_ptr<TCEleve>& eleve : Eleves)
         matricules.append(eleve->GetMatricule());
@@ -317,6 +325,8 @@ QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::sha
                 ++*PaidUp;
             continue;
         }
+        if (WithReduction && *WithReduction < 0 && Decimal() < m.Reduction)
+            *WithReduction = static_cast<int>(recipients.size());
         recipients.append(
             {eleve->GetTelephone(), eleve->GetMatricule(), -1, FillMaskRappel(Mask, Section, Niveau, *eleve, m)});
     }

@@ -73,17 +73,23 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
 
 // The mask of a fee message filled for a student: ${SECTION} and ${NIVEAU} are the
 // section label and level name chosen on the screen, then the student's ${CLASSE},
-// ${NOM_ELEVE}, ${MATRICULE_ELEVE}, ${D_NAIS}, ${L_NAIS}, then the amounts ("#,##0").
+// ${NOM_ELEVE}, ${MATRICULE_ELEVE}, ${D_NAIS}, ${L_NAIS}, then the amounts ("#,##0"). A
+// reminder's ${MONTANT_A_PAYER} is the standard amount of the fees, before any reduction,
+// and ${MONTANT_NET_A_PAYER} what the student was asked for: AVerser - Reduction.
 QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu);
+// The amount placeholders of a reminder and their values ("#,##0").
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants);
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
                        const TMontantsRappel& Montants);
 
 // The reminders (types 11 and 12) of the given students, in their order: their amounts
 // read together, and the mask filled for each student who still owes. A student paid up
 // since the list was read gets nothing (a reminder never states a remaining amount of 0
-// or less); PaidUp, when given, receives how many were left out so.
+// or less); PaidUp, when given, receives how many were left out so. WithReduction, when
+// given, receives the index among the reminders of the first student granted a reduction
+// (-1 when none is), the one whose text shows best what the mask says of a reduction.
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau, int* PaidUp = nullptr);
+                                      const QString& Niveau, int* PaidUp = nullptr, int* WithReduction = nullptr);
 
 } // namespace parlo

@@ -3,6 +3,7 @@
 #include "data/JournalU.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/AlerteVersement.h"
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
 
@@ -250,6 +251,34 @@ QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee)
 int CountStudentsWithValidNumber(const QString& Annee)
 {
     return static_cast<int>(StudentRecipientsOfCampaign(Annee).size());
+}
+
+TMaskValues ExampleRecipientOfCampaign(const QString& Annee, int IdTypeSMS, const QList<TMaskValues>& Recipients)
+{
+    if (Recipients.isEmpty())
+        return {};
+    if (IdTypeSMS != 11 && IdTypeSMS != 12)
+        return Recipients.first();
+    const auto matricule = [](const TMaskValues& values) {
+        for (const auto& [field, value] : values)
+            if (field == QLatin1String("${MATRICULE_ELEVE}"))
+                return value;
+        return QString();
+    };
+    QStringList matricules;
+    for (const TMaskValues& values : Recipients)
+        matricules.append(matricule(values));
+    const QHash<QString, TMontantsRappel> montants = GetMontantsRappel(Annee, matricules, {});
+    qsizetype chosen = 0;
+    for (qsizetype i = 0; i < Recipients.size(); ++i) {
+        if (Decimal() < montants.value(matricules.at(i)).Reduction) {
+            chosen = i;
+            break;
+        }
+    }
+    TMaskValues example = Recipients.at(chosen);
+    example.append(MontantsRappelValues(montants.value(matricules.at(chosen))));
+    return example;
 }
 
 QString CampaignCostText(const QString& Masque, const QList<TMaskValues>* Recipients)

@@ -81,6 +81,11 @@ using TMaskValues = QList<QPair<QString, QString>>;
 // screen may put there).
 QList<TMaskValues> StudentRecipientsOfCampaign(const QString& Annee);
 int CountStudentsWithValidNumber(const QString& Annee);
+// The student of Recipients whose text the editor shows as an example of a campaign of
+// the type: the first one, and for the reminders and insolvency notices (types 11 and
+// 12) the first one granted a reduction when there is one, with the amounts of his fees
+// in force added. Empty when there is no recipient. Raises on a database error.
+TMaskValues ExampleRecipientOfCampaign(const QString& Annee, int IdTypeSMS, const QList<TMaskValues>& Recipients);
 // The cost line under the counter: the units of the longest text the mask gives once
 // filled and cleaned for a recipient, times the recipients when they are known (null:
 // unknown, the mask alone is counted). Placeholders nothing fills before the generation

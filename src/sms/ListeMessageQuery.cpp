@@ -4,6 +4,7 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
+#include "sms/SmsGateway.h"
 
 namespace parlo {
 
@@ -79,11 +80,22 @@ void appendFields(const Field (&fields)[N], QStringList& select, QStringList& na
     }
 }
 
+// The sms columns, then what the list says of an SMS whose follow-up has stopped (empty
+// for the others).
+void appendSmsFields(QStringList& select, QStringList& names)
+{
+    appendFields(kSmsFields, select, names);
+    // The text is the program's own constant, without a quote.
+    select.append(QStringLiteral("CASE WHEN ") + smsgateway::FollowUpStoppedCondition(QStringLiteral("S"))
+                  + QStringLiteral(" THEN '") + smsgateway::FollowUpStoppedText() + QStringLiteral("' ELSE '' END AS `suivi`"));
+    names.append(QStringLiteral("suivi"));
+}
+
 QStringList studentFieldNames()
 {
     QStringList select, names;
     appendFields(kStudentFields, select, names);
-    appendFields(kSmsFields, select, names);
+    appendSmsFields(select, names);
     return names;
 }
 
@@ -91,7 +103,7 @@ QStringList contactFieldNames()
 {
     QStringList select, names;
     appendFields(kContactFields, select, names);
-    appendFields(kSmsFields, select, names);
+    appendSmsFields(select, names);
     return names;
 }
 
@@ -154,12 +166,11 @@ QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias)
     case TSuivi::EnAttente:
         return QLatin1Char('(') + state + QStringLiteral(" = 'W')");
     case TSuivi::EnvoyesAujourdhui:
-        // Taken by the gateway, dated by the first date the row holds of its road (an SMS
-        // row keeps no sending date of its own before its first state).
-        return QLatin1Char('(') + state + QStringLiteral(" IN ('C', 'S', 'R') AND ")
-            + today(QStringLiteral("COALESCE(") + sent + QStringLiteral(", ") + done + QStringLiteral(", ") + created
-                    + QLatin1Char(')'))
-            + QLatin1Char(')');
+        // Handed over to the gateway today (the send answer dates the row), whatever came
+        // of it since: delivered, in progress, failed or expired. A row waiting again, or
+        // whose post got no answer, has not been handed over.
+        return QLatin1Char('(') + state + QStringLiteral(" NOT IN ('W', '") + agent::kUnknownState
+            + QStringLiteral("') AND ") + today(sent) + QLatin1Char(')');
     case TSuivi::RemisAujourdhui:
         return QLatin1Char('(') + state + QStringLiteral(" = 'R' AND ") + today(done) + QLatin1Char(')');
     case TSuivi::EchecsSeptJours:
@@ -249,7 +260,7 @@ TSmsListQuery BuildListeMessageQuery(const QString& Annee, const TListeMessageFi
     sms::CheckAnneePassee(Annee);
     QStringList select, names;
     appendFields(kStudentFields, select, names);
-    appendFields(kSmsFields, select, names);
+    appendSmsFields(select, names);
 
     TSmsListQuery q;
     q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + ListeMessageSource(Annee);
@@ -304,7 +315,7 @@ TSmsListQuery BuildListeMessagePersonnelQuery(const QString& Annee, const TListe
     sms::CheckAnneePassee(Annee);
     QStringList select, names;
     appendFields(kContactFields, select, names);
-    appendFields(kSmsFields, select, names);
+    appendSmsFields(select, names);
 
     TSmsListQuery q;
     q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + ListeMessagePersonnelSource(Annee);

@@ -271,6 +271,20 @@ QString JsonString(const QString& value)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+QString FollowUpWindowCondition(const QString& Alias)
+{
+    const QString created = Alias.isEmpty() ? QStringLiteral("local_sent_at") : Alias + QStringLiteral(".local_sent_at");
+    return QStringLiteral("COALESCE(ABS(DATEDIFF(%1, NOW())) <= %2, 0)").arg(created).arg(kFollowUpDays);
+}
+
+QString FollowUpStoppedCondition(const QString& Alias)
+{
+    const QString state = Alias.isEmpty() ? QStringLiteral("status_name") : Alias + QStringLiteral(".status_name");
+    return QStringLiteral("(%1 IN ('C', 'S') AND NOT %2)").arg(state, FollowUpWindowCondition(Alias));
+}
+
+QString FollowUpStoppedText() { return QStringLiteral("Suivi arrêté (plus de %1 jours)").arg(kFollowUpDays); }
+
 } // namespace smsgateway
 
 QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone& Zone)
@@ -782,8 +796,8 @@ QStringList TSMS::GetNotCompletedBulkId(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
         throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
-    SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') "
-                                        "AND ABS(DATEDIFF(local_sent_at, NOW())) <= 15"));
+    SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
+                             + smsgateway::FollowUpWindowCondition(QString()));
     q.exec();
     QStringList bulks;
     while (q.next())
@@ -978,8 +992,8 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     QHash<QString, QStringList> idsOf;
     {
         SqlQuery q(yearDb(), QStringLiteral("SELECT s.bulk_id, s.message_id FROM sms s WHERE s.bulk_id IN (SELECT "
-                                            "bulk_id FROM sms WHERE status_name IN ('C', 'S') AND "
-                                            "ABS(DATEDIFF(local_sent_at, NOW())) <= 15) ORDER BY s.id"));
+                                            "bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
+                                 + smsgateway::FollowUpWindowCondition(QString()) + QStringLiteral(") ORDER BY s.id"));
         q.exec();
         while (q.next()) {
             const QString bulk = q.value(0).toString();

@@ -58,6 +58,18 @@ QString ReadBalanceAnswer(const QString& body);
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);
 
+// SMS in progress at the gateway ("C", "S") have their state asked for during this many
+// days after they were created; after that their follow-up stops and they keep their
+// last state.
+inline constexpr int kFollowUpDays = 15;
+// Whether the rows of Alias in the table sms are inside that window (a boolean SQL
+// expression; false for a row without a creation date).
+QString FollowUpWindowCondition(const QString& Alias);
+// The SMS in progress whose follow-up has stopped (a boolean SQL expression over Alias).
+QString FollowUpStoppedCondition(const QString& Alias);
+// What the lists say of them: "Suivi arrêté (plus de 15 jours)".
+QString FollowUpStoppedText();
+
 // The state description of an SMS the gateway did not take.
 inline const QString kRecipientRefused = QStringLiteral(
     "Numéro refusé par le serveur d'envoi : seuls les numéros de 9 chiffres commençant par 6 sont acceptés.");

@@ -33,11 +33,12 @@ TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesSc
     const auto somme = [&unites](const char* condition) {
         return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(QLatin1String(condition), unites);
     };
-    // Every SMS falls in exactly one column, so that each row adds up: sent = received +
-    // in progress + waiting + failed + expired (an unknown state counts as failed, as the
-    // lists show it as an error).
+    // Every SMS falls in exactly one state column: received, in progress, waiting, failed
+    // or expired (an unknown state counts as failed, as the lists show it as an error).
+    // Sent counts what left the computer, all but the waiting ones, so that each row adds
+    // up: sent = received + in progress + failed + expired, and sent + waiting = all.
     TSmsListQuery q;
-    q.Sql = QStringLiteral("SELECT COALESCE(SUM(") + unites + QStringLiteral("), 0) AS envoyes, ")
+    q.Sql = QStringLiteral("SELECT ") + somme("S.status_name IS NULL OR S.status_name <> 'W'") + QStringLiteral(" AS envoyes, ")
         + somme("S.status_name = 'R'") + QStringLiteral(" AS recus, ")
         + somme("S.status_name IN ('C', 'S')") + QStringLiteral(" AS en_cours, ")
         + somme("S.status_name = 'W'") + QStringLiteral(" AS en_attente, ")
@@ -248,7 +249,10 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
         html += sumRow(QStringLiteral("Sous-Totaux :"), sub, "#f5f5f5");
     }
     html += sumRow(QStringLiteral("Totaux :"), total, "#d9d9d9");
-    html += QStringLiteral("</table></body></html>");
+    html += QStringLiteral("</table>");
+    // How each row adds up.
+    html += QStringLiteral("<p style=\"font-size:7.5pt;\">") + esc(kStatistiquesNote) + QStringLiteral("</p>");
+    html += QStringLiteral("</body></html>");
     doc->setHtml(html);
     return doc;
 }

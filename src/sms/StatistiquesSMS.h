@@ -27,9 +27,10 @@ struct TStatistiquesScope {
     QVariant Valeur;
 };
 
-// One campaign in SMS units: all of them (envoyes), and by state: received ("R"), in
-// progress at the gateway ("C", "S"), waiting ("W"), failed and expired. The states add
-// up to envoyes.
+// One campaign in SMS units, by state: received ("R"), in progress at the gateway ("C",
+// "S"), waiting ("W"), failed and expired; sent (envoyes) counts those that left the
+// computer: Envoyes = Recus + EnCours + Echecs + Expire, and Envoyes + EnAttente are all
+// the campaign's units.
 struct TStatistiquesLigne {
     int IdGroupe = 0;
     QString IntituleGroupe;
@@ -42,6 +43,11 @@ struct TStatistiquesLigne {
     qint64 Echecs = 0;
     qint64 Expire = 0;
 };
+
+// The report's footnote: how the columns of a row add up.
+inline const QString kStatistiquesNote = QStringLiteral(
+    "En SMS : Enoyés = Reçus + En cours + Echecs + Expiré (ce qui a quitté l'ordinateur) ; "
+    "En attente : pas encore envoyés ; Enoyés + En attente = tous les SMS de la campagne.");
 
 // Only SMS sent to students count (the query joins the student tables). One row per
 // campaign, by type then campaign.

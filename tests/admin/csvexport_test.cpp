@@ -81,7 +81,7 @@ TEST_F(CsvExportTest, EveryListHasTheExport)
     TFormListeMessagePersonnel sms(year);
     sms.Initialiser();
     sms.BitBtnExporter->click();
-    EXPECT_TRUE(written().startsWith(QStringLiteral("Contact;Téléphone;Type;Nbr SMS;Statut;Créé le\r\n")));
+    EXPECT_TRUE(written().startsWith(QStringLiteral("Contact;Téléphone;Type;Nbr SMS;Statut;Créé le;Suivi\r\n")));
 
     // Cancelling the choice writes nothing; an unwritable place is reported.
     QFile::remove(path);

@@ -196,6 +196,47 @@ TEST_F(GroupeSMSTest, CostLineCountsNumbersWrittenWithTheCountryPrefix)
     }
 }
 
+// Under the mask, the text a likely recipient would receive: for a reminder, a student
+// granted a reduction when there is one, with his amounts (75 000 before the reduction,
+// 60 000 asked for, 34 000 paid); for another student campaign, the first recipient.
+TEST_F(GroupeSMSTest, PreviewShowsAStudentGrantedAReductionForAReminder)
+{
+    const auto cleanup = qScopeGuard([this] {
+        sql(QStringLiteral("DELETE FROM versement; DELETE FROM recu; DELETE FROM tranche_eleve; DELETE FROM tranche;"
+                           "DELETE FROM eleve; DELETE FROM personne;"));
+    });
+    sql(QStringLiteral(
+        "INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E01', 'ABENA', 'Marie', '677000001'),"
+        " ('E02', 'BELLO', 'Jean', '677000002');"
+        "INSERT INTO eleve (mat, idclasse, exclu) VALUES ('E01', '6A', '0'), ('E02', '6A', '0');"
+        "INSERT INTO tranche (id, id_frais, libelle, montant) VALUES (1, 1, 'T1', 75000);"
+        "INSERT INTO tranche_eleve (id, id_tranche, mat_eleve, montant, etat) VALUES (1, 1, 'E01', 75000, 'V'),"
+        " (2, 1, 'E02', 60000, 'V');"
+        "INSERT INTO recu (numero, mat_eleve, `date`, etat) VALUES ('R1', 'E02', CURDATE(), 'V');"
+        "INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 34000, 2, 'R1');"));
+    struct Case {
+        const char* type;
+        const char* mask;
+        QString apercu; // empty: hidden
+    };
+    const Case cases[] = {
+        {"Rappel de date limite de versement",
+         "${NOM_ELEVE} doit encore ${MONTANT_RESTE_A_PAYER} FCFA sur ${MONTANT_NET_A_PAYER} FCFA (${MONTANT_A_PAYER} avant "
+         "reduction de ${MONTANT_REDUCTION}).",
+         "Aperçu : BELLO Jean doit encore 26 000 FCFA sur 60 000 FCFA (75 000 avant reduction de 15 000)."},
+        {"Félicitations", "Bravo ${NOM_ELEVE} !", "Aperçu : Bravo ABENA Marie !"},
+        {"Félicitations", "Bravo a tous", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        auto editor = creationEditor();
+        test::AdminTest::choose(editor->ComboBoxTypeSMS, QString::fromUtf8(c.type));
+        editor->MemoMasque->setPlainText(QString::fromUtf8(c.mask));
+        EXPECT_EQ(editor->LabelApercu->text(), c.apercu);
+        EXPECT_EQ(!editor->LabelApercu->isHidden(), !c.apercu.isEmpty());
+    }
+}
+
 TEST_F(GroupeSMSTest, FieldInsertedAfterTheSelection)
 {
     QPlainTextEdit memo(QStringLiteral("abcd"));

@@ -94,22 +94,23 @@ TEST_F(StatistiquesTest, QueryAndTitlePerScope)
         QStringList rows;
     };
     const QString frais = QStringLiteral("Frais du premier trimestre");
-    // Every row adds up: sent = received + in progress (C, S) + waiting + failed + expired.
+    // Sent counts what left the computer: sent = received + in progress (C, S) + failed +
+    // expired; the waiting units stay apart, and sent + waiting are all the units.
     const Case cases[] = {
         {P::Globale, {}, {}, "Statistiques globales des SMS",
-         {"Frais du premier trimestre 5/0/2/0/0/3", "Réunion de rentrée 4/1/2/0/1/0", "Convocation conseil 9/0/0/9/0/0"}},
+         {"Frais du premier trimestre 5/0/2/0/0/3", "Réunion de rentrée 4/1/2/0/1/0", "Convocation conseil 0/0/0/9/0/0"}},
         {P::Section, 2, "Enseignement technique", "Statistiques des SMS Section Enseignement technique",
-         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 3/0/0/3/0/0"}},
+         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 0/0/0/3/0/0"}},
         {P::Niveau, "5E", "Cinquième", "Statistiques des SMS Niveau Cinquième",
-         {"Réunion de rentrée 2/0/2/0/0/0", "Convocation conseil 4/0/0/4/0/0"}},
+         {"Réunion de rentrée 2/0/2/0/0/0", "Convocation conseil 0/0/0/4/0/0"}},
         {P::Classe, "6A", "6e A", "Statistiques des SMS Classe de 6e A",
-         {"Frais du premier trimestre 2/0/2/0/0/0", "Réunion de rentrée 1/1/0/0/0/0", "Convocation conseil 2/0/0/2/0/0"}},
+         {"Frais du premier trimestre 2/0/2/0/0/0", "Réunion de rentrée 1/1/0/0/0/0", "Convocation conseil 0/0/0/2/0/0"}},
         {P::TypeSMS, 11, "Rappel", "Statistiques des SMS de type Rappel", {"Frais du premier trimestre 5/0/2/0/0/3"}},
         // A campaign all waiting, half of it not yet counted by the gateway.
         {P::GroupeSMS, 3, "Convocation conseil", "Statistiques des SMS du groupe Convocation conseil",
-         {"Convocation conseil 9/0/0/9/0/0"}},
+         {"Convocation conseil 0/0/0/9/0/0"}},
         {P::Eleve, " E03 ", {}, "Statistiques des SMS pour l'élève CHOUA Ali -- E03 en classe de 1TA",
-         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 3/0/0/3/0/0"}},
+         {"Frais du premier trimestre 3/0/0/0/0/3", "Réunion de rentrée 1/0/0/0/1/0", "Convocation conseil 0/0/0/3/0/0"}},
         {P::Eleve, "E99", {}, "", {}},
         {P::Eleve, "E01' OR '1'='1", {}, "", {}},
     };
@@ -157,8 +158,10 @@ TEST_F(StatistiquesTest, ReportRenderedToPdf)
         for (const QString& s : c.present)
             EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n---\n" << text.toStdString();
         if (QByteArray(c.name) == "global") {
-            // The grand totals: 18 units, 1 received, 4 in progress, 9 waiting, 1 failed, 3 expired.
-            static const QRegularExpression totals(QStringLiteral("Totaux :\\s+18\\s+1\\s+4\\s+9\\s+1\\s+3"));
+            // The grand totals: 9 units sent (1 received, 4 in progress, 1 failed, 3 expired)
+            // and 9 waiting; the footnote says how a row adds up.
+            static const QRegularExpression totals(QStringLiteral("Totaux :\\s+9\\s+1\\s+4\\s+9\\s+1\\s+3"));
+            EXPECT_TRUE(text.simplified().contains(kStatistiquesNote)) << text.toStdString();
             EXPECT_TRUE(totals.match(text).hasMatch()) << text.toStdString();
         } else {
             static const QRegularExpression zeros(QStringLiteral("Totaux :\\s+0\\s+0\\s+0\\s+0\\s+0\\s+0"));
@@ -201,7 +204,7 @@ TEST_F(StatistiquesTest, DialogScopesPreviewAndChart)
 
     form.BitBtnGraphique->click();
     EXPECT_EQ(form.ChartCategories(),
-              (QStringList{"Reçus: 0,0,0", "En cours: 0,0,0", "En attente: 0,0,3", "Echecs: 0,1,0", "Expiré: 3,0,0"}));
+              (QStringList{"Reçus: 0,0,0", "En cours: 0,0,0", "Echecs: 0,1,0", "Expiré: 3,0,0", "En attente: 0,0,3"}));
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 
     // One student's statistics without a matricule: the matricule is asked for, nothing printed.

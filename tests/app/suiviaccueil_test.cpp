@@ -17,6 +17,7 @@
 #include "data/sqlquery.h"
 #include "data/statementcounter.h"
 #include "gatewaysimulator.h"
+#include "sms/SMS.h"
 #include "sms/SmsGateway.h"
 #include "support/installation.h"
 #include "support/testenv.h"
@@ -62,8 +63,8 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, 
                  status_name, sent_at, done_at, doublon) VALUES
  (1, 13, 1, 'E01', @today, '677000001', NULL, 'M1', 'T1', 'W', NULL, NULL, 1),                  -- waiting
  (2, 13, 1, 'E02', @today - INTERVAL 9 DAY, '677000002', NULL, 'M2', 'T1', 'W', NULL, NULL, 2),  -- waiting
- (3, 13, 1, 'E01', @today, '677000001', 'B1', 'M3', 'T1', 'C', NULL, NULL, 3),                   -- sent today
- (4, 13, 1, 'E02', @today - INTERVAL 1 DAY, '677000002', 'B1', 'M4', 'T1', 'R', NULL, @today, 4), -- sent and delivered today
+ (3, 13, 1, 'E01', @today, '677000001', 'B1', 'M3', 'T1', 'C', @today, NULL, 3),                 -- sent today
+ (4, 13, 1, 'E02', @today - INTERVAL 1 DAY, '677000002', 'B1', 'M4', 'T1', 'R', @today, @today, 4), -- sent and delivered today
  (5, 13, 1, 'E01', @today - INTERVAL 2 DAY, '677000001', 'B2', 'M5', 'T1', 'R', NULL,
   @today - INTERVAL 1 DAY, 5),                                                                     -- delivered yesterday
  (6, 13, 1, 'E02', @today - INTERVAL 3 DAY, '677000002', 'B3', 'M6', 'T1', 'E', NULL,
@@ -72,16 +73,24 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, 
   @today - INTERVAL 10 DAY, 7),                                                                    -- failed long ago
  (8, 13, 1, 'E01', @today, '677000001', 'BU', 'M8', 'T1', 'U', NULL, NULL, 8),                   -- uncertain bulk BU
  (9, 13, 1, 'E02', @today, '677000002', 'BU', 'M9', 'T1', 'U', NULL, NULL, 9),
- (10, 13, 1, 'E05', @today, '67700', 'B5', 'M10', 'T1', 'E', NULL, @today, 10);                   -- refused number, failed
+ (10, 13, 1, 'E05', @today, '67700', 'B5', 'M10', 'T1', 'E', @today, @today, 10),                 -- sent today, refused number
+ (16, 13, 1, 'E01', @today - INTERVAL 1 DAY, '677000001', 'B6', 'M16', 'T1', 'C', @today - INTERVAL 1 DAY,
+  NULL, 16),                                                                                        -- sent yesterday
+ (17, 13, 1, 'E02', @today - INTERVAL 20 DAY, '677000002', 'B7', 'M17', 'T1', 'S', @today - INTERVAL 20 DAY,
+  NULL, 17),                                                                                        -- no longer followed
+ (18, 13, 1, 'E01', @today - INTERVAL 15 DAY, '677000001', 'B8', 'M18', 'T1', 'C', @today - INTERVAL 15 DAY,
+  NULL, 18);                                                                                        -- followed still
 -- SMS to staff and contacts: counted apart, as they are listed apart.
 INSERT INTO sms (id, id_type_sms, sms_group_id, contact_id, local_sent_at, `to`, bulk_id, message_id, msg_id,
                  status_name, sent_at, done_at, doublon) VALUES
  (11, 110, 2, 1, @today, '699100001', NULL, 'P1', 'T2', 'W', NULL, NULL, 1),                     -- waiting
- (12, 110, 2, 1, @today, '699100001', 'BP', 'P2', 'T2', 'C', NULL, NULL, 2),                      -- sent today
- (13, 110, 2, 2, @today - INTERVAL 1 DAY, '699100002', 'BP', 'P3', 'T2', 'R', NULL, @today, 3),   -- sent and delivered today
- (14, 110, 2, 2, @today - INTERVAL 2 DAY, '699100002', 'BQ', 'P4', 'T2', 'E', NULL,
-  @today - INTERVAL 2 DAY, 4),                                                                      -- failed this week
- (15, 110, 2, 1, @today, '699100001', 'BPU', 'P5', 'T2', 'U', NULL, NULL, 5);                     -- uncertain bulk BPU
+ (12, 110, 2, 1, @today, '699100001', 'BP', 'P2', 'T2', 'C', @today, NULL, 2),                    -- sent today
+ (13, 110, 2, 2, @today - INTERVAL 1 DAY, '699100002', 'BP', 'P3', 'T2', 'R', @today, @today, 3), -- sent and delivered today
+ (14, 110, 2, 2, @today - INTERVAL 2 DAY, '699100002', 'BQ', 'P4', 'T2', 'E', @today,
+  @today, 4),                                                                                       -- sent today and failed
+ (15, 110, 2, 1, @today, '699100001', 'BPU', 'P5', 'T2', 'U', NULL, NULL, 5),                     -- uncertain bulk BPU
+ (19, 110, 2, 2, @today - INTERVAL 16 DAY, '699100002', 'BR', 'P6', 'T2', 'C', @today - INTERVAL 16 DAY,
+  NULL, 6);                                                                                         -- no longer followed
 INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at, sent_at, done_at) VALUES
  (1, 'E01', '677000001', 'reunion', 'W', 'WA', @today, NULL, NULL),
  (2, 'E02', '677000002', 'reunion', 'W', 'WA', @today, NULL, NULL),
@@ -114,10 +123,10 @@ struct Figure {
     int listRows;  // the rows of the list it opens (the uncertain figure counts bulks)
 };
 const Figure kFigures[] = {
-    {kEleves, TSuivi::EnAttente, 2, 2},          {kEleves, TSuivi::EnvoyesAujourdhui, 2, 2},
+    {kEleves, TSuivi::EnAttente, 2, 2},          {kEleves, TSuivi::EnvoyesAujourdhui, 3, 3},
     {kEleves, TSuivi::RemisAujourdhui, 1, 1},    {kEleves, TSuivi::EchecsSeptJours, 2, 2},
     {kEleves, TSuivi::Incertains, 1, 2},         {kPersonnel, TSuivi::EnAttente, 1, 1},
-    {kPersonnel, TSuivi::EnvoyesAujourdhui, 2, 2}, {kPersonnel, TSuivi::RemisAujourdhui, 1, 1},
+    {kPersonnel, TSuivi::EnvoyesAujourdhui, 3, 3}, {kPersonnel, TSuivi::RemisAujourdhui, 1, 1},
     {kPersonnel, TSuivi::EchecsSeptJours, 1, 1}, {kPersonnel, TSuivi::Incertains, 1, 1},
     {kWhatsApp, TSuivi::EnAttente, 3, 3},        {kWhatsApp, TSuivi::EnvoyesAujourdhui, 2, 2},
     {kWhatsApp, TSuivi::RemisAujourdhui, 2, 2},  {kWhatsApp, TSuivi::EchecsSeptJours, 1, 1},
@@ -227,6 +236,26 @@ TEST_F(SuiviAccueilTest, FiguresInOneStatementMatchTheirLists)
         }
     }
     EXPECT_EQ(suivi.NumerosACorriger, 3); // two left out at generation, one refused by the gateway
+    // In progress, created more than 15 days ago: their state is no longer asked for, the
+    // home view counts them and each list says so on their rows only.
+    EXPECT_EQ(suivi.SuiviArrete, 2);
+    const auto stopped = [&](const TSmsListQuery& q) {
+        QSqlQuery query(dm->YearSQLConnection());
+        EXPECT_TRUE(query.prepare(q.Sql));
+        for (const auto& [name, value] : q.Binds)
+            query.bindValue(name, value);
+        EXPECT_TRUE(query.exec()) << query.lastError().text().toStdString();
+        QStringList rows;
+        while (query.next())
+            if (!query.value(QStringLiteral("suivi")).toString().isEmpty())
+                rows.append(query.value(QStringLiteral("id")).toString() + QLatin1Char(' ')
+                            + query.value(QStringLiteral("suivi")).toString());
+        return rows;
+    };
+    EXPECT_EQ(stopped(BuildListeMessageQuery(year, {})), QStringList{"17 Suivi arrêté (plus de 15 jours)"});
+    EXPECT_EQ(stopped(BuildListeMessagePersonnelQuery(year, {})), QStringList{"19 Suivi arrêté (plus de 15 jours)"});
+    EXPECT_EQ(TSMS::GetNotCompletedBulkId(year).contains(QStringLiteral("B7")), false);
+    EXPECT_EQ(TSMS::GetNotCompletedBulkId(year).contains(QStringLiteral("B8")), true);
     const QDate today = GetServerDateTime().date();
     EXPECT_EQ(suivi.DerniereMiseAJour, QDateTime(today, QTime(13, 0)));
     EXPECT_TRUE(suivi.AgentPeutEnvoyer);
@@ -242,6 +271,9 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
     for (const Figure& f : kFigures)
         EXPECT_EQ(figureText(f.liste, f.suivi), QString::number(f.value)) << TTableauSuivi::NomBouton(f.liste, f.suivi).toStdString();
     EXPECT_EQ(w.TableauSuivi->ButtonNumerosACorriger->text(), QStringLiteral("3"));
+    EXPECT_TRUE(w.TableauSuivi->LabelSuiviArrete->isVisible());
+    EXPECT_TRUE(w.TableauSuivi->LabelSuiviArrete->text().startsWith(QStringLiteral("2 SMS encore en cours")))
+        << w.TableauSuivi->LabelSuiviArrete->text().toStdString();
     EXPECT_TRUE(w.TableauSuivi->LabelAgent->isVisible());
     EXPECT_TRUE(w.TableauSuivi->LabelAgent->text().contains(QStringLiteral("02/01/2025 à 03:04")));
     const QRect panel = w.TableauSuivi->geometry();
@@ -259,7 +291,8 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
     EXPECT_EQ(listed, 2);
     EXPECT_FALSE(periode);
 
-    // Staff and contacts' SMS sent today: the contact list without its period, the 2 of them.
+    // Staff and contacts' SMS sent today, one of them failed since: the contact list without
+    // its period, the 3 of them.
     listed = -1;
     periode = true;
     onModal<TFormListeMessagePersonnel>([&](TFormListeMessagePersonnel& form) {
@@ -267,7 +300,7 @@ TEST_F(SuiviAccueilTest, ShownUnderTheBannerAndOpensTheNarrowedLists)
         periode = form.GroupBoxPeriode->isChecked();
     });
     w.TableauSuivi->Bouton(kPersonnel, TSuivi::EnvoyesAujourdhui)->click();
-    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(listed, 3);
     EXPECT_FALSE(periode);
 
     // WhatsApp waiting: the status list narrowed to the 3 waiting messages.
@@ -301,6 +334,30 @@ TEST_F(SuiviAccueilTest, RefreshedAfterACommand)
     const quint64 before = ExecutedStatements();
     w.RafraichirSuivi();
     EXPECT_LE(ExecutedStatements() - before, 2u);
+}
+
+// While the window is shown, the figures are read again on a timer (what the agent or
+// another workstation did shows without a command); hidden, the window reads nothing.
+TEST_F(SuiviAccueilTest, RefreshedOnATimerWhileShown)
+{
+    TAccueil& w = openAccueil();
+    ASSERT_TRUE(w.TimerSuivi->isActive());
+    EXPECT_EQ(w.TimerSuivi->interval(), TAccueil::kIntervalleSuiviMs);
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("2"));
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, message_id, "
+                                "msg_id, status_name) VALUES (13, 1, 'E01', NOW(), '677000001', 'M11', 'T1', 'W')"));
+    // The minute made short for the test.
+    w.TimerSuivi->setInterval(20);
+    const QDeadlineTimer deadline(10000);
+    while (figureText(kEleves, TSuivi::EnAttente) != QLatin1String("3") && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(figureText(kEleves, TSuivi::EnAttente), QStringLiteral("3"));
+
+    w.hide();
+    EXPECT_FALSE(w.TimerSuivi->isActive());
+    w.show();
+    EXPECT_TRUE(w.TimerSuivi->isActive());
 }
 
 // Activation reaches a shown window through the event queue: whether the window becomes

@@ -68,6 +68,16 @@ public:
         i.exec();
         while (i.next())
             lines.append(i.value(0).toString());
+        // The catalogue of mask fields, the types offering each, and the default masks.
+        for (const char* rows : {"SELECT CONCAT_WS('|', 'sms_field_mask', id, field, intitule) FROM sms_field_mask ORDER BY id",
+                                 "SELECT CONCAT_WS('|', 'sms_field_mask_type_sms', id_sms_field_mask, id_type_sms) "
+                                 "FROM sms_field_mask_type_sms ORDER BY id_sms_field_mask, id_type_sms",
+                                 "SELECT CONCAT_WS('|', 'type_sms', id, sms_mask) FROM type_sms ORDER BY id"}) {
+            SqlQuery r(db(), QLatin1String(rows));
+            r.exec();
+            while (r.next())
+                lines.append(r.value(0).toString());
+        }
         return lines.join(QLatin1Char('\n'));
     }
 
@@ -76,7 +86,8 @@ private:
 };
 
 // The messaging tables as they were before: no unique keys, no key columns, a state code of
-// 10 characters, no record of upgrades.
+// 10 characters, no record of upgrades, no field for the net amount due and the reminder's
+// default mask stating the amount before reduction.
 const char* const kOldShape = R"(
 ALTER TABLE sms DROP KEY uq_sms_eleve, DROP KEY uq_sms_contact, DROP KEY uq_sms_message_id, DROP COLUMN doublon;
 ALTER TABLE whatsapp_message DROP KEY uq_whatsapp_message_occasion, DROP KEY uq_whatsapp_message_external,
@@ -88,6 +99,9 @@ ALTER TABLE contactgroup DROP KEY uq_contactgroup, DROP COLUMN doublon;
 DROP TABLE schema_upgrade, send_claim, sms_numero_a_corriger;
 DELETE FROM parametres WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_AGENT_LAST_RUN', 'PARLO_AGENT_INTERVAL',
   'PARLO_PHONE_COUNTRY_CODE');
+DELETE FROM sms_field_mask_type_sms WHERE id_sms_field_mask = 23;
+DELETE FROM sms_field_mask WHERE id = 23;
+UPDATE type_sms SET sms_mask = REPLACE(sms_mask, '${MONTANT_NET_A_PAYER}', '${MONTANT_A_PAYER}') WHERE id = 11;
 )";
 
 // What an older program let two workstations store: each key twice, beside rows that
@@ -96,6 +110,8 @@ DELETE FROM parametres WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_AGENT_LAST_R
 const char* const kOldRows = R"(
 INSERT INTO sms_group (id, intitule, id_type_sms) VALUES (1, 'Rentrée 2025', 13), (2, 'rentrée2025', 13),
   (3, 'RENTRÉE 2025', 13);
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) SELECT 4, 'Rappel', 11, sms_mask FROM type_sms WHERE id = 11;
+INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (5, 'Rappel maison', 11, 'Reste ${MONTANT_RESTE_A_PAYER} sur ${MONTANT_A_PAYER}');
 INSERT INTO sms (id, sms_group_id, mat_eleve, contact_id, `to`, message_id) VALUES
   (1, 1, 'M1', NULL, '699000001', 'MESSAGE-ID-1'), (2, 1, 'M1', NULL, '699000001', 'MESSAGE-ID-2'),
   (3, 1, 'M1', NULL, '699000002', 'MESSAGE-ID-3'), (4, 3, NULL, 7, '655000000', 'MESSAGE-ID-4'),
@@ -123,15 +139,20 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     const QString counts = QStringLiteral("SELECT CONCAT_WS(',', (SELECT COUNT(*) FROM sms), (SELECT COUNT(*) FROM sms_group), "
                                           "(SELECT COUNT(*) FROM contact), (SELECT COUNT(*) FROM cgroup), "
                                           "(SELECT COUNT(*) FROM contactgroup), (SELECT COUNT(*) FROM whatsapp_message))");
-    ASSERT_EQ(conn.scalar(counts), QStringLiteral("6,3,3,3,3,3"));
+    ASSERT_EQ(conn.scalar(counts), QStringLiteral("6,5,3,3,3,3"));
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 4);
+    EXPECT_EQ(report.Applied.size(), 5);
     // The parameters added since are there, with their defaults.
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
                                          "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
               QStringLiteral("PARLO_AGENT_MAY_SEND=0,PARLO_PHONE_COUNTRY_CODE=237"));
+    // A reminder campaign holding the default mask given before takes the new one, which
+    // states the net amount due; a mask the school wrote is left as it is.
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(sms_mask ORDER BY id SEPARATOR '|') FROM sms_group WHERE id IN (4, 5)")),
+              freshConn.scalar(QStringLiteral("SELECT sms_mask FROM type_sms WHERE id = 11"))
+                  + QStringLiteral("|Reste ${MONTANT_RESTE_A_PAYER} sur ${MONTANT_A_PAYER}"));
     // Each copy named once, the first row of each key kept in it.
     const QStringList expected{
         QStringLiteral("SMS n° 2 (campagne 1, élève M1, numéro 699000001, identifiant MESSAGE-ID-2)"),
@@ -145,7 +166,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     };
     EXPECT_EQ(report.Duplicates, expected);
     EXPECT_TRUE(SchemaUpgradeReportText(report).contains(QStringLiteral("8 ligne(s) en double conservée(s)")));
-    EXPECT_EQ(conn.scalar(counts), QStringLiteral("6,3,3,3,3,3"));
+    EXPECT_EQ(conn.scalar(counts), QStringLiteral("6,5,3,3,3,3"));
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM whatsapp_message WHERE cle_occasion = 1")),
               QStringLiteral("1,3"));
 
@@ -175,13 +196,13 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     EXPECT_TRUE(again.Applied.isEmpty());
     EXPECT_TRUE(again.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
-    EXPECT_EQ(conn.scalar(counts), QStringLiteral("6,3,3,3,3,3"));
+    EXPECT_EQ(conn.scalar(counts), QStringLiteral("6,5,3,3,3,3"));
 
     // Files that ran before their record was written (a run stopped half-way) run again
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 4);
+    EXPECT_EQ(rerun.Applied.size(), 5);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -372,6 +373,50 @@ TEST_F(FeesResultsTest, RemindersAndTheirSummary)
               (QStringList{generation::ConfirmationText(insolvables->SmsGroup, CheckedCount(insolvables->CheckListBoxRecu)),
                            summary(0, 0, 0) + "\r\n" + versements::kEnRegle + " : 1"}));
     sql(QStringLiteral("DELETE FROM versement WHERE id >= 100; DELETE FROM recu WHERE numero = 'R100';"));
+}
+
+// The reminder's default mask, as a new year database holds it, states what is left
+// against the amount the student was asked for once his reduction is taken off; the
+// preview, with no student chosen, shows a student granted a reduction.
+TEST_F(FeesResultsTest, TheDefaultReminderStatesTheNetAmountAndThePreviewShowsAReduction)
+{
+    sql(QStringLiteral("INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask) "
+                       "SELECT 20, 'Rappel par défaut', NULL, 11, sms_mask FROM type_sms WHERE id = 11"));
+    const auto cleanup = qScopeGuard([this] { sql(QStringLiteral("DELETE FROM sms_group WHERE id = 20")); });
+    auto form = screen<TFormEnvoieMessageAlerteVersement>(20, false);
+    const auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoApercu"));
+    ASSERT_TRUE(memo);
+    QListWidget* list = form->CheckListBoxRecu;
+    ASSERT_EQ(itemTexts(list), (QStringList{"E1, ABENA Marie, 30 000,00", "E2, BELLO Jean, 105 000,00",
+                                            "E4, DJOKO Paul, 100 000,00", "E7, GUEMO Eve, 70 000,00"}));
+    const auto tick = [&](const QList<int>& rows) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(rows.contains(i) ? Qt::Checked : Qt::Unchecked);
+    };
+    struct Case {
+        const char* name;
+        QList<int> ticked;
+        int current; // -1: none
+        QString shown;
+    };
+    const Case cases[] = {
+        // E1: 110 000 for the fees, 20 000 of reduction, 60 000 paid.
+        {"the current student", {0, 1}, 0, "ABENA Marie (6A) doit encore 30 000 FCFA sur 90 000 FCFA."},
+        {"another current student", {0, 1}, 1, "BELLO Jean (6A) doit encore 105 000 FCFA sur 110 000 FCFA."},
+        // E7's instalment re-issued lower: 100 000 less 30 000, nothing paid.
+        {"no current student: one with a reduction", {1, 2, 3}, -1,
+         "GUEMO Eve (6A) doit encore 70 000 FCFA sur 70 000 FCFA."},
+        {"no current student, none with a reduction: the first", {1, 2}, -1,
+         "BELLO Jean (6A) doit encore 105 000 FCFA sur 110 000 FCFA."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setCurrentItem(nullptr);
+        tick(c.ticked);
+        list->setCurrentRow(c.current);
+        form->RefreshPreview();
+        EXPECT_TRUE(memo->toPlainText().contains(c.shown)) << memo->toPlainText().toStdString();
+    }
 }
 
 TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)

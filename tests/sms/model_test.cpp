@@ -97,7 +97,17 @@ TEST_F(SmsModelTest, FindersAndRowMapping)
     for (const auto& f : TSMSFieldMask::GetListSMSField(year, 110))
         fields.append(f->GetId());
     EXPECT_EQ(fields, QList<int>{22});
-    EXPECT_EQ(TSMSFieldMask::GetListSMSField(year, -1).size(), 22);
+    EXPECT_EQ(TSMSFieldMask::GetListSMSField(year, -1).size(), 23);
+    // The reminders and the insolvency notices offer the amount before and after the
+    // reduction.
+    for (const int type : {11, 12}) {
+        QStringList amounts;
+        for (const auto& f : TSMSFieldMask::GetListSMSField(year, type))
+            if (f->GetField().contains(QLatin1String("A_PAYER")))
+                amounts.append(f->GetField());
+        EXPECT_EQ(amounts, (QStringList{"${MONTANT_A_PAYER}", "${MONTANT_RESTE_A_PAYER}", "${MONTANT_NET_A_PAYER}"}))
+            << type;
+    }
 }
 
 TEST_F(SmsModelTest, NewAndNotSentLists)

@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace parlo {
 
@@ -267,8 +268,10 @@ void TFormEnvoieMessageAlerteVersement::appendBatch(const QList<TSmsRecipient>& 
                               SmsGroup, SenderName, EditObjet->text());
 }
 
-QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* PaidUp) const
+QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* PaidUp, int* WithReduction) const
 {
+    if (WithReduction)
+        *WithReduction = -1;
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
     const QString section = m_cascade->Section() ? m_cascade->Section()->GetLibelle() : QString();
     const QString niveau = m_cascade->Niveau() ? m_cascade->Niveau()->GetNom() : QString();
@@ -280,6 +283,8 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* Pa
             const auto recu = CheckListObject<TCRecu>(CheckListBoxRecu, i);
             if (!recu || !recu->GetEleve())
                 continue;
+            if (WithReduction && *WithReduction < 0 && recu->GetReduction() > 0)
+                *WithReduction = static_cast<int>(recipients.size());
             recipients.append({recu->GetEleve()->GetTelephone(), recu->GetEleve()->GetMatricule(), -1,
                                FillMaskRecu(mask, section, niveau, *recu)});
         }
@@ -292,25 +297,28 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* Pa
                 eleves.append(eleve);
     if (eleves.isEmpty())
         return recipients;
-    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau, PaidUp);
+    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau, PaidUp, WithReduction);
 }
 
 void TFormEnvoieMessageAlerteVersement::RefreshPreview()
 {
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
     try {
-        const QList<TSmsRecipient> recipients = tickedRecipients();
-        int shown = CurrentTickedIndex(CheckListBoxRecu);
-        if (!estRecu()) {
+        int withReduction = -1;
+        const QList<TSmsRecipient> recipients = tickedRecipients(nullptr, &withReduction);
+        // The current ticked line's text; without one, a recipient granted a reduction
+        // when there is one, whose text shows what the mask says of it.
+        const QListWidgetItem* current = CheckListBoxRecu->currentItem();
+        const bool currentTicked = current && current->checkState() == Qt::Checked;
+        int shown = currentTicked ? CurrentTickedIndex(CheckListBoxRecu) : std::max(withReduction, 0);
+        if (!estRecu() && currentTicked) {
             // A reminder skips the students paid up since the list was read: find the
             // current student among those who get one.
             shown = 0;
-            const QListWidgetItem* current = CheckListBoxRecu->currentItem();
-            if (current && current->checkState() == Qt::Checked)
-                if (const auto eleve = CheckListObject<TCEleve>(CheckListBoxRecu, CheckListBoxRecu->row(current)))
-                    for (int i = 0; i < recipients.size(); ++i)
-                        if (recipients[i].Matricule == eleve->GetMatricule())
-                            shown = i;
+            if (const auto eleve = CheckListObject<TCEleve>(CheckListBoxRecu, CheckListBoxRecu->row(current)))
+                for (int i = 0; i < recipients.size(); ++i)
+                    if (recipients[i].Matricule == eleve->GetMatricule())
+                        shown = i;
         }
         GroupBoxApercu->Show(PreviewMessage(mask, recipients, shown));
     } catch (const ParloError& e) {

@@ -99,8 +99,9 @@ protected:
 private:
     // The ticked recipients in list order with the text each one receives (types 11 and
     // 12: those who still owe; PaidUp, when given, receives how many ticked students were
-    // paid up since the list was read).
-    QList<TSmsRecipient> tickedRecipients(int* PaidUp = nullptr) const;
+    // paid up since the list was read; WithReduction, when given, the index of the first
+    // recipient granted a reduction, -1 when none is).
+    QList<TSmsRecipient> tickedRecipients(int* PaidUp = nullptr, int* WithReduction = nullptr) const;
 
     int typeSms() const;
     bool estRecu() const { return typeSms() == 10; }
