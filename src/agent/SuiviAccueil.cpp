@@ -4,6 +4,7 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/NumerosACorriger.h"
+#include "sms/SmsGateway.h"
 
 #include <QStringList>
 
