@@ -4,6 +4,7 @@
 
 #include <mysql.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -96,10 +97,12 @@ void CheckEncryptedLink(const QSqlDatabase& db, const DatabaseTls& tls)
         link = *static_cast<MYSQL* const*>(handle.constData());
     if (link && mysql_get_ssl_cipher(link))
         return;
-    throw DatabaseError(QStringLiteral("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
-                                       "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de "
-                                       "certification (ssl_ca) et le nom du serveur dans les paramètres de connexion."
-                                       "\r\nLe serveur n'a pas chiffré la connexion."),
+    throw DatabaseError(QCoreApplication::translate(
+                            "DatabaseTls",
+                            "La connexion chiffrée au serveur de base de données a échoué : le certificat du serveur "
+                            "n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification (ssl_ca) et "
+                            "le nom du serveur dans les paramètres de connexion.\r\nLe serveur n'a pas chiffré la "
+                            "connexion."),
                         QStringLiteral("2026"));
 }
 
@@ -116,9 +119,11 @@ QString PlainLinkWarning(const QString& server, const DatabaseTls& tls)
 {
     if (tls.enabled() || IsLoopbackServer(server))
         return QString();
-    return QStringLiteral("Attention : la connexion au serveur de base de données %1 n'est pas chiffrée (aucun fichier "
-                          "d'autorité de certification ssl_ca dans les paramètres de connexion) : les requêtes, les "
-                          "données et les mots de passe des utilisateurs traversent le réseau en clair.")
+    return QCoreApplication::translate("DatabaseTls",
+                                       "Attention : la connexion au serveur de base de données %1 n'est pas chiffrée "
+                                       "(aucun fichier d'autorité de certification ssl_ca dans les paramètres de "
+                                       "connexion) : les requêtes, les données et les mots de passe des utilisateurs "
+                                       "traversent le réseau en clair.")
         .arg(server.trimmed());
 }
 

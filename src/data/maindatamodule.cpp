@@ -5,6 +5,7 @@
 #include "data/sqlquery.h"
 #include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -290,10 +291,12 @@ QString CommitOutcomeUnknownMessage(const QSqlError& error)
     QString message = error.databaseText();
     if (message.isEmpty())
         message = error.driverText();
-    return QStringLiteral("La connexion au serveur de base de données a été perdue au moment de valider l'opération en "
-                          "cours : le serveur l'a peut-être enregistrée avant la coupure. Consultez les listes "
-                          "(messages, SMS, contacts...) pour voir si elle y figure avant de la recommencer.\r\n(")
-        + message + QLatin1Char(')');
+    return QCoreApplication::translate("TMainDataModule",
+                                       "La connexion au serveur de base de données a été perdue au moment de valider "
+                                       "l'opération en cours : le serveur l'a peut-être enregistrée avant la coupure. "
+                                       "Consultez les listes (messages, SMS, contacts...) pour voir si elle y figure "
+                                       "avant de la recommencer.")
+        + QStringLiteral("\r\n(") + message + QLatin1Char(')');
 }
 
 QString YearDatabaseName(const QString& annee)

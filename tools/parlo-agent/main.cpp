@@ -70,8 +70,8 @@ int main(int argc, char** argv)
         {QStringLiteral("settings"), QStringLiteral("Fichier des paramètres de connexion (par défaut celui du programme)."),
          QStringLiteral("FILE")},
         {QStringLiteral("db-timeout"),
-         QStringLiteral("Secondes d'attente d'un serveur de base de données muet avant de tenir la connexion pour perdue "
-                        "(120 par défaut)."),
+         QCoreApplication::translate("parlo-agent", "Secondes d'attente d'un serveur de base de données muet avant de "
+                                                    "tenir la connexion pour perdue (120 par défaut)."),
          QStringLiteral("SECONDS")},
     });
     parser.process(app);
@@ -95,7 +95,8 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("db-timeout"))) {
         const int seconds = parser.value(QStringLiteral("db-timeout")).toInt(&ok);
         if (!ok || seconds < 1)
-            return usage(QStringLiteral("--db-timeout attend un nombre de secondes supérieur à 0."));
+            return usage(QCoreApplication::translate("parlo-agent",
+                                                     "--db-timeout attend un nombre de secondes supérieur à 0."));
         SetDatabaseLinkTimeout(seconds);
     }
 
