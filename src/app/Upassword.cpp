@@ -191,7 +191,7 @@ void TPassword::StartupSequence()
         // Said in the program's log (standard error), not in a dialog: a school whose
         // server stands on its own network runs so on purpose.
         if (!plainLink.isEmpty())
-            qWarning("%s", qUtf8Printable(plainLink));
+            platform::writeToStandardError(QStringLiteral("parlo: ") + plainLink + QLatin1Char('\n'));
         TParametre::SetPassphrase(passphrase);
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,
