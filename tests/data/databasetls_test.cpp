@@ -247,6 +247,26 @@ TEST_F(DatabaseTlsTest, UpgradeDbEncryptsItsLink)
     EXPECT_FALSE(sent.contains("schema_upgrade"));
     EXPECT_FALSE(sent.contains("parlo_admin"));
     EXPECT_EQ(relay.connections(), 2); // the option refused before any connection
+
+    // Without --ssl-ca, a server across the network is reported before the tool connects
+    // (an address of the documentation range, where nothing answers: the tool is stopped
+    // once the warning is out).
+    QProcess distant;
+    distant.setReadChannel(QProcess::StandardError);
+    distant.start(QStringLiteral(PARLO_SETTINGS_TOOL),
+                  {QStringLiteral("upgrade-db"), QStringLiteral("tls_annee"), QStringLiteral("--server"),
+                   QStringLiteral("192.0.2.10"), QStringLiteral("--port"), QStringLiteral("3306"), QStringLiteral("--user"),
+                   QStringLiteral("parlo_admin"), QStringLiteral("--password-file"), QStringLiteral("-")});
+    distant.write(test::OwnServer::kPassword.toUtf8() + "\n");
+    distant.closeWriteChannel();
+    QString warned;
+    while (!warned.contains(QStringLiteral("n'est pas chiffrée")) && distant.waitForReadyRead(60000))
+        warned += QString::fromUtf8(distant.readAllStandardError());
+    distant.kill();
+    distant.waitForFinished();
+    EXPECT_TRUE(warned.startsWith(QStringLiteral("Attention : la connexion au serveur de base de données 192.0.2.10 "
+                                                 "n'est pas chiffrée")))
+        << warned.toStdString();
 }
 
 // The warning for a plain link is given for a server across the network only.
