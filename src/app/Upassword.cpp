@@ -187,8 +187,11 @@ void TPassword::StartupSequence()
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(configPath));
         settings = ReadConnectionSettings(configPath, passphrase);
-        CheckDatabaseTls(settings.tls);
-        SetDatabaseTls(settings.tls);
+        const QString plainLink = UseConnectionSettingsTls(settings);
+        // Said in the program's log (standard error), not in a dialog: a school whose
+        // server stands on its own network runs so on purpose.
+        if (!plainLink.isEmpty())
+            platform::writeToStandardError(QStringLiteral("parlo: ") + plainLink + QLatin1Char('\n'));
         TParametre::SetPassphrase(passphrase);
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,

@@ -27,6 +27,13 @@ ConnectionSettings ReadConnectionSettings(const QString& filePath, const QString
     return s;
 }
 
+QString UseConnectionSettingsTls(const ConnectionSettings& settings)
+{
+    CheckDatabaseTls(settings.tls);
+    SetDatabaseTls(settings.tls);
+    return PlainLinkWarning(settings.server, settings.tls);
+}
+
 int CountSchoolYears(const QSqlDatabase& central)
 {
     SqlQuery q(central, QStringLiteral("SELECT COUNT(*) AS annees FROM annee_scolaire"));

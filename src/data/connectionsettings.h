@@ -25,6 +25,13 @@ struct ConnectionSettings {
 // text.
 ConnectionSettings ReadConnectionSettings(const QString& filePath, const QString& passphrase);
 
+// Checks the encryption settings read (CheckDatabaseTls raises a French message for
+// settings that cannot work) and makes them those of every connection the process opens
+// from now on; returns the warning to give when the link to a server across the network
+// stays plain (PlainLinkWarning), empty otherwise. Every program that reads the settings
+// file calls it before its first connection.
+QString UseConnectionSettingsTls(const ConnectionSettings& settings);
+
 struct SchoolYearRow {
     QString code;
     bool active = false;

@@ -2,14 +2,15 @@
 
 #include "data/errors.h"
 
-#include <QDeadlineTimer>
+#include <mysql.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslError>
-#include <QSslSocket>
 #include <QStringList>
 
 namespace parlo {
@@ -22,25 +23,13 @@ DatabaseTls& current()
     return tls;
 }
 
-// The same delay as the client library's connection time-out.
-constexpr int kHandshakeMilliseconds = 15000;
-
-QString failed(const QString& why)
+// A value of the client library's connection text, in braces (a closing brace doubled),
+// so that no character of it is read as a separator or as another setting.
+QString braced(const QString& value)
 {
-    return QStringLiteral("La connexion chiffrée au serveur de base de données a échoué : le certificat du serveur "
-                          "n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification (ssl_ca) et le "
-                          "nom du serveur dans les paramètres de connexion.\r\n")
-        + why;
-}
-
-// Reads exactly count bytes before the deadline.
-QByteArray readExactly(QSslSocket& socket, qint64 count, const QDeadlineTimer& deadline)
-{
-    while (socket.bytesAvailable() < count) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
-            throw DatabaseError(failed(QStringLiteral("Pas de réponse du serveur : ") + socket.errorString()), QStringLiteral("2026"));
-    }
-    return socket.read(count);
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
 }
 
 } // namespace
@@ -78,8 +67,6 @@ void ApplyDatabaseTls(QSqlDatabase& db, const DatabaseTls& tls)
 {
     if (!tls.enabled())
         return;
-    // With an authority the client library requires encryption and checks the server's
-    // certificate against it; a server without encryption is refused.
     QStringList options;
     if (!db.connectOptions().isEmpty())
         options.append(db.connectOptions());
@@ -89,73 +76,55 @@ void ApplyDatabaseTls(QSqlDatabase& db, const DatabaseTls& tls)
         options.append(QStringLiteral("SSL_KEY=") + tls.key);
     }
     db.setConnectOptions(options.join(QLatin1Char(';')));
+    // Qt's driver has no option for the check of the server's name: the host is handed to
+    // the client library as its connection text ("host=...;ssl-verify-server-cert=1"),
+    // which it reads in the call that opens the link. With the check, the library also
+    // refuses a server that does not encrypt.
+    const QString server = db.hostName();
+    db.setHostName((server.isEmpty() ? QString() : QStringLiteral("host=") + braced(server) + QLatin1Char(';'))
+                   + QStringLiteral("ssl-verify-server-cert=") + (tls.verifyName ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
-void VerifyDatabaseServerName(const QString& host, int port, const DatabaseTls& tls)
+void CheckEncryptedLink(const QSqlDatabase& db, const DatabaseTls& tls)
 {
-    if (!tls.enabled() || !tls.verifyName)
+    if (!tls.enabled())
         return;
-    const QDeadlineTimer deadline(kHandshakeMilliseconds);
-    QSslSocket socket;
-    socket.connectToHost(host, static_cast<quint16>(port > 0 ? port : 3306));
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
-        throw DatabaseError(failed(QStringLiteral("Le serveur n'a pas pu être joint : ") + socket.errorString()),
-                            QStringLiteral("2003"));
+    const QSqlDriver* driver = db.driver();
+    const QVariant handle = driver && driver->isOpen() ? driver->handle() : QVariant();
+    MYSQL* link = nullptr;
+    if (handle.isValid()
+        && (qstrcmp(handle.typeName(), "MYSQL*") == 0 || qstrcmp(handle.typeName(), "st_mysql*") == 0))
+        link = *static_cast<MYSQL* const*>(handle.constData());
+    if (link && mysql_get_ssl_cipher(link))
+        return;
+    throw DatabaseError(QCoreApplication::translate(
+                            "DatabaseTls",
+                            "La connexion chiffrée au serveur de base de données a échoué : le certificat du serveur "
+                            "n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification (ssl_ca) et "
+                            "le nom du serveur dans les paramètres de connexion.\r\nLe serveur n'a pas chiffré la "
+                            "connexion."),
+                        QStringLiteral("2026"));
+}
 
-    // The server speaks first: one packet (3-byte length, sequence number, payload).
-    const QByteArray header = readExactly(socket, 4, deadline);
-    const qint64 length = static_cast<quint8>(header[0]) | (static_cast<quint8>(header[1]) << 8)
-        | (static_cast<quint8>(header[2]) << 16);
-    const QByteArray greeting = readExactly(socket, length, deadline);
-    if (greeting.isEmpty() || static_cast<quint8>(greeting[0]) == 0xFF)
-        throw DatabaseError(failed(QStringLiteral("Le serveur a refusé la connexion : ")
-                                   + QString::fromUtf8(greeting.mid(greeting.startsWith('\xFF') ? 3 : 0))),
-                            QStringLiteral("2026"));
-    // Protocol version, server version (ends with a zero byte), connection id, first part
-    // of the scramble, filler, then the lower half of the server's capabilities.
-    const qsizetype versionEnd = greeting.indexOf('\0', 1);
-    const qsizetype capabilities = versionEnd + 1 + 4 + 8 + 1;
-    if (versionEnd < 0 || greeting.size() < capabilities + 2)
-        throw DatabaseError(failed(QStringLiteral("Réponse du serveur illisible.")), QStringLiteral("2026"));
-    constexpr quint32 kClientSsl = 0x0800;
-    const quint32 serverFlags = static_cast<quint8>(greeting[capabilities])
-        | (static_cast<quint8>(greeting[capabilities + 1]) << 8);
-    if (!(serverFlags & kClientSsl))
-        throw DatabaseError(failed(QStringLiteral("Le serveur n'accepte pas les connexions chiffrées.")),
-                            QStringLiteral("2026"));
+bool IsLoopbackServer(const QString& server)
+{
+    const QString name = server.trimmed();
+    if (name.isEmpty() || name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(name);
+    return !address.isNull() && address.isLoopback();
+}
 
-    // The client's request to switch to TLS: capabilities, largest packet, character set
-    // and 23 reserved bytes; the handshake follows on the same connection.
-    constexpr quint32 kFlags = 0x0001 /* long password */ | 0x0200 /* protocol 4.1 */ | kClientSsl
-        | 0x8000 /* secure connection */;
-    QByteArray request(4 + 32, '\0');
-    request[0] = 32;
-    request[3] = 1;
-    for (int i = 0; i < 4; ++i)
-        request[4 + i] = static_cast<char>((kFlags >> (8 * i)) & 0xFF);
-    request[8 + 3] = 1;     // 16 MiB
-    request[12] = 45;       // utf8mb4
-    socket.write(request);
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-        throw DatabaseError(failed(socket.errorString()), QStringLiteral("2026"));
-
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-    configuration.setCaCertificates(QSslCertificate::fromPath(tls.ca, QSsl::Pem));
-    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    configuration.setProtocol(QSsl::TlsV1_2OrLater);
-    socket.setSslConfiguration(configuration);
-    socket.setPeerVerifyName(host);
-    socket.startClientEncryption();
-    if (!socket.waitForEncrypted(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())))) {
-        QStringList reasons;
-        for (const QSslError& e : socket.sslHandshakeErrors())
-            reasons.append(e.errorString());
-        if (reasons.isEmpty())
-            reasons.append(socket.errorString());
-        throw DatabaseError(failed(reasons.join(QStringLiteral("\r\n"))), QStringLiteral("2026"));
-    }
-    // Nothing more is said on this link: the real connection follows.
-    socket.abort();
+QString PlainLinkWarning(const QString& server, const DatabaseTls& tls)
+{
+    if (tls.enabled() || IsLoopbackServer(server))
+        return QString();
+    return QCoreApplication::translate("DatabaseTls",
+                                       "Attention : la connexion au serveur de base de données %1 n'est pas chiffrée "
+                                       "(aucun fichier d'autorité de certification ssl_ca dans les paramètres de "
+                                       "connexion) : les requêtes, les données et les mots de passe des utilisateurs "
+                                       "traversent le réseau en clair.")
+        .arg(server.trimmed());
 }
 
 } // namespace parlo

@@ -28,13 +28,23 @@ const DatabaseTls& CurrentDatabaseTls();
 // cannot be read) with a French message naming the setting to correct.
 void CheckDatabaseTls(const DatabaseTls& tls);
 
-// Adds the encryption options to a closed connection's options (nothing when disabled).
+// Adds the encryption settings to a closed connection whose host name is set (nothing
+// when disabled). The client library itself then encrypts the link, checks the server's
+// certificate against the authority and, when the name is to be verified, against the
+// host name, during the handshake of the very link that carries the login and the data,
+// each time the connection is opened (again): a server without encryption or with another
+// certificate is refused before the password's proof or any statement is sent.
 void ApplyDatabaseTls(QSqlDatabase& db, const DatabaseTls& tls);
 
-// Before a connection is opened: when the name is to be verified, makes the server's
-// TLS handshake on its own and checks its certificate against the authority and the host
-// name the program connects to; raises DatabaseError with a French message otherwise.
-// The client library checks the certificate against the authority on every connection.
-void VerifyDatabaseServerName(const QString& host, int port, const DatabaseTls& tls);
+// After a connection opened with encryption settings: raises DatabaseError (2026) with a
+// French message when its link is not encrypted after all.
+void CheckEncryptedLink(const QSqlDatabase& db, const DatabaseTls& tls);
+
+// True for a server reached without leaving the machine: empty (the local socket),
+// "localhost", 127.0.0.0/8 or ::1.
+bool IsLoopbackServer(const QString& server);
+// The French warning to give when the link to a server across the network is not
+// encrypted (no ssl_ca); empty otherwise.
+QString PlainLinkWarning(const QString& server, const DatabaseTls& tls);
 
 } // namespace parlo

@@ -5,6 +5,7 @@
 #include "data/sqlquery.h"
 #include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -44,13 +45,22 @@ void forgetSession(const QSqlDatabase& db)
     readCommittedSessions().removeIf([&](const QPair<const QSqlDriver*, quint64>& s) { return s.first == db.driver(); });
 }
 
-// The encryption settings of the process added to a closed connection, and the server's
-// name checked against its certificate before the connection opens.
-void openEncrypted(QSqlDatabase& db)
+// Opens a closed connection with the encryption settings of the process (added to its
+// options by the caller); raises the server's refusal in French, or a link left plain
+// while encryption is set, with the connection left closed.
+void openChecked(QSqlDatabase& db)
 {
-    const DatabaseTls& tls = CurrentDatabaseTls();
-    ApplyDatabaseTls(db, tls);
-    VerifyDatabaseServerName(db.hostName(), db.port(), tls);
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.close();
+        throw DatabaseError(ConnectionOpenErrorMessage(error), error.nativeErrorCode());
+    }
+    try {
+        CheckEncryptedLink(db, CurrentDatabaseTls());
+    } catch (const DatabaseError&) {
+        db.close();
+        throw;
+    }
 }
 
 // Raises the error of a connection-level call (transaction, commit), marking the
@@ -68,13 +78,9 @@ void reopen(QSqlDatabase& db)
     forgetSession(db);
     db.close();
     ForgetPreparedStatements(db);
-    // The encryption options stay on the connection; the server's name is checked again.
-    VerifyDatabaseServerName(db.hostName(), db.port(), CurrentDatabaseTls());
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        db.close();
-        throw DatabaseError(errorMessage(error), error.nativeErrorCode());
-    }
+    // The encryption options stay on the connection: the client library checks the
+    // server's certificate (and name) again on the new link.
+    openChecked(db);
 }
 
 void configure(const QString& connectionName, const ConnectionParameters& parameters)
@@ -84,13 +90,11 @@ void configure(const QString& connectionName, const ConnectionParameters& parame
     db.close();
     ForgetPreparedStatements(db);
     ApplyConnectionParameters(db, parameters);
-    openEncrypted(db);
-    if (!db.open()) {
-        const QString message = errorMessage(db.lastError());
-        db.close();
-        throw DatabaseError(message);
-    }
+    ApplyDatabaseTls(db, CurrentDatabaseTls());
+    openChecked(db);
 }
+
+std::atomic<int> g_linkTimeout{kDefaultDatabaseLinkTimeout};
 
 } // namespace
 
@@ -107,8 +111,18 @@ void ApplyConnectionParameters(QSqlDatabase& db, const ConnectionParameters& par
     // by the client library on its own: the transaction of the link would vanish without a
     // word and the next statements would run outside it. The loss is reported and the
     // data module opens the connection again on the next action.
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=15"));
+    //
+    // A server that stops answering (stopped, cut off by a network that drops the packets)
+    // ends the statement waiting for it after the link's time-out, as a lost link, rather
+    // than freezing the program for as long as the server is silent.
+    const int timeout = DatabaseLinkTimeout();
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_RECONNECT=0;MYSQL_OPT_CONNECT_TIMEOUT=15;"
+                                        "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                             .arg(timeout));
 }
+
+void SetDatabaseLinkTimeout(int Seconds) { g_linkTimeout = Seconds > 0 ? Seconds : kDefaultDatabaseLinkTimeout; }
+int DatabaseLinkTimeout() { return g_linkTimeout; }
 
 TMainDataModule::TMainDataModule()
     : m_yearName(uniqueConnectionName(QStringLiteral("year")))
@@ -237,9 +251,14 @@ void TMainDataModule::CommitTransaction()
                             QStringLiteral("2013"));
     if (!db.commit()) {
         const QSqlError error = db.lastError();
-        if (!IsConnectionLost(error.nativeErrorCode()))
+        if (!IsConnectionLost(error.nativeErrorCode())) {
             db.rollback();
-        raise(db, error);
+            raise(db, error);
+        }
+        // The order to commit may have reached the server, which then stored the whole
+        // transaction, and only its answer was lost: nothing says which.
+        NoteConnectionLost(db.driver());
+        throw DatabaseError(CommitOutcomeUnknownMessage(error), error.nativeErrorCode());
     }
 }
 
@@ -252,6 +271,32 @@ void TMainDataModule::RollbackTransaction()
     if (m_yearLost)
         return;
     QSqlDatabase::database(m_yearName, false).rollback();
+}
+
+QString ConnectionOpenErrorMessage(const QSqlError& error)
+{
+    // An encryption failure while a link opens is the server's certificate (or the lack of
+    // encryption) refused, not a link lost in the middle of a session.
+    if (error.nativeErrorCode() == QLatin1String("2026")) {
+        QString message = error.databaseText();
+        if (message.isEmpty())
+            message = error.driverText();
+        return DatabaseErrorSentence(error.nativeErrorCode()) + QStringLiteral("\r\n") + message;
+    }
+    return DatabaseErrorMessage(error);
+}
+
+QString CommitOutcomeUnknownMessage(const QSqlError& error)
+{
+    QString message = error.databaseText();
+    if (message.isEmpty())
+        message = error.driverText();
+    return QCoreApplication::translate("TMainDataModule",
+                                       "La connexion au serveur de base de données a été perdue au moment de valider "
+                                       "l'opération en cours : le serveur l'a peut-être enregistrée avant la coupure. "
+                                       "Consultez les listes (messages, SMS, contacts...) pour voir si elle y figure "
+                                       "avant de la recommencer.")
+        + QStringLiteral("\r\n(") + message + QLatin1Char(')');
 }
 
 QString YearDatabaseName(const QString& annee)
@@ -281,9 +326,10 @@ bool TestConnection(const QString& database, const QString& user, const QString&
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
         ApplyConnectionParameters(db, ConnectionParameters{host, database, user, port, password});
+        ApplyDatabaseTls(db, CurrentDatabaseTls());
         try {
-            openEncrypted(db);
-            ok = db.open();
+            openChecked(db);
+            ok = true;
         } catch (const ParloError&) {
             ok = false;
         }

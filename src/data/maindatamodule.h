@@ -8,6 +8,7 @@
 #include <functional>
 
 class QSqlDriver;
+class QSqlError;
 
 namespace parlo {
 
@@ -73,8 +74,25 @@ private:
     TMainDataModule* m_previous = nullptr;
 };
 
-// Applies the five connection parameters to a (closed) connection.
+// Applies the five connection parameters to a (closed) connection, with the link's
+// time-out.
 void ApplyConnectionParameters(QSqlDatabase& db, const ConnectionParameters& parameters);
+
+// Seconds a connection waits for the server to answer, or to take what it sends, before
+// the link is taken for lost (the statement then fails with the lost-connection message).
+// Far above the longest statement the program runs and above the server's lock wait
+// (50 seconds unless changed), after which the server answers on its own. Applies to the
+// connections configured after the call; 0 or less restores the default.
+constexpr int kDefaultDatabaseLinkTimeout = 120;
+void SetDatabaseLinkTimeout(int Seconds);
+int DatabaseLinkTimeout();
+
+// The message of a connection that could not be opened.
+QString ConnectionOpenErrorMessage(const QSqlError& error);
+
+// The message of a commit whose answer was lost with the link: the server may have
+// stored the transaction before the link broke, or not.
+QString CommitOutcomeUnknownMessage(const QSqlError& error);
 
 // "bd_" followed by the year code with every "/" replaced by "_".
 QString YearDatabaseName(const QString& annee);

@@ -24,9 +24,11 @@ namespace parlo {
 bool IsConnectionLost(const QString& nativeCode)
 {
     // 5013 and 5014: the MariaDB client library's failures to read from or write to the
-    // link (a server gone in the middle of a long statement).
+    // link (a server gone in the middle of a long statement); 2026: the same on an
+    // encrypted link (cut or reset under the encryption).
     static const QStringList lost{QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055"),
-                                  QStringLiteral("1927"), QStringLiteral("5013"), QStringLiteral("5014")};
+                                  QStringLiteral("1927"), QStringLiteral("5013"), QStringLiteral("5014"),
+                                  QStringLiteral("2026")};
     return lost.contains(nativeCode);
 }
 

@@ -7,6 +7,7 @@
 #include "data/sqlquery.h"
 #include "gatewaysimulator.h"
 #include "support/installation.h"
+#include "support/linkrelay.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -197,6 +198,39 @@ TEST_F(Agent, ALoopStopsCleanlyOnSigterm)
     EXPECT_TRUE(f.err.contains(QStringLiteral("arrêt demandé"))) << f.err.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT valeur_text FROM parametres WHERE nom = 'PARLO_AGENT_INTERVAL'")),
               QStringLiteral("60"));
+}
+
+// A database server that stops answering during a pass (stopped, cut off by a network
+// that drops its packets): the statement waiting for it ends after the link's time-out
+// with the lost-connection message, the pass ends, and a stop asked meanwhile ends the
+// loop instead of leaving the agent frozen for as long as the server is silent.
+TEST_F(Agent, ASilentServerEndsThePassAndSigtermEndsTheAgent)
+{
+    test::LinkRelay relay(static_cast<quint16>(test::server().port));
+    test::Installation::Settings settings = inst->realSettings();
+    settings.port = QString::number(relay.port());
+    inst->writeSettings(settings);
+    // Silent from the pass's first reading of the school years, long after the time-out.
+    relay.freezeWhenClientSends("annee_scolaire", 120'000);
+    QProcess p;
+    p.start(QStringLiteral(PARLO_AGENT_PROGRAM),
+            agentArgs({QStringLiteral("--every"), QStringLiteral("60"), QStringLiteral("--db-timeout"),
+                       QStringLiteral("2")}));
+    ASSERT_TRUE(p.waitForStarted());
+    while (!relay.fromClients().contains("annee_scolaire") && p.state() == QProcess::Running)
+        p.waitForFinished(50);
+    ASSERT_EQ(p.state(), QProcess::Running) << p.readAllStandardError().toStdString();
+    p.terminate(); // SIGTERM, while the agent waits for the server
+    const bool ended = p.waitForFinished(60'000);
+    if (!ended)
+        p.kill();
+    const Finished f = finish(p);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(f.exitCode, 1) << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("La connexion au serveur de base de données a été perdue")))
+        << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("arrêt demandé"))) << f.err.toStdString();
+    EXPECT_EQ(f.out.trimmed(), QStringLiteral("sent_bulks=0 updated=0 failed=1 unknown=0")) << f.out.toStdString();
 }
 
 TEST_F(Agent, AnAgentAndAWorkstationSendingAtOnceNeverPostABulkTwice)

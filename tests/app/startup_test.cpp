@@ -108,6 +108,33 @@ TEST(StartupProgram, FailureMessageAlsoOnStandardError)
     }
 }
 
+// Settings without ssl_ca for a server across the network: the program says on its
+// standard error, before it connects, that the link is not encrypted.
+TEST(StartupProgram, APlainLinkToADistantServerIsReported)
+{
+    test::Installation inst(QStringLiteral("plainlink"));
+    test::Installation::Settings settings = inst.realSettings();
+    settings.server = QStringLiteral("192.0.2.10"); // documentation range: nothing answers there
+    inst.writeSettings(settings);
+    const QString line = QStringLiteral("parlo: Attention : la connexion au serveur de base de données 192.0.2.10 "
+                                        "n'est pas chiffrée");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PARLO_SYSTEM_DIR"), inst.settingsDir());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.setReadChannel(QProcess::StandardError);
+    program.start(QStringLiteral(PARLO_PROGRAM), QStringList());
+    ASSERT_TRUE(program.waitForStarted());
+    QString err;
+    while (!err.contains(line) && program.state() == QProcess::Running && program.waitForReadyRead(60000))
+        err += QString::fromUtf8(program.readAllStandardError());
+    program.kill();
+    program.waitForFinished();
+    err += QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(err.contains(line)) << err.toStdString();
+}
+
 TEST_F(StartupTest, MissingPassphraseFileIsAClearError)
 {
     test::Installation inst(QStringLiteral("nokey"));

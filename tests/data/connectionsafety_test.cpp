@@ -1,11 +1,13 @@
-// The year connection when its link with the server is lost, journal rows written inside
-// a transaction, and transactions run again whole after a conflict.
+// The year connection when its link with the server is lost, frozen or loses the answer
+// of a commit, journal rows written inside a transaction, and transactions run again
+// whole after a conflict.
 
 #include "data/JournalU.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 #include "support/installation.h"
+#include "support/linkrelay.h"
 #include "support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,14 @@ protected:
         const QString id = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
         test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(id.toLongLong()));
     }
+    // Both connections through a relay on loopback, with the link's time-out set now.
+    void connectThrough(const test::LinkRelay& relay)
+    {
+        const test::DbServer& s = test::server();
+        const QString port = QString::number(relay.port());
+        dm.ConfigureTabulaConnection({s.host, inst->central, s.user, port, s.password});
+        dm.ConfigureYearConnection({s.host, YearDatabaseName(year), s.user, port, s.password});
+    }
     // The message of the failure a statement raises; empty when it succeeds.
     template <typename F>
     QString failure(F&& f)
@@ -90,6 +100,55 @@ TEST_F(ConnectionSafety, ALostLinkIsReportedAndOnlyTheNextActionReconnects)
     dm.RollbackTransaction();
     insert(QStringLiteral("R4"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(droit) FROM droits")), QStringLiteral("R4"));
+}
+
+// A server that stops answering in the middle of the work (stopped, or cut off by a
+// network that drops its packets) ends the statement waiting for it with the
+// lost-connection message after the link's time-out, inside a transaction or not,
+// rather than freezing the program for as long as it is silent.
+TEST_F(ConnectionSafety, ASilentServerEndsTheWaitingStatementAsALostLink)
+{
+    struct ScopedTimeout {
+        ScopedTimeout() { SetDatabaseLinkTimeout(2); }
+        ~ScopedTimeout() { SetDatabaseLinkTimeout(0); }
+    } timeout;
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "inside a transaction" : "outside a transaction");
+        test::LinkRelay relay(static_cast<quint16>(test::server().port));
+        connectThrough(relay);
+        if (inTransaction)
+            dm.StartTransaction();
+        insert(QStringLiteral("R1"));
+        // Held long after the time-out: a connection without one would wait for it.
+        relay.freezeWhenClientSends({}, 120'000);
+        EXPECT_TRUE(failure([&] { insert(QStringLiteral("R2")); }).startsWith(kLost));
+        EXPECT_TRUE(dm.YearConnectionLost());
+        dm.RollbackTransaction();
+    }
+    EXPECT_EQ(DatabaseLinkTimeout(), 2);
+}
+
+// A commit whose answer is lost with the link may have been stored whole: the message
+// says that the outcome is unknown and where to look, never that nothing was recorded.
+TEST_F(ConnectionSafety, ACommitWhoseAnswerIsLostSaysTheOutcomeIsUnknown)
+{
+    test::LinkRelay relay(static_cast<quint16>(test::server().port));
+    connectThrough(relay);
+    relay.loseAnswerOfNextCommit();
+    const QString raised = failure([&] {
+        RunTransaction(dm, [&] {
+            insert(QStringLiteral("R1"));
+            insert(QStringLiteral("R2"));
+        });
+    });
+    EXPECT_TRUE(raised.startsWith(kLost)) << raised.toStdString();
+    EXPECT_FALSE(raised.contains(QStringLiteral("n'a pas été enregistrée"))) << raised.toStdString();
+    EXPECT_TRUE(raised.contains(QStringLiteral("l'a peut-être enregistrée"))) << raised.toStdString();
+    EXPECT_TRUE(raised.contains(QStringLiteral("Consultez les listes"))) << raised.toStdString();
+    EXPECT_FALSE(dm.InTransaction());
+    // Stored all the same, read on the link the next action opens again.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(droit ORDER BY droit) FROM droits")), QStringLiteral("R1,R2"));
+    EXPECT_EQ(relay.connections(), 3); // the central link, the year link, and the year link again
 }
 
 // Outside a transaction a journal row that cannot be written disturbs nobody; inside one

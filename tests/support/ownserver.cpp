@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QThread>
+#include <cstdio>
 
 namespace parlo::test {
 
@@ -19,11 +20,15 @@ QString MariaDbBinary(const QString& name)
 bool OwnServer::install()
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(MariaDbBinary(QStringLiteral("mariadb-install-db")),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data(), QStringLiteral("--user=")
                  + qEnvironmentVariable("USER", QStringLiteral("root")),
              QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
-    return p.waitForFinished(120000) && p.exitCode() == 0;
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    std::fprintf(stderr, "mariadb-install-db: %s\n", p.readAll().constData());
+    return false;
 }
 
 bool OwnServer::start(const QStringList& extraOptions)

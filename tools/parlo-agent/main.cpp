@@ -6,6 +6,12 @@
 //   parlo-agent --every MINUTES               a pass every MINUTES until SIGTERM
 //   --settings FILE                           another connection settings file than the
 //                                             program's (its passphrase file beside it)
+//   --db-timeout SECONDS                      how long a silent database server is waited
+//                                             for before its link is taken for lost (120)
+//
+// The settings file's encryption keys (ssl_ca, ssl_cert, ssl_key, ssl_verify_server_cert)
+// apply to every connection, as in the program; a link to a server across the network
+// left without encryption is reported in the log at start.
 //
 // Each pass ends with one line on standard output:
 //   sent_bulks=N updated=N failed=N unknown=N
@@ -63,6 +69,10 @@ int main(int argc, char** argv)
          QStringLiteral("MINUTES")},
         {QStringLiteral("settings"), QStringLiteral("Fichier des paramètres de connexion (par défaut celui du programme)."),
          QStringLiteral("FILE")},
+        {QStringLiteral("db-timeout"),
+         QCoreApplication::translate("parlo-agent", "Secondes d'attente d'un serveur de base de données muet avant de "
+                                                    "tenir la connexion pour perdue (120 par défaut)."),
+         QStringLiteral("SECONDS")},
     });
     parser.process(app);
 
@@ -82,6 +92,14 @@ int main(int argc, char** argv)
             return usage(QStringLiteral("--interval attend un nombre de minutes supérieur à 0."));
     }
 
+    if (parser.isSet(QStringLiteral("db-timeout"))) {
+        const int seconds = parser.value(QStringLiteral("db-timeout")).toInt(&ok);
+        if (!ok || seconds < 1)
+            return usage(QCoreApplication::translate("parlo-agent",
+                                                     "--db-timeout attend un nombre de secondes supérieur à 0."));
+        SetDatabaseLinkTimeout(seconds);
+    }
+
     InstallAgentDialogs();
     platform::setSoundPlayer(std::make_unique<SilentSounds>());
 
@@ -93,6 +111,9 @@ int main(int argc, char** argv)
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
         const ConnectionSettings settings = ReadConnectionSettings(settingsPath, passphrase);
+        const QString plainLink = UseConnectionSettingsTls(settings);
+        if (!plainLink.isEmpty())
+            AgentLog(AgentLogLevel::Warning, plainLink);
         TParametre::SetPassphrase(passphrase);
         SessionState& s = state.session;
         s.BaseDeDonneesSM = settings.name;

@@ -6,11 +6,15 @@
 //                            [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE]
 //                             [--ssl-verify-server-cert 1|0]] [--passphrase-file FILE]
 //   parlo-settings upgrade-db DATABASE --server S --port P --user U --password-file FILE
+//                            [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE]
+//                             [--ssl-verify-server-cert 1|0]]
 //
 // `upgrade-db` brings a school year's database to the schema of this version (db/upgrade,
 // each file once, recorded in its table schema_upgrade); the account must be allowed to
 // alter the tables (an administrator, not the school's account). It prints what it applied
 // and names the rows an older database held twice for a key now unique, which it keeps.
+// Its --ssl-* options encrypt its link as those of `write` encrypt the program's; a plain
+// link to a server across the network is reported on standard error.
 //
 // No secret is taken on the command line, where the list of processes shows it to every
 // user of the machine: the value to protect and the password are read from the first line
@@ -56,6 +60,7 @@ const char* const usageText =
     "                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]\n"
     "                 [--passphrase-file FICHIER]\n"
     "  parlo-settings upgrade-db BASE --server S --port P --user U --password-file FICHIER\n"
+    "                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]\n"
     "  (--value-file - et --password-file - lisent la valeur sur l'entrée standard)\n";
 
 // The old forms that put a secret on the command line, where every user of the machine
@@ -156,18 +161,10 @@ void warnIfReadableByOthers(const QString& passphraseFile)
                             .arg(passphraseFile));
 }
 
-int writeSettings(const CommandLine& line)
+// The encryption options --ssl-ca, --ssl-cert, --ssl-key and --ssl-verify-server-cert,
+// checked as the program checks the settings file.
+parlo::DatabaseTls tlsOptions(const CommandLine& line)
 {
-    static const QStringList keys = {QStringLiteral("name"),   QStringLiteral("server"),   QStringLiteral("port"),
-                                     QStringLiteral("user"),   QStringLiteral("password"), QStringLiteral("ssl_ca"),
-                                     QStringLiteral("ssl_cert"), QStringLiteral("ssl_key"),
-                                     QStringLiteral("ssl_verify_server_cert")};
-    QMap<QString, QString> plain;
-    for (const QString& key : {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
-                               QStringLiteral("user")})
-        plain.insert(key, requiredOption(line, key));
-    plain.insert(QStringLiteral("password"), readSecretFile(requiredOption(line, QStringLiteral("password-file"))));
-
     // The certificate files are named by absolute paths: the program does not start in
     // the directory the tool was run from.
     auto absolute = [&](const QString& option) {
@@ -183,7 +180,31 @@ int writeSettings(const CommandLine& line)
         throw ParloError(QStringLiteral("Valeur incorrecte pour --ssl-verify-server-cert : %1 (1 ou 0)").arg(verify));
     if (!tls.enabled() && line.options.contains(QStringLiteral("ssl-verify-server-cert")))
         throw ParloError(QStringLiteral("L'option --ssl-verify-server-cert demande --ssl-ca."));
+    tls.verifyName = verify == QLatin1String("1");
     parlo::CheckDatabaseTls(tls);
+    return tls;
+}
+
+QStringList tlsOptionNames()
+{
+    return {QStringLiteral("ssl-ca"), QStringLiteral("ssl-cert"), QStringLiteral("ssl-key"),
+            QStringLiteral("ssl-verify-server-cert")};
+}
+
+int writeSettings(const CommandLine& line)
+{
+    static const QStringList keys = {QStringLiteral("name"),   QStringLiteral("server"),   QStringLiteral("port"),
+                                     QStringLiteral("user"),   QStringLiteral("password"), QStringLiteral("ssl_ca"),
+                                     QStringLiteral("ssl_cert"), QStringLiteral("ssl_key"),
+                                     QStringLiteral("ssl_verify_server_cert")};
+    QMap<QString, QString> plain;
+    for (const QString& key : {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
+                               QStringLiteral("user")})
+        plain.insert(key, requiredOption(line, key));
+    plain.insert(QStringLiteral("password"), readSecretFile(requiredOption(line, QStringLiteral("password-file"))));
+
+    const parlo::DatabaseTls tls = tlsOptions(line);
+    const QString verify = line.options.value(QStringLiteral("ssl-verify-server-cert"), QStringLiteral("1"));
     plain.insert(QStringLiteral("ssl_ca"), tls.ca);
     plain.insert(QStringLiteral("ssl_cert"), tls.cert);
     plain.insert(QStringLiteral("ssl_key"), tls.key);
@@ -228,17 +249,28 @@ int writeSettings(const CommandLine& line)
 
 int upgradeDatabase(const CommandLine& line)
 {
+    const QString server = requiredOption(line, QStringLiteral("server"));
     const QString password = readSecretFile(requiredOption(line, QStringLiteral("password-file")));
+    const parlo::DatabaseTls tls = tlsOptions(line);
+    const QString plainLink = parlo::PlainLinkWarning(server, tls);
+    if (!plainLink.isEmpty())
+        writeTo(stderr, plainLink + QLatin1Char('\n'));
     const QString name = QStringLiteral("parlo_settings_upgrade");
     int status = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        parlo::ApplyConnectionParameters(db, {requiredOption(line, QStringLiteral("server")), line.argument,
-                                              requiredOption(line, QStringLiteral("user")),
+        parlo::ApplyConnectionParameters(db, {server, line.argument, requiredOption(line, QStringLiteral("user")),
                                               requiredOption(line, QStringLiteral("port")), password});
+        parlo::ApplyDatabaseTls(db, tls);
         if (!db.open())
             throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument)
-                             + parlo::DatabaseErrorMessage(db.lastError()));
+                             + parlo::ConnectionOpenErrorMessage(db.lastError()));
+        try {
+            parlo::CheckEncryptedLink(db, tls);
+        } catch (const ParloError& e) {
+            db.close();
+            throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument) + e.message());
+        }
         try {
             const parlo::TSchemaUpgradeReport report = parlo::UpgradeYearDatabase(db);
             writeTo(stdout, parlo::SchemaUpgradeReportText(report));
@@ -268,15 +300,15 @@ int run(const QStringList& args)
         return 0;
     }
     if (command == QLatin1String("write")) {
-        return writeSettings(parse(args, {QStringLiteral("name"), QStringLiteral("server"), QStringLiteral("port"),
-                                          QStringLiteral("user"), QStringLiteral("password-file"),
-                                          QStringLiteral("passphrase-file"), QStringLiteral("ssl-ca"),
-                                          QStringLiteral("ssl-cert"), QStringLiteral("ssl-key"),
-                                          QStringLiteral("ssl-verify-server-cert")}));
+        return writeSettings(parse(args, QStringList{QStringLiteral("name"), QStringLiteral("server"),
+                                                     QStringLiteral("port"), QStringLiteral("user"),
+                                                     QStringLiteral("password-file"), QStringLiteral("passphrase-file")}
+                                             + tlsOptionNames()));
     }
     if (command == QLatin1String("upgrade-db")) {
-        return upgradeDatabase(parse(args, {QStringLiteral("server"), QStringLiteral("port"), QStringLiteral("user"),
-                                            QStringLiteral("password-file")}));
+        return upgradeDatabase(parse(args, QStringList{QStringLiteral("server"), QStringLiteral("port"),
+                                                       QStringLiteral("user"), QStringLiteral("password-file")}
+                                               + tlsOptionNames()));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         writeTo(stdout, QString::fromUtf8(usageText));
