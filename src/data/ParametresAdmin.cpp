@@ -4,6 +4,7 @@
 #include "data/formats.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "net/UnitHttpRequestUtils.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -112,6 +113,40 @@ bool SameUserLogin(const QString& Annee, const QString& Login, const QString& Ot
                    + QStringLiteral(" WHERE login = :login AND login = :other"));
     q.bind(QStringLiteral(":login"), Login).bind(QStringLiteral(":other"), Other).exec();
     return q.next() && q.value(0).toInt() > 0;
+}
+
+bool IsParametreReserveAdministrateur(const QString& Nom)
+{
+    static const QStringList reserves{
+        QStringLiteral("PARLO_SMS_API_BASE_URL"),
+        QStringLiteral("PARLO_SMS_API_SEND_FULL_FEATURED_TEXTUAL_PATH"),
+        QStringLiteral("PARLO_SMS_API_LOG_PATH"),
+        QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"),
+        QStringLiteral("PARLO_AGENT_MAY_SEND"),
+        QStringLiteral("PARLO_HTTP_TIMEOUT"),
+    };
+    // Compared as the table's unique key compares names: letter case and trailing blanks
+    // make no other parameter.
+    QString nom = Nom.trimmed();
+    return TParametre::IsProtected(nom.toUpper()) || reserves.contains(nom, Qt::CaseInsensitive);
+}
+
+bool PeutModifierParametre(const QStringList& Droits, const QString& Nom)
+{
+    return !IsParametreReserveAdministrateur(Nom) || Droits.contains(QLatin1String(kDroitAdministrationPrivileges));
+}
+
+std::optional<QString> RefusValeurBornee(const QString& Nom, const QString& Texte)
+{
+    if (Nom.trimmed().compare(QLatin1String("PARLO_HTTP_TIMEOUT"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    int seconds = 0;
+    if (fmt::TryStrToInt(Texte.trimmed(), seconds) && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
+        return std::nullopt;
+    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
+                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
+                          "dont l'envoi attend encore sa réponse.")
+        .arg(TKolvarClient::MaxTimeoutSeconds);
 }
 
 bool IsValeurEntiere(const QString& text)

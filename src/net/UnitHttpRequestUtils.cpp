@@ -117,7 +117,7 @@ TKolvarClient::TKolvarClient(const QString& UserName, const QString& Password, i
 TKolvarClient::TKolvarClient(QByteArray authorization, int timeoutSeconds)
     : FHttpClient(std::make_unique<QNetworkAccessManager>())
     , m_authorization(std::move(authorization))
-    , m_timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : DefaultTimeoutSeconds)
+    , m_timeoutSeconds(timeoutSeconds > 0 ? std::min(timeoutSeconds, MaxTimeoutSeconds) : DefaultTimeoutSeconds)
 {
     FHttpClient->setTransferTimeout(m_timeoutSeconds * 1000);
 }
@@ -282,7 +282,10 @@ int HttpTimeoutSeconds(const QString& annee)
                                                       QString::number(TKolvarClient::DefaultTimeoutSeconds))
                             .trimmed()
                             .toInt(&ok);
-    return ok && seconds > 0 ? seconds : TKolvarClient::DefaultTimeoutSeconds;
+    if (!ok || seconds <= 0)
+        return TKolvarClient::DefaultTimeoutSeconds;
+    // A value stored by an older version, or written in the table by hand.
+    return std::min(seconds, TKolvarClient::MaxTimeoutSeconds);
 }
 
 } // namespace parlo

@@ -65,6 +65,10 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
         refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre"), true);
         return;
     }
+    if (const std::optional<QString> refus = RefusValeurBornee(nom, texte)) {
+        refuser(*refus, true);
+        return;
+    }
     if (nom == QLatin1String("PARLO_WHATSAPP_END_ACCOUNT_REF") && texte.isEmpty()) {
         refuser(QStringLiteral("Ce parametre est obligatoire et ne peut pas etre laisse vide."), false);
         return;
