@@ -666,6 +666,46 @@ TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingG
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
 }
 
+// The link with the server killed while the gateway handles a post that then fails (its
+// connection reset after the gateway took it): nothing has told of the lost link when the
+// send ends on that failure, and the claims are given up all the same, on the connection
+// opened again. The next send finds the bulk at the gateway and does not post it again.
+TEST_F(SmsGatewayTest, ALinkKilledDuringAFailingPostLeavesNoClaimBehind)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    // The first post is answered as usual (a delay of nothing), the second is reset.
+    for (const FaultKind kind : {FaultKind::Delay, FaultKind::Reset}) {
+        Fault fault;
+        fault.kind = kind;
+        fault.delayMs = 0;
+        fault.count = 1;
+        fault.method = QStringLiteral("POST");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
+        sim.addFault(fault);
+    }
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    const TaskProgress progress([&](const TaskStep& step) {
+        if (step.Text == QLatin1String("Envoi du bloc 2 sur 2..."))
+            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+        return true;
+    });
+    int count = 99;
+    SendCreatedSMS(session, count, progress);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
+        << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    EXPECT_EQ(send(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent ORDER BY id) FROM messages")), QStringLiteral("1,1"));
+    EXPECT_EQ(posts().size(), 2);
+    for (const auto& r : posts())
+        EXPECT_NE(r.status, 409) << "a bulk was posted twice";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
 // The link lost once the claims are committed and before they are read back: the send
 // ends with the loss told in French, no claim is left behind to hold the bulks, and the
 // next send posts each bulk once.
