@@ -4,7 +4,6 @@
 #include "data/formats.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
-#include "net/UnitHttpRequestUtils.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -134,19 +133,6 @@ bool IsParametreReserveAdministrateur(const QString& Nom)
 bool PeutModifierParametre(const QStringList& Droits, const QString& Nom)
 {
     return !IsParametreReserveAdministrateur(Nom) || Droits.contains(QLatin1String(kDroitAdministrationPrivileges));
-}
-
-std::optional<QString> RefusValeurBornee(const QString& Nom, const QString& Texte)
-{
-    if (Nom.trimmed().compare(QLatin1String("PARLO_HTTP_TIMEOUT"), Qt::CaseInsensitive) != 0)
-        return std::nullopt;
-    int seconds = 0;
-    if (fmt::TryStrToInt(Texte.trimmed(), seconds) && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
-        return std::nullopt;
-    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
-                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
-                          "dont l'envoi attend encore sa réponse.")
-        .arg(TKolvarClient::MaxTimeoutSeconds);
 }
 
 bool IsValeurEntiere(const QString& text)

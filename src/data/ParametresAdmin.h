@@ -85,11 +85,6 @@ inline const QString kRefusParametreReserve = QStringLiteral(
     "Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit d'administration des "
     "privilèges des utilisateurs peut l'ouvrir.");
 
-// The refusal of a value typed for a parameter whose values are bounded (the gateways'
-// deadline, in seconds, from 1 to TKolvarClient::MaxTimeoutSeconds); none when the value
-// may be saved.
-std::optional<QString> RefusValeurBornee(const QString& Nom, const QString& Texte);
-
 // The designated users who approve a payment cancellation and the switch that requires
 // their double authentication.
 inline constexpr const char* kCancelUser1 = "CURSA_CANCEL_PAYEMENT_USER1";

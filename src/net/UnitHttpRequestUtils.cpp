@@ -288,4 +288,16 @@ int HttpTimeoutSeconds(const QString& annee)
     return std::min(seconds, TKolvarClient::MaxTimeoutSeconds);
 }
 
+std::optional<QString> HttpTimeoutRefusal(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    if (ok && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
+        return std::nullopt;
+    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
+                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
+                          "dont l'envoi attend encore sa réponse.")
+        .arg(TKolvarClient::MaxTimeoutSeconds);
+}
+
 } // namespace parlo

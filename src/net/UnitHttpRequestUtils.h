@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -103,5 +104,8 @@ void CheckGatewayUrl(const QString& url);
 // seconds; DefaultTimeoutSeconds when missing or not a positive number, and
 // MaxTimeoutSeconds when above it).
 int HttpTimeoutSeconds(const QString& annee);
+// The refusal of a deadline typed for PARLO_HTTP_TIMEOUT (whole seconds, from 1 to
+// MaxTimeoutSeconds); none when it may be saved.
+std::optional<QString> HttpTimeoutRefusal(const QString& text);
 
 } // namespace parlo
