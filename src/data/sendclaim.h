@@ -4,7 +4,7 @@
 // cluster. A claim does not hang on the connection that made it: it stays until it is
 // released, and one left by a workstation that stopped answering may be taken over once
 // it is older than StaleSeconds. Each post renews its claim first, in a statement whose
-// affected rows say whether the claim is still ours. A claim's time is the server's clock
+// answer says whether the claim is still ours. A claim's time is the server's clock
 // in UTC (column claimed_utc): a change of the server's offset from UTC (summer time, a
 // new time zone) neither ages nor rejuvenates a claim.
 
