@@ -656,14 +656,15 @@ CREATE TABLE sms_field_mask_type_sms (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Bulks being sent: one committed row per (channel, bulk) decides which workstation posts
--- it. token names the send holding it; claimed_at is renewed before each post, and a claim
--- not renewed for ten minutes may be taken over. channel: sms, whatsapp.
+-- it. token names the send holding it; claimed_utc (the server's clock in UTC) is renewed
+-- before each post, and a claim not renewed for ten minutes may be taken over. channel:
+-- sms, whatsapp.
 CREATE TABLE send_claim (
-  channel    VARCHAR(10)  NOT NULL,
-  bulk_id    VARCHAR(100) NOT NULL,
-  token      VARCHAR(40)  NOT NULL,
-  claimed_at DATETIME     NOT NULL,
-  renewals   INT          NOT NULL DEFAULT 0,
+  channel     VARCHAR(10)  NOT NULL,
+  bulk_id     VARCHAR(100) NOT NULL,
+  token       VARCHAR(40)  NOT NULL,
+  claimed_utc DATETIME     NOT NULL,
+  renewals    INT          NOT NULL DEFAULT 0,
   PRIMARY KEY (channel, bulk_id),
   KEY idx_send_claim_token (token)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

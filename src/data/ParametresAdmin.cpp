@@ -114,6 +114,27 @@ bool SameUserLogin(const QString& Annee, const QString& Login, const QString& Ot
     return q.next() && q.value(0).toInt() > 0;
 }
 
+bool IsParametreReserveAdministrateur(const QString& Nom)
+{
+    static const QStringList reserves{
+        QStringLiteral("PARLO_SMS_API_BASE_URL"),
+        QStringLiteral("PARLO_SMS_API_SEND_FULL_FEATURED_TEXTUAL_PATH"),
+        QStringLiteral("PARLO_SMS_API_LOG_PATH"),
+        QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"),
+        QStringLiteral("PARLO_AGENT_MAY_SEND"),
+        QStringLiteral("PARLO_HTTP_TIMEOUT"),
+    };
+    // Compared as the table's unique key compares names: letter case and trailing blanks
+    // make no other parameter.
+    QString nom = Nom.trimmed();
+    return TParametre::IsProtected(nom.toUpper()) || reserves.contains(nom, Qt::CaseInsensitive);
+}
+
+bool PeutModifierParametre(const QStringList& Droits, const QString& Nom)
+{
+    return !IsParametreReserveAdministrateur(Nom) || Droits.contains(QLatin1String(kDroitAdministrationPrivileges));
+}
+
 bool IsValeurEntiere(const QString& text)
 {
     int value = 0;

@@ -70,6 +70,21 @@ QImage LoadImageFile(const QString& path);
 // The line added under the refusal of a picture's format.
 inline const char* const kAutresFormatsImage = "Les images .png, .jpg et .jpeg sont aussi acceptées.";
 
+// The right of the accounts that administer users' privileges.
+inline constexpr const char* kDroitAdministrationPrivileges = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
+// Parameters that only an account with that right may change: the gateway credentials,
+// every setting that decides where they are sent (the two gateway addresses and the
+// paths appended to the SMS gateway's, which may as well change its host), the sending
+// agent's switch and the gateways' deadline.
+bool IsParametreReserveAdministrateur(const QString& Nom);
+// Whether an account with these rights may change that parameter.
+bool PeutModifierParametre(const QStringList& Droits, const QString& Nom);
+// The refusal shown to any other account, when it opens such a parameter and when it
+// saves it.
+inline const QString kRefusParametreReserve = QStringLiteral(
+    "Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit d'administration des "
+    "privilèges des utilisateurs peut l'ouvrir.");
+
 // The designated users who approve a payment cancellation and the switch that requires
 // their double authentication.
 inline constexpr const char* kCancelUser1 = "CURSA_CANCEL_PAYEMENT_USER1";

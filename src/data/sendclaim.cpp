@@ -51,8 +51,8 @@ bool SendClaims::claim(const QString& BulkId)
         try {
             try {
                 ExecSql(yearDb(),
-                        QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) "
-                                       "VALUES (:channel, :bulk, :token, NOW(), 0)"),
+                        QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) "
+                                       "VALUES (:channel, :bulk, :token, UTC_TIMESTAMP(), 0)"),
                         {{QStringLiteral(":channel"), m_channel},
                          {QStringLiteral(":bulk"), BulkId},
                          {QStringLiteral(":token"), m_token}});
@@ -63,9 +63,9 @@ bool SendClaims::claim(const QString& BulkId)
                 // StaleSeconds; the affected-row count says who won.
                 const int taken = ExecSql(
                     yearDb(),
-                    QStringLiteral("UPDATE send_claim SET token = :token, claimed_at = NOW(), renewals = renewals + 1 "
-                                   "WHERE channel = :channel AND bulk_id = :bulk AND token <> :token2 "
-                                   "AND claimed_at < NOW() - INTERVAL :stale SECOND"),
+                    QStringLiteral("UPDATE send_claim SET token = :token, claimed_utc = UTC_TIMESTAMP(), "
+                                   "renewals = renewals + 1 WHERE channel = :channel AND bulk_id = :bulk AND "
+                                   "token <> :token2 AND claimed_utc < UTC_TIMESTAMP() - INTERVAL :stale SECOND"),
                     {{QStringLiteral(":token"), m_token},
                      {QStringLiteral(":channel"), m_channel},
                      {QStringLiteral(":bulk"), BulkId},
@@ -110,12 +110,12 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
     constexpr qsizetype kPerStatement = 1000;
     for (qsizetype first = 0; first < sorted.size(); first += kPerStatement) {
         const qsizetype count = std::min<qsizetype>(kPerStatement, sorted.size() - first);
-        const QString sql = QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) VALUES ")
-            + QStringLiteral("(?, ?, ?, NOW(), 0), ").repeated(count - 1)
-            + QStringLiteral("(?, ?, ?, NOW(), 0) ON DUPLICATE KEY UPDATE "
-                             "renewals = IF(claimed_at < NOW() - INTERVAL ? SECOND, renewals + 1, renewals), "
-                             "token = IF(claimed_at < NOW() - INTERVAL ? SECOND, VALUES(token), token), "
-                             "claimed_at = IF(token = VALUES(token), NOW(), claimed_at)");
+        const QString sql = QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) VALUES ")
+            + QStringLiteral("(?, ?, ?, UTC_TIMESTAMP(), 0), ").repeated(count - 1)
+            + QStringLiteral("(?, ?, ?, UTC_TIMESTAMP(), 0) ON DUPLICATE KEY UPDATE "
+                             "renewals = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, renewals + 1, renewals), "
+                             "token = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, VALUES(token), token), "
+                             "claimed_utc = IF(token = VALUES(token), UTC_TIMESTAMP(), claimed_utc)");
         RetryOnDeadlock(
             [&] {
                 SqlQuery q(db);
@@ -133,8 +133,6 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
     }
     if (claimedHook())
         claimedHook()();
-    // Started once the claims are committed: the server stamped them no later than now.
-    m_claimedTogether.start();
     SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
     q.bind(QStringLiteral(":channel"), m_channel).bind(QStringLiteral(":token"), m_token).exec();
     QSet<QString> mine;
@@ -160,8 +158,10 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
 
 bool SendClaims::renew(const QString& BulkId)
 {
+    if (m_renewedForPost == BulkId)
+        m_renewedForPost.clear();
     const int renewed = ExecSql(yearDb(),
-                                QStringLiteral("UPDATE send_claim SET claimed_at = NOW(), renewals = renewals + 1 "
+                                QStringLiteral("UPDATE send_claim SET claimed_utc = UTC_TIMESTAMP(), renewals = renewals + 1 "
                                                "WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
                                 {{QStringLiteral(":channel"), m_channel},
                                  {QStringLiteral(":bulk"), BulkId},
@@ -171,51 +171,91 @@ bool SendClaims::renew(const QString& BulkId)
     return renewed == 1;
 }
 
-bool SendClaims::renewAll()
+bool SendClaims::renewAll(const QString& NextBulk)
 {
+    m_renewedForPost.clear();
     if (m_held.isEmpty())
         return true;
     const int renewed = ExecSql(yearDb(),
-                                QStringLiteral("UPDATE send_claim SET claimed_at = NOW(), renewals = renewals + 1 "
+                                QStringLiteral("UPDATE send_claim SET claimed_utc = UTC_TIMESTAMP(), renewals = renewals + 1 "
                                                "WHERE channel = :channel AND token = :token"),
                                 {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
-    if (renewed == m_held.size()) {
-        m_claimedTogether.start();
-        return true;
-    }
-    m_claimedTogether.invalidate();
-    return false;
+    if (renewed != m_held.size())
+        return false;
+    if (m_held.contains(NextBulk))
+        m_renewedForPost = NextBulk;
+    return true;
 }
 
 bool SendClaims::confirm(const QString& BulkId)
 {
+    // A renewal made for this very post stands for it, once; any other is spent.
+    const bool renewedForThis = !BulkId.isEmpty() && m_renewedForPost == BulkId;
+    m_renewedForPost.clear();
     if (!m_held.contains(BulkId))
         return false;
-    if (m_claimedTogether.isValid() && m_claimedTogether.elapsed() < qint64(StaleSeconds) * 1000 / 4)
-        return true;
-    return renew(BulkId);
+    return renewedForThis || renew(BulkId);
+}
+
+SendClaims::CarriedRenewal SendClaims::carriedRenewal(const QString& BulkId, const QString& Alias) const
+{
+    // A left join: the statement does its own work whether or not the claim is still ours.
+    // LAST_INSERT_ID(expr) hands the new count back in the statement's answer; it is
+    // evaluated only for a row of the claim that matched.
+    CarriedRenewal r;
+    r.join = QStringLiteral(" LEFT JOIN send_claim %1 ON %1.channel = ? AND %1.bulk_id = ? AND %1.token = ?").arg(Alias);
+    r.binds = {m_channel, BulkId, m_token};
+    r.assignments =
+        QStringLiteral("%1.claimed_utc = UTC_TIMESTAMP(), %1.renewals = LAST_INSERT_ID(%1.renewals + 1)").arg(Alias);
+    return r;
+}
+
+void SendClaims::noteCarriedRenewal(const QString& BulkId, const QVariant& InsertId)
+{
+    // The renewal count is at least 1 after a renewal; no insert id: the claim was not ours
+    // (or the statement had no row to join it with), and confirm() asks on its own.
+    if (m_held.contains(BulkId) && InsertId.isValid() && InsertId.toULongLong() > 0)
+        m_renewedForPost = BulkId;
+    else if (m_renewedForPost == BulkId)
+        m_renewedForPost.clear();
 }
 
 void SendClaims::release(const QString& BulkId)
 {
     if (!m_held.contains(BulkId))
         return;
-    m_held.removeAll(BulkId);
+    if (m_renewedForPost == BulkId)
+        m_renewedForPost.clear();
     ExecSql(yearDb(),
             QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
             {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":bulk"), BulkId}, {QStringLiteral(":token"), m_token}});
+    // Only once the row is gone: a claim whose release failed is given up with the others.
+    m_held.removeAll(BulkId);
 }
 
 void SendClaims::releaseAll()
 {
+    m_renewedForPost.clear();
     if (m_held.isEmpty() && !m_unsure)
         return;
     // Never inside a transaction (it could be rolled back); after a lost link the
     // connection is opened again for this: the claims of the lost link are given up.
     if (TMainDataModule::current().InTransaction())
         return;
-    ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
-            {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    // The link may be lost without anyone knowing yet (killed while the gateway was being
+    // asked): the statement that finds it out fails, and the claims are given up on the
+    // connection opened again by the next attempt.
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+                    {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+            break;
+        } catch (const DatabaseError& e) {
+            if (!IsConnectionLost(e.nativeCode()) || attempt >= kAttempts)
+                throw;
+        }
+    }
     m_held.clear();
     m_unsure = false;
 }

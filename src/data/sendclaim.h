@@ -3,11 +3,15 @@
 // (channel, bulk), so that the database decides who sends a bulk, on any node of a
 // cluster. A claim does not hang on the connection that made it: it stays until it is
 // released, and one left by a workstation that stopped answering may be taken over once
-// it is older than StaleSeconds. Each post re-checks its claim first.
+// it is older than StaleSeconds. Each post renews its claim first, in a statement whose
+// answer says whether the claim is still ours. A claim's time is the server's clock
+// in UTC (column claimed_utc): a change of the server's offset from UTC (summer time, a
+// new time zone) neither ages nor rejuvenates a claim.
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <functional>
 
 namespace parlo {
@@ -16,7 +20,8 @@ class SendClaims {
 public:
     enum class Channel { Sms, WhatsApp };
     // A claim not renewed for this long belongs to a workstation that stopped: it may be
-    // taken over. Every post renews its claim just before it leaves.
+    // taken over. Every post renews its claim just before it leaves, and a post never
+    // lasts more than half of this (the gateways' deadline is bounded below it).
     static constexpr int StaleSeconds = 600;
 
     explicit SendClaims(Channel channel);
@@ -37,19 +42,38 @@ public:
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);
-    // True when the claim is still this object's. While the claims made by claimAll are
-    // younger than a quarter of StaleSeconds (measured on this computer's monotonic clock
-    // from their commit), no other workstation may have taken them over, and this costs no
-    // statement; later, each call renews the claim as renew() does.
+    // Called just before the post of a bulk: true when its claim is still this object's,
+    // found out by a renewal made for this post. That renewal is the one renewAll() or a
+    // carried renewal (below) made for this bulk since the previous confirm(), when there
+    // was one, and otherwise renew() here. No clock of this computer is trusted for it: a
+    // computer suspended for an hour finds its claims taken over, not fresh.
     bool confirm(const QString& BulkId);
     // Renews every claim held in one statement (after a pause of unknown length, such as a
-    // dialog waiting for the user): true when all are still this object's, and then
-    // confirm() costs no statement again for a while; false when some were taken over
-    // meanwhile, and then each later confirm() renews its own claim to find out which.
-    // Database failures raise DatabaseError (a lost link is found here, before any post).
-    bool renewAll();
+    // dialog waiting for the user): true when all are still this object's, and then the
+    // renewal stands for the confirm() of NextBulk, the bulk posted next; false when some
+    // were taken over meanwhile. Database failures raise DatabaseError (a lost link is
+    // found here, before any post).
+    bool renewAll(const QString& NextBulk = QString());
+
+    // The renewal of one claim carried by another statement, so that the post it precedes
+    // costs no statement of its own: the statement joins send_claim under Alias with
+    // `join` (its values bound, in order, where the join stands) and sets `assignments`.
+    // Its insert id is then the claim's renewal count when the claim was still this
+    // object's, and none otherwise; noteCarriedRenewal() reads it.
+    struct CarriedRenewal {
+        QString join;        // " LEFT JOIN send_claim <alias> ON …" with three "?"
+        QVariantList binds;  // the values of those "?"
+        QString assignments; // "<alias>.claimed_utc = …, <alias>.renewals = …"
+    };
+    CarriedRenewal carriedRenewal(const QString& BulkId, const QString& Alias) const;
+    // After the statement carrying the renewal of BulkId's claim ran: its insert id.
+    void noteCarriedRenewal(const QString& BulkId, const QVariant& InsertId);
+
     // Gives a claim up.
     void release(const QString& BulkId);
+    // Gives every claim of this object up, by its token. A link with the server lost
+    // without anyone noticing yet (killed while the gateway was being asked) is found out
+    // by the statement, and the claims are given up on the connection opened again.
     void releaseAll();
 
     // Called by claimAll once its claims are committed and before they are read back.
@@ -64,7 +88,8 @@ private:
     QString m_channel;
     QString m_token;
     QStringList m_held;
-    QElapsedTimer m_claimedTogether; // since claimAll's claims were committed
+    // The bulk whose claim a renewal made for its coming post has just confirmed.
+    QString m_renewedForPost;
     // A claim statement failed without telling whether the server committed it (the link
     // lost during it): rows of this token may exist that m_held does not list.
     bool m_unsure = false;

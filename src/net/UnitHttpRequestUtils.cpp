@@ -117,7 +117,7 @@ TKolvarClient::TKolvarClient(const QString& UserName, const QString& Password, i
 TKolvarClient::TKolvarClient(QByteArray authorization, int timeoutSeconds)
     : FHttpClient(std::make_unique<QNetworkAccessManager>())
     , m_authorization(std::move(authorization))
-    , m_timeoutSeconds(timeoutSeconds > 0 ? timeoutSeconds : DefaultTimeoutSeconds)
+    , m_timeoutSeconds(timeoutSeconds > 0 ? std::min(timeoutSeconds, MaxTimeoutSeconds) : DefaultTimeoutSeconds)
 {
     FHttpClient->setTransferTimeout(m_timeoutSeconds * 1000);
 }
@@ -282,7 +282,22 @@ int HttpTimeoutSeconds(const QString& annee)
                                                       QString::number(TKolvarClient::DefaultTimeoutSeconds))
                             .trimmed()
                             .toInt(&ok);
-    return ok && seconds > 0 ? seconds : TKolvarClient::DefaultTimeoutSeconds;
+    if (!ok || seconds <= 0)
+        return TKolvarClient::DefaultTimeoutSeconds;
+    // A value stored by an older version, or written in the table by hand.
+    return std::min(seconds, TKolvarClient::MaxTimeoutSeconds);
+}
+
+std::optional<QString> HttpTimeoutRefusal(const QString& text)
+{
+    bool ok = false;
+    const int seconds = text.trimmed().toInt(&ok);
+    if (ok && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
+        return std::nullopt;
+    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
+                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
+                          "dont l'envoi attend encore sa réponse.")
+        .arg(TKolvarClient::MaxTimeoutSeconds);
 }
 
 } // namespace parlo

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkRequest;
@@ -53,10 +54,14 @@ public:
     // Deadline of a whole request (connection, sending, answer) when none is given: a
     // gateway that never answers, or answers a byte at a time, must not freeze the program.
     static constexpr int DefaultTimeoutSeconds = 60;
+    // Longest deadline of a request, whatever is asked: a post must end well within the
+    // time a claim on its bulk is kept without renewal, or a second workstation could take
+    // the bulk over and post it while the first still waits for its answer.
+    static constexpr int MaxTimeoutSeconds = 300;
     // Largest answer read; a longer one is abandoned with an error.
     static constexpr qint64 MaxAnswerBytes = 4 * 1024 * 1024;
 
-    // Basic authorisation.
+    // Basic authorisation. A deadline above MaxTimeoutSeconds counts as MaxTimeoutSeconds.
     TKolvarClient(const QString& UserName, const QString& Password, int timeoutSeconds = DefaultTimeoutSeconds);
     // Token authorisation.
     static std::unique_ptr<TKolvarClient> CreateWithToken(const QString& Token,
@@ -96,7 +101,11 @@ private:
 void CheckGatewayUrl(const QString& url);
 
 // The transfer time-out configured for a school year (parameter PARLO_HTTP_TIMEOUT,
-// seconds; DefaultTimeoutSeconds when missing or not a positive number).
+// seconds; DefaultTimeoutSeconds when missing or not a positive number, and
+// MaxTimeoutSeconds when above it).
 int HttpTimeoutSeconds(const QString& annee);
+// The refusal of a deadline typed for PARLO_HTTP_TIMEOUT (whole seconds, from 1 to
+// MaxTimeoutSeconds); none when it may be saved.
+std::optional<QString> HttpTimeoutRefusal(const QString& text);
 
 } // namespace parlo

@@ -1,5 +1,6 @@
 #include "settings/ModifValeurParametre.h"
 
+#include "data/ParametresAdmin.h"
 #include "data/errors.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
@@ -66,6 +67,11 @@ void TFormModifValeurParametre::BitBtnFermerClick() { reject(); }
 
 void TFormModifValeurParametre::Enregistrer()
 {
+    if (!PeutModifierParametre(Droits, m_parametre->GetNom())) {
+        PlayFailureSound();
+        platform::dialogs().warning(kRefusParametreReserve);
+        return;
+    }
     try {
         TParametre::Update(Annee, *m_parametre);
     } catch (const ParloError& e) {

@@ -6,6 +6,7 @@
 #include "data/UnitParametres.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class QLabel;
@@ -29,6 +30,9 @@ public:
 
     QString Annee;
     QString Login;
+    // The rights of the account: a parameter reserved to the administrators is saved only
+    // with their right, whoever opened the dialog.
+    QStringList Droits;
 
     TParametre& Parametre() { return *m_parametre; }
     const TParametre& Parametre() const { return *m_parametre; }
@@ -44,7 +48,8 @@ protected:
     QVBoxLayout* Contenu() const { return m_contenu; }
     // Saves the parameter as it now stands; on success plays the success sound and closes,
     // on error plays the failure sound, shows "Une erreure est survenue" with the message
-    // and stays open.
+    // and stays open. A parameter reserved to the administrators is refused (failure
+    // sound, the refusal shown, nothing saved) to an account without their right.
     void Enregistrer();
 
 private:

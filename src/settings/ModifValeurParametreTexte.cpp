@@ -5,6 +5,7 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/sharedroutines.h"
+#include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
 #include "sms/ColumnLengths.h"
 
@@ -64,6 +65,12 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
     if (type == QLatin1String("R") && !IsValeurReelle(texte)) {
         refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre"), true);
         return;
+    }
+    if (nom == QLatin1String("PARLO_HTTP_TIMEOUT")) {
+        if (const std::optional<QString> refus = HttpTimeoutRefusal(texte)) {
+            refuser(*refus, true);
+            return;
+        }
     }
     if (nom == QLatin1String("PARLO_WHATSAPP_END_ACCOUNT_REF") && texte.isEmpty()) {
         refuser(QStringLiteral("Ce parametre est obligatoire et ne peut pas etre laisse vide."), false);

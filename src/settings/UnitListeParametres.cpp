@@ -26,11 +26,6 @@
 namespace parlo {
 
 namespace {
-// The administrator's right, the one that opens the protected parameters.
-constexpr char kDroitAdministrateur[] = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
-} // namespace
-
-namespace {
 
 void showError(const QString& message)
 {
@@ -159,11 +154,10 @@ std::unique_ptr<TFormModifValeurParametre> TFormListeParametres::CreerDialogueMo
     const QSqlRecord row = m_model->Record(current.row());
     const QString nom = row.value(QStringLiteral("nom")).toString();
     const QString type = row.value(QStringLiteral("type_param")).toString();
-    if (TParametre::IsProtected(nom) && !Droits.contains(QLatin1String(kDroitAdministrateur))) {
+    // The gateway credentials, and what decides where they go, are the administrators'.
+    if (!PeutModifierParametre(Droits, nom)) {
         PlayFailureSound();
-        platform::dialogs().warning(
-            QStringLiteral("Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit "
-                           "d'administration des privilèges des utilisateurs peut l'ouvrir."));
+        platform::dialogs().warning(kRefusParametreReserve);
         return nullptr;
     }
     auto parametre = std::make_unique<TParametre>(
@@ -190,6 +184,7 @@ std::unique_ptr<TFormModifValeurParametre> TFormListeParametres::CreerDialogueMo
         return nullptr;
     }
     dialog->SetApplicationTitle(ApplicationTitle);
+    dialog->Droits = Droits;
     return dialog;
 }
 

@@ -26,6 +26,9 @@
 
 namespace parlo {
 
+// A post, however slow its gateway, ends long before its claim could be taken over.
+static_assert(TKolvarClient::MaxTimeoutSeconds * 2 <= SendClaims::StaleSeconds);
+
 namespace {
 
 platform::DialogService& ui() { return platform::dialogs(); }
@@ -149,9 +152,18 @@ struct BulkAnswer {
 BulkAnswer readAnswer(const QString& BulkId, const QStringList* BulkIds, const QJsonArray& JsonResponseData,
                       bool updatestatus);
 
+// The claim a statement storing answers renews in passing: the claim of the bulk posted
+// next, so that its post needs no statement of its own to know the claim is still ours.
+struct ClaimToRenew {
+    SendClaims* claims = nullptr;
+    QString bulk;
+};
+
 // Writes state answers, inside the caller's transaction when there is one; Sending: the
-// answers to the bulks' posts (the rows they report are sent now).
-void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending);
+// answers to the bulks' posts (the rows they report are sent now). Renew: a claim the
+// first statement renews as well (its outcome told to the claims).
+void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending,
+                  const ClaimToRenew* Renew = nullptr);
 // The number of statements writeAnswers runs for these answers.
 qsizetype answerStatements(const QList<BulkAnswer>& Answers);
 
@@ -163,11 +175,12 @@ std::function<void()>& stateUpdateHook()
 
 // Writes state answers all or nothing: in one statement, which the server applies whole
 // on its own, when they fit in one; otherwise in one transaction.
-void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending)
+void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending,
+                  const ClaimToRenew* Renew = nullptr)
 {
     TMainDataModule& dm = TMainDataModule::current();
     const auto body = [&] {
-        writeAnswers(Context, Answers, Sending);
+        writeAnswers(Context, Answers, Sending, Renew);
         if (stateUpdateHook())
             stateUpdateHook()();
     };
@@ -185,11 +198,12 @@ void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
 // Stores a state answer about one bulk, all or nothing, with the failure message of a
 // state answer; returns the number of elements left out.
 int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
-                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending)
+                const QJsonArray& JsonResponseData, bool updatestatus, bool Sending,
+                const ClaimToRenew* Renew = nullptr)
 {
     try {
         const BulkAnswer answer = readAnswer(BulkId, BulkIds, JsonResponseData, updatestatus);
-        storeAnswers(Context, {answer}, Sending);
+        storeAnswers(Context, {answer}, Sending, Renew);
         return answer.ignored;
     } catch (const ParloError& e) {
         throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
@@ -459,7 +473,8 @@ qsizetype answerStatements(const QList<BulkAnswer>& Answers)
         + (marks + kAnswerRowsPerStatement - 1) / kAnswerRowsPerStatement;
 }
 
-void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending)
+void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answers, bool Sending,
+                  const ClaimToRenew* Renew)
 {
     const QSqlDatabase db = yearDb();
     // The answers in as few statements as their size allows: the states travel as a table
@@ -474,6 +489,10 @@ void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
                               QStringLiteral("sms_count"), QStringLiteral("has_count"),
                               QStringLiteral("status_name"), QStringLiteral("status_description")};
     Q_ASSERT(columns.size() == kAnswerColumns);
+    // The claim to renew goes with the first statement, joined to its rows.
+    bool renewing = Renew && Renew->claims && !Renew->bulk.isEmpty();
+    const SendClaims::CarriedRenewal renewal =
+        renewing ? Renew->claims->carriedRenewal(Renew->bulk, QStringLiteral("c")) : SendClaims::CarriedRenewal{};
     for (const bool acknowledged : {true, false}) {
         for (const AnswerChunk& chunk : answerChunks(Answers, acknowledged)) {
             QString sql = QStringLiteral("UPDATE sms s JOIN (") + sms::ValuesTable(columns, chunk.rows)
@@ -481,6 +500,8 @@ void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
                 + QStringLiteral(" AND s.bulk_id = t.bulk_id") + Context.smsBulkIdCollate;
             if (acknowledged)
                 sql += QStringLiteral(" JOIN messages m ON m.id = s.msg_id") + Context.messagesCollate;
+            if (renewing)
+                sql += renewal.join;
             sql += QStringLiteral(" SET s.done_at = IF(t.reported = 1, t.done_at, s.done_at), "
                                   "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
                                   "s.status_name = t.status_name, s.status_description = t.status_description");
@@ -488,6 +509,8 @@ void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
                 sql += QStringLiteral(", s.sent_at = IF(t.reported = 1, NOW(), s.sent_at)");
             if (acknowledged)
                 sql += QStringLiteral(", m.sent = '1'");
+            if (renewing)
+                sql += QStringLiteral(", ") + renewal.assignments;
             sql += QStringLiteral(" WHERE t.reported = 1 OR s.status_name = ?");
             SqlQuery update(db, sql);
             SqlQuery& raw = update;
@@ -519,8 +542,15 @@ void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
                     }
                 }
             }
+            if (renewing)
+                for (const QVariant& value : renewal.binds)
+                    raw.addBind(value);
             raw.addBind(TSMS::WaitingStatusName());
             update.exec();
+            if (renewing) {
+                Renew->claims->noteCarriedRenewal(Renew->bulk, update.lastInsertId());
+                renewing = false;
+            }
         }
     }
     // Driven by the bulks' sms rows, each message found by its key in its own collation.
@@ -573,10 +603,12 @@ bool checkBulk(TKolvarClient& Client, const SessionState& session, const Command
         }
         return false;
     }
-    // Any other failure could hide a bulk already received, and posting it again would
-    // send its SMS twice.
+    // Only "not found" says the gateway does not hold the bulk. Any other failure could
+    // hide a bulk already received, and posting it again would send its SMS twice: a 400
+    // says the request was refused (a bulk code it does not take in a path, a proxy in the
+    // way), not that the bulk is unknown.
     const int status = response.HTTPResponse.StatusCode;
-    if (status == 404 || status == 400)
+    if (status == 404)
         return true;
     if (Failure) {
         const auto error = errorMember(response);
@@ -914,8 +946,10 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     }
     // The dialogs above may have waited long for the user: the claims are renewed before
     // the first post, which also finds out a link with the server lost meanwhile before
-    // anything goes out.
-    plan->claims->renewAll();
+    // anything goes out. Each later post is preceded by the renewal of its own claim,
+    // carried by the statement that stores the answer to the post before it (or made on
+    // its own when there was none).
+    plan->claims->renewAll(documents.first().bulk);
     const int total = static_cast<int>(documents.size());
     int transmitted = 0;
     int takenOver = 0;
@@ -931,9 +965,9 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
                 stopped = true;
                 break;
             }
-            // The claim is confirmed just before the post (renewed once the run has lasted
-            // long enough for it to be taken over): a bulk taken over by another
-            // workstation meanwhile is its business now.
+            // The claim is renewed just before the post, whatever time this computer thinks
+            // has passed: a bulk taken over by another workstation meanwhile (this one
+            // suspended, say) is its business now.
             if (!plan->claims->confirm(document.bulk)) {
                 ++takenOver;
                 continue;
@@ -943,8 +977,10 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
             TKolvarClient client(session.APIUserName, session.APIPassWord, timeout);
             const TKolvarClientResponse r = client.Post(session.APIBaseUrl + sendPath, document.document.toUtf8());
             if (r.Success) {
+                const ClaimToRenew next{plan->claims.get(),
+                                        number + 1 < total ? documents.at(number + 1).bulk : QString()};
                 ignored += storeAnswer(context, document.bulk, &document.messageIds,
-                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true);
+                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true, &next);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);

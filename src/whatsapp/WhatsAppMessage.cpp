@@ -735,7 +735,7 @@ QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const Q
         [&] {
             SqlQuery take(db);
             take.prepare(QStringLiteral("UPDATE ") + table
-                         + QStringLiteral(" w, send_claim c SET w.msg_status = 'U', c.claimed_at = NOW(), "
+                         + QStringLiteral(" w, send_claim c SET w.msg_status = 'U', c.claimed_utc = UTC_TIMESTAMP(), "
                                           "c.renewals = c.renewals + 1 WHERE c.channel = ? AND c.bulk_id = ? "
                                           "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND w.id IN (")
                          + QStringLiteral("?, ").repeated(Post.ids.size() - 1) + QStringLiteral("?)"));

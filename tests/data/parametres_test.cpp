@@ -5,8 +5,10 @@
 #include "data/errors.h"
 #include "data/maindatamodule.h"
 #include "data/parametersreadonce.h"
+#include "data/sendclaim.h"
 #include "data/sqlquery.h"
 #include "data/statementcounter.h"
+#include "net/UnitHttpRequestUtils.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
@@ -77,6 +79,34 @@ TEST_F(ParametresTest, DefaultOnlyWhenTheRowIsMissing)
               QSize(2, 2));
     // A row that is not a picture has no picture, whatever the default.
     EXPECT_TRUE(TParametre::GetParamValueBlob(year, QStringLiteral("PARLO_SMS_TTL"), fallback).isNull());
+}
+
+// The gateways' deadline as read for a request: a value stored above the bound (by an
+// older version, or in the table by hand) is held to it, so that a post never outlasts
+// the claim on its bulk; a missing or unreadable one gives the default.
+TEST_F(ParametresTest, TheGatewaysDeadlineIsHeldWellUnderTheLeaseOfAClaim)
+{
+    struct Case {
+        const char* stored; // nullptr: no row
+        int expected;
+    };
+    const Case cases[] = {{"900", 300}, {"301", 300}, {"300", 300}, {"45", 45},
+                          {"0", 60},    {"-5", 60},   {"abc", 60},  {nullptr, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "no row");
+        sql(QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_HTTP_TIMEOUT';"));
+        if (c.stored)
+            TParametre::Update(year, QStringLiteral("PARLO_HTTP_TIMEOUT"), QLatin1String(c.stored), QImage(),
+                               QStringLiteral("E"), QStringLiteral("Délai"));
+        EXPECT_EQ(HttpTimeoutSeconds(year), c.expected);
+        EXPECT_EQ(TKolvarClient(QStringLiteral("u"), QStringLiteral("p"), HttpTimeoutSeconds(year)).TimeoutSeconds(),
+                  c.expected);
+    }
+    EXPECT_EQ(TKolvarClient(QStringLiteral("u"), QStringLiteral("p"), 900).TimeoutSeconds(), 300);
+    EXPECT_EQ(TKolvarClient::CreateWithToken(QStringLiteral("t"), 3600)->TimeoutSeconds(), 300);
+    EXPECT_LE(TKolvarClient::MaxTimeoutSeconds * 2, SendClaims::StaleSeconds);
+    TParametre::Update(year, QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("60"), QImage(), QStringLiteral("E"),
+                       QStringLiteral("Délai"));
 }
 
 // Read once for a command: the same answers as read row by row (no row, empty, NULL,

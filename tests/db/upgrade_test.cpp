@@ -210,4 +210,30 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     dropDatabase(old);
 }
 
+// The claims on bulks being sent move to UTC. A claim an older version wrote in the
+// server's local time (here five hours behind UTC, made a moment ago) would look five
+// hours old in UTC: it counts from the upgrade instead, and is not taken over before it
+// has been left for as long as a claim lasts. One an older version would still write or
+// compare by the old column fails instead of being misread.
+TEST(SchemaUpgrade, ClaimsWrittenInLocalTimeAreNotAgedByTheMoveToUtc)
+{
+    const QString name = dbName("claims");
+    createYearDatabase(name);
+    runSql(name, QStringLiteral("ALTER TABLE send_claim CHANGE claimed_utc claimed_at DATETIME NOT NULL;"
+                                "INSERT INTO send_claim (channel, bulk_id, token, claimed_at, renewals) VALUES "
+                                "('sms', 'B1', 'ancien-poste', UTC_TIMESTAMP() - INTERVAL 5 HOUR, 0), "
+                                "('whatsapp', 'W1', 'ancien-poste', UTC_TIMESTAMP() + INTERVAL 2 HOUR, 3);"));
+    AdminConnection conn(name);
+    UpgradeYearDatabase(conn.db());
+    // Not stale for a claim's ten minutes; a time ahead of UTC (a zone east of it) is kept.
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(bulk_id, ':', claimed_utc >= UTC_TIMESTAMP() - "
+                                         "INTERVAL 1 MINUTE, ':', renewals) ORDER BY bulk_id) FROM send_claim")),
+              QStringLiteral("B1:1:0,W1:1:3"));
+    EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim WHERE claimed_utc < UTC_TIMESTAMP() - "
+                                         "INTERVAL 600 SECOND")),
+              QStringLiteral("0"));
+    EXPECT_THROW(ExecSql(conn.db(), QStringLiteral("UPDATE send_claim SET claimed_at = NOW()")), DatabaseError);
+    dropDatabase(name);
+}
+
 } // namespace

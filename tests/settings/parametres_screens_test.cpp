@@ -188,6 +188,10 @@ TEST_F(ParametresScreens, NumbersAreCheckedWithTheProgramsFormats)
     setValue(QStringLiteral("PARLO_SMS_TTL"), QStringLiteral("5"));
     const QString entier = QStringLiteral("Valeur saisie incorrecte\r\nUne valeure entière est requise pour ce paramètre");
     const QString reel = QStringLiteral("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre");
+    const QString delai = QStringLiteral(
+        "Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et 300 secondes : "
+        "au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot dont l'envoi attend encore sa "
+        "réponse.");
     struct Case {
         const char* nom;
         const char* saisie;
@@ -202,6 +206,11 @@ TEST_F(ParametresScreens, NumbersAreCheckedWithTheProgramsFormats)
         {"PARLO_SMS_TTL", "7", "7", {}},
         {"PARLO_SMS_TTL", "7,5", nullptr, entier},
         {"PARLO_SMS_TTL", "", nullptr, entier},
+        // The gateways' deadline stays well under the time a claim on a bulk lasts.
+        {"PARLO_HTTP_TIMEOUT", "300", "300", {}},
+        {"PARLO_HTTP_TIMEOUT", "900", nullptr, delai},
+        {"PARLO_HTTP_TIMEOUT", "0", nullptr, delai},
+        {"PARLO_HTTP_TIMEOUT", "45", "45", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.nom) + " <- " + c.saisie);
@@ -425,6 +434,80 @@ TEST_F(ParametresScreens, ProtectedValuesOpenOnlyForTheAdministratorsRight)
     EXPECT_EQ(d->findChild<QCheckBox*>(QStringLiteral("CheckBoxAfficher")), nullptr);
     EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("EditValeurParametre"))->echoMode(), QLineEdit::Normal);
     EXPECT_TRUE(dialogs->texts().isEmpty());
+}
+
+// What decides where the gateway credentials go (the gateway addresses, and the paths
+// appended to the SMS gateway's, which may change its host as well), the sending agent's
+// switch and the gateways' deadline are the administrators' as the credentials are:
+// refused when opened, and refused when saved by a dialog an account without their right
+// holds, whoever opened it, the stored value unchanged.
+TEST_F(ParametresScreens, WhereTheCredentialsGoIsChangedOnlyWithTheAdministratorsRight)
+{
+    const QString refus = QStringLiteral("Ce paramètre contient des identifiants de passerelle : seul un compte disposant "
+                                         "du droit d'administration des privilèges des utilisateurs peut l'ouvrir.");
+    const QString administrateur = QStringLiteral("ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES");
+    const QStringList secretaire{QStringLiteral("SMS_ENVOI"), QStringLiteral("ADMINISTRATION_UTILISATEUR")};
+    for (const char* nom : {"PARLO_SMS_API_BASE_URL", "PARLO_WHATSAPP_API_BASE_URL", "PARLO_AGENT_MAY_SEND",
+                            "PARLO_HTTP_TIMEOUT"}) {
+        SCOPED_TRACE(nom);
+        dialogs->clear();
+        auto form = liste(secretaire);
+        ASSERT_TRUE(form->SelectNom(QLatin1String(nom)));
+        EXPECT_EQ(form->CreerDialogueModification(), nullptr);
+        EXPECT_EQ(dialogs->texts(), QStringList{refus});
+        form->Droits.append(administrateur);
+        EXPECT_NE(form->CreerDialogueModification(), nullptr);
+    }
+
+    struct Case {
+        const char* nom;
+        const char* type;
+        const char* saisie;
+    };
+    const Case cases[] = {
+        {"PARLO_SMS_API_BASE_URL", "CH", "https://ecoute.exemple/"},
+        {"PARLO_SMS_API_SEND_FULL_FEATURED_TEXTUAL_PATH", "CH", ".ecoute.exemple/api/bulksms/send"},
+        {"PARLO_SMS_API_LOG_PATH", "CH", ".ecoute.exemple/api/bulksms/status"},
+        {"PARLO_WHATSAPP_API_BASE_URL", "CH", "https://ecoute.exemple"},
+        {"PARLO_HTTP_TIMEOUT", "E", "120"},
+        {"PARLO_SMS_API_PASSWORD", "CH", "autre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nom);
+        const QString nom = QLatin1String(c.nom);
+        const QString avant = storedText(nom);
+        TFormModifValeurParametreTexte d(year, QStringLiteral("secretaire"),
+                                         std::make_unique<TParametre>(nom, avant, nom, QLatin1String(c.type)));
+        d.Droits = secretaire;
+        d.EditValeurParametre->setText(QLatin1String(c.saisie));
+        dialogs->clear();
+        d.BitBtnEnregistrer->click();
+        EXPECT_EQ(dialogs->texts(), QStringList{refus});
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_EQ(storedText(nom), avant);
+        // The administrator saves it.
+        d.Droits.append(administrateur);
+        dialogs->clear();
+        d.BitBtnEnregistrer->click();
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_NE(storedText(nom), avant);
+    }
+
+    // The agent's switch, on the yes/no dialog.
+    const QString agent = QStringLiteral("PARLO_AGENT_MAY_SEND");
+    setValue(agent, QStringLiteral("0"));
+    TFormModifValeurParametreBollean d(year, QStringLiteral("secretaire"),
+                                       std::make_unique<TParametre>(agent, QStringLiteral("0"), agent, QStringLiteral("B")));
+    d.Droits = secretaire;
+    d.SetItemIndex(0);
+    dialogs->clear();
+    d.BitBtnEnregistrer->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{refus});
+    EXPECT_EQ(storedText(agent), QStringLiteral("0"));
+    d.Droits.append(administrateur);
+    d.BitBtnEnregistrer->click();
+    EXPECT_EQ(storedText(agent), QStringLiteral("1"));
 }
 
 TEST_F(ParametresScreens, ListOfValues)

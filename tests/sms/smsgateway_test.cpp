@@ -266,6 +266,8 @@ TEST_F(SmsGatewayTest, FailedStateRequestsAreReportedWithTheBulksWaiting)
         {"refused", FaultKind::Status, 401, QStringLiteral("HTTP Status = 401")},
         {"forbidden", FaultKind::Status, 403, QStringLiteral("HTTP Status = 403")},
         {"server error", FaultKind::Status, 503, QStringLiteral("HTTP Status = 503")},
+        // A refused request says nothing of the bulk: the gateway may hold it.
+        {"bad request", FaultKind::Status, 400, QStringLiteral("HTTP Status = 400")},
         {"no answer", FaultKind::Drop, 0, QString()},
     };
     addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
@@ -664,6 +666,46 @@ TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingG
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
 }
 
+// The link with the server killed while the gateway handles a post that then fails (its
+// connection reset after the gateway took it): nothing has told of the lost link when the
+// send ends on that failure, and the claims are given up all the same, on the connection
+// opened again. The next send finds the bulk at the gateway and does not post it again.
+TEST_F(SmsGatewayTest, ALinkKilledDuringAFailingPostLeavesNoClaimBehind)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    AuthenticateSMSGateway(session);
+    // The first post is answered as usual (a delay of nothing), the second is reset.
+    for (const FaultKind kind : {FaultKind::Delay, FaultKind::Reset}) {
+        Fault fault;
+        fault.kind = kind;
+        fault.delayMs = 0;
+        fault.count = 1;
+        fault.method = QStringLiteral("POST");
+        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
+        sim.addFault(fault);
+    }
+    const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    const TaskProgress progress([&](const TaskStep& step) {
+        if (step.Text == QLatin1String("Envoi du bloc 2 sur 2..."))
+            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+        return true;
+    });
+    int count = 99;
+    SendCreatedSMS(session, count, progress);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
+        << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    EXPECT_EQ(send(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(sent ORDER BY id) FROM messages")), QStringLiteral("1,1"));
+    EXPECT_EQ(posts().size(), 2);
+    for (const auto& r : posts())
+        EXPECT_NE(r.status, 409) << "a bulk was posted twice";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
 // The link lost once the claims are committed and before they are read back: the send
 // ends with the loss told in French, no claim is left behind to hold the bulks, and the
 // next send posts each bulk once.
@@ -697,18 +739,49 @@ TEST_F(SmsGatewayTest, AConnectionLostRightAfterTheClaimsLeavesNoClaimBehind)
 TEST_F(SmsGatewayTest, ABulkClaimedElsewhereIsLeftUnlessTheClaimIsStale)
 {
     addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
-    ExecSql(dm->YearSQLConnection(), QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at) "
-                                                    "VALUES ('sms', 'B1', 'autre-poste', NOW())"));
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc) "
+                                                    "VALUES ('sms', 'B1', 'autre-poste', UTC_TIMESTAMP())"));
     AuthenticateSMSGateway(session);
     EXPECT_EQ(send(), 0);
     EXPECT_TRUE(posts().isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT token FROM send_claim")), QStringLiteral("autre-poste"));
 
-    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_at = NOW() - INTERVAL 11 MINUTE"));
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_utc = UTC_TIMESTAMP() - INTERVAL 11 MINUTE"));
     EXPECT_EQ(send(), 1);
     ASSERT_EQ(posts().size(), 1);
     EXPECT_EQ(posts().first().status, 200);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
+// This workstation's clock stopped while its claims aged on the server (a suspended
+// computer, a paused virtual machine) and another workstation took a bulk over: the send
+// renews each claim just before its post and leaves that bulk to the other, however
+// little time its own clock says has passed.
+TEST_F(SmsGatewayTest, ABulkTakenOverWhileThisWorkstationsClockStoodStillIsLeftToTheOther)
+{
+    addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
+    addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
+    addSms(QStringLiteral("B3"), QStringLiteral("M3"), QStringLiteral("699000003"), QStringLiteral("Trois"));
+    AuthenticateSMSGateway(session);
+    // Just before the first post, the other workstation holds B2 (and is posting it).
+    const TaskProgress progress([&](const TaskStep& step) {
+        if (step.Text == QLatin1String("Envoi du bloc 1 sur 3..."))
+            ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE send_claim SET token = 'autre-poste', claimed_utc = "
+                                                            "UTC_TIMESTAMP() WHERE bulk_id = 'B2'"));
+        return true;
+    });
+    int count = 99;
+    SendCreatedSMS(session, count, progress);
+    EXPECT_EQ(count, 2);
+    QStringList bulks;
+    for (const auto& r : posts())
+        bulks.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+    EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B3")}));
+    EXPECT_TRUE(dialogs->last().contains(QStringLiteral("1 bloc(s) repris entre-temps par un autre poste, qui les envoie.")))
+        << dialogs->last().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(bulk_id, ':', token)) FROM send_claim")),
+              QStringLiteral("B2:autre-poste"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT sent FROM messages WHERE id = 'M2'")), QStringLiteral("0"));
 }
 
 // Stores Bulks bulks of Size waiting SMS ("B1", "B2"…), in two statements: a class-sized

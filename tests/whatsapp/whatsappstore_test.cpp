@@ -254,8 +254,8 @@ TEST_F(WhatsAppStoreTest, ABulkClaimedByAnotherWorkstationIsLeftToIt)
         QSqlDatabase other = QSqlDatabase::cloneDatabase(dm->YearSQLConnection(), QStringLiteral("wa_other_workstation"));
         ASSERT_TRUE(other.open());
         {
-            ExecSql(other, QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_at) "
-                                          "VALUES ('whatsapp', :bulk, 'other-workstation', NOW())"),
+            ExecSql(other, QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc) "
+                                          "VALUES ('whatsapp', :bulk, 'other-workstation', UTC_TIMESTAMP())"),
                     {{QStringLiteral(":bulk"), bulks[0]}});
             EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
             EXPECT_EQ(sim.requestLog().size(), 1);

@@ -414,7 +414,7 @@ TEST_F(Workstations, ChaosRunKeepsEveryMessageOnceAndPostsNoBulkTwice)
     // while it held claims left them behind; once they are old enough (aged here instead of
     // waiting), another takes them over, asking the gateway about each bulk before any post.
     sim->clearFaults();
-    ExecSql(dm.YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_at = claimed_at - INTERVAL 1 HOUR"));
+    ExecSql(dm.YearSQLConnection(), QStringLiteral("UPDATE send_claim SET claimed_utc = claimed_utc - INTERVAL 1 HOUR"));
     for (int tag = 1; tag <= kChaosWorkstations; ++tag) {
         const Finished f = finish(start({QStringLiteral("run"), QStringLiteral("--tag"), QString::number(tag),
                                          QStringLiteral("--sms"), QStringLiteral("0"), QStringLiteral("--rounds"),
