@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSize>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -89,6 +90,20 @@ public:
         return found;
     }
 
+    // A window's size, as the X server has it.
+    QSize size(const QString& window) const
+    {
+        QSize result;
+        for (const QString& line : xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window})
+                                       .split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("WIDTH=")))
+                result.setWidth(line.mid(6).toInt());
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                result.setHeight(line.mid(7).toInt());
+        }
+        return result;
+    }
+
     // The visible windows and their titles, for a failure's message.
     std::string describe() const
     {
@@ -99,9 +114,9 @@ public:
     }
 
     // Waits until Found gives a window; empty when none came.
-    QString waitFor(const std::function<QString()>& found, const QProcess& program) const
+    QString waitFor(const std::function<QString()>& found, const QProcess& program, int milliseconds = 60000) const
     {
-        const QDeadlineTimer patience(60000);
+        const QDeadlineTimer patience(milliseconds);
         while (!patience.hasExpired() && program.state() == QProcess::Running) {
             const QString id = found();
             if (!id.isEmpty())
@@ -166,26 +181,57 @@ TEST(QuitProgram, FichierQuitterOuiEndsTheProgramCleanly)
         parlo.process.start(QStringLiteral(PARLO_PROGRAM), QStringList());
         ASSERT_TRUE(parlo.process.waitForStarted());
 
-        // The login form is the only window at first; the main window's title is the
-        // program's name, " - " and the school's name (none here).
-        const QString login = x.waitFor([&] { return x.windows().value(0); }, parlo.process);
-        ASSERT_FALSE(login.isEmpty()) << "no login form: " << x.describe();
-        x.type(login, QStringLiteral("admin"));
-        x.keys(login, {QStringLiteral("Tab")});
-        x.type(login, QStringLiteral("Secret1"));
-        x.keys(login, {QStringLiteral("Return")});
-        const QString main = x.waitFor([&] { return x.windows(QStringLiteral("^parlo -")).value(0); }, parlo.process);
-        ASSERT_FALSE(main.isEmpty()) << "no main window after the login: " << x.describe();
-
-        x.keys(main, {QStringLiteral("alt+f"), QStringLiteral("q")});
-        const QString box = x.waitFor(
+        // The main window's title, once logged in, is the program's name, " - " and the
+        // school's name (none here).
+        // The login form is known by its fixed size (the main window shows a moment first).
+        const QString login = x.waitFor(
             [&] {
                 for (const QString& id : x.windows())
-                    if (id != main && id != login)
+                    if (x.size(id) == QSize(350, 240))
                         return id;
                 return QString();
             },
             parlo.process);
+        ASSERT_FALSE(login.isEmpty()) << "no login form: " << x.describe();
+        // Any other window than those named: a message box.
+        const auto boxBesides = [&](const QStringList& known) {
+            for (const QString& id : x.windows())
+                if (!known.contains(id))
+                    return id;
+            return QString();
+        };
+        // Keys that reach a window before the program gives it the keyboard are lost: a
+        // login refused for a lost key (its message box answered) is typed again. The
+        // refusal leaves the keyboard in the emptied password field; the user name, one
+        // field back, is selected whole when reached by the keyboard.
+        QString main;
+        for (int attempt = 1; attempt <= 3 && main.isEmpty(); ++attempt) {
+            if (attempt > 1)
+                x.keys(login, {QStringLiteral("shift+Tab")});
+            x.type(login, QStringLiteral("admin"));
+            x.keys(login, {QStringLiteral("Tab")});
+            x.type(login, QStringLiteral("Secret1"));
+            x.keys(login, {QStringLiteral("Return")});
+            QString refusal;
+            x.waitFor(
+                [&] {
+                    main = x.windows(QStringLiteral("^parlo -")).value(0);
+                    refusal = main.isEmpty() ? boxBesides({login}) : QString();
+                    return main.isEmpty() ? refusal : main;
+                },
+                parlo.process);
+            if (!refusal.isEmpty()) {
+                x.keys(refusal, {QStringLiteral("Return")});
+                x.waitFor([&] { return x.windows().contains(refusal) ? QString() : login; }, parlo.process);
+            }
+        }
+        ASSERT_FALSE(main.isEmpty()) << "no main window after the login: " << x.describe();
+
+        QString box;
+        for (int attempt = 1; attempt <= 3 && box.isEmpty(); ++attempt) {
+            x.keys(main, {QStringLiteral("Escape"), QStringLiteral("alt+f"), QStringLiteral("q")});
+            box = x.waitFor([&] { return boxBesides({main, login}); }, parlo.process, 15000);
+        }
         ASSERT_FALSE(box.isEmpty()) << "no question before quitting: " << x.describe();
         x.keys(box, {QStringLiteral("Return")}); // "Oui", the default button
 
