@@ -49,7 +49,7 @@ TFormNumerosACorriger::TFormNumerosACorriger(const QString& Annee, QWidget* Pare
     buttons->addWidget(BitBtnFermer);
     layout->addLayout(buttons);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, GridNumeros, QStringLiteral("numeros_a_corriger.csv")); });
+            [this] { ExportGridToCsv(this, GridNumeros, QStringLiteral("numeros_a_corriger")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::close);
     Charger();
 }

@@ -11,11 +11,13 @@
 #include "platform/dialogs.h"
 #include "sms/GroupeSMSAdmin.h"
 #include "sms/TypeSMS.h"
+#include "sms/UnitSMSUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -36,6 +38,8 @@ TFormUpdateTypeSMSMask::TFormUpdateTypeSMSMask(const SessionState& session, cons
 
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
+    LabelCaracteresRemplaces = named<QLabel>("LabelCaracteresRemplaces", this);
+    LabelCaracteresRemplaces->setWordWrap(true);
     CheckBoxSouscription = named<QCheckBox>("CheckBoxSouscription", this, QStringLiteral("Souscription requise"));
     BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, QStringLiteral("Inserer un champ"));
     BitBtnEnregistrer = named<QPushButton>("BitBtnEnregistrer", this, QStringLiteral("Enregistrer"));
@@ -44,6 +48,7 @@ TFormUpdateTypeSMSMask::TFormUpdateTypeSMSMask(const SessionState& session, cons
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Type SMS : "), ComboBoxTypeSMS);
     form->addRow(QStringLiteral("Masque :"), MemoMasque);
+    form->addRow(QString(), LabelCaracteresRemplaces);
     form->addRow(QString(), CheckBoxSouscription);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtnInsererChamp);
@@ -57,6 +62,8 @@ TFormUpdateTypeSMSMask::TFormUpdateTypeSMSMask(const SessionState& session, cons
     layout->addLayout(buttons);
 
     connect(ComboBoxTypeSMS, &QComboBox::currentIndexChanged, this, &TFormUpdateTypeSMSMask::ComboBoxTypeSMSChange);
+    connect(MemoMasque, &QPlainTextEdit::textChanged, this,
+            [this] { LabelCaracteresRemplaces->setText(TSMSUtil::ReplacedCharactersNote(MemoMasque->toPlainText())); });
     connect(BitBtnInsererChamp, &QPushButton::clicked, this, &TFormUpdateTypeSMSMask::BitBtnInsererChampClick);
     connect(BitBtnEnregistrer, &QPushButton::clicked, this, &TFormUpdateTypeSMSMask::BitBtnEnregistrerClick);
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);

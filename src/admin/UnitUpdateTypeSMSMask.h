@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,6 +21,7 @@ public:
 
     QComboBox* ComboBoxTypeSMS = nullptr;      // "Type SMS : "
     QPlainTextEdit* MemoMasque = nullptr;      // "Masque :"
+    QLabel* LabelCaracteresRemplaces = nullptr; // the mask's characters the sent text replaces
     QCheckBox* CheckBoxSouscription = nullptr; // "Souscription requise"
     QPushButton* BitBtnInsererChamp = nullptr;
     QPushButton* BitBtnEnregistrer = nullptr;

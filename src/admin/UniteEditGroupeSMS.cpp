@@ -47,6 +47,8 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     EditIntitule = named<QLineEdit>("EditIntitule", this);
     EditIntitule->setMaxLength(columns::kSmsGroupIntitule);
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
+    LabelCaracteresRemplaces = named<QLabel>("LabelCaracteresRemplaces", this);
+    LabelCaracteresRemplaces->setWordWrap(true);
     LabelCompteur = named<QLabel>("LabelCompteur", this);
     LabelCout = named<QLabel>("LabelCout", this);
     LabelApercu = named<QLabel>("LabelApercu", this);
@@ -66,6 +68,7 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     form->addRow(periode);
     form->addRow(QStringLiteral("Intitulé :"), EditIntitule);
     form->addRow(QStringLiteral("Masque :"), MemoMasque);
+    form->addRow(QString(), LabelCaracteresRemplaces);
     form->addRow(QString(), LabelCompteur);
     form->addRow(QString(), LabelCout);
     form->addRow(QString(), LabelApercu);
@@ -187,6 +190,7 @@ void TFormEditGroupeSMS::ComboBoxTypeSMSChange()
 void TFormEditGroupeSMS::MemoMasqueChange()
 {
     const QString mask = MemoMasque->toPlainText();
+    LabelCaracteresRemplaces->setText(TSMSUtil::ReplacedCharactersNote(mask));
     LabelCompteur->setText(TSMSUtil::SmsCounterText(mask));
     const auto type = currentType();
     const bool students = type && type->GetId() != kTypeContacts;

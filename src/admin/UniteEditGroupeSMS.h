@@ -30,6 +30,7 @@ public:
     QComboBox* ComboBoxNumero = nullptr;
     QLineEdit* EditIntitule = nullptr;     // "Intitulé :"
     QPlainTextEdit* MemoMasque = nullptr;  // "Masque :"
+    QLabel* LabelCaracteresRemplaces = nullptr; // the mask's characters the sent text replaces
     QLabel* LabelCompteur = nullptr;       // unit counter
     QLabel* LabelCout = nullptr;           // what one SMS costs for the likely recipients
     QLabel* LabelApercu = nullptr;         // the text one likely recipient would receive

@@ -14,6 +14,7 @@
 #include "ui/ScreenFit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 int main(int argc, char** argv)
@@ -27,6 +28,13 @@ int main(int argc, char** argv)
     parlo::platform::InstallQtFrenchTranslation();
     parlo::platform::setDialogs(std::make_unique<parlo::platform::MessageBoxDialogs>());
     parlo::platform::setSoundPlayer(std::make_unique<parlo::platform::SoundEffectPlayer>());
+    // The message boxes, the sound player and the translations are Qt objects kept by the
+    // platform layer: they are released here, before the application object goes.
+    const auto releasePlatform = qScopeGuard([] {
+        parlo::platform::setSoundPlayer(nullptr);
+        parlo::platform::setDialogs(nullptr);
+        parlo::platform::RemoveQtFrenchTranslation();
+    });
     // Every window within the screen's available area, small screens included.
     parlo::InstallScreenFit();
 

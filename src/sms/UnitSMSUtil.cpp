@@ -5,7 +5,9 @@
 #include "data/formats.h"
 #include "sms/SmsCommon.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QStringList>
 
 namespace parlo {
 
@@ -139,6 +141,38 @@ QString TSMSUtil::NormalizeMessageContent(const QString& MessageContent)
     // Step 30: CR LF removed, the two lines joined.
     text.remove(QStringLiteral("\r\n"));
     return text;
+}
+
+QString TSMSUtil::ReplacedCharacters(const QString& Mask)
+{
+    QString text = Mask;
+    text.remove(PlaceholderExpression());
+    QString found;
+    for (const QChar ch : text) {
+        char16_t out = 0;
+        if (replaceChar(ch.unicode(), out) && !found.contains(ch))
+            found.append(ch);
+    }
+    return found;
+}
+
+QString TSMSUtil::ReplacedCharactersNote(const QString& Mask)
+{
+    const QString found = ReplacedCharacters(Mask);
+    if (found.isEmpty())
+        return QString();
+    QStringList parts;
+    for (const QChar ch : found) {
+        char16_t out = 0;
+        replaceChar(ch.unicode(), out);
+        if (out == 0)
+            parts << QCoreApplication::translate("TSMSUtil", "%1 supprimé").arg(ch);
+        else if (out == u' ')
+            parts << QCoreApplication::translate("TSMSUtil", "%1 → espace").arg(ch);
+        else
+            parts << QString(ch) + QStringLiteral(" → ") + QChar(out);
+    }
+    return QCoreApplication::translate("TSMSUtil", "Remplacés dans le SMS envoyé : %1").arg(parts.join(QStringLiteral(", ")));
 }
 
 const QRegularExpression& TSMSUtil::PlaceholderExpression()

@@ -51,6 +51,12 @@ public:
     // The cleaning applied to every message text (accents of the replacement table, "@",
     // "$", the typographic apostrophe, runs of blanks, CR LF line breaks).
     static QString NormalizeMessageContent(const QString& MessageContent);
+    // The characters of a mask that this cleaning replaces or removes (placeholders left
+    // aside: they are filled first), each once, in the order they first appear.
+    static QString ReplacedCharacters(const QString& Mask);
+    // The note the mask editors show under the mask, "Remplacés dans le SMS envoyé : à → a,
+    // @ → a, ® supprimé"; empty when the mask holds none of these characters.
+    static QString ReplacedCharactersNote(const QString& Mask);
 
     // "\$\{([a-zA-Z0-9_])+\}": one placeholder "${NAME}".
     static const QRegularExpression& PlaceholderExpression();

@@ -2,6 +2,7 @@
 // as is: UTF-8 with a byte-order mark, ";" between fields, the column titles first; a
 // cell that a spreadsheet would run as a formula is written as text.
 
+#include "admin/NumerosACorrigerU.h"
 #include "admin/UniteContact.h"
 #include "admin/UniteContactGroup.h"
 #include "admin/UniteGroupeSMS.h"
@@ -101,6 +102,16 @@ TEST_F(CsvExportTest, EveryListHasTheExport)
     EXPECT_EQ(suggestions.mid(0, 3), (QStringList{"Groupes-de-contacts-" + today + ".csv", "Campagnes-SMS-" + today + ".csv",
                                                   "SMS-personnel-" + today + ".csv"}));
     EXPECT_EQ(DatedCsvName(QStringLiteral("SMS-eleves"), QDate(2026, 12, 14)), QStringLiteral("SMS-eleves-2026-12-14.csv"));
+}
+
+// The name proposed is the list's name and the date, the extension once.
+TEST_F(CsvExportTest, NumbersToFixProposeTheirDatedName)
+{
+    TFormNumerosACorriger form(year);
+    form.Charger();
+    form.BitBtnExporter->click();
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(suggestions, QStringList{"numeros_a_corriger-" + today + ".csv"});
 }
 
 TEST_F(CsvExportTest, AContactNamedAsAFormulaIsWrittenAsText)

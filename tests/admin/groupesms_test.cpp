@@ -156,6 +156,45 @@ TEST_F(GroupeSMSTest, TypeChangeEmptiesTheMaskAndCounterFollowsIt)
     EXPECT_EQ(editor->LabelCout->text(), QStringLiteral("1 unités par SMS"));
 }
 
+// Under the mask, both mask editors name the characters the sent text will have replaced,
+// as the user types; the placeholders' "$" is not one of them (they are filled first).
+TEST_F(GroupeSMSTest, MaskEditorsNameTheCharactersTheSentTextReplaces)
+{
+    // Typed one key at a time, as the keyboard gives them.
+    const auto type = [](QWidget* box, const QString& text) {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(box, &press);
+        }
+    };
+    auto editor = creationEditor();
+    test::AdminTest::choose(editor->ComboBoxTypeSMS, QStringLiteral("Message au personnel et aux contacts"));
+    TFormUpdateTypeSMSMask typeEditor(session, QStringLiteral("Parlo Test"));
+    typeEditor.Initialiser();
+    test::AdminTest::choose(typeEditor.ComboBoxTypeSMS, QStringLiteral("Moyennes annuelles"));
+    struct Screen {
+        const char* name;
+        QWidget* form;
+        QPlainTextEdit* mask;
+    };
+    const Screen screens[] = {{"campaign editor", editor.get(), editor->MemoMasque},
+                              {"type mask editor", &typeEditor, typeEditor.MemoMasque}};
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        auto* note = screen.form->findChild<QLabel*>(QStringLiteral("LabelCaracteresRemplaces"));
+        ASSERT_NE(note, nullptr);
+        screen.mask->clear();
+        EXPECT_EQ(note->text(), QString());
+        type(screen.mask, QStringLiteral("Réunion ${NOM_ELEVE} à 9h"));
+        EXPECT_EQ(note->text(), QStringLiteral("Remplacés dans le SMS envoyé : à → a"));
+        type(screen.mask, QStringLiteral(", contact@école.cm. Élève à l’heure, 5$ ®"));
+        EXPECT_EQ(note->text(), QStringLiteral("Remplacés dans le SMS envoyé : à → a, @ → a, É → E, ’ → ', "
+                                               "$ → espace, ® supprimé"));
+        screen.mask->setPlainText(QStringLiteral("Réunion mardi"));
+        EXPECT_EQ(note->text(), QString());
+    }
+}
+
 // The cost line counts a student whose number the generation would store: blanks and the
 // country's prefix ("+237", "00237", "237", from PARLO_PHONE_COUNTRY_CODE) are accepted in
 // front of a national number, as the storage accepts them.

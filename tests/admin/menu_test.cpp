@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 using namespace parlo;
@@ -108,6 +110,38 @@ TEST_F(AdminMenuTest, EvaluationMarksItemOpensTheGeneratorOfTheYearsCampaign)
         EXPECT_EQ(dialogs->texts(), c.said);
     }
     sql(QStringLiteral("DELETE FROM sms_group"));
+}
+
+// The only evaluation-marks campaign opens its screen straight away, at the centre of the
+// screen like every other screen (its chooser, never shown, is no place to start from).
+TEST_F(AdminMenuTest, TheEvaluationMarksScreenOpensCentred)
+{
+    TAccueil accueil;
+    accueil.Annee = year;
+    accueil.Login = QStringLiteral("admin");
+    accueil.ApplicationTitle = QStringLiteral("Parlo Test");
+    WireMainMenu(accueil);
+    sql(QStringLiteral("DELETE FROM sms_group; INSERT INTO sms_group (id, intitule, id_type_sms) VALUES "
+                       "(2, 'Devoirs de la séquence 1', 17)"));
+    QString name;
+    QPoint at; // where its frame stands
+    QSize size;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        name = modal->objectName();
+        at = modal->pos();
+        size = modal->size();
+        modal->close();
+    });
+    accueil.action(QStringLiteral("GenererlesSMSpourlesmoyennes1"))->trigger();
+    sql(QStringLiteral("DELETE FROM sms_group"));
+    ASSERT_EQ(name, QStringLiteral("FormMessageEvaluation"));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(at, QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                         screen.y() + (screen.height() - size.height()) / 2))
+        << at.x() << "," << at.y() << " " << size.width() << "x" << size.height();
 }
 
 } // namespace

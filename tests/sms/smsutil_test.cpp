@@ -66,6 +66,20 @@ TEST(TSMSUtil, NormalizeMessageContent)
         EXPECT_EQ(TSMSUtil::NormalizeMessageContent(text), expected) << text.toStdString();
 }
 
+// The characters the mask editors name are exactly those the cleaning changes: every
+// character of Latin-1 and the typographic apostrophe, one at a time.
+TEST(TSMSUtil, ReplacedCharactersAreThoseTheCleaningChanges)
+{
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        const QString one(QChar{c});
+        const bool changed = TSMSUtil::NormalizeMessageContent(one) != one;
+        EXPECT_EQ(TSMSUtil::ReplacedCharacters(one), changed ? one : QString()) << int(c);
+    }
+    EXPECT_EQ(TSMSUtil::ReplacedCharacters(QStringLiteral("L’été")), QStringLiteral("’"));
+    // Each once, in order; a placeholder's "$" is filled away, a loose one is not.
+    EXPECT_EQ(TSMSUtil::ReplacedCharacters(QStringLiteral("${NOM_ELEVE} à @ à $ Élève ${ABC")), QStringLiteral("à@$É"));
+}
+
 TEST(TSMSUtil, MasksAndPlaceholders)
 {
     const QString mask = QStringLiteral("${nom_eleve} (${CLASSE}) ${Nom_Eleve} ${ABC}");

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -141,6 +142,32 @@ void TSelectTypeMessageAEnvoyer::OpenGenerator(const std::shared_ptr<TSmsGroup>&
 
 void TSelectTypeMessageAEnvoyer::BitBtn2Click() { close(); }
 
+namespace {
+
+// Centres a form on the screen when it is shown, in the size it shows in (the layout has
+// set it by then); once.
+class CenterWhenShown : public QObject {
+public:
+    explicit CenterWhenShown(QWidget* Form) : QObject(Form) { Form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Show && !Event->spontaneous()) {
+            CenterForm(static_cast<QWidget*>(Watched));
+            Watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// A generator opens at the centre of the screen: the chooser, its parent, is not shown when
+// it opens the only campaign straight away.
+void CenterGenerator(QDialog& form) { new CenterWhenShown(&form); }
+
+} // namespace
+
 void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::shared_ptr<TSmsGroup>& smsGroup)
 {
     // The screens that load their lists by the campaign's type get the campaign and the
@@ -151,6 +178,7 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
         form.SmsGroup = smsGroup;
         form.UnSmsParNumero = UnSmsParNumero();
         form.InitData();
+        CenterGenerator(form);
         ShowGenerator(form);
     };
     try {
@@ -164,6 +192,7 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
             form.InitData();
             form.SmsGroup = smsGroup;
             form.UnSmsParNumero = UnSmsParNumero();
+            CenterGenerator(form);
             ShowGenerator(form);
             return;
         }
@@ -172,6 +201,7 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
             form.setWindowTitle(m_applicationTitle + chooser::kCaptionPersonnel);
             form.InitData();
             form.SmsGroup = smsGroup;
+            CenterGenerator(form);
             ShowGenerator(form);
             return;
         }
