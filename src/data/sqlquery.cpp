@@ -3,7 +3,9 @@
 #include "data/maindatamodule.h"
 #include "data/statementcounter.h"
 
+#include <errmsg.h>
 #include <mysql.h>
+#include <mysqld_error.h>
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -204,6 +206,14 @@ bool changesStructure(const QString& sql)
     static const QRegularExpression ddl(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RENAME|TRUNCATE)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
     return ddl.match(sql).hasMatch();
+}
+
+// Statements that only read: running one again has no effect but its result.
+bool onlyReads(const QString& sql)
+{
+    static const QRegularExpression reads(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH|SHOW|VALUES)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return reads.match(sql).hasMatch();
 }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
@@ -538,6 +548,7 @@ SqlQuery::SqlQuery(SqlQuery&& other) noexcept
     , m_driver(other.m_driver)
     , m_statement(std::move(other.m_statement))
     , m_failed(other.m_failed)
+    , m_keep(other.m_keep)
     , m_generation(other.m_generation)
     , m_columns(std::move(other.m_columns))
     , m_at(other.m_at)
@@ -562,7 +573,7 @@ void SqlQuery::release()
     }
     // Only a statement prepared on the server (a statement is kept here only once a run
     // went through), whose last run succeeded, on the connection's current link, goes back.
-    if (!m_failed && m_sql.size() <= kLongestKeptText
+    if (!m_failed && m_keep && m_sql.size() <= kLongestKeptText
         && statement->belongsTo(linkOf(m_driver))) {
         KeptStatements::instance().give(m_driver, {m_sql, m_placeholders, std::move(statement)}, m_generation);
     }
@@ -573,6 +584,7 @@ SqlQuery& SqlQuery::prepare(const QString& sql)
     release();
     m_sql = sql;
     m_failed = false;
+    m_keep = true;
     m_columns = QSqlRecord();
     m_at = -1;
     m_rows = -1;
@@ -665,12 +677,7 @@ SqlQuery& SqlQuery::exec()
     // it is prepared again on the link as it is.
     if (m_statement && !m_statement->belongsTo(link))
         m_statement.reset();
-    int rc = 0;
-    if (m_statement) {
-        if (!names.isEmpty() && mysql_stmt_bind_param(m_statement->stmt, parameters.binds()))
-            fail(statementError(m_statement->stmt, "Unable to bind value"));
-        rc = mysql_stmt_execute(m_statement->stmt);
-    } else {
+    const auto runFresh = [&] {
         m_generation = KeptStatements::instance().generation(m_driver);
         m_statement = std::make_unique<Statement>(link);
         MYSQL_STMT* stmt = m_statement->stmt;
@@ -683,8 +690,32 @@ SqlQuery& SqlQuery::exec()
         mysql_stmt_attr_set(stmt, STMT_ATTR_PREBIND_PARAMS, &count);
         if (count > 0 && mysql_stmt_bind_param(stmt, parameters.binds()))
             fail(statementError(stmt, "Unable to bind value"));
-        rc = mariadb_stmt_execute_direct(stmt, m_placeholders->text.constData(),
-                                         static_cast<size_t>(m_placeholders->text.size()));
+        return mariadb_stmt_execute_direct(stmt, m_placeholders->text.constData(),
+                                           static_cast<size_t>(m_placeholders->text.size()));
+    };
+    int rc = 0;
+    if (m_statement) {
+        if (!names.isEmpty() && mysql_stmt_bind_param(m_statement->stmt, parameters.binds()))
+            fail(statementError(m_statement->stmt, "Unable to bind value"));
+        rc = mysql_stmt_execute(m_statement->stmt);
+        // The columns of a kept statement's result changed since it was prepared (another
+        // session altered its table): a statement that only reads is prepared afresh and
+        // runs again, as a new one would have.
+        if (rc != 0 && mysql_stmt_errno(m_statement->stmt) == CR_NEW_STMT_METADATA && onlyReads(m_sql)) {
+            m_statement.reset();
+            rc = runFresh();
+        }
+    } else {
+        rc = runFresh();
+    }
+    // The server holds as many prepared statements as its max_prepared_stmt_count lets it,
+    // for all its clients: the statements this connection keeps are given back to it, and
+    // the statement is prepared again (and not kept, so that it does not hold a place).
+    if (rc != 0 && mysql_stmt_errno(m_statement->stmt) == ER_MAX_PREPARED_STMT_COUNT_REACHED) {
+        m_statement.reset();
+        KeptStatements::instance().forget(m_driver);
+        rc = runFresh();
+        m_keep = false;
     }
     if (rc != 0) {
         const QSqlError error = statementError(m_statement->stmt, "Unable to execute statement");

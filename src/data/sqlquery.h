@@ -81,6 +81,7 @@ private:
     QPointer<QSqlDriver> m_driver;
     std::unique_ptr<Statement> m_statement;
     bool m_failed = false;
+    bool m_keep = true; // false: dropped after use (prepared when the server was at its limit)
     quint64 m_generation = 0; // of the connection's kept statements when taken or made
     QSqlRecord m_columns;
     int m_at = -1; // the current row; -1 before the first
