@@ -80,11 +80,15 @@ struct SqlQuery::Statement {
 namespace {
 std::atomic<quint64> g_executed{0};
 
-// Statements kept prepared per connection, most recently given back first. Bounded, so
-// that the server's prepared statements (max_prepared_stmt_count counts those of every
-// client) stay few; a text of a statement made for one batch of rows (hundreds of values)
-// is not kept at all.
-constexpr std::size_t kKeptPerConnection = 96;
+// Statements kept prepared per connection, most recently given back first; the least
+// recently used goes when one more comes back. Bounded, so that the server's prepared
+// statements (max_prepared_stmt_count, 16,382 by default, counts those of every client)
+// stay few: a send, a poll or a generation uses about twenty statements on the year
+// connection, and with two connections per workstation some three hundred workstations
+// fit. A statement met again after it went is prepared and run in one exchange, as at its
+// first use. A text of a statement made for one batch of rows (hundreds of values) is not
+// kept at all.
+constexpr std::size_t kKeptPerConnection = 24;
 constexpr qsizetype kLongestKeptText = 8192;
 
 struct KeptStatement {
@@ -527,6 +531,8 @@ int PreparedStatementsKept(const QSqlDatabase& db)
 {
     return db.driver() ? KeptStatements::instance().count(db.driver()) : 0;
 }
+
+int PreparedStatementsKeptAtMost() { return static_cast<int>(kKeptPerConnection); }
 
 SqlQuery::SqlQuery(const QSqlDatabase& db)
     : m_driver(db.driver())

@@ -98,8 +98,9 @@ void ForgetPreparedStatements(const QSqlDatabase& db);
 // open): another link, even to the same server, has another number. Read without asking
 // the server.
 quint64 ServerSessionId(const QSqlDatabase& db);
-// How many statements are kept prepared for a connection.
+// How many statements are kept prepared for a connection, and at most.
 int PreparedStatementsKept(const QSqlDatabase& db);
+int PreparedStatementsKeptAtMost();
 
 // Runs a statement without results (values bound from the pairs) and returns the
 // number of affected rows.
