@@ -92,6 +92,9 @@ int main(int argc, char** argv)
     TMainDataModule dm;
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
+        // The passphrase opens every protected value: a file others can read gives them away.
+        if (const QString exposed = PassphraseFileExposureWarning(PassphraseFilePath(settingsPath)); !exposed.isEmpty())
+            AgentLog(AgentLogLevel::Warning, QString(exposed).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         const ConnectionSettings settings = ReadConnectionSettings(settingsPath, passphrase);
         TParametre::SetPassphrase(passphrase);
         SessionState& s = state.session;
