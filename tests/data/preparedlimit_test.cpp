@@ -123,4 +123,87 @@ TEST_F(PreparedLimit, AConnectionHoldsAFewStatementsAndAServerAtItsLimitStillRun
     held.clear();
 }
 
+// Every place taken by another client, and none kept by the connection: the statement runs
+// all the same (without being prepared), its values stored and read back exactly as a
+// prepared statement stores and reads them, a failure reported in the same words.
+TEST_F(PreparedLimit, WithEveryPlaceHeldElsewhereAStatementRunsUnpreparedAlike)
+{
+    ASSERT_TRUE(own.client(QStringLiteral("limite"), QStringLiteral(
+        "CREATE TABLE typed (id INT PRIMARY KEY, t VARCHAR(50), i INT, u INT UNSIGNED, bi BIGINT, bo TINYINT, "
+        "d DOUBLE, de DECIMAL(10,2), f FLOAT, dt DATE, dtt DATETIME(3), tm TIME, bl BLOB, bt BIT(8), y YEAR, "
+        "n VARCHAR(5) NULL, zd DATE NULL);")));
+    const QSqlDatabase a = open(QStringLiteral("limit_unprepared"));
+    const QString insert = QStringLiteral("INSERT INTO typed VALUES (:id, :t, :i, :u, :bi, :bo, :d, :de, :f, :dt, :dtt, "
+                                          ":tm, :bl, b'101', 2024, :n, '0000-00-00')");
+    const auto store = [&](int id) {
+        SqlQuery q(a, insert);
+        q.bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":t"), QStringLiteral("l'élève \\ \"x\" ; --"))
+            .bind(QStringLiteral(":i"), -42)
+            .bind(QStringLiteral(":u"), 4000000000u)
+            .bind(QStringLiteral(":bi"), qlonglong(-9000000000LL))
+            .bind(QStringLiteral(":bo"), true)
+            .bind(QStringLiteral(":d"), 0.1 + 0.2)
+            .bind(QStringLiteral(":de"), 1234.5)
+            .bind(QStringLiteral(":f"), 1.5)
+            .bind(QStringLiteral(":dt"), QDate(2024, 2, 29))
+            .bind(QStringLiteral(":dtt"), QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9, 123)))
+            .bind(QStringLiteral(":tm"), QTime(23, 59, 58))
+            .bind(QStringLiteral(":bl"), QByteArray("\0\x01'\\\xff", 5))
+            .bind(QStringLiteral(":n"), QVariant(QMetaType(QMetaType::QString)))
+            .exec();
+        return q.numRowsAffected();
+    };
+    const auto read = [&](int id) {
+        SqlQuery q(a, QStringLiteral("SELECT * FROM typed WHERE id = :id"));
+        q.bind(QStringLiteral(":id"), id).exec();
+        EXPECT_TRUE(q.next());
+        QStringList values;
+        for (int i = 1; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values.append(q.record().fieldName(i) + QLatin1Char(':') + QString::fromLatin1(v.typeName()) + QLatin1Char(':')
+                          + (v.isNull() ? QStringLiteral("NULL") : v.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString()));
+        }
+        return values.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(store(1), 1);
+    const QString prepared = read(1);
+    ForgetPreparedStatements(a);
+
+    const QSqlDatabase other = open(QStringLiteral("limit_holder"));
+    std::vector<std::unique_ptr<QSqlQuery>> held;
+    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
+        auto q = std::make_unique<QSqlQuery>(other);
+        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
+        held.push_back(std::move(q));
+    }
+    ASSERT_EQ(serverCount(other), kServerLimit);
+    EXPECT_EQ(store(2), 1);
+    EXPECT_EQ(read(2).toStdString(), prepared.toStdString());
+    EXPECT_EQ(PreparedStatementsKept(a), 0);
+    EXPECT_EQ(serverCount(other), kServerLimit);
+    // Rows walked again, a statement without values, and a failure in French.
+    {
+        SqlQuery q(a, QStringLiteral("SELECT id FROM typed ORDER BY id"));
+        q.exec();
+        EXPECT_EQ(q.size(), 2);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("id")).toInt(), 1);
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.next());
+        q.rewind();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    try {
+        store(2);
+        ADD_FAILURE() << "a second row of the same key was stored";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.nativeCode(), QStringLiteral("1062"));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cet enregistrement existe déjà"))) << e.what();
+    }
+    held.clear();
+}
+
 } // namespace
