@@ -7,7 +7,13 @@
 // is prepared and run in one exchange, and it is then kept prepared for the connection, so
 // that a later SqlQuery of the same text runs it again at once. A kept statement is never
 // shared (one in use is not offered), comes back without bound values or pending rows, and
-// is dropped with its connection (closed, opened again, lost).
+// is dropped with its connection (closed, opened again, lost). A connection keeps a few
+// (the least recently used go first). A kept statement that only reads, whose result's
+// columns another session changed (a table altered), is prepared afresh and run again.
+// When the server holds as many prepared statements as it allows (for all its clients),
+// the connection's kept statements are given back to it; when that is not enough, the
+// statement runs without being prepared, its values written into its text as literals
+// escaped by the client library, and its rows come back alike.
 //
 // Values are named (":name", bound with bind) or positional ("?", bound in order with
 // addBind). Rows come back as Qt's MySQL driver gives them: the same value types, dates and
