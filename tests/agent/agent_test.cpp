@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -146,6 +147,20 @@ TEST_F(Agent, APassphraseFileOthersMayReadIsWarnedAbout)
     EXPECT_FALSE(open.err.contains(test::kTestPassphrase)) << open.err.toStdString();
     EXPECT_TRUE(open.out.startsWith(QStringLiteral("sent_bulks="))) << open.out.toStdString();
     QFile::setPermissions(passphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The service reads a private copy: the rights of the file it was copied from count.
+    QTemporaryDir origin;
+    ASSERT_TRUE(origin.isValid());
+    const QString originPassphrase = origin.filePath(QStringLiteral("config_kolvar.passphrase"));
+    ASSERT_TRUE(QFile::copy(passphrase, originPassphrase));
+    ASSERT_TRUE(QFile::setPermissions(originPassphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ReadOther));
+    const Finished copy = runOnce({QStringLiteral("--settings-origin"), origin.filePath(QStringLiteral("config_kolvar.ini"))});
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_TRUE(copy.err.contains(QStringLiteral("lisible par d'autres utilisateurs que son propriétaire : ")
+                                  + originPassphrase))
+        << copy.err.toStdString();
+    EXPECT_FALSE(copy.err.contains(QStringLiteral("propriétaire : ") + passphrase)) << copy.err.toStdString();
 }
 
 TEST_F(Agent, OnePassSendsWhenAllowedAndAlwaysFollowsTheStates)

@@ -6,6 +6,9 @@
 //   parlo-agent --every MINUTES               a pass every MINUTES until SIGTERM
 //   --settings FILE                           another connection settings file than the
 //                                             program's (its passphrase file beside it)
+//   --settings-origin FILE                    the settings file the one read is a copy of
+//                                             (the service reads a private copy): the
+//                                             rights of its passphrase file are checked
 //
 // Each pass ends with one line on standard output:
 //   sent_bulks=N updated=N failed=N unknown=N
@@ -63,6 +66,10 @@ int main(int argc, char** argv)
          QStringLiteral("MINUTES")},
         {QStringLiteral("settings"), QStringLiteral("Fichier des paramètres de connexion (par défaut celui du programme)."),
          QStringLiteral("FILE")},
+        {QStringLiteral("settings-origin"),
+         QStringLiteral("Fichier des paramètres dont celui lu est une copie : les droits de son fichier de phrase de "
+                        "protection sont vérifiés."),
+         QStringLiteral("FILE")},
     });
     parser.process(app);
 
@@ -92,9 +99,14 @@ int main(int argc, char** argv)
     TMainDataModule dm;
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
-        // The passphrase opens every protected value: a file others can read gives them away.
-        if (const QString exposed = PassphraseFileExposureWarning(PassphraseFilePath(settingsPath)); !exposed.isEmpty())
-            AgentLog(AgentLogLevel::Warning, QString(exposed).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
+        // The passphrase opens every protected value: a file others can read gives them away
+        // (the file read, and the one it was copied from).
+        QStringList checked{PassphraseFilePath(settingsPath)};
+        if (parser.isSet(QStringLiteral("settings-origin")))
+            checked.append(PassphraseFilePath(parser.value(QStringLiteral("settings-origin"))));
+        for (const QString& file : std::as_const(checked))
+            if (const QString exposed = PassphraseFileExposureWarning(file); !exposed.isEmpty())
+                AgentLog(AgentLogLevel::Warning, QString(exposed).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         const ConnectionSettings settings = ReadConnectionSettings(settingsPath, passphrase);
         TParametre::SetPassphrase(passphrase);
         SessionState& s = state.session;
