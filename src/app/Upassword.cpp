@@ -200,12 +200,8 @@ void TPassword::StartupSequence()
         return;
     }
     // The passphrase opens every protected value: a file others can read gives them away.
-    if (platform::readableByOthers(PassphraseFilePath(configPath)))
-        platform::dialogs().warning(
-            QStringLiteral("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
-                           "par d'autres utilisateurs que son propriétaire :\r\n")
-            + PassphraseFilePath(configPath)
-            + QStringLiteral("\r\nRestreignez ses droits à son seul propriétaire (chmod 600)."));
+    if (const QString exposed = PassphraseFileExposureWarning(PassphraseFilePath(configPath)); !exposed.isEmpty())
+        platform::dialogs().warning(exposed);
     m_accueil.BaseDeDonneesSM = settings.name;
     m_accueil.Serveur = settings.server;
     m_accueil.Port = settings.port;

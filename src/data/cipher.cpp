@@ -1,6 +1,7 @@
 #include "data/cipher.h"
 
 #include "data/errors.h"
+#include "platform/system.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -190,6 +191,15 @@ QString ReadPassphraseFile(const QString& path)
         throw ParloError(
             QStringLiteral("Le fichier de la phrase de protection des paramètres de connexion est vide : ") + path);
     return passphrase;
+}
+
+QString PassphraseFileExposureWarning(const QString& path)
+{
+    if (!platform::readableByOthers(path))
+        return QString();
+    return QStringLiteral("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
+                          "par d'autres utilisateurs que son propriétaire :\r\n")
+        + path + QStringLiteral("\r\nRestreignez ses droits à son seul propriétaire (chmod 600).");
 }
 
 } // namespace parlo

@@ -24,4 +24,9 @@ QString PassphraseFilePath(const QString& settingsFilePath);
 // ParloError when the file is missing, unreadable or gives an empty passphrase.
 QString ReadPassphraseFile(const QString& path);
 
+// The warning for a passphrase file that users other than its owner may read (the
+// passphrase opens every protected value): its path and what to do, never its content.
+// Empty when only its owner may read it.
+QString PassphraseFileExposureWarning(const QString& path);
+
 } // namespace parlo

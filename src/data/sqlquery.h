@@ -7,7 +7,13 @@
 // is prepared and run in one exchange, and it is then kept prepared for the connection, so
 // that a later SqlQuery of the same text runs it again at once. A kept statement is never
 // shared (one in use is not offered), comes back without bound values or pending rows, and
-// is dropped with its connection (closed, opened again, lost).
+// is dropped with its connection (closed, opened again, lost). A connection keeps a few
+// (the least recently used go first). A kept statement that only reads, whose result's
+// columns another session changed (a table altered), is prepared afresh and run again.
+// When the server holds as many prepared statements as it allows (for all its clients),
+// the connection's kept statements are given back to it; when that is not enough, the
+// statement runs without being prepared, its values written into its text as literals
+// escaped by the client library, and its rows come back alike.
 //
 // Values are named (":name", bound with bind) or positional ("?", bound in order with
 // addBind). Rows come back as Qt's MySQL driver gives them: the same value types, dates and
@@ -26,6 +32,7 @@
 #include <memory>
 
 class QSqlDriver;
+struct st_mysql; // the client library's link (MYSQL)
 
 namespace parlo {
 
@@ -64,12 +71,15 @@ public:
 
     struct Statement;
     struct Placeholders;
+    struct TextRows;
 
 private:
     [[noreturn]] void fail(const QSqlError& error) const;
     // Gives the prepared statement back to the connection's kept statements (or drops it).
     void release();
     void readResult();
+    // Runs the statement through the text protocol, its values written in as literals.
+    void runUnprepared(st_mysql* link);
 
     QString m_sql;
     std::shared_ptr<const Placeholders> m_placeholders;
@@ -80,7 +90,9 @@ private:
     // connection was removed).
     QPointer<QSqlDriver> m_driver;
     std::unique_ptr<Statement> m_statement;
+    std::unique_ptr<TextRows> m_textRows; // the rows of a statement run unprepared
     bool m_failed = false;
+    bool m_keep = true; // false: dropped after use (prepared when the server was at its limit)
     quint64 m_generation = 0; // of the connection's kept statements when taken or made
     QSqlRecord m_columns;
     int m_at = -1; // the current row; -1 before the first
@@ -97,8 +109,9 @@ void ForgetPreparedStatements(const QSqlDatabase& db);
 // open): another link, even to the same server, has another number. Read without asking
 // the server.
 quint64 ServerSessionId(const QSqlDatabase& db);
-// How many statements are kept prepared for a connection.
+// How many statements are kept prepared for a connection, and at most.
 int PreparedStatementsKept(const QSqlDatabase& db);
+int PreparedStatementsKeptAtMost();
 
 // Runs a statement without results (values bound from the pairs) and returns the
 // number of affected rows.

@@ -144,6 +144,7 @@ struct BulkAnswer {
     QStringList missing;                // the SMS of the bulk it leaves out
     bool acknowledged = false;          // the answer speaks of the bulk: its messages are sent
     int ignored = 0;                    // elements about another bulk or an SMS not of it
+    QList<smsgateway::UnreadableState> unreadable; // elements of the bulk left out for their date
 };
 
 // Reads a state answer about one bulk without writing anything. BulkIds: the message ids
@@ -199,11 +200,13 @@ void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
 // state answer; returns the number of elements left out.
 int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStringList* BulkIds,
                 const QJsonArray& JsonResponseData, bool updatestatus, bool Sending,
-                const ClaimToRenew* Renew = nullptr)
+                const ClaimToRenew* Renew = nullptr, QList<smsgateway::UnreadableState>* Unreadable = nullptr)
 {
     try {
         const BulkAnswer answer = readAnswer(BulkId, BulkIds, JsonResponseData, updatestatus);
         storeAnswers(Context, {answer}, Sending, Renew);
+        if (Unreadable)
+            Unreadable->append(answer.unreadable);
         return answer.ignored;
     } catch (const ParloError& e) {
         throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
@@ -245,7 +248,19 @@ StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatesta
             const QString id = member(o, "sms_id");
             const QString status = member(o, "sms_status");
             const QString description = member(o, "sms_errormessage");
-            const QDateTime doneAt = TSMSUtil::JSONDateToDatetime(member(o, "sms_statusdate"));
+            // A missing or null date is the server's clock when stored; an element whose
+            // date cannot be read is left out (and named), the others are stored.
+            const QJsonValue date = o.value(QLatin1String("sms_statusdate"));
+            QDateTime doneAt;
+            if (!date.isUndefined() && !date.isNull()) {
+                const QString text = member(o, "sms_statusdate");
+                try {
+                    doneAt = TSMSUtil::JSONDateToDatetime(text);
+                } catch (const ParloError&) {
+                    answer.unreadable.append({id, text});
+                    continue;
+                }
+            }
             // A missing or non-integer count leaves the stored count as it is.
             std::optional<int> count;
             if (o.contains(QLatin1String("sms_smscount"))) {
@@ -278,6 +293,17 @@ StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatesta
     return answer;
 }
 
+QString UnreadableStatesLine(const QList<UnreadableState>& Unreadable)
+{
+    if (Unreadable.isEmpty())
+        return QString();
+    QStringList named;
+    for (const UnreadableState& u : Unreadable)
+        named.append(QStringLiteral("%1 (« %2 »)").arg(u.messageId, u.date));
+    return QStringLiteral("\r\n%1 état(s) de SMS non enregistré(s), leur date est illisible : ").arg(Unreadable.size())
+        + named.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
 QString JsonString(const QString& value)
 {
     const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
@@ -303,20 +329,40 @@ QString FollowUpStoppedText() { return QStringLiteral("Suivi arrêté (plus de %
 
 QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone& Zone)
 {
-    auto part = [&](int from, int length) {
-        bool ok = false;
-        const int value = JSONDate.mid(from - 1, length).toInt(&ok);
-        if (!ok || JSONDate.size() < from - 1 + length)
-            throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
-        return value;
-    };
-    const QDate date(part(1, 4), part(6, 2), part(9, 2));
-    const QTime time(part(12, 2), part(15, 2), part(18, 2), part(21, 3));
-    if (!date.isValid() || !time.isValid())
+    const QString text = JSONDate.trimmed();
+    // No date: the caller stores the server's clock.
+    if (text.isEmpty())
+        return QDateTime();
+    // Date and time with any one-character separators, then optionally a fraction of a
+    // second (of any number of digits: the milliseconds are its first three) and "Z" or
+    // an offset from UTC; without either the time is UTC.
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4})\\D(\\d{2})\\D(\\d{2})\\D(\\d{2})\\D(\\d{2})\\D(\\d{2})(?:[.,](\\d{1,9}))?"
+        "\\s*(?:([Zz])|([+-])(\\d{2}):?(\\d{2})?)?$"));
+    const QRegularExpressionMatch m = form.match(text);
+    const auto refuse = [&]() -> QDateTime {
         throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
-    // The gateway speaks UTC; the school's rows hold the local time of the computer, like
-    // every other date-time it stores (60 minutes ahead in a school at UTC+1).
-    const QDateTime local = QDateTime(date, time, QTimeZone::utc()).toTimeZone(Zone.isValid() ? Zone : QTimeZone::utc());
+    };
+    if (!m.hasMatch())
+        return refuse();
+    const auto number = [&](int group) { return m.captured(group).toInt(); };
+    const int msec = m.captured(7).isEmpty() ? 0 : (m.captured(7) + QStringLiteral("00")).left(3).toInt();
+    const QDate date(number(1), number(2), number(3));
+    const QTime time(number(4), number(5), number(6), msec);
+    if (!date.isValid() || !time.isValid())
+        return refuse();
+    int offsetSeconds = 0;
+    if (!m.captured(9).isEmpty()) {
+        const int hours = number(10);
+        const int minutes = m.captured(11).isEmpty() ? 0 : number(11);
+        if (hours > 18 || minutes > 59)
+            return refuse();
+        offsetSeconds = (hours * 3600 + minutes * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
+    }
+    // The school's rows hold the local time of the computer, like every other date-time
+    // it stores (60 minutes ahead of the gateway's UTC in a school at UTC+1).
+    const QDateTime given(date, time, QTimeZone(offsetSeconds));
+    const QDateTime local = given.toTimeZone(Zone.isValid() ? Zone : QTimeZone::utc());
     return QDateTime(local.date(), local.time());
 }
 
@@ -324,7 +370,9 @@ void TSMSUtil::SetParseResponseHookForTests(std::function<void()> Hook) { stateU
 
 int TSMSUtil::parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus)
 {
-    return storeAnswer(readContext(), BulkId, nullptr, JsonResponseData, updatestatus, false);
+    QList<smsgateway::UnreadableState> unreadable;
+    const int ignored = storeAnswer(readContext(), BulkId, nullptr, JsonResponseData, updatestatus, false, nullptr, &unreadable);
+    return ignored + static_cast<int>(unreadable.size());
 }
 
 int TSMSUtil::parseResponse(const QJsonArray& JsonResponseData, bool updatestatus)
@@ -366,6 +414,16 @@ BulkAnswer readAnswer(const QString& BulkId, const QStringList* BulkIds, const Q
     }
     const QSet<QString> ofBulk(BulkIds->cbegin(), BulkIds->cend());
     QSet<QString> answered;
+    // An SMS whose state came with an unreadable date keeps its row as it is: it is
+    // neither stored nor taken as left out by the gateway.
+    for (const smsgateway::UnreadableState& u : mine.unreadable) {
+        if (!ofBulk.contains(u.messageId)) {
+            ++answer.ignored;
+            continue;
+        }
+        answer.unreadable.append(u);
+        answered.insert(u.messageId);
+    }
     for (const smsgateway::SmsState& s : mine.states) {
         if (!ofBulk.contains(s.messageId)) {
             ++answer.ignored;
@@ -502,7 +560,7 @@ void writeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
                 sql += QStringLiteral(" JOIN messages m ON m.id = s.msg_id") + Context.messagesCollate;
             if (renewing)
                 sql += renewal.join;
-            sql += QStringLiteral(" SET s.done_at = IF(t.reported = 1, t.done_at, s.done_at), "
+            sql += QStringLiteral(" SET s.done_at = IF(t.reported = 1, COALESCE(t.done_at, NOW()), s.done_at), "
                                   "s.sms_count = IF(t.has_count = 1, t.sms_count, s.sms_count), "
                                   "s.status_name = t.status_name, s.status_description = t.status_description");
             if (Sending)
@@ -575,7 +633,7 @@ namespace {
 // makes it eligible.
 bool checkBulk(TKolvarClient& Client, const SessionState& session, const CommandContext& Context,
                const QString& BulkId, const QStringList* BulkIds, const QString& ServicePath, bool updateBulk,
-               QString* Failure)
+               QString* Failure, QList<smsgateway::UnreadableState>* Unreadable = nullptr)
 {
     TKolvarClientResponse response;
     try {
@@ -590,7 +648,7 @@ bool checkBulk(TKolvarClient& Client, const SessionState& session, const Command
     if (response.Success) {
         try {
             storeAnswer(Context, BulkId, BulkIds, smsgateway::ParseAnswerArray(response.ResponseData), updateBulk,
-                        false);
+                        false, nullptr, Unreadable);
         } catch (const DatabaseError& e) {
             // A lost link ends the send: its claims are lost with it.
             if (IsConnectionLost(e.nativeCode()))
@@ -634,6 +692,7 @@ struct SendPlan {
     QString error;       // the first reason
     int claimed = 0;     // bulks this run holds
     bool stopped = false; // the user stopped the run while the bulks were being checked
+    QList<smsgateway::UnreadableState> unreadable; // states of known bulks left out for their date
 };
 
 // One SMS row of a claimed bulk.
@@ -718,7 +777,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
         for (const BulkRow& row : std::as_const(rowsOf[bulk]))
             ids.append(row.messageId);
         QString failure;
-        if (!checkBulk(client, session, Context, bulk, &ids, statusPath, true, &failure)) {
+        if (!checkBulk(client, session, Context, bulk, &ids, statusPath, true, &failure, &plan.unreadable)) {
             if (!failure.isEmpty()) {
                 ++plan.waiting;
                 if (plan.error.isEmpty())
@@ -980,7 +1039,8 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
                 const ClaimToRenew next{plan->claims.get(),
                                         number + 1 < total ? documents.at(number + 1).bulk : QString()};
                 ignored += storeAnswer(context, document.bulk, &document.messageIds,
-                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true, &next);
+                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true, &next,
+                                       &plan->unreadable);
                 ++transmitted;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
@@ -1003,6 +1063,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
             + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    outcome += smsgateway::UnreadableStatesLine(plan->unreadable);
     if (stopped)
         outcome += stoppedLine(transmitted, total);
     ui().information(outcome);
@@ -1099,12 +1160,15 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     // still holds them and the next poll reads them again.
     int updated = 0;
     int ignored = 0;
+    QList<smsgateway::UnreadableState> unreadable;
     QString storeFailure;
     try {
         storeAnswers(context, answers, false);
         updated = static_cast<int>(answers.size());
-        for (const BulkAnswer& answer : std::as_const(answers))
+        for (const BulkAnswer& answer : std::as_const(answers)) {
             ignored += answer.ignored;
+            unreadable.append(answer.unreadable);
+        }
     } catch (const ParloError& e) {
         storeFailure = e.message();
     }
@@ -1121,6 +1185,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
             + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+    outcome += smsgateway::UnreadableStatesLine(unreadable);
     if (stopped)
         outcome += QStringLiteral("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
                        .arg(updated)

@@ -37,18 +37,29 @@ namespace smsgateway {
 // The state of one SMS read from a state answer.
 struct SmsState {
     QString messageId;
-    QDateTime doneAt;
+    QDateTime doneAt; // invalid: the server's clock
     std::optional<int> smsCount; // absent or not an integer: the stored count is kept
     QString statusName;
     QString statusDescription;
 };
+// An element of a state answer left out because its date could not be read.
+struct UnreadableState {
+    QString messageId;
+    QString date;
+};
 // A state answer read without touching the database: one state per SMS in the order of
 // first appearance (a later element for the same SMS overrides an earlier one), and the
-// bulks it speaks for. Raises a ParloError for a missing member or an unreadable date.
+// bulks it speaks for. A missing or null date gives an invalid doneAt (the server's clock
+// is stored); an element whose date cannot be read is left out and listed in unreadable.
+// Raises a ParloError for another missing member.
 struct StatusAnswer {
     QList<SmsState> states;
     QStringList bulks;
+    QList<UnreadableState> unreadable;
 };
+// The line of a command's outcome naming the elements left out for their date; empty
+// when there is none.
+QString UnreadableStatesLine(const QList<UnreadableState>& Unreadable);
 StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatestatus);
 // The body of an answer as a JSON array; a ParloError for anything else.
 QJsonArray ParseAnswerArray(const QString& body);

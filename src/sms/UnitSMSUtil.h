@@ -89,15 +89,17 @@ public:
                           QString* Failure = nullptr);
     // Stores the state answer about the bulk BulkId, all or nothing: only that bulk's rows
     // change. Elements naming another bulk, or an SMS that is not of this bulk, are left
-    // out; their number is returned.
+    // out; their number is returned, with the elements left out for an unreadable date.
     static int parseResponse(const QString& BulkId, const QJsonArray& JsonResponseData, bool updatestatus);
     // The same for the bulk named by the answer's first element.
     static int parseResponse(const QJsonArray& JsonResponseData, bool updatestatus);
     // Test seam: called inside parseResponse's transaction, after the answer is written
     // and before the commit (empty: nothing).
     static void SetParseResponseHookForTests(std::function<void()> Hook);
-    // "2024-01-31T08:05:09.123" read by character positions: the gateway's UTC time, given
-    // back as the wall-clock time of Zone (the computer's zone unless told otherwise).
+    // A gateway's date ("2024-01-31T08:05:09.123", with or without the fraction of a
+    // second, with "Z" or an offset such as "+01:00"; UTC without either), given back as
+    // the wall-clock time of Zone (the computer's zone unless told otherwise). An empty
+    // text gives an invalid date-time; any other form raises a ParloError.
     static QDateTime JSONDateToDatetime(const QString& JSONDate,
                                         const QTimeZone& Zone = QTimeZone::systemTimeZone());
 };

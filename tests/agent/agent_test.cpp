@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -121,6 +123,46 @@ protected:
     std::unique_ptr<gatewaysim::GatewaySimulator> sim;
     TMainDataModule dm;
 };
+
+// A passphrase file others may read is told in the log as a warning (its path, never its
+// content), and the pass goes on; one only its owner reads is not mentioned.
+TEST_F(Agent, APassphraseFileOthersMayReadIsWarnedAbout)
+{
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "no group or other rights";
+#endif
+    const QString passphrase = QDir(inst->settingsDir()).filePath(QStringLiteral("config_kolvar.passphrase"));
+    const QString warning = QStringLiteral("<4>Attention : le fichier de la phrase de protection des paramètres de "
+                                           "connexion est lisible par d'autres utilisateurs que son propriétaire : ")
+        + passphrase;
+    ASSERT_TRUE(QFile::setPermissions(passphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const Finished closed = runOnce();
+    EXPECT_EQ(closed.exitCode, 0) << closed.err.toStdString();
+    EXPECT_FALSE(closed.err.contains(QStringLiteral("lisible par d'autres"))) << closed.err.toStdString();
+
+    ASSERT_TRUE(QFile::setPermissions(passphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const Finished open = runOnce();
+    EXPECT_EQ(open.exitCode, 0) << open.err.toStdString();
+    EXPECT_TRUE(open.err.contains(warning)) << open.err.toStdString();
+    EXPECT_FALSE(open.err.contains(test::kTestPassphrase)) << open.err.toStdString();
+    EXPECT_TRUE(open.out.startsWith(QStringLiteral("sent_bulks="))) << open.out.toStdString();
+    QFile::setPermissions(passphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // The service reads a private copy: the rights of the file it was copied from count.
+    QTemporaryDir origin;
+    ASSERT_TRUE(origin.isValid());
+    const QString originPassphrase = origin.filePath(QStringLiteral("config_kolvar.passphrase"));
+    ASSERT_TRUE(QFile::copy(passphrase, originPassphrase));
+    ASSERT_TRUE(QFile::setPermissions(originPassphrase, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ReadOther));
+    const Finished copy = runOnce({QStringLiteral("--settings-origin"), origin.filePath(QStringLiteral("config_kolvar.ini"))});
+    EXPECT_EQ(copy.exitCode, 0) << copy.err.toStdString();
+    EXPECT_TRUE(copy.err.contains(QStringLiteral("lisible par d'autres utilisateurs que son propriétaire : ")
+                                  + originPassphrase))
+        << copy.err.toStdString();
+    EXPECT_FALSE(copy.err.contains(QStringLiteral("propriétaire : ") + passphrase)) << copy.err.toStdString();
+}
 
 TEST_F(Agent, OnePassSendsWhenAllowedAndAlwaysFollowsTheStates)
 {

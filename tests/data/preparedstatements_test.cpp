@@ -374,6 +374,37 @@ TEST_F(PreparedStatements, EachConnectionKeepsItsOwnStatements)
 
 } // namespace
 
+// A kept statement of a table another session altered since (a column added, then
+// dropped) runs again with the table as it is now: it is prepared afresh, and no error
+// reaches the caller.
+TEST_F(PreparedStatements, AKeptStatementOfATableAlteredByAnotherSessionRunsAsTheTableIsNow)
+{
+    const QSqlDatabase db = dm.YearSQLConnection();
+    test::runSql(YearDatabaseName(year), QStringLiteral("DROP TABLE IF EXISTS altered; CREATE TABLE altered (id INT "
+                                                        "PRIMARY KEY, a VARCHAR(10)); INSERT INTO altered VALUES (1, 'x');"));
+    const QString all = QStringLiteral("SELECT * FROM altered WHERE id = :id");
+    const auto columns = [&] {
+        SqlQuery q(db, all);
+        q.bind(QStringLiteral(":id"), 1).exec();
+        EXPECT_TRUE(q.next());
+        QStringList names;
+        for (int i = 0; i < q.record().count(); ++i)
+            names.append(q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString());
+        return names.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(columns(), QStringLiteral("id=1,a=x"));
+    EXPECT_EQ(columns(), QStringLiteral("id=1,a=x")); // kept
+    test::runSql(YearDatabaseName(year), QStringLiteral("ALTER TABLE altered ADD COLUMN b INT NOT NULL DEFAULT 7;"));
+    EXPECT_EQ(failure([&] { EXPECT_EQ(columns(), QStringLiteral("id=1,a=x,b=7")); }).toStdString(), "");
+    EXPECT_EQ(columns(), QStringLiteral("id=1,a=x,b=7"));
+    test::runSql(YearDatabaseName(year), QStringLiteral("ALTER TABLE altered DROP COLUMN a;"));
+    EXPECT_EQ(failure([&] { EXPECT_EQ(columns(), QStringLiteral("id=1,b=7")); }).toStdString(), "");
+    test::runSql(YearDatabaseName(year), QStringLiteral("ALTER TABLE altered MODIFY b VARCHAR(20) NOT NULL DEFAULT 'sept';"
+                                                        "UPDATE altered SET b = 'sept';"));
+    EXPECT_EQ(failure([&] { EXPECT_EQ(columns(), QStringLiteral("id=1,b=sept")); }).toStdString(), "");
+    test::runSql(YearDatabaseName(year), QStringLiteral("DROP TABLE altered;"));
+}
+
 // A statement may outlive its connection (a list's model destroyed after the connection
 // was removed): destroying it, or preparing it again, neither crashes nor keeps anything.
 TEST_F(PreparedStatements, AStatementOutlivingItsConnectionEndsQuietly)

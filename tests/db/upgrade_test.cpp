@@ -12,6 +12,9 @@
 #include <QSqlError>
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace parlo;
 using namespace parlo::test;
 
@@ -22,8 +25,8 @@ QString dbName(const char* tag) { return QStringLiteral("t_") + suiteName() + QL
 // A connection of the administrator account to one database.
 class AdminConnection {
 public:
-    explicit AdminConnection(const QString& database)
-        : m_name(QStringLiteral("upgrade_test_") + database)
+    explicit AdminConnection(const QString& database, const QString& tag = QString())
+        : m_name(QStringLiteral("upgrade_test_") + database + tag)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_name);
         db.setHostName(adminServer().host);
@@ -234,6 +237,109 @@ TEST(SchemaUpgrade, ClaimsWrittenInLocalTimeAreNotAgedByTheMoveToUtc)
               QStringLiteral("0"));
     EXPECT_THROW(ExecSql(conn.db(), QStringLiteral("UPDATE send_claim SET claimed_at = NOW()")), DatabaseError);
     dropDatabase(name);
+}
+
+const QString kLock = QStringLiteral("CONCAT('parlo_schema_upgrade.', MD5(DATABASE()))");
+
+// A run killed after it marked copies and before it recorded its file: the next run names
+// them (nothing names a copy twice), and a failure half-way still tells what was applied.
+TEST(SchemaUpgrade, CopiesMarkedByAStoppedRunAreNamedAndAFailureTellsWhatWasApplied)
+{
+    const QString old = dbName("stopped");
+    createYearDatabase(old);
+    runSql(old, QString::fromUtf8(kOldShape));
+    runSql(old, QString::fromUtf8(kOldRows));
+    // What 010 leaves behind when it is stopped after its marks: copies marked, file not
+    // recorded. And a table 030 needs is missing, so that the run fails there.
+    runSql(old, QStringLiteral("ALTER TABLE sms ADD COLUMN doublon INT NOT NULL DEFAULT 0;"
+                               "UPDATE sms SET doublon = id WHERE id IN (2, 5, 6);"
+                               "ALTER TABLE whatsapp_message ADD COLUMN doublon INT NOT NULL DEFAULT 0;"
+                               "UPDATE whatsapp_message SET doublon = id WHERE id = 3;"
+                               "RENAME TABLE parametres TO parametres_ailleurs;"));
+    AdminConnection conn(old);
+    try {
+        UpgradeYearDatabase(conn.db());
+        FAIL() << "the upgrade should fail at its last file";
+    } catch (const SchemaUpgradeError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("030-numbers-to-fix-and-parameters.sql"))) << e.what();
+        EXPECT_EQ(e.done().Applied, SchemaUpgradeNames().mid(0, 3));
+        const QString text = SchemaUpgradeReportText(e.done(), true);
+        EXPECT_TRUE(text.contains(QStringLiteral("Mise à jour appliquée : 010-messages-stored-once.sql\n")
+                                  + QStringLiteral("Mise à jour appliquée : 011-names-unique.sql\n")
+                                  + QStringLiteral("Mise à jour appliquée : 020-send-claims.sql\n")))
+            << text.toStdString();
+    }
+    runSql(old, QStringLiteral("RENAME TABLE parametres_ailleurs TO parametres;"));
+    const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
+    EXPECT_EQ(report.Applied, SchemaUpgradeNames().mid(3));
+    const QStringList expected{
+        QStringLiteral("SMS n° 2 (campagne 1, élève M1, numéro 699000001, identifiant MESSAGE-ID-2)"),
+        QStringLiteral("SMS n° 5 (campagne 3, contact 7, numéro 655000000, identifiant MESSAGE-ID-5)"),
+        QStringLiteral("SMS n° 6 (campagne 1, élève M2, numéro 699000003, identifiant MESSAGE-ID-1)"),
+        QStringLiteral("Message WhatsApp n° 3 (occasion occ-1, numéro 690000002, identifiant WA-MSG-2)"),
+        QStringLiteral("Campagne n° 2 « rentrée2025 »"),
+        QStringLiteral("Contact n° 2 « m.abena »"),
+        QStringLiteral("Groupe n° 2 « bureau apee »"),
+        QStringLiteral("Appartenance n° 2 (contact 1 au groupe 1)"),
+    };
+    EXPECT_EQ(report.Duplicates, expected);
+    const TSchemaUpgradeReport again = UpgradeYearDatabase(conn.db());
+    EXPECT_TRUE(again.Applied.isEmpty());
+    EXPECT_TRUE(again.Duplicates.isEmpty());
+    dropDatabase(old);
+}
+
+// Two upgrades of one database at once: the second waits for the first and then has
+// nothing left to do; one that cannot wait long enough says so in French and changes
+// nothing.
+TEST(SchemaUpgrade, TwoRunsAtOnceApplyEachFileOnce)
+{
+    const QString old = dbName("twice");
+    createYearDatabase(old);
+    runSql(old, QString::fromUtf8(kOldShape));
+    runSql(old, QString::fromUtf8(kOldRows));
+    {
+        AdminConnection holder(old, QStringLiteral("_holder"));
+        AdminConnection conn(old);
+        ASSERT_EQ(holder.scalar(QStringLiteral("SELECT GET_LOCK(") + kLock + QStringLiteral(", 0)")), QStringLiteral("1"));
+        try {
+            UpgradeYearDatabase(conn.db(), 1);
+            FAIL() << "the upgrade should wait for the other one";
+        } catch (const ParloError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Une autre mise à jour de la base %1 est en cours").arg(old)))
+                << e.what();
+        }
+        EXPECT_EQ(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade")), QStringLiteral("0"));
+        holder.scalar(QStringLiteral("SELECT RELEASE_LOCK(") + kLock + QStringLiteral(")"));
+    }
+
+    struct Outcome {
+        TSchemaUpgradeReport report;
+        QString failure;
+    };
+    Outcome outcomes[2];
+    {
+        std::vector<std::thread> runs;
+        for (int i = 0; i < 2; ++i) {
+            runs.emplace_back([&, i] {
+                try {
+                    AdminConnection conn(old, QStringLiteral("_run%1").arg(i));
+                    outcomes[i].report = UpgradeYearDatabase(conn.db());
+                } catch (const ParloError& e) {
+                    outcomes[i].failure = e.message();
+                }
+            });
+        }
+        for (std::thread& t : runs)
+            t.join();
+    }
+    EXPECT_EQ(outcomes[0].failure.toStdString(), "");
+    EXPECT_EQ(outcomes[1].failure.toStdString(), "");
+    QStringList applied = outcomes[0].report.Applied + outcomes[1].report.Applied;
+    EXPECT_EQ(applied, SchemaUpgradeNames());
+    EXPECT_EQ(outcomes[0].report.Duplicates.size() + outcomes[1].report.Duplicates.size(), 8);
+    EXPECT_TRUE(outcomes[0].report.Applied.isEmpty() || outcomes[1].report.Applied.isEmpty());
+    dropDatabase(old);
 }
 
 } // namespace

@@ -374,9 +374,9 @@ TEST_F(SmsGatewayTest, FaultsLeaveRowsUnchangedAndTheNextRunCompletesWithoutDupl
         // The gateway took the bulk and answered something unreadable.
         {"truncated JSON", FaultKind::Replace, 200, 0, "[{\"sms_id\":\"F-1\",\"sms_sta", "un tableau JSON était attendu"},
         {"object for array", FaultKind::Replace, 200, 0, "{\"sms_id\":\"x\"}", "un tableau JSON était attendu"},
-        {"number for text", FaultKind::Replace, 200, 0,
-         "[{\"sms_id\":1,\"sms_status\":2,\"sms_errormessage\":3,\"sms_statusdate\":4,\"bulk_code\":5}]",
-         "n'est pas une date correcte"},
+        {"number for text, a member missing", FaultKind::Replace, 200, 0,
+         "[{\"sms_id\":1,\"sms_errormessage\":3,\"sms_statusdate\":4,\"bulk_code\":5}]",
+         "Membre \"sms_status\" absent de la réponse."},
         {"array elements", FaultKind::Replace, 200, 0, "[[1,2],[3]]", "Membre \"sms_id\" absent de la réponse."},
         {"very large body", FaultKind::Replace, 200, 0, large, "dépasse la taille admise"},
         // Received, then the connection reset before any answer: posted once, never again
@@ -454,8 +454,10 @@ TEST_F(SmsGatewayTest, StoringAStateAnswerIsAllOrNothing)
                            {QStringLiteral("bulk_code"), QStringLiteral("B1")}};
     };
 
-    // A date without milliseconds: nothing of the answer is stored.
-    const QJsonArray bad{element("M1", "R", "2024-01-31T08:05:09.123", 1), element("M2", "R", "2024-01-31T08:05:09", 1)};
+    // An element without its state: nothing of the answer is stored.
+    QJsonObject withoutState = element("M2", "R", "2024-01-31T08:05:09", 1);
+    withoutState.remove(QStringLiteral("sms_status"));
+    const QJsonArray bad{element("M1", "R", "2024-01-31T08:05:09.123", 1), withoutState};
     try {
         TSMSUtil::parseResponse(bad, true);
         FAIL() << "expected an error";
@@ -500,6 +502,57 @@ TEST_F(SmsGatewayTest, StateDatesAreStoredInLocalTime)
                             true);
     EXPECT_EQ(scalar(QStringLiteral("SELECT DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s') FROM sms WHERE message_id = 'M1'")),
               QStringLiteral("2024-01-31 03:05:09"));
+}
+
+// The gateway's state dates in their usual forms are stored in local time; an SMS whose
+// state comes without a date takes the server's clock; one whose date cannot be read keeps
+// its row as it was and is named, and the rest of the answer is stored all the same.
+TEST_F(SmsGatewayTest, StateDatesOfEveryUsualFormAreStoredAndAnUnreadableOneIsNamed)
+{
+    const test::ScopedTimeZone school("Africa/Douala");
+    const char* ids[] = {"M1", "M2", "M3", "M4", "M5", "M6"};
+    for (const char* id : ids)
+        addSms(QStringLiteral("B1"), QLatin1String(id), QStringLiteral("699000001"), QStringLiteral("Un"), QStringLiteral("C"));
+    auto element = [](const char* id, const QString& date) {
+        return QStringLiteral(R"({"sms_id":"%1","sms_status":"R","sms_errormessage":"","sms_statusdate":%2,)"
+                              R"("sms_smscount":1,"bulk_code":"B1"})")
+            .arg(QLatin1String(id), date);
+    };
+    const QStringList elements{element("M1", QStringLiteral("\"2024-01-31T08:05:09\"")),
+                               element("M2", QStringLiteral("\"2024-01-31T08:05:09Z\"")),
+                               element("M3", QStringLiteral("\"2024-01-31T08:05:09.123+02:00\"")),
+                               element("M4", QStringLiteral("null")),
+                               element("M5", QStringLiteral("\"31/01/2024\""))};
+    QString body = QLatin1Char('[') + elements.join(QLatin1Char(','));
+    // M6: no date member at all.
+    body += QStringLiteral(R"(,{"sms_id":"M6","sms_status":"R","sms_errormessage":"","bulk_code":"B1"}])");
+    Fault fault;
+    fault.kind = FaultKind::Replace;
+    fault.status = 200;
+    fault.method = QStringLiteral("GET");
+    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
+    fault.body = body.toUtf8();
+    sim.addFault(fault);
+    const QString before = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"));
+    AuthenticateSMSGateway(session);
+    int count = 0;
+    UpdateMessagesStatus(session, count);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(message_id, ':', status_name, ':', "
+                                    "IFNULL(DATE_FORMAT(done_at, '%Y-%m-%d %H:%i:%s'), '-')) ORDER BY id) "
+                                    "FROM sms WHERE message_id IN ('M1', 'M2', 'M3', 'M5')")),
+              QStringLiteral("M1:R:2024-01-31 09:05:09,M2:R:2024-01-31 09:05:09,M3:R:2024-01-31 07:05:09,M5:C:-"));
+    // No date: the server's clock at the time of the poll.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(message_id, ':', status_name, ':', done_at >= '%1') "
+                                    "ORDER BY id) FROM sms WHERE message_id IN ('M4', 'M6')")
+                         .arg(before)),
+              QStringLiteral("M4:R:1,M6:R:1"));
+    const QString shown = dialogs->last();
+    EXPECT_TRUE(shown.contains(QStringLiteral("1 état(s) de SMS non enregistré(s), leur date est illisible : "
+                                              "M5 (« 31/01/2024 »).")))
+        << shown.toStdString();
+    // The SMS left out is still in progress: the next poll asks again.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT status_name FROM sms WHERE message_id = 'M5'")), QStringLiteral("C"));
 }
 
 // An SMS of a bulk the gateway answers for, but that the gateway does not list, was not

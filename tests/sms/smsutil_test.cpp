@@ -42,7 +42,52 @@ TEST(TSMSUtil, GatewayDatesBecomeLocalTime)
         EXPECT_EQ(local.date(), c.date);
         EXPECT_EQ(local.time(), c.time);
     }
-    EXPECT_THROW(TSMSUtil::JSONDateToDatetime(QStringLiteral("2024-01-31T08:05:09")), ParloError);
+}
+
+// The usual forms of a gateway's date: with or without a fraction of a second, UTC by
+// default or with "Z" or an offset; no date at all is an invalid date-time (the caller
+// stores the server's clock), and anything else is refused.
+TEST(TSMSUtil, GatewayDatesOfEveryUsualForm)
+{
+    struct Case {
+        const char* gateway;
+        QDateTime expected; // in UTC+1; invalid: none
+    };
+    const auto at = [](int h, int m, int s, int ms = 0) { return QDateTime(QDate(2024, 1, 31), QTime(h, m, s, ms)); };
+    const Case cases[] = {
+        {"2024-01-31T08:05:09.123", at(9, 5, 9, 123)},
+        {"2024-01-31T08:05:09", at(9, 5, 9)},
+        {"2024-01-31 08:05:09", at(9, 5, 9)},
+        {"2024-01-31T08:05:09Z", at(9, 5, 9)},
+        {"2024-01-31T08:05:09.123Z", at(9, 5, 9, 123)},
+        {"2024-01-31T08:05:09.5", at(9, 5, 9, 500)},
+        {"2024-01-31T08:05:09.123456Z", at(9, 5, 9, 123)},
+        {"2024-01-31T08:05:09+01:00", at(8, 5, 9)},
+        {"2024-01-31T08:05:09.250-05:00", at(14, 5, 9, 250)},
+        {"2024-01-31T08:05:09+0200", at(7, 5, 9)},
+        {" 2024-01-31T08:05:09 ", at(9, 5, 9)},
+        {"", QDateTime()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gateway);
+        const QDateTime read = TSMSUtil::JSONDateToDatetime(QLatin1String(c.gateway), QTimeZone("Africa/Douala"));
+        EXPECT_EQ(read.isValid(), c.expected.isValid());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(read.date(), c.expected.date());
+            EXPECT_EQ(read.time(), c.expected.time());
+        }
+    }
+    for (const char* refused : {"31/01/2024", "2024-01-31", "2024-01-31T08:05", "2024-13-31T08:05:09",
+                                "2024-01-31T25:05:09", "2024-01-31T08:05:09.", "2024-01-31T08:05:09+1",
+                                "2024-01-31T08:05:09 UTC+1", "4", "aujourd'hui"}) {
+        SCOPED_TRACE(refused);
+        try {
+            TSMSUtil::JSONDateToDatetime(QLatin1String(refused));
+            ADD_FAILURE() << "accepted";
+        } catch (const ParloError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' n'est pas une date correcte").arg(QLatin1String(refused)));
+        }
+    }
 }
 
 TEST(TSMSUtil, NormalizeMessageContent)

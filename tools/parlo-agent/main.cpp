@@ -8,6 +8,9 @@
 //                                             program's (its passphrase file beside it)
 //   --db-timeout SECONDS                      how long a silent database server is waited
 //                                             for before its link is taken for lost (120)
+//   --settings-origin FILE                    the settings file the one read is a copy of
+//                                             (the service reads a private copy): the
+//                                             rights of its passphrase file are checked
 //
 // The settings file's encryption keys (ssl_ca, ssl_cert, ssl_key, ssl_verify_server_cert)
 // apply to every connection, as in the program; a link to a server across the network
@@ -73,6 +76,10 @@ int main(int argc, char** argv)
          QCoreApplication::translate("parlo-agent", "Secondes d'attente d'un serveur de base de données muet avant de "
                                                     "tenir la connexion pour perdue (120 par défaut)."),
          QStringLiteral("SECONDS")},
+        {QStringLiteral("settings-origin"),
+         QStringLiteral("Fichier des paramètres dont celui lu est une copie : les droits de son fichier de phrase de "
+                        "protection sont vérifiés."),
+         QStringLiteral("FILE")},
     });
     parser.process(app);
 
@@ -110,6 +117,14 @@ int main(int argc, char** argv)
     TMainDataModule dm;
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
+        // The passphrase opens every protected value: a file others can read gives them away
+        // (the file read, and the one it was copied from).
+        QStringList checked{PassphraseFilePath(settingsPath)};
+        if (parser.isSet(QStringLiteral("settings-origin")))
+            checked.append(PassphraseFilePath(parser.value(QStringLiteral("settings-origin"))));
+        for (const QString& file : std::as_const(checked))
+            if (const QString exposed = PassphraseFileExposureWarning(file); !exposed.isEmpty())
+                AgentLog(AgentLogLevel::Warning, QString(exposed).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
         const ConnectionSettings settings = ReadConnectionSettings(settingsPath, passphrase);
         const QString plainLink = UseConnectionSettingsTls(settings);
         if (!plainLink.isEmpty())

@@ -12,9 +12,11 @@
 // `upgrade-db` brings a school year's database to the schema of this version (db/upgrade,
 // each file once, recorded in its table schema_upgrade); the account must be allowed to
 // alter the tables (an administrator, not the school's account). It prints what it applied
-// and names the rows an older database held twice for a key now unique, which it keeps.
-// Its --ssl-* options encrypt its link as those of `write` encrypt the program's; a plain
-// link to a server across the network is reported on standard error.
+// (also when a later file fails) and names the rows an older database held twice for a key
+// now unique, which it keeps, each once over all the runs. A second upgrade of the same
+// database started meanwhile waits for the first, a minute at most. Its --ssl-* options
+// encrypt its link as those of `write` encrypt the program's; a plain link to a server
+// across the network is reported on standard error.
 //
 // No secret is taken on the command line, where the list of processes shows it to every
 // user of the machine: the value to protect and the password are read from the first line
@@ -274,6 +276,11 @@ int upgradeDatabase(const CommandLine& line)
         try {
             const parlo::TSchemaUpgradeReport report = parlo::UpgradeYearDatabase(db);
             writeTo(stdout, parlo::SchemaUpgradeReportText(report));
+        } catch (const parlo::SchemaUpgradeError& e) {
+            // What went through before the failure is told all the same.
+            writeTo(stdout, parlo::SchemaUpgradeReportText(e.done(), true));
+            writeTo(stderr, e.message() + QLatin1Char('\n'));
+            status = 1;
         } catch (const ParloError& e) {
             writeTo(stderr, e.message() + QLatin1Char('\n'));
             status = 1;

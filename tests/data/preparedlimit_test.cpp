@@ -1,0 +1,209 @@
+// The server's prepared statements are few per connection, however many statements a
+// connection runs, and a server at its max_prepared_stmt_count (the statements of all its
+// clients) still runs every statement of the program: the statements a connection keeps
+// are given back to the server to make room.
+
+#include "data/errors.h"
+#include "data/sqlquery.h"
+#include "support/ownserver.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace parlo;
+
+namespace {
+
+constexpr int kServerLimit = 40;
+
+class PreparedLimit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::MariaDbBinary(QStringLiteral("mariadbd")).isEmpty())
+            GTEST_SKIP() << "MariaDB server binaries not found";
+        ASSERT_TRUE(own.install());
+        ASSERT_TRUE(own.start({QStringLiteral("--max-prepared-stmt-count=%1").arg(kServerLimit)}));
+        ASSERT_TRUE(own.client(QString(), QStringLiteral("CREATE DATABASE limite;"
+                                                         "CREATE USER 'parlo_limite'@'127.0.0.1' IDENTIFIED BY '%1';"
+                                                         "GRANT ALL ON limite.* TO 'parlo_limite'@'127.0.0.1';")
+                                              .arg(test::OwnServer::kPassword)));
+    }
+    void TearDown() override
+    {
+        for (const QString& name : std::as_const(names)) {
+            {
+                QSqlDatabase db = QSqlDatabase::database(name, false);
+                ForgetPreparedStatements(db);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    QSqlDatabase open(const QString& name)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        names.append(name);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(own.port);
+        db.setUserName(QStringLiteral("parlo_limite"));
+        db.setPassword(test::OwnServer::kPassword);
+        db.setDatabaseName(QStringLiteral("limite"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        return db;
+    }
+
+    // The server's count of prepared statements, all clients together (read as text,
+    // which prepares nothing).
+    int serverCount(const QSqlDatabase& db)
+    {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SHOW GLOBAL STATUS LIKE 'Prepared_stmt_count'")) || !q.next())
+            return -1;
+        return q.value(1).toInt();
+    }
+
+    // Runs `count` statements of distinct texts, from `first` on; the failures' messages.
+    static QStringList runDistinct(const QSqlDatabase& db, int first, int count)
+    {
+        QStringList failures;
+        for (int i = first; i < first + count; ++i) {
+            try {
+                SqlQuery q(db, QStringLiteral("SELECT :v + %1").arg(i));
+                q.bind(QStringLiteral(":v"), 1).exec();
+                if (!q.next() || q.value(0).toInt() != i + 1)
+                    failures.append(QStringLiteral("%1: wrong result").arg(i));
+            } catch (const ParloError& e) {
+                failures.append(QStringLiteral("%1: ").arg(i) + e.message());
+            }
+        }
+        return failures;
+    }
+
+    test::OwnServer own;
+    QStringList names;
+};
+
+TEST_F(PreparedLimit, AConnectionHoldsAFewStatementsAndAServerAtItsLimitStillRunsEveryOne)
+{
+    const int kept = PreparedStatementsKeptAtMost();
+    ASSERT_LT(kept, kServerLimit);
+    const QSqlDatabase a = open(QStringLiteral("limit_a"));
+    // Many statements on one connection: the server holds no more of them than are kept.
+    EXPECT_EQ(runDistinct(a, 0, 100).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(PreparedStatementsKept(a), kept);
+    EXPECT_EQ(serverCount(a), kept);
+    // The ones used last are the ones kept: they run again without being prepared again.
+    EXPECT_EQ(runDistinct(a, 100 - kept, kept).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(serverCount(a), kept);
+
+    // A second connection reaches the server's limit: its statements still run.
+    const QSqlDatabase b = open(QStringLiteral("limit_b"));
+    EXPECT_EQ(runDistinct(b, 1000, kept).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(serverCount(b), kServerLimit);
+
+    // Another client holds every place left: the kept statements of the connection make room.
+    const QSqlDatabase other = open(QStringLiteral("limit_other"));
+    std::vector<std::unique_ptr<QSqlQuery>> held;
+    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
+        auto q = std::make_unique<QSqlQuery>(other);
+        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
+        held.push_back(std::move(q));
+    }
+    ASSERT_EQ(serverCount(other), kServerLimit);
+    EXPECT_EQ(runDistinct(a, 2000, 5).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(runDistinct(b, 3000, 5).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_LE(serverCount(other), kServerLimit);
+    held.clear();
+}
+
+// Every place taken by another client, and none kept by the connection: the statement runs
+// all the same (without being prepared), its values stored and read back exactly as a
+// prepared statement stores and reads them, a failure reported in the same words.
+TEST_F(PreparedLimit, WithEveryPlaceHeldElsewhereAStatementRunsUnpreparedAlike)
+{
+    ASSERT_TRUE(own.client(QStringLiteral("limite"), QStringLiteral(
+        "CREATE TABLE typed (id INT PRIMARY KEY, t VARCHAR(50), i INT, u INT UNSIGNED, bi BIGINT, bo TINYINT, "
+        "d DOUBLE, de DECIMAL(10,2), f FLOAT, dt DATE, dtt DATETIME(3), tm TIME, bl BLOB, bt BIT(8), y YEAR, "
+        "n VARCHAR(5) NULL, zd DATE NULL);")));
+    const QSqlDatabase a = open(QStringLiteral("limit_unprepared"));
+    const QString insert = QStringLiteral("INSERT INTO typed VALUES (:id, :t, :i, :u, :bi, :bo, :d, :de, :f, :dt, :dtt, "
+                                          ":tm, :bl, b'101', 2024, :n, '0000-00-00')");
+    const auto store = [&](int id) {
+        SqlQuery q(a, insert);
+        q.bind(QStringLiteral(":id"), id)
+            .bind(QStringLiteral(":t"), QStringLiteral("l'élève \\ \"x\" ; --"))
+            .bind(QStringLiteral(":i"), -42)
+            .bind(QStringLiteral(":u"), 4000000000u)
+            .bind(QStringLiteral(":bi"), qlonglong(-9000000000LL))
+            .bind(QStringLiteral(":bo"), true)
+            .bind(QStringLiteral(":d"), 0.1 + 0.2)
+            .bind(QStringLiteral(":de"), 1234.5)
+            .bind(QStringLiteral(":f"), 1.5)
+            .bind(QStringLiteral(":dt"), QDate(2024, 2, 29))
+            .bind(QStringLiteral(":dtt"), QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9, 123)))
+            .bind(QStringLiteral(":tm"), QTime(23, 59, 58))
+            .bind(QStringLiteral(":bl"), QByteArray("\0\x01'\\\xff", 5))
+            .bind(QStringLiteral(":n"), QVariant(QMetaType(QMetaType::QString)))
+            .exec();
+        return q.numRowsAffected();
+    };
+    const auto read = [&](int id) {
+        SqlQuery q(a, QStringLiteral("SELECT * FROM typed WHERE id = :id"));
+        q.bind(QStringLiteral(":id"), id).exec();
+        EXPECT_TRUE(q.next());
+        QStringList values;
+        for (int i = 1; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            values.append(q.record().fieldName(i) + QLatin1Char(':') + QString::fromLatin1(v.typeName()) + QLatin1Char(':')
+                          + (v.isNull() ? QStringLiteral("NULL") : v.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString()));
+        }
+        return values.join(QLatin1Char('|'));
+    };
+    EXPECT_EQ(store(1), 1);
+    const QString prepared = read(1);
+    ForgetPreparedStatements(a);
+
+    const QSqlDatabase other = open(QStringLiteral("limit_holder"));
+    std::vector<std::unique_ptr<QSqlQuery>> held;
+    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
+        auto q = std::make_unique<QSqlQuery>(other);
+        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
+        held.push_back(std::move(q));
+    }
+    ASSERT_EQ(serverCount(other), kServerLimit);
+    EXPECT_EQ(store(2), 1);
+    EXPECT_EQ(read(2).toStdString(), prepared.toStdString());
+    EXPECT_EQ(PreparedStatementsKept(a), 0);
+    EXPECT_EQ(serverCount(other), kServerLimit);
+    // Rows walked again, a statement without values, and a failure in French.
+    {
+        SqlQuery q(a, QStringLiteral("SELECT id FROM typed ORDER BY id"));
+        q.exec();
+        EXPECT_EQ(q.size(), 2);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(QStringLiteral("id")).toInt(), 1);
+        ASSERT_TRUE(q.next());
+        EXPECT_FALSE(q.next());
+        q.rewind();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    try {
+        store(2);
+        ADD_FAILURE() << "a second row of the same key was stored";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.nativeCode(), QStringLiteral("1062"));
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cet enregistrement existe déjà"))) << e.what();
+    }
+    held.clear();
+}
+
+} // namespace
