@@ -13,7 +13,6 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <list>
 #include <mutex>
@@ -40,8 +39,6 @@ bool IsConnectionLost(const QString& nativeCode)
 struct SqlQuery::Placeholders {
     QByteArray text;
     QStringList names;
-    QString plain;             // the text sent, before its UTF-8 encoding
-    QList<qsizetype> offsets;  // where each "?" stands in plain
 };
 
 // How a result column is read into its buffer and turned into a value.
@@ -255,21 +252,18 @@ std::shared_ptr<const SqlQuery::Placeholders> parsePlaceholders(const QString& s
             while (end < n && isNameChar(sql.at(end)))
                 ++end;
             result->names.append(sql.mid(i, end - i));
-            result->offsets.append(text.size());
             text += QLatin1Char('?');
             i = end;
         } else {
-            if (c == QLatin1Char('?')) {
+            if (c == QLatin1Char('?'))
                 result->names.append(QString());
-                result->offsets.append(text.size());
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
                 quote = c;
             text += c;
             ++i;
         }
     }
     result->text = text.toUtf8();
-    result->plain = text;
     return result;
 }
 
@@ -460,29 +454,6 @@ bool isIntegerType(int id)
         || id == QMetaType::Int || id == QMetaType::UInt || id == QMetaType::LongLong || id == QMetaType::ULongLong;
 }
 
-// An integer column's value in the type Qt's driver gives it.
-QVariant integerValue(qint64 v, int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Char:
-        return QVariant(static_cast<int>(v));
-    case QMetaType::UChar:
-        return QVariant(static_cast<uint>(v));
-    case QMetaType::Short:
-        return QVariant::fromValue(static_cast<short>(v));
-    case QMetaType::UShort:
-        return QVariant::fromValue(static_cast<ushort>(v));
-    case QMetaType::Int:
-        return QVariant(static_cast<int>(v));
-    case QMetaType::UInt:
-        return QVariant(static_cast<uint>(v));
-    case QMetaType::ULongLong:
-        return QVariant(static_cast<qulonglong>(v));
-    default:
-        return QVariant(static_cast<qlonglong>(v));
-    }
-}
-
 QVariant columnValue(const Column& c)
 {
     if (c.isNull)
@@ -491,7 +462,24 @@ QVariant columnValue(const Column& c)
     case ColumnKind::Integer: {
         qint64 v = 0;
         std::memcpy(&v, c.buffer.data(), sizeof v);
-        return integerValue(v, c.type.id());
+        switch (c.type.id()) {
+        case QMetaType::Char:
+            return QVariant(static_cast<int>(v));
+        case QMetaType::UChar:
+            return QVariant(static_cast<uint>(v));
+        case QMetaType::Short:
+            return QVariant::fromValue(static_cast<short>(v));
+        case QMetaType::UShort:
+            return QVariant::fromValue(static_cast<ushort>(v));
+        case QMetaType::Int:
+            return QVariant(static_cast<int>(v));
+        case QMetaType::UInt:
+            return QVariant(static_cast<uint>(v));
+        case QMetaType::ULongLong:
+            return QVariant(static_cast<qulonglong>(v));
+        default:
+            return QVariant(static_cast<qlonglong>(v));
+        }
     }
     case ColumnKind::Bits: {
         quint64 v = 0;
@@ -525,100 +513,7 @@ QVariant columnValue(const Column& c)
     return text;
 }
 
-// A result column as Qt's driver describes it.
-QSqlField fieldOf(const MYSQL_FIELD* field, QMetaType type)
-{
-    QSqlField column(QString::fromUtf8(field->name), type, QString::fromUtf8(field->table));
-    column.setRequired(IS_NOT_NULL(field->flags));
-    column.setLength(static_cast<int>(field->length));
-    column.setPrecision(static_cast<int>(field->decimals));
-    column.setAutoValue(field->flags & AUTO_INCREMENT_FLAG);
-    return column;
-}
-
-// A value of a result read as text (a statement run without being prepared), in the type
-// and form the same column gives a prepared statement.
-QVariant textValue(const MYSQL_FIELD* field, QMetaType type, const char* data, unsigned long length)
-{
-    if (!data)
-        return QVariant(type);
-    const QByteArray raw(data, static_cast<qsizetype>(length));
-    if (field->type == MYSQL_TYPE_BIT) {
-        quint64 v = 0;
-        for (const char byte : raw)
-            v = (v << 8) | static_cast<quint8>(byte);
-        return QVariant::fromValue(v);
-    }
-    if (isIntegerType(type.id()))
-        return integerValue((field->flags & UNSIGNED_FLAG) ? static_cast<qint64>(raw.toULongLong()) : raw.toLongLong(),
-                            type.id());
-    switch (type.id()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime: {
-        const QDate date(raw.mid(0, 4).toInt(), raw.mid(5, 2).toInt(), raw.mid(8, 2).toInt());
-        if (type.id() == QMetaType::QDate)
-            return date;
-        const int micro = raw.size() > 20 ? (raw.mid(20) + "000000").left(6).toInt() : 0;
-        return QDateTime(date, QTime(raw.mid(11, 2).toInt(), raw.mid(14, 2).toInt(), raw.mid(17, 2).toInt(), micro / 1000));
-    }
-    case QMetaType::Double: {
-        bool ok = false;
-        const double number = QString::fromLatin1(raw).toDouble(&ok);
-        return ok ? QVariant(number) : QVariant();
-    }
-    case QMetaType::QByteArray:
-        return raw;
-    default:
-        return QString::fromUtf8(raw);
-    }
-}
-
-// A bound value written into a statement's text as a literal: numbers as numbers (a
-// double in the exponent form, which the server reads as a double), bytes in hexadecimal,
-// texts, dates and times quoted and escaped by the client library for the link's
-// character set and SQL mode.
-QByteArray literalOf(MYSQL* link, const QVariant& value)
-{
-    if (isNullValue(value))
-        return QByteArrayLiteral("NULL");
-    const auto quoted = [link](const QByteArray& text) {
-        QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
-        const unsigned long n = mysql_real_escape_string(link, escaped.data(), text.constData(),
-                                                         static_cast<unsigned long>(text.size()));
-        escaped.truncate(static_cast<qsizetype>(n));
-        return '\'' + escaped + '\'';
-    };
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QByteArrayLiteral("1") : QByteArrayLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toString().toLatin1();
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        return std::isfinite(d) ? QByteArray::number(d, 'e', 17) : QByteArrayLiteral("NULL");
-    }
-    case QMetaType::QByteArray:
-        return "X'" + value.toByteArray().toHex() + '\'';
-    case QMetaType::QDate:
-        return quoted(value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1());
-    case QMetaType::QTime:
-        return quoted(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1());
-    case QMetaType::QDateTime:
-        return quoted(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1());
-    default:
-        return quoted(value.toString().toUtf8());
-    }
-}
-
 } // namespace
-
-// The rows of a statement run without being prepared.
-struct SqlQuery::TextRows {
-    std::vector<QVariantList> rows;
-};
 
 quint64 ExecutedStatements() { return g_executed.load(); }
 
@@ -660,7 +555,6 @@ SqlQuery::SqlQuery(SqlQuery&& other) noexcept
     , m_nextPositional(other.m_nextPositional)
     , m_driver(other.m_driver)
     , m_statement(std::move(other.m_statement))
-    , m_textRows(std::move(other.m_textRows))
     , m_failed(other.m_failed)
     , m_keep(other.m_keep)
     , m_generation(other.m_generation)
@@ -764,7 +658,6 @@ SqlQuery& SqlQuery::exec()
     if (m_statement && m_statement->stmt)
         mysql_stmt_free_result(m_statement->stmt);
     m_failed = true; // until it succeeds
-    m_textRows.reset();
     m_columns = QSqlRecord();
     m_at = -1;
     m_rows = -1;
@@ -831,16 +724,6 @@ SqlQuery& SqlQuery::exec()
         KeptStatements::instance().forget(m_driver);
         rc = runFresh();
         m_keep = false;
-        // Other clients hold every place: the statement runs without being prepared, its
-        // values written into its text as literals.
-        if (rc != 0 && mysql_stmt_errno(m_statement->stmt) == ER_MAX_PREPARED_STMT_COUNT_REACHED) {
-            m_statement.reset();
-            runUnprepared(link);
-            m_failed = false;
-            if (changesStructure(m_sql))
-                KeptStatements::instance().forget(m_driver);
-            return *this;
-        }
     }
     if (rc != 0) {
         const QSqlError error = statementError(m_statement->stmt, "Unable to execute statement");
@@ -852,54 +735,6 @@ SqlQuery& SqlQuery::exec()
     if (changesStructure(m_sql))
         KeptStatements::instance().forget(m_driver);
     return *this;
-}
-
-void SqlQuery::runUnprepared(MYSQL* link)
-{
-    const QString& plain = m_placeholders->plain;
-    const QList<qsizetype>& offsets = m_placeholders->offsets;
-    QByteArray text;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < offsets.size(); ++i) {
-        text += plain.mid(from, offsets.at(i) - from).toUtf8();
-        text += literalOf(link, m_values.at(i));
-        from = offsets.at(i) + 1;
-    }
-    text += plain.mid(from).toUtf8();
-    const auto linkError = [link](const char* what) {
-        return QSqlError(QString::fromLatin1(what), QString::fromUtf8(mysql_error(link)), QSqlError::StatementError,
-                         QString::number(mysql_errno(link)));
-    };
-    if (mysql_real_query(link, text.constData(), static_cast<unsigned long>(text.size())))
-        fail(linkError("Unable to execute statement"));
-    MYSQL_RES* result = mysql_store_result(link);
-    if (!result) {
-        if (mysql_field_count(link) != 0)
-            fail(linkError("Unable to store result"));
-        m_affected = static_cast<int>(mysql_affected_rows(link));
-        if (const my_ulonglong id = mysql_insert_id(link))
-            m_insertId = QVariant(static_cast<qulonglong>(id));
-        return;
-    }
-    const unsigned int fields = mysql_num_fields(result);
-    std::vector<QMetaType> types(fields);
-    for (unsigned int i = 0; i < fields; ++i) {
-        const MYSQL_FIELD* field = mysql_fetch_field_direct(result, i);
-        types[i] = columnType(field->type, field->flags);
-        m_columns.append(fieldOf(field, types[i]));
-    }
-    m_textRows = std::make_unique<TextRows>();
-    while (MYSQL_ROW row = mysql_fetch_row(result)) {
-        const unsigned long* lengths = mysql_fetch_lengths(result);
-        QVariantList values;
-        values.reserve(static_cast<qsizetype>(fields));
-        for (unsigned int i = 0; i < fields; ++i)
-            values.append(textValue(mysql_fetch_field_direct(result, i), types[i], row[i], lengths[i]));
-        m_textRows->rows.push_back(std::move(values));
-    }
-    m_rows = static_cast<int>(m_textRows->rows.size());
-    m_affected = static_cast<int>(mysql_affected_rows(link));
-    mysql_free_result(result);
 }
 
 void SqlQuery::readResult()
@@ -960,7 +795,12 @@ void SqlQuery::readResult()
         b.length = &c.length;
         b.is_null = &c.isNull;
         b.error = &c.error;
-        m_columns.append(fieldOf(field, c.type));
+        QSqlField column(QString::fromUtf8(field->name), c.type, QString::fromUtf8(field->table));
+        column.setRequired(IS_NOT_NULL(field->flags));
+        column.setLength(static_cast<int>(field->length));
+        column.setPrecision(static_cast<int>(field->decimals));
+        column.setAutoValue(field->flags & AUTO_INCREMENT_FLAG);
+        m_columns.append(column);
     }
     mysql_free_result(meta);
     if (mysql_stmt_bind_result(stmt, s.resultBinds.data())) {
@@ -974,14 +814,6 @@ void SqlQuery::readResult()
 
 bool SqlQuery::next()
 {
-    if (m_textRows) {
-        if (m_at + 1 < m_rows) {
-            ++m_at;
-            return true;
-        }
-        m_at = m_rows;
-        return false;
-    }
     if (!m_statement || m_rows < 0 || m_at >= m_rows)
         return false;
     const int rc = mysql_stmt_fetch(m_statement->stmt);
@@ -995,10 +827,6 @@ bool SqlQuery::next()
 
 void SqlQuery::rewind()
 {
-    if (m_textRows) {
-        m_at = -1;
-        return;
-    }
     if (!m_statement || m_rows < 0)
         return;
     mysql_stmt_data_seek(m_statement->stmt, 0);
@@ -1007,8 +835,6 @@ void SqlQuery::rewind()
 
 QVariant SqlQuery::value(int index) const
 {
-    if (m_textRows && m_at >= 0 && m_at < m_rows && index >= 0 && index < m_columns.count())
-        return m_textRows->rows[static_cast<std::size_t>(m_at)].at(index);
     if (!m_statement || m_at < 0 || m_at >= m_rows || index < 0
         || index >= static_cast<int>(m_statement->columns.size())) {
         qWarning("SqlQuery::value: no value at column %d of the current row", index);
@@ -1030,10 +856,7 @@ QVariant SqlQuery::value(const QString& column) const
 QSqlRecord SqlQuery::record() const
 {
     QSqlRecord row = m_columns;
-    if (m_textRows && m_at >= 0 && m_at < m_rows) {
-        for (int i = 0; i < row.count(); ++i)
-            row.setValue(i, m_textRows->rows[static_cast<std::size_t>(m_at)].at(i));
-    } else if (m_statement && m_at >= 0 && m_at < m_rows) {
+    if (m_statement && m_at >= 0 && m_at < m_rows) {
         for (int i = 0; i < row.count(); ++i)
             row.setValue(i, columnValue(m_statement->columns[static_cast<std::size_t>(i)]));
     }

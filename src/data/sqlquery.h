@@ -32,7 +32,6 @@
 #include <memory>
 
 class QSqlDriver;
-struct st_mysql; // the client library's link (MYSQL)
 
 namespace parlo {
 
@@ -71,15 +70,12 @@ public:
 
     struct Statement;
     struct Placeholders;
-    struct TextRows;
 
 private:
     [[noreturn]] void fail(const QSqlError& error) const;
     // Gives the prepared statement back to the connection's kept statements (or drops it).
     void release();
     void readResult();
-    // Runs the statement through the text protocol, its values written in as literals.
-    void runUnprepared(st_mysql* link);
 
     QString m_sql;
     std::shared_ptr<const Placeholders> m_placeholders;
@@ -90,7 +86,6 @@ private:
     // connection was removed).
     QPointer<QSqlDriver> m_driver;
     std::unique_ptr<Statement> m_statement;
-    std::unique_ptr<TextRows> m_textRows; // the rows of a statement run unprepared
     bool m_failed = false;
     bool m_keep = true; // false: dropped after use (prepared when the server was at its limit)
     quint64 m_generation = 0; // of the connection's kept statements when taken or made
