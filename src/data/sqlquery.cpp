@@ -901,6 +901,14 @@ QString DatabaseErrorSentence(const QString& nativeCode)
     if (busy.contains(nativeCode))
         return QStringLiteral("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
                               "Attendez un instant puis recommencez.");
+    // Every place the server keeps for prepared statements (max_prepared_stmt_count, for all
+    // its clients) is taken by other clients: the statement is not run, never run with its
+    // values written into its text.
+    if (nativeCode == QStringLiteral("1461"))
+        return QStringLiteral("Le serveur de base de données a atteint le nombre d'instructions préparées qu'il "
+                              "accepte pour tous les postes (max_prepared_stmt_count) ; l'opération n'a pas été "
+                              "faite. Recommencez dans un instant ; si cela se répète, demandez à l'administrateur "
+                              "du serveur d'augmenter cette limite.");
     if (nativeCode == QStringLiteral("2026"))
         return QStringLiteral("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
                               "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "

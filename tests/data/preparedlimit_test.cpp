@@ -123,4 +123,39 @@ TEST_F(PreparedLimit, AConnectionHoldsAFewStatementsAndAServerAtItsLimitStillRun
     held.clear();
 }
 
+// Every place taken by other clients, and none kept by the connection: the statement is
+// refused in French and changes nothing; its values are never written into its text.
+TEST_F(PreparedLimit, WithEveryPlaceHeldElsewhereAStatementIsRefusedInFrench)
+{
+    ASSERT_TRUE(own.client(QStringLiteral("limite"), QStringLiteral("CREATE TABLE refused (id INT PRIMARY KEY);")));
+    const QSqlDatabase a = open(QStringLiteral("limit_refused"));
+    ForgetPreparedStatements(a);
+    const QSqlDatabase other = open(QStringLiteral("limit_holder"));
+    std::vector<std::unique_ptr<QSqlQuery>> held;
+    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
+        auto q = std::make_unique<QSqlQuery>(other);
+        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
+        held.push_back(std::move(q));
+    }
+    ASSERT_EQ(serverCount(other), kServerLimit);
+    try {
+        SqlQuery q(a, QStringLiteral("INSERT INTO refused (id) VALUES (:id)"));
+        q.bind(QStringLiteral(":id"), 1).exec();
+        ADD_FAILURE() << "the statement ran without a place on the server";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.nativeCode(), QStringLiteral("1461"));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("max_prepared_stmt_count) ; l'opération n'a pas été faite")))
+            << e.what();
+    }
+    EXPECT_EQ(PreparedStatementsKept(a), 0);
+    held.clear();
+    QSqlQuery count(other);
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM refused")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), 0);
+    // Once places are free again, the same statement runs.
+    SqlQuery q(a, QStringLiteral("INSERT INTO refused (id) VALUES (:id)"));
+    q.bind(QStringLiteral(":id"), 1).exec();
+    EXPECT_EQ(q.numRowsAffected(), 1);
+}
+
 } // namespace
