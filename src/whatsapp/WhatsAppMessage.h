@@ -168,6 +168,26 @@ int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>
 // The bulks to poll (as TWhatsAppMessage::GetNotCompletedBulkId) with the external ids of
 // all their rows, in one statement; bulks in the order of their first row.
 QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee);
+// The same for the bulks having rows of uncertain outcome, created within 15 days.
+QList<std::pair<QString, QSet<QString>>> ReadUncertainBulks(const QString& Annee);
+// The parameter holding the time the uncertain bulks were last asked about.
+inline const QString kUncertainCheckParameter = QStringLiteral("PARLO_WHATSAPP_UNCERTAIN_CHECKED_AT");
+// True when the uncertain bulks may be asked about now: their last check is at least
+// DelaySeconds old (or there was none), and this call has just recorded the new one, in
+// one statement, so that of several workstations asking at once one only does it.
+bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds);
+// The bulk id to store for messages posted in bulk BulkId that the gateway files under
+// GatewayBulkId: the gateway's when it is a new id no stored message carries, otherwise
+// the posted one (never an empty id).
+QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId);
+// The gateway says it already holds bulk BulkId: its rows Ids still uncertain count as
+// received ("C", followed by the polls) under AcceptedBulkId(BulkId, GatewayBulkId).
+// Returns their number.
+int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids,
+                   const QString& GatewayBulkId);
+// Under the claim (ClaimChannel, ClaimToken) of the post's bulk: its rows made uncertain
+// for a post that never left go back to "W". Returns their number.
+int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);
 
 // One JSON string (quotes included), every character that JSON requires escaped.
 QString JsonString(const QString& value);
