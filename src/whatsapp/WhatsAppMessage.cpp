@@ -544,7 +544,7 @@ QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
     // Created at most 15 calendar days before or after today, written so that the index
     // on (msg_status, created_at) serves it.
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
-                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND msg_status IN ('C', 'S') "
+                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND bulk_id <> '' AND msg_status IN ('C', 'S') "
                                               "AND created_at >= CURDATE() - INTERVAL 15 DAY "
                                               "AND created_at < CURDATE() + INTERVAL 16 DAY"));
     q.exec();

@@ -71,7 +71,7 @@ public:
     // sent_at) in one transaction. Only rows of that bulk change: an element naming a
     // message of another bulk (or none) is left out; their number is returned.
     static int ApplySendResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray);
-    // Bulks with rows in "C" or "S" created within 15 days of today.
+    // Bulks (by a non-empty id) with rows in "C" or "S" created within 15 days of today.
     static QStringList GetNotCompletedBulkId(const QString& Annee);
     // Writes the status answer about bulk BulkId (state, error text, done_at) in one
     // transaction, to that bulk's rows only; returns the number of elements left out. A
