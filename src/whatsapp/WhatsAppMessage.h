@@ -69,7 +69,9 @@ public:
     static QStringList GetWaitingBulkIds(const QString& Annee);
     // Writes the gateway's answer to the send of bulk BulkId (bulk id, state, error text,
     // sent_at) in one transaction. Only rows of that bulk change: an element naming a
-    // message of another bulk (or none) is left out; their number is returned.
+    // message of another bulk (or none) is left out; their number is returned. A message
+    // takes the bulk id of its element only when it is a new id no other bulk carries;
+    // otherwise (another bulk's id, or none) it stays in BulkId.
     static int ApplySendResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray);
     // Bulks (by a non-empty id) with rows in "C" or "S" created within 15 days of today.
     static QStringList GetNotCompletedBulkId(const QString& Annee);
