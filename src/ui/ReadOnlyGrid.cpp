@@ -20,10 +20,10 @@ namespace {
 // tooltip. Owned by the grid.
 class GridColumnFitter : public QObject {
 public:
-    explicit GridColumnFitter(QTableView* Grid) : QObject(Grid), m_grid(Grid)
+    explicit GridColumnFitter(QTableView* Grid) : QObject(Grid), m_grid(Grid), m_viewport(Grid->viewport())
     {
         Grid->installEventFilter(this);
-        Grid->viewport()->installEventFilter(this);
+        m_viewport->installEventFilter(this);
         Grid->setTextElideMode(Qt::ElideRight);
         Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     }
@@ -48,6 +48,9 @@ public:
     }
 
 protected:
+    // The grid's own events still come here while it is being destroyed (its children are
+    // removed once it is no longer a table view): only the watched pointers are compared,
+    // and the grid is used as a table view only for the events of a living grid.
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         if (Watched == m_grid) {
@@ -62,7 +65,7 @@ protected:
             } else if (Event->type() == QEvent::Hide) {
                 m_opened = false;
             }
-        } else if (Watched == m_grid->viewport() && Event->type() == QEvent::ToolTip) {
+        } else if (Watched == m_viewport.data() && Event->type() == QEvent::ToolTip) {
             return showCutText(static_cast<QHelpEvent*>(Event));
         }
         return false;
@@ -144,6 +147,7 @@ private:
     }
 
     QTableView* m_grid;
+    QPointer<QWidget> m_viewport;
     QPointer<QAbstractItemModel> m_model;
     bool m_pending = false;
     bool m_opened = false;
