@@ -214,10 +214,28 @@ void SendClaims::releaseAll()
     // connection is opened again for this: the claims of the lost link are given up.
     if (TMainDataModule::current().InTransaction())
         return;
-    ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
-            {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    if (m_kept.isEmpty()) {
+        ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+                {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    } else {
+        SqlQuery q(yearDb());
+        q.prepare(QStringLiteral("DELETE FROM send_claim WHERE channel = ? AND token = ? AND bulk_id NOT IN (")
+                  + QStringLiteral("?, ").repeated(m_kept.size() - 1) + QStringLiteral("?)"));
+        q.addBind(m_channel);
+        q.addBind(m_token);
+        for (const QString& bulk : std::as_const(m_kept))
+            q.addBind(bulk);
+        q.exec();
+    }
     m_held.clear();
     m_unsure = false;
+}
+
+void SendClaims::keep(const QString& BulkId)
+{
+    m_held.removeAll(BulkId);
+    if (!m_kept.contains(BulkId))
+        m_kept.append(BulkId);
 }
 
 } // namespace parlo

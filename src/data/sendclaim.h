@@ -51,6 +51,10 @@ public:
     // Gives a claim up.
     void release(const QString& BulkId);
     void releaseAll();
+    // Leaves a claim in place past this object: it is no longer held, renewed or given up
+    // by it (releaseAll spares it), for whoever keeps its token to give it up later; left
+    // alone, it becomes stale.
+    void keep(const QString& BulkId);
 
     // Called by claimAll once its claims are committed and before they are read back.
     static void SetClaimedHookForTests(std::function<void()> Hook);
@@ -64,6 +68,7 @@ private:
     QString m_channel;
     QString m_token;
     QStringList m_held;
+    QStringList m_kept;
     QElapsedTimer m_claimedTogether; // since claimAll's claims were committed
     // A claim statement failed without telling whether the server committed it (the link
     // lost during it): rows of this token may exist that m_held does not list.

@@ -190,18 +190,31 @@ std::function<void()>& takenHook()
     return hook;
 }
 
+std::function<void()>& restoreHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 // Gives the rows of a post that surely never reached the gateway back to "W", under the
 // bulk's claim. A link with the database found lost meanwhile is opened again once for it:
-// left uncertain, they would wait for a check that has nothing to find.
-void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, const SendClaims& claims)
+// left uncertain, they would wait for a check that has nothing to find. When that fails
+// too, the process remembers them and keeps the bulk's claim, and the next WhatsApp
+// command gives them back.
+void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, SendClaims& claims)
 {
     for (int attempt = 1;; ++attempt) {
         try {
+            if (restoreHook())
+                restoreHook()();
             whatsapp::RestoreUntaken(Annee, post, claims.channel(), claims.token());
             return;
         } catch (const DatabaseError& e) {
-            if (attempt >= 2 || !IsConnectionLost(e.nativeCode()))
+            if (attempt >= 2 || !IsConnectionLost(e.nativeCode())) {
+                whatsapp::RememberUntaken(Annee, post, claims.channel(), claims.token());
+                claims.keep(post.bulkId);
                 throw;
+            }
         }
     }
 }
@@ -216,6 +229,7 @@ QString answerBulkId(const TKolvarClientResponse& r)
 } // namespace
 
 void whatsapp::SetPostTakenHookForTests(std::function<void()> Hook) { takenHook() = std::move(Hook); }
+void whatsapp::SetRestoreHookForTests(std::function<void()> Hook) { restoreHook() = std::move(Hook); }
 
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress,
                              WhatsAppStop* Stop)
@@ -224,6 +238,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
+    whatsapp::RestoreRemembered(Annee);
     // Everything the send needs is read once, before the first bulk.
     Settings settings;
     settings.token = GetWhatsAppApiToken(Annee);
@@ -380,6 +395,7 @@ int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>
     const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
+    whatsapp::RestoreRemembered(Annee);
     if (!CheckWhatsAppConfiguration(Annee))
         return -1;
     // A refused address is told before the messages leave the uncertain state.
@@ -394,6 +410,7 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
 {
     // The command's parameters are read together, once.
     const ParametersReadOnce parameters;
+    whatsapp::RestoreRemembered(Annee);
     const QString token = GetWhatsAppApiToken(Annee);
     if (token.isEmpty())
         return -1;

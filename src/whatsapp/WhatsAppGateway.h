@@ -76,6 +76,9 @@ void MenuSendPending(const QString& Annee, const TaskProgress& Progress = {});
 void MenuBalance(const QString& Annee, const TaskProgress& Progress = {});
 // Called by a send after a bulk's rows became uncertain and before their post leaves.
 void SetPostTakenHookForTests(std::function<void()> Hook);
+// Called by a send before each attempt to give the rows of a post that never left back to
+// "W".
+void SetRestoreHookForTests(std::function<void()> Hook);
 } // namespace whatsapp
 
 } // namespace parlo

@@ -14,7 +14,10 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace parlo {
@@ -942,6 +945,103 @@ int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& Cl
                             {QStringLiteral(":bulk2"), textValue(Post.bulkId)}});
     });
     return std::max(restored - 1, 0);
+}
+
+namespace {
+
+// A post remembered by RememberUntaken. Only standard types: the list lives as long as
+// the process, past the application object, and holds nothing of Qt.
+struct UntakenPost {
+    std::string annee;
+    std::string bulkId;
+    std::string channel;
+    std::string token;
+    std::vector<qlonglong> ids;
+};
+
+struct UntakenPosts {
+    std::mutex mutex;
+    std::vector<UntakenPost> posts;
+};
+
+UntakenPosts& untakenPosts()
+{
+    static UntakenPosts posts;
+    return posts;
+}
+
+} // namespace
+
+void RememberUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken)
+{
+    if (Post.ids.isEmpty())
+        return;
+    UntakenPost post{Annee.trimmed().toStdString(), Post.bulkId.toStdString(), ClaimChannel.toStdString(),
+                     ClaimToken.toStdString(), std::vector<qlonglong>(Post.ids.cbegin(), Post.ids.cend())};
+    UntakenPosts& all = untakenPosts();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    all.posts.push_back(std::move(post));
+}
+
+int RestoreRemembered(const QString& Annee)
+{
+    const std::string annee = Annee.trimmed().toStdString();
+    std::vector<UntakenPost> mine;
+    {
+        UntakenPosts& all = untakenPosts();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        if (all.posts.empty())
+            return 0;
+        const auto first = std::stable_partition(all.posts.begin(), all.posts.end(),
+                                                 [&](const UntakenPost& p) { return p.annee != annee; });
+        mine.assign(std::make_move_iterator(first), std::make_move_iterator(all.posts.end()));
+        all.posts.erase(first, all.posts.end());
+    }
+    if (mine.empty())
+        return 0;
+    std::vector<UntakenPost> left;
+    int restored = 0;
+    for (UntakenPost& remembered : mine) {
+        // Never inside a transaction: a rollback would undo it unseen.
+        if (!TMainDataModule::hasCurrent() || TMainDataModule::current().InTransaction()) {
+            left.push_back(std::move(remembered));
+            continue;
+        }
+        BulkPost post;
+        post.bulkId = QString::fromStdString(remembered.bulkId);
+        post.ids = QList<qlonglong>(remembered.ids.cbegin(), remembered.ids.cend());
+        const QString channel = QString::fromStdString(remembered.channel);
+        const QString token = QString::fromStdString(remembered.token);
+        // A link found lost by the first statement is opened again once, as the command's
+        // own statements would.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                restored += RestoreUntaken(Annee, post, channel, token);
+                ExecSql(yearDb(),
+                        QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
+                        {{QStringLiteral(":channel"), channel},
+                         {QStringLiteral(":bulk"), textValue(post.bulkId)},
+                         {QStringLiteral(":token"), token}});
+                break;
+            } catch (const DatabaseError& e) {
+                if (attempt < 2 && IsConnectionLost(e.nativeCode()))
+                    continue;
+                // Not reached yet (or refused for now): tried again by the next command.
+                // The claim kept holds other sends off the bulk meanwhile.
+                left.push_back(std::move(remembered));
+                break;
+            } catch (const ParloError&) {
+                left.push_back(std::move(remembered));
+                break;
+            }
+        }
+    }
+    if (!left.empty()) {
+        UntakenPosts& all = untakenPosts();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        all.posts.insert(all.posts.end(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+    }
+    return restored;
 }
 
 } // namespace whatsapp

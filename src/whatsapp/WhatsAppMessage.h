@@ -190,6 +190,16 @@ int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlon
 // Under the claim (ClaimChannel, ClaimToken) of the post's bulk: its rows made uncertain
 // for a post that never left go back to "W". Returns their number.
 int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);
+// Rows of a post that never left which could not be given back to "W" (the link with the
+// database lost): this process remembers them, with the claim (ClaimChannel, ClaimToken)
+// kept on their bulk, until RestoreRemembered gives them back.
+void RememberUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);
+// Run first by every WhatsApp command on the year: the rows remembered for it that are
+// still uncertain in their bulk, under the claim kept, wait again, and that claim is given
+// up. A claim taken over meanwhile means another workstation may have moved them since:
+// they are left as they are. Those the database cannot reach yet are kept for the next
+// command; nothing is raised. Returns the number of rows that wait again.
+int RestoreRemembered(const QString& Annee);
 
 // One JSON string (quotes included), every character that JSON requires escaped.
 QString JsonString(const QString& value);

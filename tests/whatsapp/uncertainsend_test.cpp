@@ -7,6 +7,7 @@
 
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
+#include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -37,6 +38,7 @@ protected:
     void TearDown() override
     {
         whatsapp::SetPostTakenHookForTests({});
+        whatsapp::SetRestoreHookForTests({});
         WhatsAppFixture::TearDown();
     }
     void arm(FaultKind kind, int status = 0, const QByteArray& body = {})
@@ -302,6 +304,71 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAfterALostLink)
     setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), sim.baseUrl().toString());
     EXPECT_EQ(SendPendingWhatsAppBulks(year), 1);
     EXPECT_EQ(states(), QStringLiteral("C,C"));
+}
+
+// The link cut again when it was opened to give the messages of a post that never left
+// back to "W": they stay uncertain for now, and the next WhatsApp command of the same
+// program gives them back first, under the claim kept on their bulk. A claim another
+// workstation took over meanwhile leaves them as they are.
+TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLostLinks)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        bool takenOver; // the bulk's claim is another workstation's before the command
+        const char* after;
+        int posts;
+    };
+    const Case cases[] = {
+        {"send", [&] { SendPendingWhatsAppBulks(year); }, false, "C,C", 1},
+        {"re-send of nothing uncertain", [&] { ResendUncertainWhatsAppMessages(year, {}); }, false, "W,W", 0},
+        {"status update", [&] { UpdateWhatsAppStatuses(year); }, false, "W,W", 0},
+        {"status list", [&] { TFormWhatsAppStatusList list(year, QStringLiteral("Parlo")); list.FormShow(); }, false,
+         "W,W", 0},
+        {"claim taken over", [&] { UpdateWhatsAppStatuses(year); }, true, "U,U", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM whatsapp_message; DELETE FROM send_claim;"));
+        sim.reset();
+        auto options = sim.options();
+        options.progression = gatewaysim::Progression::Manual;
+        sim.setOptions(options);
+        dialogs->clear();
+        const QStringList bulks = store(2, 2);
+        // Each attempt to give the rows back meets a link cut just before.
+        int cuts = 0;
+        whatsapp::SetRestoreHookForTests([&] {
+            ++cuts;
+            const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+        });
+        setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), QStringLiteral("http://127.0.0.1:1/"));
+        QString raised;
+        try {
+            SendPendingWhatsAppBulks(year, &bulks);
+        } catch (const ParloError& e) {
+            raised = e.message();
+        }
+        whatsapp::SetRestoreHookForTests({});
+        EXPECT_EQ(cuts, 2);
+        EXPECT_FALSE(raised.isEmpty());
+        ASSERT_EQ(states(), QStringLiteral("U,U"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("1"));
+        if (c.takenOver)
+            test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE send_claim SET token = 'autre-poste';"));
+
+        setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), sim.baseUrl().toString());
+        c.command();
+        EXPECT_EQ(states(), QLatin1String(c.after));
+        EXPECT_EQ(posts(), c.posts);
+        // The kept claim is given up with them; one taken over stays its holder's.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(token) FROM send_claim")),
+                  c.takenOver ? QStringLiteral("autre-poste") : QString());
+        // Nothing is left for a later command to do.
+        c.command();
+        EXPECT_EQ(states(), QLatin1String(c.after));
+    }
 }
 
 // An address the token must not go to is refused before anything moves: the messages

@@ -257,6 +257,9 @@ void TFormWhatsAppStatusList::LoadMessages()
 void TFormWhatsAppStatusList::Refresh()
 {
     try {
+        // Messages of a post that never left, still uncertain after a lost link, wait again
+        // before the list shows them.
+        whatsapp::RestoreRemembered(Annee);
         LoadMessages();
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
