@@ -5,6 +5,8 @@
 
 #include "whatsapp_fixture.h"
 
+#include "agent/Agent.h"
+
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
@@ -325,6 +327,19 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLo
         {"status update", [&] { UpdateWhatsAppStatuses(year); }, false, "W,W", 0},
         {"status list", [&] { TFormWhatsAppStatusList list(year, QStringLiteral("Parlo")); list.FormShow(); }, false,
          "W,W", 0},
+        // A pass of the agent that neither sends (not allowed) nor polls (too soon).
+        {"agent pass",
+         [&] {
+             AgentState state;
+             state.session.Annee = year;
+             state.lastWhatsAppPoll = QDateTime::currentDateTime();
+             setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("3600"));
+             const AgentPassResult pass = RunAgentPass(state);
+             setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
+             EXPECT_EQ(pass.failed, 0);
+             EXPECT_EQ(pass.updated, 0);
+         },
+         false, "W,W", 0},
         {"claim taken over", [&] { UpdateWhatsAppStatuses(year); }, true, "U,U", 0},
     };
     for (const Case& c : cases) {
