@@ -322,11 +322,11 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLo
         int posts;
     };
     const Case cases[] = {
-        {"send", [&] { SendPendingWhatsAppBulks(year); }, false, "C,C", 1},
-        {"re-send of nothing uncertain", [&] { ResendUncertainWhatsAppMessages(year, {}); }, false, "W,W", 0},
-        {"status update", [&] { UpdateWhatsAppStatuses(year); }, false, "W,W", 0},
+        {"send", [&] { SendPendingWhatsAppBulks(year); }, false, "C,C,C,C", 2},
+        {"re-send of nothing uncertain", [&] { ResendUncertainWhatsAppMessages(year, {}); }, false, "W,W,W,W", 0},
+        {"status update", [&] { UpdateWhatsAppStatuses(year); }, false, "W,W,W,W", 0},
         {"status list", [&] { TFormWhatsAppStatusList list(year, QStringLiteral("Parlo")); list.FormShow(); }, false,
-         "W,W", 0},
+         "W,W,W,W", 0},
         // A pass of the agent that neither sends (not allowed) nor polls (too soon).
         {"agent pass",
          [&] {
@@ -339,8 +339,8 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLo
              EXPECT_EQ(pass.failed, 0);
              EXPECT_EQ(pass.updated, 0);
          },
-         false, "W,W", 0},
-        {"claim taken over", [&] { UpdateWhatsAppStatuses(year); }, true, "U,U", 0},
+         false, "W,W,W,W", 0},
+        {"claim taken over", [&] { UpdateWhatsAppStatuses(year); }, true, "U,U,W,W", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,7 +350,7 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLo
         options.progression = gatewaysim::Progression::Manual;
         sim.setOptions(options);
         dialogs->clear();
-        const QStringList bulks = store(2, 2);
+        const QStringList bulks = store(4, 2);
         // Each attempt to give the rows back meets a link cut just before.
         int cuts = 0;
         whatsapp::SetRestoreHookForTests([&] {
@@ -368,8 +368,9 @@ TEST_F(UncertainSendTest, APostThatNeverLeftWaitsAgainAtTheNextCommandAfterTwoLo
         whatsapp::SetRestoreHookForTests({});
         EXPECT_EQ(cuts, 2);
         EXPECT_FALSE(raised.isEmpty());
-        ASSERT_EQ(states(), QStringLiteral("U,U"));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("1"));
+        // The second bulk was not posted and its claim is given up; the first one's is kept.
+        ASSERT_EQ(states(), QStringLiteral("U,U,W,W"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(bulk_id) FROM send_claim")), bulks[0]);
         if (c.takenOver)
             test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE send_claim SET token = 'autre-poste';"));
 
