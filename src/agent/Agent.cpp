@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "sms/SmsGateway.h"
 #include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/WhatsAppMessage.h"
 
 #include <algorithm>
 
@@ -169,6 +170,11 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
             AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle SMS non configurée : SMS ignorés"));
         if (!whatsAppConfigured)
             AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle WhatsApp non configurée : messages WhatsApp ignorés"));
+
+        // WhatsApp messages of a post that never left, left uncertain by a lost link in an
+        // earlier pass, wait again before anything else is sent or counted.
+        if (whatsAppConfigured)
+            whatsapp::RestoreRemembered(annee);
 
         const bool smsPollDue = pollDue(s.LastCheckLogTime, delay);
         bool smsReady = false;

@@ -244,12 +244,23 @@ void SendClaims::releaseAll()
         return;
     // The link may be lost without anyone knowing yet (killed while the gateway was being
     // asked): the statement that finds it out fails, and the claims are given up on the
-    // connection opened again by the next attempt.
+    // connection opened again by the next attempt. Kept claims are spared.
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
         try {
-            ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
-                    {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+            if (m_kept.isEmpty()) {
+                ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+                        {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+            } else {
+                SqlQuery q(yearDb());
+                q.prepare(QStringLiteral("DELETE FROM send_claim WHERE channel = ? AND token = ? AND bulk_id NOT IN (")
+                          + QStringLiteral("?, ").repeated(m_kept.size() - 1) + QStringLiteral("?)"));
+                q.addBind(m_channel);
+                q.addBind(m_token);
+                for (const QString& bulk : std::as_const(m_kept))
+                    q.addBind(bulk);
+                q.exec();
+            }
             break;
         } catch (const DatabaseError& e) {
             if (!IsConnectionLost(e.nativeCode()) || attempt >= kAttempts)
@@ -258,6 +269,13 @@ void SendClaims::releaseAll()
     }
     m_held.clear();
     m_unsure = false;
+}
+
+void SendClaims::keep(const QString& BulkId)
+{
+    m_held.removeAll(BulkId);
+    if (!m_kept.contains(BulkId))
+        m_kept.append(BulkId);
 }
 
 } // namespace parlo

@@ -75,6 +75,10 @@ public:
     // without anyone noticing yet (killed while the gateway was being asked) is found out
     // by the statement, and the claims are given up on the connection opened again.
     void releaseAll();
+    // Leaves a claim in place past this object: it is no longer held, renewed or given up
+    // by it (releaseAll spares it), for whoever keeps its token to give it up later; left
+    // alone, it becomes stale.
+    void keep(const QString& BulkId);
 
     // Called by claimAll once its claims are committed and before they are read back.
     static void SetClaimedHookForTests(std::function<void()> Hook);
@@ -90,6 +94,7 @@ private:
     QStringList m_held;
     // The bulk whose claim a renewal made for its coming post has just confirmed.
     QString m_renewedForPost;
+    QStringList m_kept;
     // A claim statement failed without telling whether the server committed it (the link
     // lost during it): rows of this token may exist that m_held does not list.
     bool m_unsure = false;

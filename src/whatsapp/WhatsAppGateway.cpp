@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <functional>
+
 namespace parlo {
 
 namespace {
@@ -176,7 +178,58 @@ QSet<QString> postedIds(const whatsapp::BulkPost& post, const QList<qlonglong>& 
     return result;
 }
 
+// Answers that surely mean the gateway did not take the bulk: the request was refused as
+// it stood (malformed, not authorised, forbidden, not acceptable). Any other answer (5xx
+// among them: a gateway or a proxy may fail after the bulk was taken) leaves the outcome
+// unknown.
+bool surelyNotTaken(int status) { return status == 400 || status == 401 || status == 403 || status == 422; }
+
+std::function<void()>& takenHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+std::function<void()>& restoreHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Gives the rows of a post that surely never reached the gateway back to "W", under the
+// bulk's claim. A link with the database found lost meanwhile is opened again once for it:
+// left uncertain, they would wait for a check that has nothing to find. When that fails
+// too, the process remembers them and keeps the bulk's claim, and the next WhatsApp
+// command gives them back.
+void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, SendClaims& claims)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (restoreHook())
+                restoreHook()();
+            whatsapp::RestoreUntaken(Annee, post, claims.channel(), claims.token());
+            return;
+        } catch (const DatabaseError& e) {
+            if (attempt >= 2 || !IsConnectionLost(e.nativeCode())) {
+                whatsapp::RememberUntaken(Annee, post, claims.channel(), claims.token());
+                claims.keep(post.bulkId);
+                throw;
+            }
+        }
+    }
+}
+
+// The "bulkId" of an answer's JSON object, empty when there is none.
+QString answerBulkId(const TKolvarClientResponse& r)
+{
+    const QJsonDocument doc = parse(r);
+    return doc.isObject() ? GetJsonText(doc.object(), QStringLiteral("bulkId")) : QString();
+}
+
 } // namespace
+
+void whatsapp::SetPostTakenHookForTests(std::function<void()> Hook) { takenHook() = std::move(Hook); }
+void whatsapp::SetRestoreHookForTests(std::function<void()> Hook) { restoreHook() = std::move(Hook); }
 
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, const TaskProgress& Progress,
                              WhatsAppStop* Stop)
@@ -185,6 +238,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
+    whatsapp::RestoreRemembered(Annee);
     // Everything the send needs is read once, before the first bulk.
     Settings settings;
     settings.token = GetWhatsAppApiToken(Annee);
@@ -193,10 +247,14 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     if (!checkSettings(settings))
         return -1;
     settings.timeoutSeconds = HttpTimeoutSeconds(Annee.trimmed());
+    const QString url = settings.baseUrl + kApiPath + QStringLiteral("send");
     ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
     const QStringList bulks = BulkIds ? *BulkIds : TWhatsAppMessage::GetWaitingBulkIds(Annee);
     if (bulks.isEmpty())
         return 0;
+    // An address the token must not go to is refused before any bulk is claimed or leaves
+    // "W": nothing was sent, and nothing is left uncertain.
+    CheckGatewayUrl(url);
     // Every bulk is claimed at once; a bulk another workstation is sending right now is
     // left to it. The claims still held are given up at the end, or when this object goes.
     SendClaims claims(SendClaims::Channel::WhatsApp);
@@ -204,7 +262,6 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     if (posts.isEmpty())
         return 0;
     const QString collation = whatsapp::ExternalIdCollation(Annee);
-    const QString url = settings.baseUrl + kApiPath + QStringLiteral("send");
     // One client for the whole send, so that its connection serves every bulk; a request
     // that failed in transit leaves it in an unknown state, and the next bulk gets a new one.
     std::unique_ptr<TKolvarClient> client;
@@ -217,16 +274,34 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
         step.CanStop = true;
         if (!ReportStep(Progress, step)) {
             // Nothing more is posted: the bulks not posted still wait, and their claims go.
-            if (Stop)
-                *Stop = {true, sent, total};
+            if (Stop) {
+                Stop->Stopped = true;
+                Stop->Done = sent;
+                Stop->Total = total;
+            }
             break;
         }
         // The bulk's waiting rows leave "W" for the uncertain state before the post, in a
         // committed statement that also checks the claim is still ours: whatever happens
         // after, they are never posted again without the user's say.
-        const QList<qlonglong> rows = whatsapp::TakeForPost(Annee, post, claims.channel(), claims.token());
+        QList<qlonglong> rows;
+        try {
+            rows = whatsapp::TakeForPost(Annee, post, claims.channel(), claims.token());
+        } catch (const DatabaseError& e) {
+            // The statement may have been committed though its answer was lost: nothing was
+            // posted, so whatever it moved waits again.
+            if (IsConnectionLost(e.nativeCode())) {
+                try {
+                    backToWaiting(Annee, post, claims);
+                } catch (const ParloError&) {
+                }
+            }
+            throw;
+        }
         if (rows.isEmpty())
             continue;
+        if (takenHook())
+            takenHook()();
         const QString document = whatsapp::PostDocument(post, rows, settings.reference);
         if (!client)
             client = TKolvarClient::CreateWithToken(settings.token, settings.timeoutSeconds);
@@ -238,7 +313,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             if (!e.mayHaveArrived()) {
                 // The connection was never made: nothing reached the gateway, the rows wait
                 // again and the other bulks go on.
-                TWhatsAppMessage::ReturnToWaiting(Annee, rows);
+                backToWaiting(Annee, post, claims);
                 platform::dialogs().error(kSendError + e.message());
                 continue;
             }
@@ -253,7 +328,12 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             }
             platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain);
             continue;
+        } catch (const ParloError&) {
+            // Refused by the client before any byte left: the rows wait again.
+            backToWaiting(Annee, post, claims);
+            throw;
         }
+        const int status = response.HTTPResponse.StatusCode;
         if (response.Success) {
             const QJsonDocument doc = parse(response);
             if (doc.isArray()) {
@@ -273,14 +353,35 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                 noteUnknown(Annee, rows, reason);
                 platform::dialogs().error(kSendError + reason + QStringLiteral("\r\n") + kUncertain);
             }
-        } else if (response.HTTPResponse.StatusCode == 409) {
-            // The gateway says it already has this bulk: its messages are not posted again.
-            noteUnknown(Annee, rows, refusal(response, QString()));
-            platform::dialogs().information(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
-        } else {
-            // Refused by the gateway: the rows wait again.
-            TWhatsAppMessage::ReturnToWaiting(Annee, rows);
+        } else if (status == 409) {
+            // The gateway says it already holds this bulk: that settles the doubt. Its
+            // messages count as received and are followed by the polls, under the bulk id
+            // the gateway gives (ours when it gives none); nothing is posted twice.
+            int settled = 0;
+            try {
+                settled = whatsapp::SettleReceived(Annee, post.bulkId, rows, answerBulkId(response));
+            } catch (const ParloError& e) {
+                noteUnknown(Annee, rows, e.message());
+                throw;
+            }
+            if (Stop) {
+                ++Stop->AlreadyReceived;
+                Stop->AlreadyReceivedMessages += settled;
+            }
+            platform::dialogs().information(
+                QStringLiteral("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
+                               "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
+                    .arg(post.bulkId)
+                    .arg(settled));
+        } else if (surelyNotTaken(status)) {
+            // Refused as it stood: the gateway did not take it, the rows wait again.
+            backToWaiting(Annee, post, claims);
             platform::dialogs().information(refusal(response, kSendError));
+        } else {
+            // Any other failure (a server error among them) may come after the bulk was
+            // taken: its messages are not posted again without the user's say.
+            noteUnknown(Annee, rows, refusal(response, QString()));
+            platform::dialogs().error(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
         }
     }
     claims.releaseAll();
@@ -294,8 +395,11 @@ int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>
     const ParametersReadOnce parameters;
     if (Stop)
         *Stop = {};
+    whatsapp::RestoreRemembered(Annee);
     if (!CheckWhatsAppConfiguration(Annee))
         return -1;
+    // A refused address is told before the messages leave the uncertain state.
+    CheckGatewayUrl(GetWhatsAppApiBaseUrl(Annee) + kApiPath + QStringLiteral("send"));
     const QStringList bulks = TWhatsAppMessage::ReleaseUnknownForResend(Annee, Ids, Released);
     if (bulks.isEmpty())
         return 0;
@@ -306,6 +410,7 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
 {
     // The command's parameters are read together, once.
     const ParametersReadOnce parameters;
+    whatsapp::RestoreRemembered(Annee);
     const QString token = GetWhatsAppApiToken(Annee);
     if (token.isEmpty())
         return -1;
@@ -314,9 +419,28 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
         return -1;
     // The bulks with the ids of their messages, read once; each bulk then costs its
     // request and one statement.
-    const QList<std::pair<QString, QSet<QString>>> bulks = whatsapp::ReadBulksToPoll(Annee);
+    QList<std::pair<QString, QSet<QString>>> bulks = whatsapp::ReadBulksToPoll(Annee);
+    // The bulks of uncertain outcome come after, asked under the id they were posted with.
+    // A bulk polled already is not asked twice.
+    QSet<QString> polled;
+    for (const auto& bulk : std::as_const(bulks))
+        polled.insert(bulk.first);
+    QList<std::pair<QString, QSet<QString>>> uncertain;
+    for (auto& bulk : whatsapp::ReadUncertainBulks(Annee))
+        if (!polled.contains(bulk.first))
+            uncertain.append(std::move(bulk));
+    if (!uncertain.isEmpty()) {
+        bool ok = false;
+        const int delay = TParametre::GetParamValueText(Annee.trimmed(), QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"),
+                                                        QStringLiteral("120"))
+                              .trimmed()
+                              .toInt(&ok);
+        if (whatsapp::TakeUncertainCheckTurn(Annee, ok ? delay : 120))
+            bulks.append(uncertain);
+    }
     if (bulks.isEmpty())
         return 0;
+    const qsizetype firstUncertain = polled.size();
     const QString collation = whatsapp::ExternalIdCollation(Annee);
     std::unique_ptr<TKolvarClient> client = TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()));
     const int total = static_cast<int>(bulks.size());
@@ -337,7 +461,10 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
         const TKolvarClientResponse response =
             client->Get(baseUrl + kApiPath + QStringLiteral("status/bulk/") + whatsapp::UrlValue(id));
         const QJsonDocument doc = parse(response);
-        if (response.Success && doc.isArray()) {
+        if (number > firstUncertain && response.HTTPResponse.StatusCode == 404) {
+            // Not known under the id it was posted with: the gateway may have filed it under
+            // an id of its own. Its messages stay uncertain, to be asked again later.
+        } else if (response.Success && doc.isArray()) {
             try {
                 ignored += whatsapp::ApplyAnswer(Annee, id, known, ReadWhatsAppStatusAnswer(doc.array()), false,
                                                  collation);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace parlo {
 
@@ -20,11 +21,14 @@ QString GetWhatsAppEndAccountRef(const QString& Annee);
 int GetWhatsAppMaxMessagesPerBulk(const QString& Annee);
 
 // What became of a send or an update the user stopped: the bulks sent (or updated) and
-// the bulks there were to treat.
+// the bulks there were to treat. A send also tells the bulks the gateway said it already
+// held, and their messages: they were not posted twice and are followed from then on.
 struct WhatsAppStop {
     bool Stopped = false;
     int Done = 0;
     int Total = 0;
+    int AlreadyReceived = 0;
+    int AlreadyReceivedMessages = 0;
 };
 // The line a stopped send or update adds to its result; empty when it was not stopped.
 QString WhatsAppSendStoppedLine(const WhatsAppStop& Stop);
@@ -35,7 +39,10 @@ QString WhatsAppUpdateStoppedLine(const WhatsAppStop& Stop);
 bool CheckWhatsAppConfiguration(const QString& Annee);
 // Posts the waiting bulks (the given ones, or every bulk with a waiting row when BulkIds
 // is null). Returns the number of bulks the gateway accepted; -1 when the configuration
-// check failed. Progress is told each bulk before it is posted, with CanStop: at the
+// check failed. A bulk the gateway refused as it stood (400, 401, 403, 422, or no byte
+// sent) waits again; one whose answer is anything else but its states stays uncertain,
+// except that an answer saying the gateway already holds it (409) counts it as received.
+// A gateway address the token must not go to raises its refusal before any bulk moves. Progress is told each bulk before it is posted, with CanStop: at the
 // user's stop nothing more is posted, the bulks not posted stay waiting, and Stop (when
 // given) says how far the send went.
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr,
@@ -46,7 +53,11 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = 
 // the gateway accepted; -1 when the configuration check failed.
 int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>& Ids, int* Released = nullptr,
                                     const TaskProgress& Progress = {}, WhatsAppStop* Stop = nullptr);
-// Polls the bulks in progress; returns their number, -1 when token or base URL is empty.
+// Polls the bulks in progress, and asks the bulks of uncertain outcome under their bulk
+// id, at most once per PARLO_MIN_STATUS_CHECK_DELAY over every workstation: an answer
+// naming their messages stores their states, any other (404 included: the gateway may
+// file a bulk under an id of its own) leaves them uncertain, without a report.
+// Returns the number of bulks asked, -1 when token or base URL is empty.
 // A bulk whose answer cannot be read or stored is left as it was; the others are still
 // polled, and the failures are reported in one dialog at the end. Progress is told each
 // bulk before it is polled, with CanStop: at the user's stop no more bulk is asked, the
@@ -63,6 +74,11 @@ QString UrlValue(const QString& value);
 // The main-window commands: their whole dialog sequence.
 void MenuSendPending(const QString& Annee, const TaskProgress& Progress = {});
 void MenuBalance(const QString& Annee, const TaskProgress& Progress = {});
+// Called by a send after a bulk's rows became uncertain and before their post leaves.
+void SetPostTakenHookForTests(std::function<void()> Hook);
+// Called by a send before each attempt to give the rows of a post that never left back to
+// "W".
+void SetRestoreHookForTests(std::function<void()> Hook);
 } // namespace whatsapp
 
 } // namespace parlo

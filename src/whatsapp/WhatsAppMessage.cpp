@@ -14,7 +14,10 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace parlo {
@@ -147,13 +150,51 @@ qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementL
 // chunk of updatesPerStatement() rows, in the caller's transaction when there are several.
 // A bulk of equal size gives the same statement text, so that a prepared statement serves
 // again.
+// The bulk ids a send answer may give its messages: the posted bulk's own, or a new id of
+// the gateway that no other bulk carries. An answer naming another bulk, or none, leaves
+// the messages in the posted bulk, where the polls will find them.
+QHash<QString, QString> acceptedBulkIds(const QSqlDatabase& db, const QString& Annee, const QString& BulkId,
+                                        const QList<RowUpdate>& updates, const QList<qsizetype>& kept)
+{
+    QStringList candidates;
+    for (const qsizetype k : kept) {
+        const QString& given = updates[k].bulkId;
+        if (!given.isEmpty() && given != BulkId && !candidates.contains(given))
+            candidates.append(given);
+    }
+    QSet<QString> taken;
+    constexpr qsizetype kPerStatement = 500;
+    for (qsizetype first = 0; first < candidates.size(); first += kPerStatement) {
+        const qsizetype count = std::min<qsizetype>(kPerStatement, candidates.size() - first);
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
+                  + QStringLiteral(" WHERE bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
+                  + QStringLiteral("?)"));
+        for (qsizetype i = first; i < first + count; ++i)
+            q.addBind(textValue(candidates.at(i)));
+        q.exec();
+        while (q.next())
+            taken.insert(q.value(0).toString());
+    }
+    QHash<QString, QString> accepted;
+    for (const qsizetype k : kept) {
+        const QString& given = updates[k].bulkId;
+        accepted.insert(given, given.isEmpty() || taken.contains(given) ? BulkId : given);
+    }
+    return accepted;
+}
+
 void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates,
                   const QList<qsizetype>& kept, bool sendAnswer, const QString& collate)
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
+    // A status answer about messages whose send was uncertain tells that they were sent.
     const QString set = sendAnswer
         ? QStringLiteral("w.bulk_id = t.b, w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW()")
-        : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW())");
+        : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW()), "
+                         "w.sent_at = COALESCE(w.sent_at, NOW())");
+    const QHash<QString, QString> bulkIds =
+        sendAnswer ? acceptedBulkIds(db, Annee, BulkId, updates, kept) : QHash<QString, QString>();
     const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
                               QStringLiteral("d")};
     const qsizetype perStatement = updatesPerStatement();
@@ -166,7 +207,7 @@ void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUp
         for (qsizetype n = first; n < end; ++n) {
             const RowUpdate& u = updates[kept[n]];
             raw.addBind(textValue(u.externalId));
-            raw.addBind(textValue(u.bulkId));
+            raw.addBind(textValue(sendAnswer ? bulkIds.value(u.bulkId, BulkId) : u.bulkId));
             raw.addBind(textValue(u.status));
             raw.addBind(textValue(u.error));
             raw.addBind(u.doneAt.isValid() ? QVariant(u.doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
@@ -506,7 +547,7 @@ QStringList TWhatsAppMessage::GetNotCompletedBulkId(const QString& Annee)
     // Created at most 15 calendar days before or after today, written so that the index
     // on (msg_status, created_at) serves it.
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
-                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND msg_status IN ('C', 'S') "
+                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND bulk_id <> '' AND msg_status IN ('C', 'S') "
                                               "AND created_at >= CURDATE() - INTERVAL 15 DAY "
                                               "AND created_at < CURDATE() + INTERVAL 16 DAY"));
     q.exec();
@@ -794,14 +835,20 @@ int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>
     return ignored;
 }
 
-QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee)
+namespace {
+
+// The bulks having rows in one of States (a fixed list of codes) created within 15 days of
+// today, with the external ids of all their rows, in one statement; bulks in the order of
+// their first row. A row without a bulk id cannot be asked about.
+QList<std::pair<QString, QSet<QString>>> readBulks(const QString& Annee, const char* States)
 {
     sms::CheckAnneePassee(Annee);
     const QString table = MessageTable(Annee);
     SqlQuery q(yearDb(), QStringLiteral("SELECT w.bulk_id, w.external_msg_id FROM ") + table
                              + QStringLiteral(" w WHERE w.bulk_id IN (SELECT p.bulk_id FROM ") + table
-                             + QStringLiteral(" p WHERE p.bulk_id IS NOT NULL AND p.msg_status IN ('C', 'S') "
-                                              "AND p.created_at >= CURDATE() - INTERVAL 15 DAY "
+                             + QStringLiteral(" p WHERE p.bulk_id IS NOT NULL AND p.bulk_id <> '' AND p.msg_status IN (")
+                             + QLatin1String(States)
+                             + QStringLiteral(") AND p.created_at >= CURDATE() - INTERVAL 15 DAY "
                                               "AND p.created_at < CURDATE() + INTERVAL 16 DAY) ORDER BY w.id"));
     q.exec();
     QList<std::pair<QString, QSet<QString>>> bulks;
@@ -816,6 +863,185 @@ QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee)
         bulks[it.value()].second.insert(q.value(1).toString());
     }
     return bulks;
+}
+
+} // namespace
+
+QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee) { return readBulks(Annee, "'C', 'S'"); }
+
+QList<std::pair<QString, QSet<QString>>> ReadUncertainBulks(const QString& Annee) { return readBulks(Annee, "'U'"); }
+
+bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds)
+{
+    sms::CheckAnneePassee(Annee);
+    const QString table = YearTable(Annee.trimmed(), QStringLiteral("parametres"));
+    const QSqlDatabase db = yearDb();
+    // The time of the last check, to the microsecond so that two checks never write the
+    // same text; the row whose time is old enough is taken by one statement, so that two
+    // workstations (or the agent) asking at once make one check.
+    const QString now = QStringLiteral("DATE_FORMAT(NOW(6), '%Y-%m-%d %H:%i:%s.%f')");
+    if (ExecSql(db, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET valeur_text = ") + now
+                        + QStringLiteral(" WHERE nom = :nom AND (valeur_text IS NULL OR valeur_text <= DATE_FORMAT(NOW(6) "
+                                         "- INTERVAL :delay SECOND, '%Y-%m-%d %H:%i:%s.%f'))"),
+                {{QStringLiteral(":nom"), kUncertainCheckParameter}, {QStringLiteral(":delay"), std::max(DelaySeconds, 0)}})
+        > 0)
+        return true;
+    return ExecSql(db, QStringLiteral("INSERT IGNORE INTO ") + table
+                           + QStringLiteral(" (nom, valeur_text, description, type_param, display) VALUES (:nom, ") + now
+                           + QStringLiteral(", :description, 'CH', '0')"),
+                   {{QStringLiteral(":nom"), kUncertainCheckParameter},
+                    {QStringLiteral(":description"),
+                     QStringLiteral("Dernière vérification des lots WhatsApp en envoi incertain")}})
+        > 0;
+}
+
+QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId)
+{
+    sms::CheckAnneePassee(Annee);
+    if (GatewayBulkId.isEmpty() || GatewayBulkId == BulkId)
+        return BulkId;
+    SqlQuery q(yearDb(), QStringLiteral("SELECT 1 FROM ") + MessageTable(Annee) + QStringLiteral(" WHERE bulk_id = :bulk LIMIT 1"));
+    q.bind(QStringLiteral(":bulk"), textValue(GatewayBulkId)).exec();
+    return q.next() ? BulkId : GatewayBulkId;
+}
+
+int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids, const QString& GatewayBulkId)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Ids.isEmpty())
+        return 0;
+    const QString bulk = AcceptedBulkId(Annee, BulkId, GatewayBulkId);
+    int settled = 0;
+    RetryOnDeadlock([&] {
+        settled = ExecSql(yearDb(),
+                          QStringLiteral("UPDATE ") + MessageTable(Annee)
+                              + QStringLiteral(" SET msg_status = 'C', bulk_id = :bulk, errormessage = '', sent_at = NOW() "
+                                               "WHERE id IN (")
+                              + idList(Ids) + QStringLiteral(") AND bulk_id = :posted AND msg_status = 'U'"),
+                          {{QStringLiteral(":bulk"), textValue(bulk)}, {QStringLiteral(":posted"), textValue(BulkId)}});
+    });
+    return settled;
+}
+
+int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken)
+{
+    sms::CheckAnneePassee(Annee);
+    if (Post.ids.isEmpty())
+        return 0;
+    // Under the claim, no other send has moved the post's rows: those uncertain were moved
+    // by this one, which posted nothing. The claim's row counts for one when it is renewed.
+    int restored = 0;
+    RetryOnDeadlock([&] {
+        restored = ExecSql(yearDb(),
+                           QStringLiteral("UPDATE ") + MessageTable(Annee)
+                               + QStringLiteral(" w, send_claim c SET w.msg_status = 'W', c.claimed_at = NOW(), "
+                                                "c.renewals = c.renewals + 1 "
+                                                "WHERE c.channel = :channel AND c.bulk_id = :bulk AND c.token = :token "
+                                                "AND w.bulk_id = :bulk2 AND w.msg_status = 'U' AND w.id IN (")
+                               + idList(Post.ids) + QLatin1Char(')'),
+                           {{QStringLiteral(":channel"), ClaimChannel},
+                            {QStringLiteral(":bulk"), textValue(Post.bulkId)},
+                            {QStringLiteral(":token"), ClaimToken},
+                            {QStringLiteral(":bulk2"), textValue(Post.bulkId)}});
+    });
+    return std::max(restored - 1, 0);
+}
+
+namespace {
+
+// A post remembered by RememberUntaken. Only standard types: the list lives as long as
+// the process, past the application object, and holds nothing of Qt.
+struct UntakenPost {
+    std::string annee;
+    std::string bulkId;
+    std::string channel;
+    std::string token;
+    std::vector<qlonglong> ids;
+};
+
+struct UntakenPosts {
+    std::mutex mutex;
+    std::vector<UntakenPost> posts;
+};
+
+UntakenPosts& untakenPosts()
+{
+    static UntakenPosts posts;
+    return posts;
+}
+
+} // namespace
+
+void RememberUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken)
+{
+    if (Post.ids.isEmpty())
+        return;
+    UntakenPost post{Annee.trimmed().toStdString(), Post.bulkId.toStdString(), ClaimChannel.toStdString(),
+                     ClaimToken.toStdString(), std::vector<qlonglong>(Post.ids.cbegin(), Post.ids.cend())};
+    UntakenPosts& all = untakenPosts();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    all.posts.push_back(std::move(post));
+}
+
+int RestoreRemembered(const QString& Annee)
+{
+    const std::string annee = Annee.trimmed().toStdString();
+    std::vector<UntakenPost> mine;
+    {
+        UntakenPosts& all = untakenPosts();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        if (all.posts.empty())
+            return 0;
+        const auto first = std::stable_partition(all.posts.begin(), all.posts.end(),
+                                                 [&](const UntakenPost& p) { return p.annee != annee; });
+        mine.assign(std::make_move_iterator(first), std::make_move_iterator(all.posts.end()));
+        all.posts.erase(first, all.posts.end());
+    }
+    if (mine.empty())
+        return 0;
+    std::vector<UntakenPost> left;
+    int restored = 0;
+    for (UntakenPost& remembered : mine) {
+        // Never inside a transaction: a rollback would undo it unseen.
+        if (!TMainDataModule::hasCurrent() || TMainDataModule::current().InTransaction()) {
+            left.push_back(std::move(remembered));
+            continue;
+        }
+        BulkPost post;
+        post.bulkId = QString::fromStdString(remembered.bulkId);
+        post.ids = QList<qlonglong>(remembered.ids.cbegin(), remembered.ids.cend());
+        const QString channel = QString::fromStdString(remembered.channel);
+        const QString token = QString::fromStdString(remembered.token);
+        // A link found lost by the first statement is opened again once, as the command's
+        // own statements would.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                restored += RestoreUntaken(Annee, post, channel, token);
+                ExecSql(yearDb(),
+                        QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND bulk_id = :bulk AND token = :token"),
+                        {{QStringLiteral(":channel"), channel},
+                         {QStringLiteral(":bulk"), textValue(post.bulkId)},
+                         {QStringLiteral(":token"), token}});
+                break;
+            } catch (const DatabaseError& e) {
+                if (attempt < 2 && IsConnectionLost(e.nativeCode()))
+                    continue;
+                // Not reached yet (or refused for now): tried again by the next command.
+                // The claim kept holds other sends off the bulk meanwhile.
+                left.push_back(std::move(remembered));
+                break;
+            } catch (const ParloError&) {
+                left.push_back(std::move(remembered));
+                break;
+            }
+        }
+    }
+    if (!left.empty()) {
+        UntakenPosts& all = untakenPosts();
+        const std::lock_guard<std::mutex> lock(all.mutex);
+        all.posts.insert(all.posts.end(), std::make_move_iterator(left.begin()), std::make_move_iterator(left.end()));
+    }
+    return restored;
 }
 
 } // namespace whatsapp

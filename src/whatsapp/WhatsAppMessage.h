@@ -69,9 +69,11 @@ public:
     static QStringList GetWaitingBulkIds(const QString& Annee);
     // Writes the gateway's answer to the send of bulk BulkId (bulk id, state, error text,
     // sent_at) in one transaction. Only rows of that bulk change: an element naming a
-    // message of another bulk (or none) is left out; their number is returned.
+    // message of another bulk (or none) is left out; their number is returned. A message
+    // takes the bulk id of its element only when it is a new id no other bulk carries;
+    // otherwise (another bulk's id, or none) it stays in BulkId.
     static int ApplySendResponse(const QString& Annee, const QString& BulkId, const QJsonArray& ResponseArray);
-    // Bulks with rows in "C" or "S" created within 15 days of today.
+    // Bulks (by a non-empty id) with rows in "C" or "S" created within 15 days of today.
     static QStringList GetNotCompletedBulkId(const QString& Annee);
     // Writes the status answer about bulk BulkId (state, error text, done_at) in one
     // transaction, to that bulk's rows only; returns the number of elements left out. A
@@ -168,6 +170,36 @@ int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>
 // The bulks to poll (as TWhatsAppMessage::GetNotCompletedBulkId) with the external ids of
 // all their rows, in one statement; bulks in the order of their first row.
 QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee);
+// The same for the bulks having rows of uncertain outcome, created within 15 days.
+QList<std::pair<QString, QSet<QString>>> ReadUncertainBulks(const QString& Annee);
+// The parameter holding the time the uncertain bulks were last asked about.
+inline const QString kUncertainCheckParameter = QStringLiteral("PARLO_WHATSAPP_UNCERTAIN_CHECKED_AT");
+// True when the uncertain bulks may be asked about now: their last check is at least
+// DelaySeconds old (or there was none), and this call has just recorded the new one, in
+// one statement, so that of several workstations asking at once one only does it.
+bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds);
+// The bulk id to store for messages posted in bulk BulkId that the gateway files under
+// GatewayBulkId: the gateway's when it is a new id no stored message carries, otherwise
+// the posted one (never an empty id).
+QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId);
+// The gateway says it already holds bulk BulkId: its rows Ids still uncertain count as
+// received ("C", followed by the polls) under AcceptedBulkId(BulkId, GatewayBulkId).
+// Returns their number.
+int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids,
+                   const QString& GatewayBulkId);
+// Under the claim (ClaimChannel, ClaimToken) of the post's bulk: its rows made uncertain
+// for a post that never left go back to "W". Returns their number.
+int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);
+// Rows of a post that never left which could not be given back to "W" (the link with the
+// database lost): this process remembers them, with the claim (ClaimChannel, ClaimToken)
+// kept on their bulk, until RestoreRemembered gives them back.
+void RememberUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);
+// Run first by every WhatsApp command on the year: the rows remembered for it that are
+// still uncertain in their bulk, under the claim kept, wait again, and that claim is given
+// up. A claim taken over meanwhile means another workstation may have moved them since:
+// they are left as they are. Those the database cannot reach yet are kept for the next
+// command; nothing is raised. Returns the number of rows that wait again.
+int RestoreRemembered(const QString& Annee);
 
 // One JSON string (quotes included), every character that JSON requires escaped.
 QString JsonString(const QString& value);

@@ -224,6 +224,36 @@ TEST_F(Agent, AGatewayOutageEndsThePassWithTheFailureCountedAndTheNextPassSuccee
     EXPECT_EQ(posts(), 1);
 }
 
+// A WhatsApp post whose answer is lost although the gateway took it: the pass that made it
+// uncertain then asks the gateway about the bulk and stores its states, so that it does
+// not report the bulk as unknown pass after pass.
+TEST_F(Agent, AnUncertainWhatsAppBulkIsSettledByTheGateway)
+{
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QStringLiteral("demo-token"));
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), sim->baseUrl().toString());
+    setParam(QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QStringLiteral("DEMO-ECOLE"));
+    exec(QStringLiteral("INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, template_params, occasion_ref, "
+                        "bulk_id, external_msg_id, msg_status, created_at) VALUES "
+                        "('E1', '677000001', 'tovia_student_absent', '[\"A\",\"B\",\"C\"]', 'o', 'WA-BULK-1', "
+                        "'WA-MSG-1-0000', 'W', NOW()), "
+                        "('E2', '677000002', 'tovia_student_absent', '[\"A\",\"B\",\"C\"]', 'o', 'WA-BULK-1', "
+                        "'WA-MSG-1-0001', 'W', NOW())"));
+    gatewaysim::Fault reset;
+    reset.kind = gatewaysim::FaultKind::Reset;
+    reset.method = QStringLiteral("POST");
+    reset.pathPrefix = QStringLiteral("/api/bulksms/whatsapp/send");
+    sim->addFault(reset);
+    const Finished f = runOnce();
+    // The lost answer is a failure of the pass; the bulk is no longer unknown at its end.
+    EXPECT_EQ(f.out.trimmed(), QStringLiteral("sent_bulks=0 updated=1 failed=1 unknown=0")) << f.err.toStdString();
+    EXPECT_EQ(posts(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'U'")), QStringLiteral("0"));
+    const Finished next = runOnce();
+    EXPECT_TRUE(next.out.trimmed().endsWith(QStringLiteral("failed=0 unknown=0"))) << next.out.toStdString()
+                                                                                    << next.err.toStdString();
+    EXPECT_EQ(posts(), 1);
+}
+
 TEST_F(Agent, ALoopStopsCleanlyOnSigterm)
 {
     QProcess p;

@@ -11,6 +11,7 @@
 #include "school/UniteCClasse.h"
 #include "sms/NumerosACorriger.h"
 #include "sms/forms/GenerationWidgets.h"
+#include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppOccasion.h"
 #include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
@@ -239,29 +240,61 @@ TEST_F(WhatsAppScreensTest, MeetingRoomWithANewLineReachesTheGatewayAsValidJson)
               QStringLiteral("tovia_parent_meeting-20250312-17h00"));
 }
 
+// The second bulk of a generation is refused as it stood (it waits again), or meets a
+// server error that may come after the gateway took it (uncertain). The warning keeps the
+// system's words and tells the numbers on lines of their own.
 TEST_F(WhatsAppScreensTest, ARefusedBulkStaysWaiting)
 {
-    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6C"));
-    ASSERT_EQ(form->CheckListBoxEleves->count(), 1200);
-    tickAll(*form);
-    EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Selection : 1200"));
-    Fault pass;
-    pass.kind = gatewaysim::FaultKind::Delay;
-    sim.addFault(pass);
-    Fault refuse;
-    refuse.status = 500;
-    refuse.error = QStringLiteral("Serveur indisponible");
-    sim.addFault(refuse);
-    form->ButtonEnvoyer->click();
-    EXPECT_EQ(dialogs->texts(),
-              (QStringList{QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette "
-                                          "operation ?"),
-                           QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible"),
-                           QStringLiteral("1200 message(s) genere(s), mais certains n'ont pas pu etre envoyes (1 lot(s) sur "
-                                          "2).\r\n200 message(s) restent en attente et peuvent etre renvoyes via le menu "
-                                          "WhatsApp > Envoyer les messages WhatsApp en attente.")}));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")), QStringLiteral("200"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")), QStringLiteral("1000"));
+    struct Case {
+        const char* name;
+        gatewaysim::FaultKind kind;
+        int status;
+        const char* state;
+        const char* shown;
+        const char* counted;
+    };
+    const Case cases[] = {
+        {"refused", gatewaysim::FaultKind::Status, 422, "W",
+         "Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible", "200 message(s) en attente."},
+        {"server error", gatewaysim::FaultKind::Replace, 500, "U",
+         "Erreur durant la transmission du message WhatsApp : \r\nServeur indisponible\r\nEnvoi incertain : vérifiez "
+         "avant de renvoyer.",
+         "200 message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant de les renvoyer depuis "
+         "WhatsApp > Consulter l'etat des messages WhatsApp."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM whatsapp_message;"));
+        sim.reset();
+        dialogs->clear();
+        auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6C"));
+        ASSERT_EQ(form->CheckListBoxEleves->count(), 1200);
+        tickAll(*form);
+        EXPECT_EQ(form->LabelSelection->text(), QStringLiteral("Selection : 1200"));
+        Fault pass;
+        pass.kind = gatewaysim::FaultKind::Delay;
+        sim.addFault(pass);
+        Fault refuse;
+        refuse.kind = c.kind;
+        refuse.status = c.status;
+        refuse.error = QStringLiteral("Serveur indisponible");
+        refuse.body = c.kind == gatewaysim::FaultKind::Replace ? QByteArray("{\"error\":\"Serveur indisponible\"}")
+                                                               : QByteArray();
+        sim.addFault(refuse);
+        form->ButtonEnvoyer->click();
+        EXPECT_EQ(dialogs->texts(),
+                  (QStringList{QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous "
+                                              "cette operation ?"),
+                               QString::fromUtf8(c.shown),
+                               QStringLiteral("1200 message(s) genere(s), mais certains n'ont pas pu etre envoyes (1 lot(s) "
+                                              "sur 2).\r\nIls restent en attente et peuvent etre renvoyes via le menu "
+                                              "WhatsApp > Envoyer les messages WhatsApp en attente.\r\n")
+                                   + QString::fromUtf8(c.counted)}));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = '%1'").arg(c.state)),
+                  QStringLiteral("200"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'C'")),
+                  QStringLiteral("1000"));
+    }
 }
 
 TEST(WhatsAppOccasion, ReferencesAndParameters)
@@ -483,6 +516,62 @@ TEST_F(WhatsAppScreensTest, StatusListPostsUncertainMessagesAgainOnlyWhenChosen)
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), QStringLiteral("C"));
     EXPECT_EQ(dialogs->last(), QStringLiteral("1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 1."));
+}
+
+// Messages whose answer was lost while the gateway had in fact received them: their
+// re-post is answered "already received", which the list says as it is and which makes
+// them followed again; "Actualiser" asks the gateway about those still uncertain.
+TEST_F(WhatsAppScreensTest, StatusListSettlesUncertainMessagesTheGatewayHas)
+{
+    setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_WHATSAPP_UNCERTAIN_CHECKED_AT';"));
+    auto options = sim.options();
+    options.progression = gatewaysim::Progression::Manual;
+    sim.setOptions(options);
+    TWhatsAppMessageList messages;
+    for (const char* mat : {"E1", "E5"})
+        messages.append(std::make_shared<TWhatsAppMessage>(-1, QLatin1String(mat), -1,
+                                                           QStringLiteral("6770000%1").arg(messages.size() + 10),
+                                                           QStringLiteral("tovia_student_absent"),
+                                                           QStringLiteral("[\"A\",\"B\",\"C\"]"), QStringLiteral("o")));
+    TWhatsAppMessage::SaveAll(year, messages, 1);
+    Fault reset;
+    reset.kind = gatewaysim::FaultKind::Reset;
+    reset.method = QStringLiteral("POST");
+    reset.count = 2;
+    sim.addFault(reset);
+    SendPendingWhatsAppBulks(year);
+    ASSERT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+              QStringLiteral("U,U"));
+    sim.advanceDeliveries(2);
+
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    list.ComboBoxStatut->setCurrentIndex(6);
+    ASSERT_EQ(list.Model()->rowCount(), 2);
+    list.DBGrid1->selectRow(0);
+    const QString bulk = scalar(QStringLiteral("SELECT bulk_id FROM whatsapp_message WHERE id = %1")
+                                    .arg(list.Model()->Record(0).value(QStringLiteral("id")).toLongLong()));
+    dialogs->clear();
+    list.ButtonRenvoyer->click();
+    ASSERT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message WHERE bulk_id = '%1'").arg(bulk)),
+              QStringLiteral("C"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("0 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 0.\r\n1 "
+                                              "message(s) etaient deja recus par le serveur (1 lot(s)) : ils ne lui ont "
+                                              "pas ete envoyes une seconde fois et leur etat sera suivi."))
+        << dialogs->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(dialogs->texts().join(QLatin1Char('|')).contains(QStringLiteral("Erreur")))
+        << dialogs->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(list.Model()->rowCount(), 1);
+
+    // The other one, and the one just settled, get their states from the gateway.
+    dialogs->clear();
+    list.ButtonActualiser->click();
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
+    EXPECT_EQ(list.Model()->rowCount(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
+              QStringLiteral("R,R"));
 }
 
 TEST_F(WhatsAppScreensTest, TemplateListShowsActiveTemplatesAndSynchronises)

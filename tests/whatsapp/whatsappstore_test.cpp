@@ -287,23 +287,23 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
     pass.kind = FaultKind::Delay;
     sim.addFault(pass);
     Fault refuse;
-    refuse.status = 503;
-    refuse.error = QStringLiteral("Service en maintenance");
+    refuse.status = 422;
+    refuse.error = QStringLiteral("Modèle refusé");
     sim.addFault(refuse);
     EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 1);
     EXPECT_EQ(dialogs->texts(),
-              QStringList{QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nService en maintenance")});
+              QStringList{QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\nModèle refusé")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
     // A refusal without a JSON body shows its status; the bulk waits.
     dialogs->clear();
     Fault plain;
-    plain.status = 502;
-    plain.body = "<html>Bad gateway</html>";
+    plain.status = 403;
+    plain.body = "<html>Forbidden</html>";
     sim.addFault(plain);
     EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
-    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("HTTP Status = 502")});
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("HTTP Status = 403")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(msg_status ORDER BY id) FROM whatsapp_message")),
               QStringLiteral("C,C,W,W"));
 
@@ -322,8 +322,9 @@ TEST_F(WhatsAppStoreTest, RefusedAndUnexpectedSendAnswersLeaveTheBulkWaiting)
 
 // The send refused in every way that leaves the bulk with the client: each is told in
 // French, no row changes, and the next run sends the bulk once (the simulator refuses a
-// bulk it already has with 409). A success that cannot be read leaves the messages
-// uncertain instead, out of the next run.
+// bulk it already has with 409). A success that cannot be read, and any refusal that may
+// come after the bulk was taken (server errors, time-out of a proxy, unknown path), leave
+// the messages uncertain instead, out of the next run.
 TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
 {
     struct Case {
@@ -336,13 +337,19 @@ TEST_F(WhatsAppStoreTest, SendFaultsAreReportedAndTheNextRunSendsEachBulkOnce)
         bool uncertain = false;
     };
     const Case cases[] = {
-        {"500 with error", FaultKind::Status, 500, {}, "Erreur durant la transmission du message WhatsApp : \r\nErreur interne"},
+        {"500 with error", FaultKind::Status, 500, {}, "Erreur durant la transmission du message WhatsApp : \r\nErreur interne", true},
+        {"502 without JSON", FaultKind::Status, 502, "<html>Bad gateway</html>", "HTTP Status = 502", true},
+        {"503 with error", FaultKind::Status, 503, {}, "Envoi incertain : vérifiez avant de renvoyer.", true},
+        {"504 without JSON", FaultKind::Status, 504, "Gateway Timeout", "HTTP Status = 504", true},
+        {"408 with error", FaultKind::Status, 408, {}, "Erreur durant la transmission du message WhatsApp", true},
         {"401 with error", FaultKind::Status, 401, {}, "Erreur durant la transmission du message WhatsApp"},
         {"401 without JSON", FaultKind::Status, 401, "Unauthorized", "HTTP Status = 401"},
-        {"404 with error", FaultKind::Status, 404, {}, "Erreur durant la transmission du message WhatsApp"},
-        {"404 without JSON", FaultKind::Status, 404, "<html>Not Found</html>", "HTTP Status = 404"},
+        {"403 with error", FaultKind::Status, 403, {}, "Erreur durant la transmission du message WhatsApp"},
+        {"404 with error", FaultKind::Status, 404, {}, "Erreur durant la transmission du message WhatsApp", true},
+        {"404 without JSON", FaultKind::Status, 404, "<html>Not Found</html>", "HTTP Status = 404", true},
         {"400 with error", FaultKind::Status, 400, {}, "Erreur durant la transmission du message WhatsApp"},
         {"400 without JSON", FaultKind::Status, 400, "Bad Request", "HTTP Status = 400"},
+        {"422 with error", FaultKind::Status, 422, {}, "Erreur durant la transmission du message WhatsApp"},
         {"not JSON", FaultKind::NonJson, 200, {}, "un tableau JSON était attendu", true},
         {"object for array", FaultKind::Status, 200, "{\"bulkId\":1}", "un tableau JSON était attendu", true},
     };
@@ -408,7 +415,7 @@ TEST_F(WhatsAppStoreTest, SendAnswerElementsAreAppliedByMessageId)
     TWhatsAppMessage::ApplySendResponse(year, list[0]->GetBulkId(), answer);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT('[', bulk_id, ']', msg_status, ':', errormessage) ORDER BY id) "
                                     "FROM whatsapp_message")),
-              QStringLiteral("[]C:,[GW-9]E:Numéro invalide"));
+              QStringLiteral("[%1]C:,[GW-9]E:Numéro invalide").arg(list[0]->GetBulkId()));
 }
 
 // The link cut in the middle of the statement that writes a status answer: no message

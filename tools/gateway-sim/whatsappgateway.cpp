@@ -154,8 +154,10 @@ SimAnswer WhatsAppGateway::send(const SimRequest& request, const QDateTime& now)
     }
     if (reference.toString() != m_options.endAccountRef)
         return SimAnswer::error(403, QStringLiteral("Référence de sous-compte inconnue : %1").arg(reference.toString()));
-    if (m_byClientId.contains(bulk.clientBulkId))
-        return SimAnswer::error(409, QStringLiteral("Le lot %1 a déjà été reçu").arg(bulk.clientBulkId));
+    if (const auto held = m_byClientId.constFind(bulk.clientBulkId); held != m_byClientId.constEnd())
+        return SimAnswer::json(409, QJsonObject{{QStringLiteral("error"),
+                                                 QStringLiteral("Le lot %1 a déjà été reçu").arg(bulk.clientBulkId)},
+                                                {QStringLiteral("bulkId"), m_bulks.at(*held).gatewayBulkId}});
 
     bulk.gatewayBulkId = m_options.whatsappOwnBulkIds
         ? QStringLiteral("WA-GW-%1").arg(m_nextBulkNumber++, 8, 10, QLatin1Char('0'))

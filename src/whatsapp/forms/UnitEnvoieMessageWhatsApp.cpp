@@ -631,10 +631,10 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             QString text = QString::number(generated) + QStringLiteral(" message(s) genere(s), mais ")
                 + QStringLiteral("certains n'ont pas pu etre envoyes (") + QString::number(sent)
                 + QStringLiteral(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").");
+            text += QStringLiteral("\r\n") + QStringLiteral("Ils restent en attente et peuvent etre renvoyes via le menu ")
+                + QStringLiteral("WhatsApp > Envoyer les messages WhatsApp en attente.");
             if (waiting > 0)
-                text += QStringLiteral("\r\n") + QString::number(waiting)
-                    + QStringLiteral(" message(s) restent en attente et peuvent etre renvoyes via le menu WhatsApp > ")
-                    + QStringLiteral("Envoyer les messages WhatsApp en attente.");
+                text += QStringLiteral("\r\n") + QString::number(waiting) + QStringLiteral(" message(s) en attente.");
             if (uncertain > 0)
                 text += QStringLiteral("\r\n") + QString::number(uncertain)
                     + QStringLiteral(" message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant "

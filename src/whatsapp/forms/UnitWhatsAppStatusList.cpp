@@ -36,6 +36,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace parlo {
 
 namespace {
@@ -255,6 +257,9 @@ void TFormWhatsAppStatusList::LoadMessages()
 void TFormWhatsAppStatusList::Refresh()
 {
     try {
+        // Messages of a post that never left, still uncertain after a lost link, wait again
+        // before the list shows them.
+        whatsapp::RestoreRemembered(Annee);
         LoadMessages();
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
@@ -425,12 +430,19 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
         return;
     }
     Refresh();
-    if (sent >= 0)
-        platform::dialogs().information(QString::number(released) + QStringLiteral(" message(s) renvoye(s) ; nombre de "
-                                                                                     "lots acceptes par le serveur : ")
-                                        + QString::number(sent) + QLatin1Char('.')
-                                        + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop)
-                                                        : QString()));
+    if (sent < 0)
+        return;
+    // Messages the gateway already held were not sent again: they are told apart.
+    QString text = QString::number(std::max(released - stop.AlreadyReceivedMessages, 0))
+        + QStringLiteral(" message(s) renvoye(s) ; nombre de lots acceptes par le serveur : ") + QString::number(sent)
+        + QLatin1Char('.');
+    if (stop.AlreadyReceived > 0)
+        text += QStringLiteral("\r\n") + QString::number(stop.AlreadyReceivedMessages)
+            + QStringLiteral(" message(s) etaient deja recus par le serveur (") + QString::number(stop.AlreadyReceived)
+            + QStringLiteral(" lot(s)) : ils ne lui ont pas ete envoyes une seconde fois et leur etat sera suivi.");
+    if (stop.Stopped)
+        text += QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop);
+    platform::dialogs().information(text);
 }
 
 // ---------------------------------------------------------------------------------------
