@@ -934,7 +934,7 @@ int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& Cl
     RetryOnDeadlock([&] {
         restored = ExecSql(yearDb(),
                            QStringLiteral("UPDATE ") + MessageTable(Annee)
-                               + QStringLiteral(" w, send_claim c SET w.msg_status = 'W', c.claimed_at = NOW(), "
+                               + QStringLiteral(" w, send_claim c SET w.msg_status = 'W', c.claimed_utc = UTC_TIMESTAMP(), "
                                                 "c.renewals = c.renewals + 1 "
                                                 "WHERE c.channel = :channel AND c.bulk_id = :bulk AND c.token = :token "
                                                 "AND w.bulk_id = :bulk2 AND w.msg_status = 'U' AND w.id IN (")
