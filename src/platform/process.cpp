@@ -8,8 +8,26 @@
 #if defined(Q_OS_LINUX)
 #include <sys/prctl.h>
 #endif
+#if defined(Q_OS_WIN)
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace parlo::platform {
+
+#if defined(Q_OS_WIN)
+namespace {
+// Last chance of an exception nothing handled: the process ends at once, before Windows
+// Error Reporting (the default filter) can write a dump of its memory.
+LONG WINAPI endWithoutReport(EXCEPTION_POINTERS*)
+{
+    TerminateProcess(GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+} // namespace
+#endif
 
 bool disableCoreDumps()
 {
@@ -20,8 +38,25 @@ bool disableCoreDumps()
     ok = prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0 && ok;
 #endif
     return ok;
+#elif defined(Q_OS_WIN)
+    // No error-reporting window either (it offers to send the dump).
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetUnhandledExceptionFilter(endWithoutReport);
+    return true;
 #else
     return true;
+#endif
+}
+
+void useBinaryStandardStreams()
+{
+#if defined(Q_OS_WIN)
+    // The C runtime otherwise writes "\n" as "\r\n": a program or script reading the
+    // output line by line would keep the "\r".
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
 }
 

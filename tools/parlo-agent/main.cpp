@@ -19,6 +19,7 @@
 #include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "platform/process.h"
 #include "platform/stopsignal.h"
 #include "platform/system.h"
 
@@ -46,6 +47,9 @@ int usage(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // The agent decrypts the connection password and the gateways' credentials.
+    platform::disableCoreDumps();
+    platform::useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlo-agent"));
     platform::installStopSignalHandlers();

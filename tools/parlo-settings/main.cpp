@@ -30,6 +30,7 @@
 #include "data/maindatamodule.h"
 #include "data/schemaupgrade.h"
 #include "data/sqlquery.h"
+#include "platform/process.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
@@ -291,6 +292,8 @@ int run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    // "decrypt" writes a value for a script to read.
+    parlo::platform::useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     // The settings file holds the protected connection values: it is never created
     // readable by others, not even for the moment before its rights are set.
