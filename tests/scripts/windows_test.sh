@@ -142,11 +142,17 @@ mkdir -p "$WT_OUT" "$WT_TMP"
 shots=${PARLO_WIN_SHOTS:-$WT_OUT}
 mkdir -p "$shots"
 login=$(wt_wait_window '^parlo$' 120) || wt_fail "the login form did not appear" || exit 1
-# The form is ready once the school years are read (the list is filled): typed into then.
-sleep 2
+# The form is drawn once the school years are read: typed into then.
+painted() {
+  import -window "$login" "$WT_TMP/login.png" 2>/dev/null \
+    && [ "$(convert "$WT_TMP/login.png" -format %k info: 2>/dev/null || echo 0)" -gt 30 ]
+}
+wait_until 60 painted || wt_fail "the login form was not drawn" || exit 1
+sleep 0.5
 # (Taken before typing: under Wine the fields are not redrawn as text is typed into them.)
 wt_screen windows-login-screen
-read -r x y w h <<<"$(wt_geometry "$login")"
+read -r x y w h <<<"$(xwininfo -id "$login" | awk -F: '/Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+  /Width/ { w = $2 } /Height/ { h = $2 } END { print x + 0, y + 0, w + 0, h + 0 }')"
 convert "$WT_OUT/windows-login-screen.png" -crop "$((w + 80))x$((h + 80))+$((x - 40))+$((y - 40))" +repage \
   "PNG8:$shots/windows-login.png"
 wt_focus "$login"
