@@ -11,11 +11,12 @@
 #      SMS for one class and sends it to the gateway simulator (native, on loopback): each SMS
 #      is stored once, and each bulk posted once;
 #   5. parlo-agent.exe --once prints its summary line (with no "\r");
-#   6. the uninstaller removes everything it installed.
+#   6. the uninstaller removes everything it installed;
+#   7. the cross-built test programs of school, db, settings and fuzz pass under Wine.
 # Prints "windows: installer_mb=M installed=1 login=1 stored=N posted_bulks=B agent=1
-# suites_passed=P suites_total=T uninstalled=1" (no test program runs under Wine yet: 0 of 0)
-# and saves the login form and the main window as windows-login.png and windows-main.png in
-# WORK_DIR/shots, and into PARLO_WIN_SHOTS when set (docs/walkthrough holds them).
+# suites_passed=P suites_total=T uninstalled=1" and saves the login form and the main window
+# as windows-login.png and windows-main.png in WORK_DIR/shots, and into PARLO_WIN_SHOTS when
+# set (docs/walkthrough holds them).
 # Skipped (77) when no prefix of Windows libraries is at hand and none may be built
 # (PARLO_WIN_BUILD_PREFIX=1 allows it).
 #
@@ -42,8 +43,12 @@ WT_WINDOW_CLASS='^parlo\.exe$'
 
 fail() { echo "windows: FAILED: $*" >&2; exit 1; }
 
+# The test programs that run whole under Wine: their databases on the Linux server, no
+# Linux program started, no HTTP server of their own.
+suites=(school db settings fuzz)
+
 # 1. The installer.
-"$root/scripts/windows/build" >"$work.build.log" 2>&1 || { tail -n 40 "$work.build.log" >&2; fail "scripts/windows/build"; }
+"$root/scripts/windows/build" --tests "${suites[@]}" >"$work.build.log" 2>&1 || { tail -n 40 "$work.build.log" >&2; fail "scripts/windows/build"; }
 installer=$(ls "$root"/build-win/Parlo-*-win64-setup.exe)
 installer_mb=$(( ($(stat -c %s "$installer") + 524288) / 1048576 ))
 
@@ -277,4 +282,23 @@ if win reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Parlo
 fi
 uninstalled=1
 
-echo "windows: installer_mb=$installer_mb installed=$installed login=$login_ok stored=$stored posted_bulks=$posted_bulks agent=$agent suites_passed=0 suites_total=0 uninstalled=$uninstalled"
+# 7. The cross-built test programs, on the same private server (databases of their own names),
+# with the libraries of the prefix and Qt's offscreen platform.
+prefix=$(windows_prefix "$root")
+printf '[Paths]\nPrefix = Z:%s/qt6\n' "$prefix" >"$root/build-win/qt.conf"
+export WINEPATH="Z:$prefix/qt6/bin;Z:$prefix/bin;Z:$prefix/lib/mariadb;Z:/usr/lib/gcc/x86_64-w64-mingw32/12-posix;Z:/usr/x86_64-w64-mingw32/lib"
+suites_passed=0
+for suite in "${suites[@]}"; do
+  xml=$work/suite-$suite.xml
+  if (cd "$root/build-win" && QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite WIN_TIMEOUT=600 \
+        win "./test_$suite.exe" "--gtest_output=xml:Z:$xml") >"$work/suite-$suite.log" 2>&1 \
+     && grep -q '<testsuites [^>]*failures="0"' "$xml" && grep -q '<testsuites [^>]*errors="0"' "$xml"; then
+    suites_passed=$((suites_passed + 1))
+  else
+    grep -E '^\[  FAILED  \]|Failure' "$work/suite-$suite.log" | head -n 20 >&2 || true
+    echo "windows: the suite $suite failed under Wine ($work/suite-$suite.log)" >&2
+  fi
+done
+
+echo "windows: installer_mb=$installer_mb installed=$installed login=$login_ok stored=$stored posted_bulks=$posted_bulks agent=$agent suites_passed=$suites_passed suites_total=${#suites[@]} uninstalled=$uninstalled"
+[ "$suites_passed" -eq "${#suites[@]}" ] || fail "$((${#suites[@]} - suites_passed)) test programs failed under Wine"
