@@ -1,7 +1,7 @@
 cmake_policy(VERSION 3.25)
 # Install-time step of the Windows installation (included by cmake/windows/packaging.cmake's
-# install(CODE)): copies Qt's plugins, MariaDB Connector/C's authentication plugins and
-# OpenSSL's libraries beside the programs, then every library the programs and plugins
+# install(CODE)): copies Qt's plugins (under plugins/), MariaDB Connector/C's authentication
+# plugins and OpenSSL's libraries beside the programs, then every library the programs and plugins
 # import, followed from library to library (x86_64-w64-mingw32-objdump -p), and strips what
 # it copied. An import found neither among the prefix's and mingw-w64's libraries nor among
 # the system's (those mingw-w64 has an import library for) fails the installation: the
@@ -40,10 +40,12 @@ file(GLOB auth_plugins "${PARLO_DEPLOY_PREFIX}/lib/mariadb/plugin/*.dll")
 if(NOT auth_plugins)
   message(FATAL_ERROR "No MariaDB Connector/C plugin in ${PARLO_DEPLOY_PREFIX}/lib/mariadb/plugin")
 endif()
+# Beside the programs: with no plugin folder set, the client library loads an authentication
+# plugin by its bare file name, which Windows looks for in the program's folder first.
 foreach(f ${auth_plugins})
-  parlo_deploy_copy("${f}" "${dest}/plugin")
+  parlo_deploy_copy("${f}" "${dest}")
   get_filename_component(name "${f}" NAME)
-  list(APPEND queue "${dest}/plugin/${name}")
+  list(APPEND queue "${dest}/${name}")
 endforeach()
 # The TLS plugin loads OpenSSL's libraries by name.
 set(wanted libssl-3-x64.dll libcrypto-3-x64.dll)

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <string>
 #include <windows.h>
 #endif
 
@@ -57,6 +58,22 @@ void useBinaryStandardStreams()
     std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+#endif
+}
+
+void keepDatabaseClientPluginsLoaded()
+{
+#if defined(Q_OS_WIN)
+    wchar_t program[MAX_PATH + 1] = {};
+    const DWORD n = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return;
+    std::wstring folder(program, n);
+    folder.resize(folder.find_last_of(L"\\/") + 1);
+    // Loaded by full path, never freed: the library's own loading of the same file then
+    // shares this module, and its unloading leaves it in place. A missing file is passed over.
+    for (const wchar_t* name : {L"client_ed25519.dll", L"caching_sha2_password.dll", L"sha256_password.dll"})
+        LoadLibraryExW((folder + name).c_str(), nullptr, 0);
 #endif
 }
 

@@ -15,4 +15,11 @@ bool disableCoreDumps();
 // start, before anything is written.
 void useBinaryStandardStreams();
 
+// Windows: the MariaDB client library's authentication plugins shipped beside the program
+// (client_ed25519.dll, ...) are loaded at start and stay loaded until the process ends. The
+// library unloads a plugin when the database driver is closed, but the ed25519 plugin has
+// registered an exit handler of its own with the C runtime, which then runs at process exit
+// in unloaded code. Nothing elsewhere. Called once at start, before any connection.
+void keepDatabaseClientPluginsLoaded();
+
 } // namespace parlo::platform

@@ -10,7 +10,8 @@
 #      private X server, is logged in by typing into its login form, generates a free-text
 #      SMS for one class and sends it to the gateway simulator (native, on loopback): each SMS
 #      is stored once, and each bulk posted once;
-#   5. parlo-agent.exe --once prints its summary line (with no "\r");
+#   5. parlo-agent.exe --once prints its summary line (with no "\r"), again as an account that
+#      signs in with ed25519 (an authentication plugin of the installation);
 #   6. the uninstaller removes everything it installed;
 #   7. the cross-built test programs of school, db, settings and fuzz pass under Wine.
 # Prints "windows: installer_mb=M installed=1 login=1 stored=N posted_bulks=B agent=1
@@ -267,6 +268,32 @@ if ! [[ $summary =~ ^sent_bulks=[0-9]+\ updated=[0-9]+\ failed=0\ unknown=0$ ]];
   fail "the agent's summary line is \"$summary\""
 fi
 agent=1
+
+# The same pass as an account that signs in with ed25519: Connector/C loads that
+# authentication from the installation's plugin folder (the client library has it as a plugin).
+if [ "$(mariadb_client -N -B -e "SELECT COUNT(*) FROM information_schema.plugins WHERE plugin_name = 'ed25519'")" = 0 ]; then
+  mariadb_client -e "INSTALL SONAME 'auth_ed25519'"
+fi
+ed_password=Win-Ed-2026
+for host in 127.0.0.1 localhost; do
+  mariadb_client -e "DROP USER IF EXISTS 'parlo_win_ed'@'$host';
+    CREATE USER 'parlo_win_ed'@'$host' IDENTIFIED VIA ed25519 USING PASSWORD('$ed_password');
+    GRANT SELECT, INSERT, UPDATE, DELETE ON \`kolvar\`.* TO 'parlo_win_ed'@'$host';
+    GRANT SELECT, INSERT, UPDATE, DELETE ON \`bd\\_%\`.* TO 'parlo_win_ed'@'$host';"
+done
+ed_dir=$drive_c/parlo-ed
+mkdir -p "$ed_dir"
+cp "$passfile" "$ed_dir/config_kolvar.passphrase"
+printf '%s\n' "$ed_password" | win "$dest/parlo-settings.exe" write 'C:\parlo-ed' \
+  --name kolvar --server 127.0.0.1 --port "$PARLO_DB_PORT" --user parlo_win_ed --password-file - >"$work/settings-ed.log" 2>&1 \
+  || { cat "$work/settings-ed.log" >&2; fail "parlo-settings.exe write (ed25519 account)"; }
+status=0
+WIN_TIMEOUT=180 win "$dest/parlo-agent.exe" --once --settings 'C:\parlo-ed\config_kolvar.ini' >"$work/agent-ed.out" 2>"$work/agent-ed.err" \
+  || status=$?
+[ $status = 0 ] || { cat "$work/agent-ed.err" >&2; fail "parlo-agent.exe --once as an ed25519 account ended with status $status"; }
+[[ $(tail -n 1 "$work/agent-ed.out") =~ ^sent_bulks=[0-9]+\ updated=[0-9]+\ failed=0\ unknown=0$ ]] \
+  || fail "the agent's summary line as an ed25519 account is \"$(tail -n 1 "$work/agent-ed.out")\""
+mariadb_client -e "DROP USER IF EXISTS 'parlo_win_ed'@'127.0.0.1'; DROP USER IF EXISTS 'parlo_win_ed'@'localhost';"
 
 # The program is closed with the virtual desktop (its work is in the database already).
 /usr/lib/wine/wineserver -k 2>/dev/null || true

@@ -50,6 +50,7 @@ int main(int argc, char** argv)
     // The agent decrypts the connection password and the gateways' credentials.
     platform::disableCoreDumps();
     platform::useBinaryStandardStreams();
+    platform::keepDatabaseClientPluginsLoaded();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlo-agent"));
     platform::installStopSignalHandlers();

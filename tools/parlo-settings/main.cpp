@@ -294,6 +294,7 @@ int main(int argc, char** argv)
 {
     // "decrypt" writes a value for a script to read.
     parlo::platform::useBinaryStandardStreams();
+    parlo::platform::keepDatabaseClientPluginsLoaded();
     QCoreApplication app(argc, argv);
     // The settings file holds the protected connection values: it is never created
     // readable by others, not even for the moment before its rights are set.
