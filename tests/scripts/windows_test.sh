@@ -134,12 +134,12 @@ SQL
 first_id=$(wt_sql "SELECT COALESCE(MAX(id), 0) FROM sms")
 
 # 3. The program in a virtual desktop, started in its own folder as the shortcut does.
-display_num=120
-while [ -e "/tmp/.X${display_num}-lock" ]; do display_num=$((display_num + 1)); done
-export DISPLAY=":$display_num"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# The X server picks a free display number itself and writes it (other runs may start theirs).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
-wait_until 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+wait_until 20 grep -qs '[0-9]' "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")"
+wait_until 10 xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not answer on $DISPLAY"
 (cd "$dest" && exec timeout 900 "$wine" explorer /desktop=parlo,1280x800 'C:\Program Files\Parlo\parlo.exe') >"$work/parlo.log" 2>&1 &
 pids+=($!)
 
