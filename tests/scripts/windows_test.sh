@@ -11,7 +11,8 @@
 #      SMS for one class and sends it to the gateway simulator (native, on loopback): each SMS
 #      is stored once, and each bulk posted once;
 #   5. parlo-agent.exe --once prints its summary line (with no "\r"), again as an account that
-#      signs in with ed25519 (an authentication plugin of the installation);
+#      signs in with ed25519 (an authentication plugin of the installation); "--every"
+#      stops on Ctrl+C after its pass;
 #   6. the uninstaller removes everything it installed;
 #   7. the cross-built test programs of school, db, settings and fuzz pass under Wine.
 # Prints "windows: installer_mb=M installed=1 login=1 stored=N posted_bulks=B agent=1
@@ -294,6 +295,19 @@ WIN_TIMEOUT=180 win "$dest/parlo-agent.exe" --once --settings 'C:\parlo-ed\confi
 [[ $(tail -n 1 "$work/agent-ed.out") =~ ^sent_bulks=[0-9]+\ updated=[0-9]+\ failed=0\ unknown=0$ ]] \
   || fail "the agent's summary line as an ed25519 account is \"$(tail -n 1 "$work/agent-ed.out")\""
 mariadb_client -e "DROP USER IF EXISTS 'parlo_win_ed'@'127.0.0.1'; DROP USER IF EXISTS 'parlo_win_ed'@'localhost';"
+
+# Ctrl+C stops "--every" after its pass, as SIGTERM does on Linux (Wine delivers the
+# signal of its process to the console handler as Ctrl+C).
+"$wine" "$dest/parlo-agent.exe" --every 60 >"$work/agent-every.out" 2>"$work/agent-every.err" &
+every_pid=$!
+wait_until 120 grep -qs '^sent_bulks=' "$work/agent-every.out" || { kill -9 $every_pid; fail "parlo-agent.exe --every made no pass"; }
+kill -INT $every_pid
+stopped() { ! kill -0 $every_pid 2>/dev/null; }
+wait_until 30 stopped || { kill -9 $every_pid; fail "parlo-agent.exe --every did not stop on Ctrl+C"; }
+status=0
+wait $every_pid || status=$?
+[ $status = 0 ] && grep -q 'arrêt demandé' "$work/agent-every.err" \
+  || { cat "$work/agent-every.err" >&2; fail "parlo-agent.exe --every stopped on Ctrl+C with status $status"; }
 
 # The program is closed with the virtual desktop (its work is in the database already).
 /usr/lib/wine/wineserver -k 2>/dev/null || true
