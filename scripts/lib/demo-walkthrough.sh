@@ -15,6 +15,8 @@
 # only when given it, so every step finds its window by title and focuses it first.
 # Message boxes bear the application's title, the main window's own name once logged in.
 
+# The X class of the program's windows ("parlo.exe" for the Windows program under Wine).
+WT_WINDOW_CLASS=${WT_WINDOW_CLASS:-'^parlo$'}
 WT_YEAR_DB=bd_2026_2027        # the demo school's active year
 WT_CLASS="2nde C"              # a class whose parents got no message of the campaign yet
 WT_CLASS_CODE=2NDC
@@ -29,7 +31,7 @@ wt_log() { printf 'walkthrough: %s\n' "$*" >&2; }
 # PATTERN, if any (a window without a title of its own goes by "parlo").
 wt_find() {
   local id name found=""
-  for id in $(xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | sort -n); do
+  for id in $(xdotool search --onlyvisible --class "$WT_WINDOW_CLASS" 2>/dev/null | sort -n); do
     name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
     if [[ $name =~ $1 ]]; then found=$id; fi
   done
@@ -50,7 +52,7 @@ wt_wait_window() {
 wt_wait_gone() {
   local id=$1 timeout=${2:-30} i
   for ((i = 0; i < timeout * 10; i++)); do
-    xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | grep -qx "$id" || return 0
+    xdotool search --onlyvisible --class "$WT_WINDOW_CLASS" 2>/dev/null | grep -qx "$id" || return 0
     sleep 0.1
   done
   return 1
@@ -74,7 +76,7 @@ wt_wait_box() {
   local timeout=${1:-30} title id i
   title=$(xdotool getwindowname "$WT_MAIN" 2>/dev/null) || return 1
   for ((i = 0; i < timeout * 10; i++)); do
-    for id in $(xdotool search --onlyvisible --class '^parlo$' 2>/dev/null | sort -n); do
+    for id in $(xdotool search --onlyvisible --class "$WT_WINDOW_CLASS" 2>/dev/null | sort -n); do
       [ "$id" = "$WT_MAIN" ] && continue
       if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then echo "$id"; return 0; fi
     done

@@ -21,6 +21,8 @@ int main(int argc, char** argv)
 {
     // Before any secret is read: a crash leaves no core dump that would hold them.
     parlo::platform::disableCoreDumps();
+    parlo::platform::useBinaryStandardStreams();
+    parlo::platform::keepDatabaseClientPluginsLoaded();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("parlo"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -20,9 +20,15 @@ std::atomic<bool> g_stop{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 #ifdef Q_OS_WIN
-BOOL WINAPI consoleHandler(DWORD)
+// Runs on a thread of its own. Ctrl+C and Ctrl+Break only raise the flag. When the console
+// is closed (or the session ends) Windows ends the process as soon as this returns, and at
+// the latest 5 seconds after the event (20 at shut-down): the handler waits, so that the
+// program can finish its step and return from main, which ends the process meanwhile.
+BOOL WINAPI consoleHandler(DWORD event)
 {
     g_stop.store(true);
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(4500);
     return TRUE;
 }
 #else

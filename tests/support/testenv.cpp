@@ -5,7 +5,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <memory>
 #include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include <mysql.h>
+#endif
 
 namespace parlo::test {
 
@@ -52,6 +57,41 @@ QString suiteName()
 
 namespace {
 
+#ifdef Q_OS_WIN
+// A Windows build of the tests (run under Wine on the Linux server) has no client program
+// to start: the statements go through the client library, as one multi-statement request.
+void runClient(const QString& database, const QByteArray& input, const QString& what)
+{
+    const DbServer& s = adminServer();
+    MYSQL* link = mysql_init(nullptr);
+    if (!link)
+        throw std::runtime_error("mysql_init failed");
+    const std::unique_ptr<MYSQL, void (*)(MYSQL*)> closer(link, mysql_close);
+    mysql_options(link, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), password = s.password.toUtf8();
+    const QByteArray db = database.toUtf8();
+    auto failure = [&] {
+        return std::runtime_error(QStringLiteral("%1 failed: %2").arg(what, QString::fromUtf8(mysql_error(link))).toStdString());
+    };
+    if (!mysql_real_connect(link, host.constData(), user.constData(), password.constData(),
+                            database.isEmpty() ? nullptr : db.constData(), static_cast<unsigned>(s.port), nullptr,
+                            CLIENT_MULTI_STATEMENTS))
+        throw failure();
+    if (mysql_real_query(link, input.constData(), static_cast<unsigned long>(input.size())) != 0)
+        throw failure();
+    for (;;) {
+        if (MYSQL_RES* result = mysql_store_result(link))
+            mysql_free_result(result);
+        else if (mysql_field_count(link) != 0)
+            throw failure();
+        const int next = mysql_next_result(link);
+        if (next > 0)
+            throw failure();
+        if (next < 0)
+            break;
+    }
+}
+#else
 QString clientProgram()
 {
     for (const QString& name : {QStringLiteral("mariadb"), QStringLiteral("mysql")}) {
@@ -86,6 +126,7 @@ void runClient(const QString& database, const QByteArray& input, const QString& 
         throw std::runtime_error(QStringLiteral("%1 failed: %2").arg(what, err).toStdString());
     }
 }
+#endif
 
 QString quotedName(const QString& name)
 {

@@ -28,6 +28,7 @@
 #include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "platform/process.h"
 #include "platform/stopsignal.h"
 #include "platform/system.h"
 
@@ -55,6 +56,10 @@ int usage(const QString& text)
 
 int main(int argc, char** argv)
 {
+    // The agent decrypts the connection password and the gateways' credentials.
+    platform::disableCoreDumps();
+    platform::useBinaryStandardStreams();
+    platform::keepDatabaseClientPluginsLoaded();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlo-agent"));
     platform::installStopSignalHandlers();

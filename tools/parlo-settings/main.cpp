@@ -36,6 +36,7 @@
 #include "data/maindatamodule.h"
 #include "data/schemaupgrade.h"
 #include "data/sqlquery.h"
+#include "platform/process.h"
 #include "platform/system.h"
 
 #include <QCoreApplication>
@@ -330,6 +331,9 @@ int run(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    // "decrypt" writes a value for a script to read.
+    parlo::platform::useBinaryStandardStreams();
+    parlo::platform::keepDatabaseClientPluginsLoaded();
     QCoreApplication app(argc, argv);
     // The settings file holds the protected connection values: it is never created
     // readable by others, not even for the moment before its rights are set.

@@ -1,8 +1,10 @@
 #pragma once
-// Sound playback through Qt Multimedia: asynchronous, one sound at a time.
+// Sound playback: asynchronous, one sound at a time. Qt Multimedia's sound effects, and on
+// Windows the system's own WAV player.
 
 #include "platform/system.h"
 
+#include <QtGlobal>
 #include <memory>
 
 class QSoundEffect;
@@ -16,7 +18,9 @@ public:
     void play(const QString& absoluteFilePath) override;
 
 private:
+#ifndef Q_OS_WIN
     std::unique_ptr<QSoundEffect> m_effect;
+#endif
 };
 
 } // namespace parlo::platform
