@@ -193,6 +193,30 @@ QString TSMSUtil::FormatMontant(double Montant) { return fmt::FormatFloat(QStrin
 
 QString TSMSUtil::FormatDateNaissance(const QDate& Date) { return fmt::DateToStr(Date); }
 
+QString TSMSUtil::RankText(int Rang, double Moyenne, bool ExAequo, platform::Language Langue)
+{
+    if (Langue != platform::Language::English)
+        return RankText(Rang, Moyenne, ExAequo);
+    if (Moyenne < 0)
+        return QStringLiteral("NC");
+    QString text = QString::number(Rang);
+    if (Moyenne > 0) {
+        // 11th, 12th and 13th, as 111th; otherwise by the last digit: 1st, 2nd, 3rd, 4th.
+        const int lastTwo = Rang % 100;
+        const int last = Rang % 10;
+        if (lastTwo >= 11 && lastTwo <= 13)
+            text += QStringLiteral("th");
+        else
+            text += last == 1 ? QStringLiteral("st")
+                : last == 2   ? QStringLiteral("nd")
+                : last == 3   ? QStringLiteral("rd")
+                              : QStringLiteral("th");
+        if (ExAequo)
+            text += QStringLiteral(" (tie)");
+    }
+    return text;
+}
+
 QString TSMSUtil::RankText(int Rang, double Moyenne, bool ExAequo)
 {
     if (Moyenne < 0)

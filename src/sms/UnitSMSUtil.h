@@ -4,6 +4,7 @@
 // and the value formats of the placeholders.
 
 #include "data/session.h"
+#include "platform/translation.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -75,6 +76,9 @@ public:
     // "NC" for a negative average; else the rank, with "er"/"ème" when the average is above
     // 0, then " ex" when another student of the class has the same average.
     static QString RankText(int Rang, double Moyenne, bool ExAequo);
+    // The same in a language: in English "1st", "2nd", "3rd", "4th", "11th", "21st"..., then
+    // " (tie)"; "NC" for a negative average.
+    static QString RankText(int Rang, double Moyenne, bool ExAequo, platform::Language Langue);
 
     // Gateway side (bulk-SMS client).
     // Whether a bulk must be sent; stores the states of a bulk the gateway already knows.

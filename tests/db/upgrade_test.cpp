@@ -51,7 +51,7 @@ public:
     {
         const QString tables = QStringLiteral("('sms', 'sms_group', 'contact', 'cgroup', 'contactgroup', "
                                               "'whatsapp_message', 'messages', 'schema_upgrade', 'send_claim', "
-                                              "'sms_numero_a_corriger')");
+                                              "'sms_numero_a_corriger', 'utilisateur_langue')");
         QStringList lines;
         SqlQuery c(db(), QStringLiteral("SELECT CONCAT_WS('|', TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, "
                                         "IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), IFNULL(COLLATION_NAME, '-'), "
