@@ -205,4 +205,130 @@ SMS and WhatsApp for the school</translation>
         <translation>&amp;Quit</translation>
     </message>
 </context>
+<context>
+    <name>parlo-agent</name>
+    <message>
+        <source>--lang attend fr ou en.</source>
+        <translation>--lang expects fr or en.</translation>
+    </message>
+    <message>
+        <source>Envoie les SMS et messages WhatsApp en attente de l&apos;année active et suit leur état.</source>
+        <translation>Sends the waiting SMS and WhatsApp messages of the active year and follows their state.</translation>
+    </message>
+    <message>
+        <source>Un seul passage, puis fin.</source>
+        <translation>One pass, then exit.</translation>
+    </message>
+    <message>
+        <source>Un passage toutes les MINUTES minutes, jusqu&apos;à l&apos;arrêt (SIGTERM).</source>
+        <translation>A pass every MINUTES minutes, until stopped (SIGTERM).</translation>
+    </message>
+    <message>
+        <source>Avec --once : minutes entre deux lancements (minuterie), annoncées aux postes.</source>
+        <translation>With --once: minutes between two runs (timer), announced to the workstations.</translation>
+    </message>
+    <message>
+        <source>Fichier des paramètres de connexion (par défaut celui du programme).</source>
+        <translation>Connection settings file (by default the program&apos;s).</translation>
+    </message>
+    <message>
+        <source>Langue des textes : fr ou en (par défaut celle du système).</source>
+        <translation>Language of the texts: fr or en (by default the system&apos;s).</translation>
+    </message>
+    <message>
+        <source>Indiquez soit --once, soit --every MINUTES.</source>
+        <translation>Give either --once or --every MINUTES.</translation>
+    </message>
+    <message>
+        <source>--every attend un nombre de minutes supérieur à 0.</source>
+        <translation>--every expects a number of minutes above 0.</translation>
+    </message>
+    <message>
+        <source>--interval attend un nombre de minutes supérieur à 0.</source>
+        <translation>--interval expects a number of minutes above 0.</translation>
+    </message>
+    <message>
+        <source>Fichier des paramètres de connexion introuvable : </source>
+        <translation>Connection settings file not found: </translation>
+    </message>
+    <message>
+        <source>Impossible de se connecter au serveur de base de données : </source>
+        <translation>Cannot connect to the database server: </translation>
+    </message>
+</context>
+<context>
+    <name>parlo-settings</name>
+    <message>
+        <source>Utilisation :
+  parlo-settings encrypt --value-file FICHIER --passphrase-file FICHIER
+  parlo-settings decrypt TEXTE --passphrase-file FICHIER
+  parlo-settings write DOSSIER --name N --server S --port P --user U --password-file FICHIER
+                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]
+                 [--passphrase-file FICHIER]
+  parlo-settings upgrade-db BASE --server S --port P --user U --password-file FICHIER
+  (--value-file - et --password-file - lisent la valeur sur l&apos;entrée standard)
+</source>
+        <translation>Usage:
+  parlo-settings encrypt --value-file FILE --passphrase-file FILE
+  parlo-settings decrypt TEXT --passphrase-file FILE
+  parlo-settings write FOLDER --name N --server S --port P --user U --password-file FILE
+                 [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE] [--ssl-verify-server-cert 1|0]]
+                 [--passphrase-file FILE]
+  parlo-settings upgrade-db DATABASE --server S --port P --user U --password-file FILE
+  (--value-file - and --password-file - read the value from standard input)
+</translation>
+    </message>
+    <message>
+        <source>%1 ne se passe plus sur la ligne de commande : la liste des processus la montre à tous les utilisateurs de la machine.
+Écrivez-la sur la première ligne d&apos;un fichier réservé à son propriétaire et passez %2 FICHIER, ou passez %2 - et tapez-la sur l&apos;entrée standard.</source>
+        <translation>%1 is no longer given on the command line: the process list shows it to every user of the machine.
+Write it on the first line of a file only its owner may read and pass %2 FILE, or pass %2 - and type it on standard input.</translation>
+    </message>
+    <message>
+        <source>Valeur manquante pour l&apos;option --%1</source>
+        <translation>Missing value for the option --%1</translation>
+    </message>
+    <message>
+        <source>Le mot de passe</source>
+        <translation>The password</translation>
+    </message>
+    <message>
+        <source>Option inconnue pour la commande %1 : --%2</source>
+        <translation>Unknown option for the command %1: --%2</translation>
+    </message>
+    <message>
+        <source>Argument manquant pour la commande %1</source>
+        <translation>Missing argument for the command %1</translation>
+    </message>
+    <message>
+        <source>La valeur à protéger</source>
+        <translation>The value to protect</translation>
+    </message>
+    <message>
+        <source>Argument en trop : %1</source>
+        <translation>Extra argument: %1</translation>
+    </message>
+    <message>
+        <source>Option manquante : --%1</source>
+        <translation>Missing option: --%1</translation>
+    </message>
+    <message>
+        <source>Commande manquante.
+</source>
+        <translation>Missing command.
+</translation>
+    </message>
+    <message>
+        <source>Commande inconnue : %1
+</source>
+        <translation>Unknown command: %1
+</translation>
+    </message>
+    <message>
+        <source>--lang attend fr ou en.
+</source>
+        <translation>--lang expects fr or en.
+</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,28 @@ std::optional<Language> LanguageFromCode(QStringView code)
 
 Language SystemLanguage()
 {
-    return QLocale::system().language() == QLocale::English ? Language::English : Language::French;
+    // The language of messages (LANGUAGE, LC_ALL, LC_MESSAGES, LANG), not of numbers.
+    const QStringList languages = QLocale::system().uiLanguages();
+    const QString first = languages.isEmpty() ? QLocale::system().name() : languages.first();
+    return QLocale(first).language() == QLocale::English ? Language::English : Language::French;
+}
+
+std::optional<Language> TakeLanguageOption(QStringList& Arguments)
+{
+    std::optional<Language> language = SystemLanguage();
+    for (qsizetype i = 1; i < Arguments.size();) {
+        const QString argument = Arguments.at(i);
+        if (argument == QLatin1String("--lang")) {
+            language = i + 1 < Arguments.size() ? LanguageFromCode(Arguments.at(i + 1)) : std::nullopt;
+            Arguments.remove(i, std::min<qsizetype>(2, Arguments.size() - i));
+        } else if (argument.startsWith(QLatin1String("--lang="))) {
+            language = LanguageFromCode(QStringView(argument).mid(7));
+            Arguments.remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return language;
 }
 
 bool InstallLanguage(Language language)

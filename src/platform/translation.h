@@ -4,6 +4,7 @@
 // texts (standard buttons, file and print dialogs) follow, from Qt's catalogues.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 
@@ -17,6 +18,11 @@ QString LanguageCode(Language language);
 std::optional<Language> LanguageFromCode(QStringView code);
 // The language of the system's locale: English for an English locale, French otherwise.
 Language SystemLanguage();
+
+// The language a program without window works in: the one of "--lang fr|en" (or
+// "--lang=en") among Arguments, which it takes out of them, else the system's
+// (SystemLanguage). Nothing when --lang names another language or has no value.
+std::optional<Language> TakeLanguageOption(QStringList& Arguments);
 
 // Installs the catalogues of a language on the application, in place of those installed
 // before: for French, Qt's French catalogues (the program's texts are French already);
