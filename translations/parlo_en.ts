@@ -206,6 +206,13 @@ SMS and WhatsApp for the school</translation>
     </message>
 </context>
 <context>
+    <name>parlo::TFormEditGroupeSMS</name>
+    <message>
+        <source>Langue des messages :</source>
+        <translation>Language of the messages:</translation>
+    </message>
+</context>
+<context>
     <name>parlo-agent</name>
     <message>
         <source>--lang attend fr ou en.</source>
