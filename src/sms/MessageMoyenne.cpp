@@ -163,12 +163,12 @@ QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TM
         {QStringLiteral("${D_NAIS}"),
          Eleve.DateNaissance.isValid() ? TSMSUtil::FormatDateNaissance(Eleve.DateNaissance) : QString()},
         {QStringLiteral("${L_NAIS}"), Eleve.LieuNaissance},
-        {QStringLiteral("${MOYENNE_ELEVE}"), TSMSUtil::FormatMoyenne(Eleve.Moyenne)},
+        {QStringLiteral("${MOYENNE_ELEVE}"), TSMSUtil::FormatMoyenne(Eleve.Moyenne, Langue)},
         {QStringLiteral("${RANG}"), TSMSUtil::RankText(Eleve.Rang, Eleve.Moyenne, Eleve.SameMoy > 1, Langue)},
-        {QStringLiteral("${MOYENNE_CLASSE}"), TSMSUtil::FormatNombre(Stat.MoyenneClasse)},
-        {QStringLiteral("${MOYENNE_MAX}"), TSMSUtil::FormatNombre(Stat.MoyenneMax)},
-        {QStringLiteral("${MOYENNE_MIN}"), TSMSUtil::FormatNombre(Stat.MoyenneMin)},
-        {QStringLiteral("${ECART_TYPE}"), TSMSUtil::FormatNombre(Stat.EcartType)},
+        {QStringLiteral("${MOYENNE_CLASSE}"), TSMSUtil::FormatNombre(Stat.MoyenneClasse, Langue)},
+        {QStringLiteral("${MOYENNE_MAX}"), TSMSUtil::FormatNombre(Stat.MoyenneMax, Langue)},
+        {QStringLiteral("${MOYENNE_MIN}"), TSMSUtil::FormatNombre(Stat.MoyenneMin, Langue)},
+        {QStringLiteral("${ECART_TYPE}"), TSMSUtil::FormatNombre(Stat.EcartType, Langue)},
     };
     if (IdTypeSMS == 1)
         values.append({QStringLiteral("${SEQUENCE}"), Info});

@@ -70,7 +70,7 @@ TStatClasse StatEvaluation(const QString& CodeClasse, const QString& Evaluation,
 // ${MOYENNE_CLASSE}, ${MOYENNE_MAX}, ${MOYENNE_MIN}, ${ECART_TYPE}, then for an average
 // campaign of type 1 ${SEQUENCE} and of type 2 ${TRIMESTRE} (the campaign's info; IdTypeSMS
 // 0 for none), and ${EFFECTIF_CLASSE}.
-// ${RANG} is written in Langue, the campaign's language.
+// ${RANG} and the numbers are written in Langue, the campaign's language.
 QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TMoyenneEleve& Eleve,
                         const TStatClasse& Stat, int IdTypeSMS, const QString& Info,
                         platform::Language Langue = platform::Language::French);

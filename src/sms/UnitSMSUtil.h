@@ -73,6 +73,11 @@ public:
     static QString FormatNombre(double Valeur);    // "00.00" (class statistics)
     static QString FormatMontant(double Montant);  // "#,##0"
     static QString FormatDateNaissance(const QDate& Date); // "dd/mm/yyyy"
+    // The same in a language: in English a decimal point and "," between thousands
+    // ("09.50", "150,000").
+    static QString FormatMoyenne(double Moyenne, platform::Language Langue);
+    static QString FormatNombre(double Valeur, platform::Language Langue);
+    static QString FormatMontant(double Montant, platform::Language Langue);
     // "NC" for a negative average; else the rank, with "er"/"ème" when the average is above
     // 0, then " ex" when another student of the class has the same average.
     static QString RankText(int Rang, double Moyenne, bool ExAequo);

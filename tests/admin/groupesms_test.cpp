@@ -379,10 +379,11 @@ TEST_F(GroupeSMSTest, TheCampaignsLanguageIsKeptAndWritesItsRanks)
         int campaign;
         const char* rank;
     };
-    for (const Case& c : {Case{id, "Rang : 21st (tie)"}, Case{2, "Rang : 21ème ex"}}) {
+    for (const Case& c : {Case{id, "Rang : 21st (tie), 12.50"}, Case{2, "Rang : 21ème ex, 12,50"}}) {
         const auto campaign = TSmsGroup::FindById(year, c.campaign);
         ASSERT_NE(campaign, nullptr);
-        EXPECT_EQ(FillMaskMoyenne(QStringLiteral("Rang : ${RANG}"), QStringLiteral("6A"), eleve, TStatClasse(), 0,
+        EXPECT_EQ(FillMaskMoyenne(QStringLiteral("Rang : ${RANG}, ${MOYENNE_ELEVE}"), QStringLiteral("6A"), eleve,
+                                  TStatClasse(), 0,
                                   QString(), campaign->GetLangue()),
                   QString::fromUtf8(c.rank));
     }

@@ -64,6 +64,29 @@ TEST(Phrases, LongDateAndPeriodNames)
     }
 }
 
+TEST(Phrases, NumbersInFrenchAndInEnglish)
+{
+    struct Number {
+        double value;
+        const char* moyenne;
+        const char* moyenneEn;
+        const char* montant;
+        const char* montantEn;
+    };
+    for (const Number& n : {Number{9.5, "09,50", "09.50", "10", "10"},
+                            Number{12.345, "12,35", "12.35", "12", "12"},
+                            Number{150000, "150000,00", "150000.00", "150 000", "150,000"},
+                            Number{1234567.5, "1234567,50", "1234567.50", "1 234 568", "1,234,568"},
+                            Number{-1, "NC", "NC", "-1", "-1"}}) {
+        EXPECT_EQ(TSMSUtil::FormatMoyenne(n.value, Language::French), QString::fromUtf8(n.moyenne)) << n.value;
+        EXPECT_EQ(TSMSUtil::FormatMoyenne(n.value, Language::English), QString::fromUtf8(n.moyenneEn)) << n.value;
+        EXPECT_EQ(TSMSUtil::FormatMontant(n.value, Language::French), QString::fromUtf8(n.montant)) << n.value;
+        EXPECT_EQ(TSMSUtil::FormatMontant(n.value, Language::English), QString::fromUtf8(n.montantEn)) << n.value;
+    }
+    EXPECT_EQ(TSMSUtil::FormatNombre(12.345, Language::English), QStringLiteral("12.35"));
+    EXPECT_EQ(TSMSUtil::FormatNombre(12.345, Language::French), QStringLiteral("12,35"));
+}
+
 TEST(Phrases, LanguageCodes)
 {
     EXPECT_EQ(platform::LanguageCode(Language::French), QStringLiteral("fr"));
