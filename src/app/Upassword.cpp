@@ -126,6 +126,7 @@ TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* pa
     connect(BitBtn3, &QPushButton::clicked, this, &TPassword::BitBtn3Click);
     connect(ComboBoxAnnees, &QComboBox::activated, this, [this] { ComboBoxAnneesChange(); });
     connect(ComboBoxLangue, &QComboBox::activated, this, [this] { m_languePicked = true; });
+    connect(ComboBoxUtilisateurs->lineEdit(), &QLineEdit::editingFinished, this, &TPassword::PreselectLanguage);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -174,6 +175,23 @@ void TPassword::changeEvent(QEvent* event)
 void TPassword::SelectLanguage(platform::Language Language)
 {
     ComboBoxLangue->setCurrentIndex(ComboBoxLangue->findData(platform::LanguageCode(Language)));
+}
+
+void TPassword::PreselectLanguage()
+{
+    const QString login = ComboBoxUtilisateurs->currentText();
+    // Not once the login succeeded: hiding the form ends the typing too.
+    if (m_languePicked || login.isEmpty() || PeutFermer || !isVisible())
+        return;
+    try {
+        SqlQuery q(m_dm.YearSQLConnection(),
+                   QStringLiteral("SELECT langue FROM utilisateur_langue WHERE login = :login"));
+        q.bind(QStringLiteral(":login"), login).exec();
+        SelectLanguage(StoredUserLanguage(q.next() ? q.value(QStringLiteral("langue")) : QVariant()));
+    } catch (const ParloError&) {
+        // Only a preselection: the login itself reads the language again, and reports a
+        // failure of the database.
+    }
 }
 
 platform::Language TPassword::SelectedLanguage() const

@@ -52,6 +52,9 @@ public:
     // The language shown by ComboBoxLangue.
     void SelectLanguage(platform::Language Language);
     platform::Language SelectedLanguage() const;
+    // Shows in ComboBoxLangue the language remembered for the login typed (once it is
+    // typed), unless the user picked one.
+    void PreselectLanguage();
 
     // Runs the first-run wizard; returns whether it completed. Replaceable by tests.
     std::function<bool(TPassword&)> RunWizard;

@@ -209,8 +209,12 @@ TEST_F(LangueTest, TheChoiceFollowsTheLoginToAnotherWorkstation)
     runOtherWorkstation();
     EXPECT_EQ(stored(), QStringLiteral("fr"));
 
-    // Back on the first workstation, the login without a pick is in the language the
-    // other workstation remembered.
+    // Back on the first workstation, the login typed shows the language the other
+    // workstation remembered, and the login without a pick is in it.
+    EXPECT_EQ(poste.shownLanguage(), QStringLiteral("English"));
+    poste.form->ComboBoxUtilisateurs->setEditText(QStringLiteral("admin"));
+    Q_EMIT poste.form->ComboBoxUtilisateurs->lineEdit()->editingFinished();
+    EXPECT_EQ(poste.shownLanguage(), QStringLiteral("Français"));
     poste.login();
     ASSERT_TRUE(poste.accueil->isVisible()) << poste.dialogs->last().toStdString();
     expectFrench(poste);
