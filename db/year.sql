@@ -214,6 +214,13 @@ CREATE TABLE utilisateur (
   PRIMARY KEY (login)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The language each login works in ('fr' or 'en'); French for a login without a row.
+CREATE TABLE utilisateur_langue (
+  login  VARCHAR(30) NOT NULL,
+  langue CHAR(2)     NOT NULL DEFAULT 'fr',
+  PRIMARY KEY (login)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 CREATE TABLE droits (
   id          INT          NOT NULL AUTO_INCREMENT,
   utilisateur VARCHAR(30)  NOT NULL,
@@ -499,6 +506,7 @@ CREATE TABLE sms_group (
   intitule_cle VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin
     AS (REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(intitule, ' ', ''), 'a', 'A'), 'b', 'B'), 'c', 'C'), 'd', 'D'), 'e', 'E'), 'f', 'F'), 'g', 'G'), 'h', 'H'), 'i', 'I'), 'j', 'J'), 'k', 'K'), 'l', 'L'), 'm', 'M'), 'n', 'N'), 'o', 'O'), 'p', 'P'), 'q', 'Q'), 'r', 'R'), 's', 'S'), 't', 'T'), 'u', 'U'), 'v', 'V'), 'w', 'W'), 'x', 'X'), 'y', 'Y'), 'z', 'Z')) STORED,
   doublon     INT          NOT NULL DEFAULT 0,
+  langue      CHAR(2)      NOT NULL DEFAULT 'fr',  -- the language of the phrases the program writes: 'fr' or 'en'
   PRIMARY KEY (id),
   KEY idx_sms_group_type (id_type_sms),
   KEY idx_sms_group_intitule (intitule),

@@ -44,6 +44,9 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
     LabelPeriode = named<QLabel>("LabelPeriode", this);
     ComboBoxNumero = named<QComboBox>("ComboBoxNumero", this);
+    ComboBoxLangueCampagne = named<QComboBox>("ComboBoxLangueCampagne", this);
+    ComboBoxLangueCampagne->addItem(QStringLiteral("Français"), platform::LanguageCode(platform::Language::French));
+    ComboBoxLangueCampagne->addItem(QStringLiteral("English"), platform::LanguageCode(platform::Language::English));
     EditIntitule = named<QLineEdit>("EditIntitule", this);
     EditIntitule->setMaxLength(columns::kSmsGroupIntitule);
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
@@ -67,6 +70,7 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     form->addRow(QStringLiteral("Type de SMS:"), ComboBoxTypeSMS);
     form->addRow(periode);
     form->addRow(QStringLiteral("Intitulé :"), EditIntitule);
+    form->addRow(tr("Langue des messages :"), ComboBoxLangueCampagne);
     form->addRow(QStringLiteral("Masque :"), MemoMasque);
     form->addRow(QString(), LabelCaracteresRemplaces);
     form->addRow(QString(), LabelCompteur);
@@ -108,6 +112,7 @@ void TFormEditGroupeSMS::InitCreation()
     }
     m_recipients = StudentRecipientsOfCampaign(m_session.Annee);
     EditIntitule->clear();
+    selectLangue(platform::Language::French);
     ComboBoxTypeSMSChange();
     ComboBoxTypeSMS->setEnabled(true);
     ComboBoxNumero->setEnabled(true);
@@ -129,6 +134,7 @@ void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QStr
     if (IdTypeSMS != kTypeContacts)
         m_recipients = StudentRecipientsOfCampaign(m_session.Annee);
     ComboBoxTypeSMSChange();
+    selectLangue(CampaignLanguage(m_session.Annee, Id));
     EditIntitule->setText(Intitule);
     MemoMasque->setPlainText(Masque);
     ComboBoxTypeSMS->setEnabled(false);
@@ -138,9 +144,21 @@ void TFormEditGroupeSMS::InitEdition(int Id, const QString& Intitule, const QStr
     m_etatInitial = etatSaisie();
 }
 
+void TFormEditGroupeSMS::selectLangue(platform::Language Langue)
+{
+    ComboBoxLangueCampagne->setCurrentIndex(ComboBoxLangueCampagne->findData(platform::LanguageCode(Langue)));
+}
+
+platform::Language TFormEditGroupeSMS::Langue() const
+{
+    return platform::LanguageFromCode(ComboBoxLangueCampagne->currentData().toString())
+        .value_or(platform::Language::French);
+}
+
 QString TFormEditGroupeSMS::etatSaisie() const
 {
     return QString::number(ComboBoxTypeSMS->currentIndex()) + QLatin1Char('\x1f') + QString::number(ComboBoxNumero->currentIndex())
+        + QLatin1Char('\x1f') + QString::number(ComboBoxLangueCampagne->currentIndex())
         + QLatin1Char('\x1f') + EditIntitule->text() + QLatin1Char('\x1f') + MemoMasque->toPlainText();
 }
 
@@ -223,7 +241,7 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
                 return;
             }
             UpdateCampaign(m_session.Annee, m_session.Login, IdGroupe, intitule, MemoMasque->toPlainText(),
-                           m_editedType ? m_editedType->GetIntitule() : QString());
+                           m_editedType ? m_editedType->GetIntitule() : QString(), Langue());
         } else {
             const auto type = SelectedComboObject<TTypeSMS>(ComboBoxTypeSMS);
             if (!type) {
@@ -248,7 +266,7 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
             if (periode != TPeriodeCampagne::Aucune)
                 info = ComboBoxNumero->currentText();
             InsertCampaign(m_session.Annee, m_session.Login, intitule, type->GetId(), type->GetIntitule(), info,
-                           MemoMasque->toPlainText());
+                           MemoMasque->toPlainText(), Langue());
         }
     } catch (const DuplicateNameError& e) {
         // Another workstation created the same name since the check above.

@@ -28,6 +28,9 @@ public:
     QComboBox* ComboBoxTypeSMS = nullptr;  // "Type de SMS:"
     QLabel* LabelPeriode = nullptr;        // "Séquence" or "Trimestre"
     QComboBox* ComboBoxNumero = nullptr;
+    // "Français" / "English": the language of the phrases the program writes into the
+    // campaign's messages (rank, dates, periods).
+    QComboBox* ComboBoxLangueCampagne = nullptr;
     QLineEdit* EditIntitule = nullptr;     // "Intitulé :"
     QPlainTextEdit* MemoMasque = nullptr;  // "Masque :"
     QLabel* LabelCaracteresRemplaces = nullptr; // the mask's characters the sent text replaces
@@ -45,13 +48,15 @@ public:
     void InitCreation();
     // Edition of a campaign: its type read by id, type and number locked.
     void InitEdition(int Id, const QString& Intitule, const QString& Masque, int IdTypeSMS);
+    // The language picked in ComboBoxLangueCampagne.
+    platform::Language Langue() const;
 
     void ComboBoxTypeSMSChange();
     void MemoMasqueChange();
     void BitBtnInsererChampClick();
     void BitBtnValiderClick();
 
-    // Whether the type, number, title or mask differ from what the editor opened with.
+    // Whether the type, number, language, title or mask differ from what the editor opened with.
     bool Modifie() const;
     // Escape, "Fermer" and the window's close: with changes not saved, asks before they are
     // thrown away (No, the default, keeps the editor open).
@@ -59,6 +64,7 @@ public:
 
 private:
     std::shared_ptr<TTypeSMS> currentType() const;
+    void selectLangue(platform::Language Langue);
     // What the editor opened with, for Modifie.
     QString etatSaisie() const;
 

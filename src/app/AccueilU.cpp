@@ -13,6 +13,7 @@
 #include "data/sharedroutines.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
+#include "platform/translation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,13 +78,13 @@ TAccueil::TAccueil(QWidget* parent)
         ImageSpashScreen->setFont(font);
     }
     ImageSpashScreen->setWordWrap(true);
-    ImageSpashScreen->setText(QStringLiteral("Parlo\nSMS et WhatsApp pour l'établissement"));
+    ImageSpashScreen->setText(tr("Parlo\nSMS et WhatsApp pour l'établissement"));
 
     ImageLogo = new QLabel(central);
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
     ImageLogo->hide();
 
-    BandeauAnneeArchivee = new QLabel(QStringLiteral("Année archivée"), central);
+    BandeauAnneeArchivee = new QLabel(tr("Année archivée"), central);
     BandeauAnneeArchivee->setObjectName(QStringLiteral("BandeauAnneeArchivee"));
     BandeauAnneeArchivee->setAlignment(Qt::AlignCenter);
     BandeauAnneeArchivee->setStyleSheet(
@@ -105,7 +106,7 @@ TAccueil::TAccueil(QWidget* parent)
         bar->addWidget(panel);
         StatusPanels.append(panel);
     }
-    StatusPanels[1]->setText(QStringLiteral("Date"));
+    StatusPanels[1]->setText(tr("Date"));
 
     TableauSuivi = new TTableauSuivi(central);
     TableauSuivi->hide();
@@ -164,9 +165,29 @@ TAccueil::TAccueil(QWidget* parent)
 
 TAccueil::~TAccueil() = default;
 
-QAction* TAccueil::addItem(QMenu* menu, const QString& caption, const QString& objectName)
+namespace {
+// The French text of a menu caption, kept with its action for a later change of language.
+const char* const kCaptionSource = "parloCaptionSource";
+
+void setCaption(QAction* action, const char* source)
 {
-    QAction* action = menu->addAction(caption);
+    action->setProperty(kCaptionSource, QByteArray(source));
+    action->setText(TAccueil::tr(source));
+}
+
+template <class Parent>
+QMenu* addCaptionedMenu(Parent* parent, const char* source)
+{
+    QMenu* menu = parent->addMenu(QString());
+    setCaption(menu->menuAction(), source);
+    return menu;
+}
+} // namespace
+
+QAction* TAccueil::addItem(QMenu* menu, const char* caption, const QString& objectName)
+{
+    QAction* action = menu->addAction(QString());
+    setCaption(action, caption);
     action->setObjectName(objectName);
     m_actions.insert(objectName, action);
     connect(action, &QAction::triggered, this, [this, objectName] { runMenu(objectName); });
@@ -178,66 +199,66 @@ void TAccueil::buildMenus()
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
-    QMenu* fichier = bar->addMenu(QStringLiteral("&Fichier"));
+    QMenu* fichier = addCaptionedMenu(bar, QT_TR_NOOP("&Fichier"));
     fichier->setObjectName(QStringLiteral("MenuFichier"));
-    addItem(fichier, QStringLiteral("Type de SMS"), QStringLiteral("MenuFichierTypeSMS"))->setVisible(false);
-    addItem(fichier, QStringLiteral("Campagnes SMS"), QStringLiteral("GroupedeSMS1"));
-    addItem(fichier, QStringLiteral("Déconnexion"), QStringLiteral("Dconnexion1"));
-    addItem(fichier, QStringLiteral("&Quitter"), QStringLiteral("MenuFichierQuitter"));
+    addItem(fichier, QT_TR_NOOP("Type de SMS"), QStringLiteral("MenuFichierTypeSMS"))->setVisible(false);
+    addItem(fichier, QT_TR_NOOP("Campagnes SMS"), QStringLiteral("GroupedeSMS1"));
+    addItem(fichier, QT_TR_NOOP("Déconnexion"), QStringLiteral("Dconnexion1"));
+    addItem(fichier, QT_TR_NOOP("&Quitter"), QStringLiteral("MenuFichierQuitter"));
 
-    QMenu* message = bar->addMenu(QStringLiteral("&Message"));
+    QMenu* message = addCaptionedMenu(bar, QT_TR_NOOP("&Message"));
     message->setObjectName(QStringLiteral("MenuMessage"));
-    addItem(message, QStringLiteral("&Nouveau"), QStringLiteral("MenuMessageNouveau"));
-    addItem(message, QStringLiteral("&Consulter"), QStringLiteral("MenuMessageConsulter"));
-    addItem(message, QStringLiteral("Consulter Messages Personnels"), QStringLiteral("ConsulterMessagesPersonnels1"));
-    addItem(message, QStringLiteral("Consulter votre solde"), QStringLiteral("Consultervotresolde1"));
-    QMenu* autres = message->addMenu(QStringLiteral("Autres actions"));
+    addItem(message, QT_TR_NOOP("&Nouveau"), QStringLiteral("MenuMessageNouveau"));
+    addItem(message, QT_TR_NOOP("&Consulter"), QStringLiteral("MenuMessageConsulter"));
+    addItem(message, QT_TR_NOOP("Consulter Messages Personnels"), QStringLiteral("ConsulterMessagesPersonnels1"));
+    addItem(message, QT_TR_NOOP("Consulter votre solde"), QStringLiteral("Consultervotresolde1"));
+    QMenu* autres = addCaptionedMenu(message, QT_TR_NOOP("Autres actions"));
     autres->setObjectName(QStringLiteral("Autresactions1"));
-    addItem(autres, QStringLiteral("Génerer les SMS pour les moyennes obteues à une évaluation"),
+    addItem(autres, QT_TR_NOOP("Génerer les SMS pour les moyennes obteues à une évaluation"),
             QStringLiteral("GenererlesSMSpourlesmoyennes1"));
     // The switch of the sending agent: enabled for an administrator, the current state checked.
-    const std::pair<const char*, const char*> service[] = {{"Start service", "Startservice1"},
-                                                           {"Stop Service", "StopService1"}};
+    const std::pair<const char*, const char*> service[] = {{QT_TR_NOOP("Start service"), "Startservice1"},
+                                                           {QT_TR_NOOP("Stop Service"), "StopService1"}};
     for (const auto& [caption, name] : service) {
-        QAction* item = addItem(message, QLatin1String(caption), QLatin1String(name));
+        QAction* item = addItem(message, caption, QLatin1String(name));
         item->setCheckable(true);
         item->setEnabled(false);
     }
-    addItem(message, QStringLiteral("&Envoyer les SMS créés"), QStringLiteral("EnvoyerlesSMScrs1"));
-    addItem(message, QStringLiteral("Numéros à corriger..."), QStringLiteral("NumerosACorriger1"));
-    addItem(message, QStringLiteral("&Consulter l'états des SMS"), QStringLiteral("ConsulterltatsdesSMS1"));
+    addItem(message, QT_TR_NOOP("&Envoyer les SMS créés"), QStringLiteral("EnvoyerlesSMScrs1"));
+    addItem(message, QT_TR_NOOP("Numéros à corriger..."), QStringLiteral("NumerosACorriger1"));
+    addItem(message, QT_TR_NOOP("&Consulter l'états des SMS"), QStringLiteral("ConsulterltatsdesSMS1"));
 
-    QMenu* contacts = bar->addMenu(QStringLiteral("Gestion des Contacts"));
+    QMenu* contacts = addCaptionedMenu(bar, QT_TR_NOOP("Gestion des Contacts"));
     contacts->setObjectName(QStringLiteral("GestiondesContacts1"));
-    addItem(contacts, QStringLiteral("Groupes"), QStringLiteral("Groupes1"));
-    addItem(contacts, QStringLiteral("Contacts"), QStringLiteral("Contacts1"));
-    addItem(contacts, QStringLiteral("Importer les anciens contacts et groupes"),
+    addItem(contacts, QT_TR_NOOP("Groupes"), QStringLiteral("Groupes1"));
+    addItem(contacts, QT_TR_NOOP("Contacts"), QStringLiteral("Contacts1"));
+    addItem(contacts, QT_TR_NOOP("Importer les anciens contacts et groupes"),
             QStringLiteral("Importerlesancienscontactsetgroupes1"));
 
-    QMenu* whatsapp = bar->addMenu(QStringLiteral("WhatsApp"));
+    QMenu* whatsapp = addCaptionedMenu(bar, QT_TR_NOOP("WhatsApp"));
     whatsapp->setObjectName(QStringLiteral("WhatsApp1"));
-    addItem(whatsapp, QStringLiteral("Envoyer un message WhatsApp..."), QStringLiteral("EnvoyerunmessageWhatsApp1"));
-    addItem(whatsapp, QStringLiteral("Envoyer les messages WhatsApp en attente"),
+    addItem(whatsapp, QT_TR_NOOP("Envoyer un message WhatsApp..."), QStringLiteral("EnvoyerunmessageWhatsApp1"));
+    addItem(whatsapp, QT_TR_NOOP("Envoyer les messages WhatsApp en attente"),
             QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"));
-    addItem(whatsapp, QStringLiteral("Consulter l'état des messages WhatsApp"),
+    addItem(whatsapp, QT_TR_NOOP("Consulter l'état des messages WhatsApp"),
             QStringLiteral("ConsulterltatdesmessagesWhatsApp1"));
-    addItem(whatsapp, QStringLiteral("Solde WhatsApp"), QStringLiteral("SoldeWhatsApp1"));
-    addItem(whatsapp, QStringLiteral("Modèles WhatsApp..."), QStringLiteral("ModlesWhatsApp1"));
+    addItem(whatsapp, QT_TR_NOOP("Solde WhatsApp"), QStringLiteral("SoldeWhatsApp1"));
+    addItem(whatsapp, QT_TR_NOOP("Modèles WhatsApp..."), QStringLiteral("ModlesWhatsApp1"));
 
-    QMenu* parametres = bar->addMenu(QStringLiteral("Paramètres"));
+    QMenu* parametres = addCaptionedMenu(bar, QT_TR_NOOP("Paramètres"));
     parametres->setObjectName(QStringLiteral("Paramtres1"));
-    addItem(parametres, QStringLiteral("Modifier les paramètres"), QStringLiteral("Modifierlesparamtres1"));
-    addItem(parametres, QStringLiteral("Paramètres globaux de l'établissement"),
+    addItem(parametres, QT_TR_NOOP("Modifier les paramètres"), QStringLiteral("Modifierlesparamtres1"));
+    addItem(parametres, QT_TR_NOOP("Paramètres globaux de l'établissement"),
             QStringLiteral("Paramtresglobauxdeltablissement1"));
 
-    QMenu* imprimer = bar->addMenu(QStringLiteral("&Imprimer"));
+    QMenu* imprimer = addCaptionedMenu(bar, QT_TR_NOOP("&Imprimer"));
     imprimer->setObjectName(QStringLiteral("MenuImprimer"));
-    addItem(imprimer, QStringLiteral("Statistiques"), QStringLiteral("Statistiques1"));
-    addItem(imprimer, QStringLiteral("Listing"), QStringLiteral("Listing1"));
+    addItem(imprimer, QT_TR_NOOP("Statistiques"), QStringLiteral("Statistiques1"));
+    addItem(imprimer, QT_TR_NOOP("Listing"), QStringLiteral("Listing1"));
 
-    QMenu* aide = bar->addMenu(QStringLiteral("&Aide"));
+    QMenu* aide = addCaptionedMenu(bar, QT_TR_NOOP("&Aide"));
     aide->setObjectName(QStringLiteral("MenuAide"));
-    addItem(aide, QStringLiteral("&Sommaire"), QStringLiteral("Sommaire1"));
+    addItem(aide, QT_TR_NOOP("&Sommaire"), QStringLiteral("Sommaire1"));
 
     m_handlers.insert(QStringLiteral("Dconnexion1"), [](TAccueil& w) { w.Dconnexion1Click(); });
     m_handlers.insert(QStringLiteral("MenuFichierQuitter"), [](TAccueil& w) { w.MenuFichierQuitterClick(); });
@@ -334,7 +355,7 @@ void TAccueil::Timer1Timer()
 void TAccueil::Timer2Timer()
 {
     ShowSession();
-    StatusPanels[2]->setText(FrenchLongDate(QDate::currentDate()));
+    StatusPanels[2]->setText(LongDate(QDate::currentDate(), platform::InstalledLanguage()));
     StatusPanels[3]->setText(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
 }
 
@@ -377,13 +398,13 @@ QSize TAccueil::FittedSize(const QSize& design, const QSize& available, const QS
 
 void TAccueil::ShowSession()
 {
-    const QString session = Annee.isEmpty() ? QStringLiteral("Date")
-                                            : QStringLiteral("Année ") + Annee
+    const QString session = Annee.isEmpty() ? tr("Date")
+                                            : tr("Année ") + Annee
             + (Login.isEmpty() ? QString() : QStringLiteral(" · ") + Login);
     StatusPanels[1]->setText(session);
     StatusPanels[1]->setToolTip(Annee.isEmpty() ? QString()
-                                                : QStringLiteral("Année scolaire ") + Annee
-                                    + QStringLiteral(", utilisateur ") + Login);
+                                                : tr("Année scolaire ") + Annee
+                                    + tr(", utilisateur ") + Login);
     if (Timer3 && !Timer3->isActive())
         ApplyStatusPanelWidths(); // the session panel follows its new text
     BandeauAnneeArchivee->setVisible(!Annee.isEmpty() && !AnneeActive);
@@ -429,9 +450,23 @@ void TAccueil::TimerSuiviTimer()
     RafraichirSuivi();
 }
 
+void TAccueil::retranslateUi()
+{
+    for (QAction* item : menuBar()->findChildren<QAction*>()) {
+        const QByteArray source = item->property(kCaptionSource).toByteArray();
+        if (!source.isEmpty())
+            item->setText(tr(source.constData()));
+    }
+    BandeauAnneeArchivee->setText(tr("Année archivée"));
+    ImageSpashScreen->setText(tr("Parlo\nSMS et WhatsApp pour l'établissement"));
+    Timer2Timer();
+}
+
 void TAccueil::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
     // Back to the window (after a screen, another program): the figures may have moved.
     // The first activation after the window is shown brings nothing new: showing it has
     // just read them.

@@ -105,7 +105,9 @@ private:
     void placeUpperBanner();
     void placeTableauSuivi();
     void buildMenus();
-    QAction* addItem(QMenu* menu, const QString& caption, const QString& objectName);
+    QAction* addItem(QMenu* menu, const char* caption, const QString& objectName);
+    // The captions and texts in the installed language.
+    void retranslateUi();
     void runMenu(const QString& objectName);
 
     TPassword* m_loginForm = nullptr;

@@ -10,6 +10,7 @@
 #include "data/parametersreadonce.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
+#include "data/userlanguage.h"
 #include "platform/application.h"
 #include "platform/dialogs.h"
 #include "platform/system.h"
@@ -58,10 +59,10 @@ TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* pa
 {
     setObjectName(QStringLiteral("Password"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(350, 240);
+    setFixedSize(350, 270);
     setStyleSheet(QStringLiteral("QDialog#Password { background-color: #E8EEF6; border: 1px solid #1F4E8C; }"));
 
-    auto* title = new QLabel(QStringLiteral("Entrer votre identifiant..."), this);
+    auto* title = new QLabel(this);
     title->setObjectName(QStringLiteral("Label1"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -79,28 +80,35 @@ TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* pa
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->setEchoMode(QLineEdit::Password);
     Edit2->setMaxLength(30);
+    // Each language under its own name, whatever the language of the form.
+    ComboBoxLangue = new QComboBox(this);
+    ComboBoxLangue->setObjectName(QStringLiteral("ComboBoxLangue"));
+    ComboBoxLangue->addItem(QStringLiteral("Français"), platform::LanguageCode(platform::Language::French));
+    ComboBoxLangue->addItem(QStringLiteral("English"), platform::LanguageCode(platform::Language::English));
 
     auto* grid = new QGridLayout;
-    auto addRow = [&](int row, const QString& text, const char* name, QWidget* field) {
-        auto* label = new QLabel(text, this);
+    auto addRow = [&](int row, const char* name, QWidget* field) {
+        auto* label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
     };
-    addRow(0, QStringLiteral("Année :"), "LabelAnnee", ComboBoxAnnees);
-    addRow(1, QStringLiteral("Login :"), "LabelLogin", ComboBoxUtilisateurs);
-    addRow(2, QStringLiteral("Mot de passe :"), "LabelMotDePasse", Edit2);
+    addRow(0, "LabelAnnee", ComboBoxAnnees);
+    addRow(1, "LabelLogin", ComboBoxUtilisateurs);
+    addRow(2, "LabelMotDePasse", Edit2);
+    addRow(3, "LabelLangue", ComboBoxLangue);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Valider"), this);
+    BitBtn1 = new QPushButton(this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annuler"), this);
+    BitBtn2 = new QPushButton(this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
-    BitBtn3 = new QPushButton(QStringLiteral("&Quitter"), this);
+    BitBtn3 = new QPushButton(this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setAutoDefault(false);
+    retranslateUi();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn1);
@@ -117,6 +125,8 @@ TPassword::TPassword(TAccueil& accueil, TMainDataModule& dataModule, QWidget* pa
     connect(BitBtn2, &QPushButton::clicked, this, &TPassword::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TPassword::BitBtn3Click);
     connect(ComboBoxAnnees, &QComboBox::activated, this, [this] { ComboBoxAnneesChange(); });
+    connect(ComboBoxLangue, &QComboBox::activated, this, [this] { m_languePicked = true; });
+    connect(ComboBoxUtilisateurs->lineEdit(), &QLineEdit::editingFinished, this, &TPassword::PreselectLanguage);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -141,6 +151,52 @@ TPassword::~TPassword()
 {
     if (m_accueil.loginForm() == this)
         m_accueil.setLoginForm(nullptr);
+}
+
+void TPassword::retranslateUi()
+{
+    findChild<QLabel*>(QStringLiteral("Label1"))->setText(tr("Entrer votre identifiant..."));
+    findChild<QLabel*>(QStringLiteral("LabelAnnee"))->setText(tr("Année :"));
+    findChild<QLabel*>(QStringLiteral("LabelLogin"))->setText(tr("Login :"));
+    findChild<QLabel*>(QStringLiteral("LabelMotDePasse"))->setText(tr("Mot de passe :"));
+    findChild<QLabel*>(QStringLiteral("LabelLangue"))->setText(tr("Langue :"));
+    BitBtn1->setText(tr("&Valider"));
+    BitBtn2->setText(tr("&Annuler"));
+    BitBtn3->setText(tr("&Quitter"));
+}
+
+void TPassword::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslateUi();
+}
+
+void TPassword::SelectLanguage(platform::Language Language)
+{
+    ComboBoxLangue->setCurrentIndex(ComboBoxLangue->findData(platform::LanguageCode(Language)));
+}
+
+void TPassword::PreselectLanguage()
+{
+    const QString login = ComboBoxUtilisateurs->currentText();
+    // Not once the login succeeded: hiding the form ends the typing too.
+    if (m_languePicked || login.isEmpty() || PeutFermer || !isVisible())
+        return;
+    try {
+        SqlQuery q(m_dm.YearSQLConnection(),
+                   QStringLiteral("SELECT langue FROM utilisateur_langue WHERE login = :login"));
+        q.bind(QStringLiteral(":login"), login).exec();
+        SelectLanguage(StoredUserLanguage(q.next() ? q.value(QStringLiteral("langue")) : QVariant()));
+    } catch (const ParloError&) {
+        // Only a preselection: the login itself reads the language again, and reports a
+        // failure of the database.
+    }
+}
+
+platform::Language TPassword::SelectedLanguage() const
+{
+    return platform::LanguageFromCode(ComboBoxLangue->currentData().toString()).value_or(platform::Language::French);
 }
 
 void TPassword::terminate()
@@ -357,6 +413,7 @@ void TPassword::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         PeutFermer = false;
         AttemptCount = 0;
+        m_languePicked = false;
     }
     QDialog::showEvent(event);
 }
@@ -404,12 +461,14 @@ void TPassword::BitBtn1Click()
         const ParametersReadOnce parameters;
         // The account, its rights (one row each) and the school's name in one statement.
         SqlQuery q(year, QStringLiteral("SELECT u.nom, u.login, u.etat, u.is_enseignant, "
-                                        "(SELECT nom_fr FROM configuration LIMIT 1) AS nom_fr, d.droit "
+                                        "(SELECT nom_fr FROM configuration LIMIT 1) AS nom_fr, d.droit, "
+                                        "(SELECT langue FROM utilisateur_langue WHERE login = :langue_login) AS langue "
                                         "FROM utilisateur u LEFT JOIN droits d ON d.utilisateur = :utilisateur "
                                         "WHERE u.login = :login AND u.pass = sha1(:pass)"));
         q.bind(QStringLiteral(":utilisateur"), login)
             .bind(QStringLiteral(":login"), login)
             .bind(QStringLiteral(":pass"), Edit2->text())
+            .bind(QStringLiteral(":langue_login"), login)
             .exec();
         const bool found = q.next();
         const int n = ++AttemptCount;
@@ -442,6 +501,7 @@ void TPassword::BitBtn1Click()
         const QString etat = q.text(QStringLiteral("etat"));
         const QString isEnseignant = q.text(QStringLiteral("is_enseignant"));
         const QString nomFr = q.text(QStringLiteral("nom_fr"));
+        const platform::Language langueEnregistree = StoredUserLanguage(q.value(QStringLiteral("langue")));
         QStringList droits;
         {
             const QString account = q.text(QStringLiteral("login"));
@@ -527,6 +587,18 @@ void TPassword::BitBtn1Click()
         }
 
         TJournal::UpdateJournal(login, libelle, QStringLiteral("Connexion"), domaine);
+
+        // The language picked on the form is remembered for the login; without a pick, the
+        // one remembered (French at first) is shown from now on.
+        const platform::Language langue = m_languePicked ? SelectedLanguage() : langueEnregistree;
+        if (m_languePicked && langue != langueEnregistree)
+            StoreUserLanguage(m_dm, login, langue);
+        SelectLanguage(langue);
+        if (langue != platform::InstalledLanguage()) {
+            platform::InstallLanguage(langue);
+            // The windows take their new texts now, before the main window shows.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        }
 
         m_dm.CloseAllDataSet();
         m_accueil.setWindowTitle(m_accueil.ApplicationTitle);

@@ -3,6 +3,7 @@
 // counter, rights and archive check.
 
 #include "data/connectionsettings.h"
+#include "platform/translation.h"
 
 #include <QDialog>
 
@@ -25,6 +26,7 @@ public:
     QComboBox* ComboBoxAnnees = nullptr;
     QComboBox* ComboBoxUtilisateurs = nullptr;
     QLineEdit* Edit2 = nullptr;
+    QComboBox* ComboBoxLangue = nullptr; // "Français" / "English", remembered per login
     QPushButton* BitBtn1 = nullptr; // "&Valider"
     QPushButton* BitBtn2 = nullptr; // "&Annuler"
     QPushButton* BitBtn3 = nullptr; // "&Quitter"
@@ -47,6 +49,12 @@ public:
     // Shows the form for a new login (resets the attempt counter).
     void ShowForLogin();
     void ClearPassword();
+    // The language shown by ComboBoxLangue.
+    void SelectLanguage(platform::Language Language);
+    platform::Language SelectedLanguage() const;
+    // Shows in ComboBoxLangue the language remembered for the login typed (once it is
+    // typed), unless the user picked one.
+    void PreselectLanguage();
 
     // Runs the first-run wizard; returns whether it completed. Replaceable by tests.
     std::function<bool(TPassword&)> RunWizard;
@@ -55,12 +63,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void terminate();
+    void retranslateUi();
     TAccueil& m_accueil;
     TMainDataModule& m_dm;
     QString m_selectedYear; // the year the connection points at
+    bool m_languePicked = false; // ComboBoxLangue chosen by the user since the form was shown
 };
 
 } // namespace parlo

@@ -42,6 +42,29 @@ QString FrenchLongDate(const QDate& date)
         + QString::number(date.year());
 }
 
+QString LongDate(const QDate& date, platform::Language language)
+{
+    if (language != platform::Language::English)
+        return FrenchLongDate(date);
+    static const char* const days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    return QLatin1String(days[date.dayOfWeek() - 1]) + QLatin1Char(' ') + QString::number(date.day())
+        + QLatin1Char(' ') + QLatin1String(months[date.month() - 1]) + QLatin1Char(' ')
+        + QString::number(date.year());
+}
+
+QString PeriodName(int TypeSession, platform::Language language)
+{
+    const bool english = language == platform::Language::English;
+    switch (TypeSession) {
+    case 0: return QStringLiteral("Sequence");
+    case 1: return english ? QStringLiteral("Term") : QStringLiteral("Trimestre");
+    case 2: return english ? QStringLiteral("Annual") : QStringLiteral("Annuel");
+    default: return QString();
+    }
+}
+
 QString GetIP()
 {
     const QHostInfo info = QHostInfo::fromName(QHostInfo::localHostName());

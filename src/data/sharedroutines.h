@@ -2,6 +2,8 @@
 // Small routines shared across the program: server clock, current school year, French
 // long date, workstation identity, sounds and the header of printed documents.
 
+#include "platform/translation.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QImage>
@@ -16,6 +18,12 @@ QDateTime GetServerDateTime();
 QString GetCurrentSchoolYear();
 // "Mardi le, 5 Mars 2024".
 QString FrenchLongDate(const QDate& date = QDate::currentDate());
+// The long date in a language: FrenchLongDate in French, "Monday 4 January 2027" in English.
+QString LongDate(const QDate& date, platform::Language language);
+// The name a message gives a kind of period (0 sequence, 1 term, 2 the year): "Sequence",
+// "Trimestre", "Annuel" in French; "Sequence", "Term", "Annual" in English. Empty for
+// another kind.
+QString PeriodName(int TypeSession, platform::Language language);
 // First IPv4 address of the workstation's host name; empty when it cannot be resolved.
 QString GetIP();
 QString GetComputerNameStr();

@@ -150,18 +150,21 @@ void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
 }
 
 int InsertCampaign(const QString& Annee, const QString& Login, const QString& Intitule, int IdTypeSMS,
-                   const QString& IntituleType, const QVariant& Info, const QString& Masque)
+                   const QString& IntituleType, const QVariant& Info, const QString& Masque,
+                   platform::Language Langue)
 {
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
     SqlQuery q(dm.YearSQLConnection(),
                QStringLiteral("INSERT INTO ") + sms::Table(Annee, QStringLiteral("sms_group"))
-                   + QStringLiteral(" (intitule, id_type_sms, info, sms_mask) VALUES (:intitule, :id_type_sms, :info, :sms_mask)"));
+                   + QStringLiteral(" (intitule, id_type_sms, info, sms_mask, langue) "
+                                    "VALUES (:intitule, :id_type_sms, :info, :sms_mask, :langue)"));
     q.bind(QStringLiteral(":intitule"), Intitule)
         .bind(QStringLiteral(":id_type_sms"), IdTypeSMS)
         .bind(QStringLiteral(":info"), Info.isNull() ? QVariant(QMetaType::fromType<QString>()) : Info)
-        .bind(QStringLiteral(":sms_mask"), Masque);
+        .bind(QStringLiteral(":sms_mask"), Masque)
+        .bind(QStringLiteral(":langue"), platform::LanguageCode(Langue));
     RefuseDuplicateName(QStringLiteral("Il existe un groupe portant cet intitulé."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     TJournal::UpdateJournal(Login,
@@ -173,7 +176,7 @@ int InsertCampaign(const QString& Annee, const QString& Login, const QString& In
 }
 
 void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule,
-                    const QString& Masque, const QString& IntituleType)
+                    const QString& Masque, const QString& IntituleType, std::optional<platform::Language> Langue)
 {
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
@@ -184,8 +187,10 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
         ExecSql(dm.YearSQLConnection(),
                 QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("sms_group"))
                     + QStringLiteral(" SET doublon = IF(intitule = :same COLLATE utf8mb4_bin, doublon, 0), "
-                                     "intitule = :intitule, sms_mask = :sms_mask WHERE id =:id"),
+                                     "intitule = :intitule, sms_mask = :sms_mask, langue = COALESCE(:langue, langue) WHERE id =:id"),
                 {{QStringLiteral(":intitule"), Intitule},
+                 {QStringLiteral(":langue"), Langue ? QVariant(platform::LanguageCode(*Langue))
+                                                    : QVariant(QMetaType::fromType<QString>())},
                  {QStringLiteral(":sms_mask"), Masque},
                  {QStringLiteral(":same"), Intitule},
                  {QStringLiteral(":id"), IdGroupe}});
@@ -195,6 +200,18 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
                                 + QStringLiteral(" du type ") + IntituleType,
                             QStringLiteral("Ajout"), kDomaine);
     transaction.commit();
+}
+
+platform::Language CampaignLanguage(const QString& Annee, int IdGroupe)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+               QStringLiteral("SELECT langue FROM ") + sms::Table(Annee, QStringLiteral("sms_group"))
+                   + QStringLiteral(" WHERE id = :id"));
+    q.bind(QStringLiteral(":id"), IdGroupe).exec();
+    if (!q.next())
+        return platform::Language::French;
+    return platform::LanguageFromCode(q.text(QStringLiteral("langue"))).value_or(platform::Language::French);
 }
 
 void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,

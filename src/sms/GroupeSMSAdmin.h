@@ -4,9 +4,11 @@
 // transaction of the data module with its journal row ("Gestion des SMS").
 
 #include "data/errors.h"
+#include "platform/translation.h"
 #include "sms/ListeMessageQuery.h"
 
 #include <functional>
+#include <optional>
 
 #include <QList>
 #include <QPair>
@@ -65,10 +67,17 @@ TPeriodeCampagne PeriodeOfType(int IdTypeSMS);
 // the campaign holds no SMS (raising CampaignNotEmptyError with the screen's refusal).
 void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule);
 // Info: the period number for the period types, NULL for the others.
+// Langue: the language of the phrases the program writes into the campaign's messages
+// (rank, dates, periods); the mask is the school's own text, as written.
 int InsertCampaign(const QString& Annee, const QString& Login, const QString& Intitule, int IdTypeSMS,
-                   const QString& IntituleType, const QVariant& Info, const QString& Masque);
+                   const QString& IntituleType, const QVariant& Info, const QString& Masque,
+                   platform::Language Langue = platform::Language::French);
+// Without Langue the campaign keeps its language.
 void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, const QString& Intitule,
-                    const QString& Masque, const QString& IntituleType);
+                    const QString& Masque, const QString& IntituleType,
+                    std::optional<platform::Language> Langue = std::nullopt);
+// The language of a campaign's messages (French when the campaign is not found).
+platform::Language CampaignLanguage(const QString& Annee, int IdGroupe);
 void UpdateTypeSMSMask(const QString& Annee, const QString& Login, int IdTypeSMS, const QString& Masque,
                        bool SouscriptionRequise, const QString& IntituleType);
 

@@ -152,7 +152,7 @@ TStatClasse StatEvaluation(const QString& CodeClasse, const QString& Evaluation,
 }
 
 QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TMoyenneEleve& Eleve,
-                        const TStatClasse& Stat, int IdTypeSMS, const QString& Info)
+                        const TStatClasse& Stat, int IdTypeSMS, const QString& Info, platform::Language Langue)
 {
     QList<QPair<QString, QString>> values{
         {QStringLiteral("${SECTION}"), Eleve.LibelleSection},
@@ -163,12 +163,12 @@ QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TM
         {QStringLiteral("${D_NAIS}"),
          Eleve.DateNaissance.isValid() ? TSMSUtil::FormatDateNaissance(Eleve.DateNaissance) : QString()},
         {QStringLiteral("${L_NAIS}"), Eleve.LieuNaissance},
-        {QStringLiteral("${MOYENNE_ELEVE}"), TSMSUtil::FormatMoyenne(Eleve.Moyenne)},
-        {QStringLiteral("${RANG}"), TSMSUtil::RankText(Eleve.Rang, Eleve.Moyenne, Eleve.SameMoy > 1)},
-        {QStringLiteral("${MOYENNE_CLASSE}"), TSMSUtil::FormatNombre(Stat.MoyenneClasse)},
-        {QStringLiteral("${MOYENNE_MAX}"), TSMSUtil::FormatNombre(Stat.MoyenneMax)},
-        {QStringLiteral("${MOYENNE_MIN}"), TSMSUtil::FormatNombre(Stat.MoyenneMin)},
-        {QStringLiteral("${ECART_TYPE}"), TSMSUtil::FormatNombre(Stat.EcartType)},
+        {QStringLiteral("${MOYENNE_ELEVE}"), TSMSUtil::FormatMoyenne(Eleve.Moyenne, Langue)},
+        {QStringLiteral("${RANG}"), TSMSUtil::RankText(Eleve.Rang, Eleve.Moyenne, Eleve.SameMoy > 1, Langue)},
+        {QStringLiteral("${MOYENNE_CLASSE}"), TSMSUtil::FormatNombre(Stat.MoyenneClasse, Langue)},
+        {QStringLiteral("${MOYENNE_MAX}"), TSMSUtil::FormatNombre(Stat.MoyenneMax, Langue)},
+        {QStringLiteral("${MOYENNE_MIN}"), TSMSUtil::FormatNombre(Stat.MoyenneMin, Langue)},
+        {QStringLiteral("${ECART_TYPE}"), TSMSUtil::FormatNombre(Stat.EcartType, Langue)},
     };
     if (IdTypeSMS == 1)
         values.append({QStringLiteral("${SEQUENCE}"), Info});

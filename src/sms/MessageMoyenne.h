@@ -4,6 +4,8 @@
 // with his rank and the class statistics. The students are read by one query per class
 // that also ranks them; the campaign's mask is filled and cleaned for each.
 
+#include "platform/translation.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -68,8 +70,10 @@ TStatClasse StatEvaluation(const QString& CodeClasse, const QString& Evaluation,
 // ${MOYENNE_CLASSE}, ${MOYENNE_MAX}, ${MOYENNE_MIN}, ${ECART_TYPE}, then for an average
 // campaign of type 1 ${SEQUENCE} and of type 2 ${TRIMESTRE} (the campaign's info; IdTypeSMS
 // 0 for none), and ${EFFECTIF_CLASSE}.
+// ${RANG} and the numbers are written in Langue, the campaign's language.
 QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TMoyenneEleve& Eleve,
-                        const TStatClasse& Stat, int IdTypeSMS, const QString& Info);
+                        const TStatClasse& Stat, int IdTypeSMS, const QString& Info,
+                        platform::Language Langue = platform::Language::French);
 
 namespace resultats {
 inline const QString kDejaEnvoye =

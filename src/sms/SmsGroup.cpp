@@ -12,15 +12,18 @@ namespace {
 
 QString campaignQuery(const QString& Annee, const QString& tail)
 {
-    return QStringLiteral("SELECT id, intitule, info, id_type_sms, sms_mask FROM ")
+    return QStringLiteral("SELECT id, intitule, info, id_type_sms, sms_mask, langue FROM ")
         + sms::Table(Annee, QStringLiteral("sms_group")) + tail;
 }
 
 std::shared_ptr<TSmsGroup> campaignFromRow(const SqlQuery& q, std::shared_ptr<TTypeSMS> type)
 {
-    return std::make_shared<TSmsGroup>(q.value(QStringLiteral("id")).toInt(), q.text(QStringLiteral("intitule")),
-                                       std::move(type), q.text(QStringLiteral("info")),
-                                       q.text(QStringLiteral("sms_mask")));
+    auto campaign = std::make_shared<TSmsGroup>(q.value(QStringLiteral("id")).toInt(), q.text(QStringLiteral("intitule")),
+                                                std::move(type), q.text(QStringLiteral("info")),
+                                                q.text(QStringLiteral("sms_mask")));
+    campaign->SetLangue(
+        platform::LanguageFromCode(q.text(QStringLiteral("langue"))).value_or(platform::Language::French));
+    return campaign;
 }
 
 } // namespace

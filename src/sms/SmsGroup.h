@@ -2,6 +2,7 @@
 // Campaigns (table sms_group): a title, a message type, the period number of the
 // period-bound types and the campaign's own mask, which the generators fill.
 
+#include "platform/translation.h"
 #include "sms/TypeSMS.h"
 
 #include <QList>
@@ -27,6 +28,9 @@ public:
     void SetInfo(const QString& v) { m_info = v; }
     QString GetTemplateSMS() const { return m_templateSMS; }
     void SetTemplateSMS(const QString& v) { m_templateSMS = v; }
+    // The language of the phrases the program writes into the campaign's messages.
+    platform::Language GetLangue() const { return m_langue; }
+    void SetLangue(platform::Language v) { m_langue = v; }
 
     // The campaign when exactly one row has that id; otherwise none.
     static std::shared_ptr<TSmsGroup> FindById(const QString& Annee, int Id);
@@ -44,6 +48,7 @@ private:
     std::shared_ptr<TTypeSMS> m_typeSMS;
     QString m_info;
     QString m_templateSMS;
+    platform::Language m_langue = platform::Language::French;
 };
 
 } // namespace parlo

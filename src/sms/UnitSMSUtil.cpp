@@ -225,7 +225,63 @@ QString TSMSUtil::FormatNombre(double Valeur) { return fmt::FormatFloat(QStringL
 
 QString TSMSUtil::FormatMontant(double Montant) { return fmt::FormatFloat(QStringLiteral("#,##0"), Montant); }
 
+namespace {
+// A number written the French way ("1 234,50"), written in Langue.
+QString numberIn(const QString& french, platform::Language Langue)
+{
+    if (Langue != platform::Language::English)
+        return french;
+    QString text = french;
+    for (QChar& c : text) {
+        if (c == fmt::DecimalSeparator)
+            c = u'.';
+        else if (c == fmt::ThousandSeparator)
+            c = u',';
+    }
+    return text;
+}
+} // namespace
+
+QString TSMSUtil::FormatMoyenne(double Moyenne, platform::Language Langue)
+{
+    return numberIn(FormatMoyenne(Moyenne), Langue);
+}
+
+QString TSMSUtil::FormatNombre(double Valeur, platform::Language Langue)
+{
+    return numberIn(FormatNombre(Valeur), Langue);
+}
+
+QString TSMSUtil::FormatMontant(double Montant, platform::Language Langue)
+{
+    return numberIn(FormatMontant(Montant), Langue);
+}
+
 QString TSMSUtil::FormatDateNaissance(const QDate& Date) { return fmt::DateToStr(Date); }
+
+QString TSMSUtil::RankText(int Rang, double Moyenne, bool ExAequo, platform::Language Langue)
+{
+    if (Langue != platform::Language::English)
+        return RankText(Rang, Moyenne, ExAequo);
+    if (Moyenne < 0)
+        return QStringLiteral("NC");
+    QString text = QString::number(Rang);
+    if (Moyenne > 0) {
+        // 11th, 12th and 13th, as 111th; otherwise by the last digit: 1st, 2nd, 3rd, 4th.
+        const int lastTwo = Rang % 100;
+        const int last = Rang % 10;
+        if (lastTwo >= 11 && lastTwo <= 13)
+            text += QStringLiteral("th");
+        else
+            text += last == 1 ? QStringLiteral("st")
+                : last == 2   ? QStringLiteral("nd")
+                : last == 3   ? QStringLiteral("rd")
+                              : QStringLiteral("th");
+        if (ExAequo)
+            text += QStringLiteral(" (tie)");
+    }
+    return text;
+}
 
 QString TSMSUtil::RankText(int Rang, double Moyenne, bool ExAequo)
 {

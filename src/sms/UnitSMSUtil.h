@@ -4,6 +4,7 @@
 // and the value formats of the placeholders.
 
 #include "data/session.h"
+#include "platform/translation.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -78,9 +79,17 @@ public:
     static QString FormatNombre(double Valeur);    // "00.00" (class statistics)
     static QString FormatMontant(double Montant);  // "#,##0"
     static QString FormatDateNaissance(const QDate& Date); // "dd/mm/yyyy"
+    // The same in a language: in English a decimal point and "," between thousands
+    // ("09.50", "150,000").
+    static QString FormatMoyenne(double Moyenne, platform::Language Langue);
+    static QString FormatNombre(double Valeur, platform::Language Langue);
+    static QString FormatMontant(double Montant, platform::Language Langue);
     // "NC" for a negative average; else the rank, with "er"/"ème" when the average is above
     // 0, then " ex" when another student of the class has the same average.
     static QString RankText(int Rang, double Moyenne, bool ExAequo);
+    // The same in a language: in English "1st", "2nd", "3rd", "4th", "11th", "21st"..., then
+    // " (tie)"; "NC" for a negative average.
+    static QString RankText(int Rang, double Moyenne, bool ExAequo, platform::Language Langue);
 
     // Gateway side (bulk-SMS client).
     // Whether a bulk must be sent; stores the states of a bulk the gateway already knows.

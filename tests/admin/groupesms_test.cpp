@@ -7,6 +7,8 @@
 #include "admin/UnitUpdateTypeSMSMask.h"
 #include "adminfixture.h"
 #include "sms/GroupeSMSAdmin.h"
+#include "sms/MessageMoyenne.h"
+#include "sms/SmsGroup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -427,4 +429,68 @@ TEST_F(GroupeSMSTest, TypeMaskEditorSavesMaskAndSubscription)
     EXPECT_TRUE(form.CheckBoxSouscription->isChecked());
     EXPECT_EQ(journal(), QStringList{"Modification du masque des messages pour les SMS de type Moyennes annuelles | "
                                      "Modification | Gestion des SMS"});
+}
+
+// A campaign's language, picked in the editor (French by default), is stored with it and
+// writes the ranks of its messages; the mask stays as the school wrote it.
+TEST_F(GroupeSMSTest, TheCampaignsLanguageIsKeptAndWritesItsRanks)
+{
+    auto editor = creationEditor();
+    QComboBox* langue = editor->findChild<QComboBox*>(QStringLiteral("ComboBoxLangueCampagne"));
+    ASSERT_NE(langue, nullptr);
+    EXPECT_EQ(langue->currentText(), QStringLiteral("Français"));
+    choose(editor->ComboBoxTypeSMS, QStringLiteral("Information générale"));
+    editor->EditIntitule->setText(QStringLiteral("Results"));
+    editor->MemoMasque->setPlainText(QStringLiteral("Rang : ${RANG}"));
+    choose(langue, QStringLiteral("English"));
+    editor->BitBtnValider->click();
+    ASSERT_EQ(editor->result(), QDialog::Accepted) << dialogs->last().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(intitule, '/', langue) FROM sms_group ORDER BY id")),
+              (QStringList{"Réunion des parents/fr", "Notes séquence 1/fr", "Promo 50%/fr", "Results/en"}));
+    const int id = column(QStringLiteral("SELECT id FROM sms_group WHERE intitule = 'Results'")).value(0).toInt();
+    const int type = column(QStringLiteral("SELECT id_type_sms FROM sms_group WHERE id = %1").arg(id)).value(0).toInt();
+
+    // The campaigns as the generation reads them write the rank in their language.
+    TMoyenneEleve eleve;
+    eleve.Moyenne = 12.5;
+    eleve.Rang = 21;
+    eleve.SameMoy = 2;
+    struct Case {
+        int campaign;
+        const char* rank;
+    };
+    for (const Case& c : {Case{id, "Rang : 21st (tie), 12.50"}, Case{2, "Rang : 21ème ex, 12,50"}}) {
+        const auto campaign = TSmsGroup::FindById(year, c.campaign);
+        ASSERT_NE(campaign, nullptr);
+        EXPECT_EQ(FillMaskMoyenne(QStringLiteral("Rang : ${RANG}, ${MOYENNE_ELEVE}"), QStringLiteral("6A"), eleve,
+                                  TStatClasse(), 0,
+                                  QString(), campaign->GetLangue()),
+                  QString::fromUtf8(c.rank));
+    }
+
+    // Edition opens on the stored language; a change of title keeps it, a change of
+    // language is a change of the campaign.
+    {
+        TFormEditGroupeSMS edition(session, QStringLiteral("Parlo Test"));
+        edition.InitEdition(id, QStringLiteral("Results"), QStringLiteral("Rang : ${RANG}"), type);
+        EXPECT_EQ(edition.ComboBoxLangueCampagne->currentText(), QStringLiteral("English"));
+        EXPECT_FALSE(edition.Modifie());
+        edition.EditIntitule->setText(QStringLiteral("Results of term 1"));
+        edition.BitBtnValider->click();
+        ASSERT_EQ(edition.result(), QDialog::Accepted) << dialogs->last().toStdString();
+    }
+    {
+        TFormEditGroupeSMS edition(session, QStringLiteral("Parlo Test"));
+        edition.InitEdition(2, QStringLiteral("Notes séquence 1"), QString(), 1);
+        EXPECT_EQ(edition.ComboBoxLangueCampagne->currentText(), QStringLiteral("Français"));
+        choose(edition.ComboBoxLangueCampagne, QStringLiteral("English"));
+        EXPECT_TRUE(edition.Modifie());
+        edition.BitBtnValider->click();
+        ASSERT_EQ(edition.result(), QDialog::Accepted) << dialogs->last().toStdString();
+    }
+    // Another change without a language (another screen) keeps the campaign's.
+    UpdateCampaign(year, QStringLiteral("admin"), 1, QStringLiteral("Réunion des parents"), QStringLiteral("Bonjour"),
+                   QStringLiteral("Information générale"));
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT(intitule, '/', langue) FROM sms_group ORDER BY id")),
+              (QStringList{"Réunion des parents/fr", "Notes séquence 1/en", "Promo 50%/fr", "Results of term 1/en"}));
 }

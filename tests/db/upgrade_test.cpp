@@ -54,7 +54,7 @@ public:
     {
         const QString tables = QStringLiteral("('sms', 'sms_group', 'contact', 'cgroup', 'contactgroup', "
                                               "'whatsapp_message', 'messages', 'schema_upgrade', 'send_claim', "
-                                              "'sms_numero_a_corriger')");
+                                              "'sms_numero_a_corriger', 'utilisateur_langue')");
         QStringList lines;
         SqlQuery c(db(), QStringLiteral("SELECT CONCAT_WS('|', TABLE_NAME, ORDINAL_POSITION, COLUMN_NAME, COLUMN_TYPE, "
                                         "IS_NULLABLE, IFNULL(COLUMN_DEFAULT, '-'), IFNULL(COLLATION_NAME, '-'), "
@@ -95,11 +95,11 @@ const char* const kOldShape = R"(
 ALTER TABLE sms DROP KEY uq_sms_eleve, DROP KEY uq_sms_contact, DROP KEY uq_sms_message_id, DROP COLUMN doublon;
 ALTER TABLE whatsapp_message DROP KEY uq_whatsapp_message_occasion, DROP KEY uq_whatsapp_message_external,
   DROP COLUMN cle_occasion, DROP COLUMN doublon, MODIFY msg_status VARCHAR(10) NOT NULL DEFAULT 'W';
-ALTER TABLE sms_group DROP KEY uq_sms_group_intitule, DROP COLUMN intitule_cle, DROP COLUMN doublon;
+ALTER TABLE sms_group DROP KEY uq_sms_group_intitule, DROP COLUMN intitule_cle, DROP COLUMN doublon, DROP COLUMN langue;
 ALTER TABLE contact DROP KEY uq_contact_name, DROP COLUMN name_cle, DROP COLUMN doublon;
 ALTER TABLE cgroup DROP KEY uq_cgroup_name, DROP COLUMN name_cle, DROP COLUMN doublon;
 ALTER TABLE contactgroup DROP KEY uq_contactgroup, DROP COLUMN doublon;
-DROP TABLE schema_upgrade, send_claim, sms_numero_a_corriger;
+DROP TABLE schema_upgrade, send_claim, sms_numero_a_corriger, utilisateur_langue;
 DELETE FROM parametres WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_AGENT_LAST_RUN', 'PARLO_AGENT_INTERVAL',
   'PARLO_PHONE_COUNTRY_CODE');
 DELETE FROM sms_field_mask_type_sms WHERE id_sms_field_mask = 23;
@@ -146,7 +146,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 6);
+    EXPECT_EQ(report.Applied.size(), 7);
     // The parameters added since are there, with their defaults.
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
                                          "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
@@ -205,7 +205,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 6);
+    EXPECT_EQ(rerun.Applied.size(), 7);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 

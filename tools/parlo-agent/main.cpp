@@ -11,6 +11,8 @@
 //   --settings-origin FILE                    the settings file the one read is a copy of
 //                                             (the service reads a private copy): the
 //                                             rights of its passphrase file are checked
+//   --lang fr|en                              the language of its texts (by default the
+//                                             system's)
 //
 // The settings file's encryption keys (ssl_ca, ssl_cert, ssl_key, ssl_verify_server_cert)
 // apply to every connection, as in the program; a link to a server across the network
@@ -31,6 +33,7 @@
 #include "platform/process.h"
 #include "platform/stopsignal.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -45,6 +48,9 @@ class SilentSounds final : public platform::SoundPlayer {
 public:
     void play(const QString&) override {}
 };
+
+// A text of the agent in the language it runs in.
+QString tr(const char* text) { return QCoreApplication::translate("parlo-agent", text); }
 
 int usage(const QString& text)
 {
@@ -63,45 +69,53 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("parlo-agent"));
     platform::installStopSignalHandlers();
+    // --lang fr|en, else the system's language.
+    QStringList arguments = QCoreApplication::arguments();
+    const std::optional<platform::Language> language = platform::TakeLanguageOption(arguments);
+    if (language == platform::Language::English)
+        platform::InstallLanguage(*language);
+    if (!language)
+        return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "--lang attend fr ou en.")));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Envoie les SMS et messages WhatsApp en attente de l'année active et suit leur état."));
+        tr(QT_TRANSLATE_NOOP("parlo-agent", "Envoie les SMS et messages WhatsApp en attente de l'année active et suit leur état.")));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("once"), QStringLiteral("Un seul passage, puis fin.")},
-        {QStringLiteral("every"), QStringLiteral("Un passage toutes les MINUTES minutes, jusqu'à l'arrêt (SIGTERM)."),
+        {QStringLiteral("once"), tr(QT_TRANSLATE_NOOP("parlo-agent", "Un seul passage, puis fin."))},
+        {QStringLiteral("every"), tr(QT_TRANSLATE_NOOP("parlo-agent", "Un passage toutes les MINUTES minutes, jusqu'à l'arrêt (SIGTERM).")),
          QStringLiteral("MINUTES")},
         {QStringLiteral("interval"),
-         QStringLiteral("Avec --once : minutes entre deux lancements (minuterie), annoncées aux postes."),
+         tr(QT_TRANSLATE_NOOP("parlo-agent", "Avec --once : minutes entre deux lancements (minuterie), annoncées aux postes.")),
          QStringLiteral("MINUTES")},
-        {QStringLiteral("settings"), QStringLiteral("Fichier des paramètres de connexion (par défaut celui du programme)."),
+        {QStringLiteral("settings"), tr(QT_TRANSLATE_NOOP("parlo-agent", "Fichier des paramètres de connexion (par défaut celui du programme).")),
          QStringLiteral("FILE")},
         {QStringLiteral("db-timeout"),
          QCoreApplication::translate("parlo-agent", "Secondes d'attente d'un serveur de base de données muet avant de "
                                                     "tenir la connexion pour perdue (120 par défaut)."),
          QStringLiteral("SECONDS")},
         {QStringLiteral("settings-origin"),
-         QStringLiteral("Fichier des paramètres dont celui lu est une copie : les droits de son fichier de phrase de "
-                        "protection sont vérifiés."),
+         tr(QT_TRANSLATE_NOOP("parlo-agent", "Fichier des paramètres dont celui lu est une copie : les droits de "
+                                             "son fichier de phrase de protection sont vérifiés.")),
          QStringLiteral("FILE")},
     });
-    parser.process(app);
+    parser.addOption({QStringLiteral("lang"), tr(QT_TRANSLATE_NOOP("parlo-agent", "Langue des textes : fr ou en (par défaut celle du système).")), QStringLiteral("fr|en")});
+    parser.process(arguments);
 
     const bool once = parser.isSet(QStringLiteral("once"));
     const bool every = parser.isSet(QStringLiteral("every"));
     if (once == every)
-        return usage(QStringLiteral("Indiquez soit --once, soit --every MINUTES."));
+        return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "Indiquez soit --once, soit --every MINUTES.")));
     AgentState state;
     bool ok = true;
     if (every) {
         state.intervalMinutes = parser.value(QStringLiteral("every")).toInt(&ok);
         if (!ok || state.intervalMinutes < 1)
-            return usage(QStringLiteral("--every attend un nombre de minutes supérieur à 0."));
+            return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "--every attend un nombre de minutes supérieur à 0.")));
     } else if (parser.isSet(QStringLiteral("interval"))) {
         state.intervalMinutes = parser.value(QStringLiteral("interval")).toInt(&ok);
         if (!ok || state.intervalMinutes < 1)
-            return usage(QStringLiteral("--interval attend un nombre de minutes supérieur à 0."));
+            return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "--interval attend un nombre de minutes supérieur à 0.")));
     }
 
     if (parser.isSet(QStringLiteral("db-timeout"))) {
@@ -118,7 +132,7 @@ int main(int argc, char** argv)
     const QString settingsPath =
         parser.isSet(QStringLiteral("settings")) ? parser.value(QStringLiteral("settings")) : GetConfigFilePath();
     if (!QFileInfo::exists(settingsPath))
-        return usage(QStringLiteral("Fichier des paramètres de connexion introuvable : ") + settingsPath);
+        return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "Fichier des paramètres de connexion introuvable : ")) + settingsPath);
     TMainDataModule dm;
     try {
         const QString passphrase = ReadPassphraseFile(PassphraseFilePath(settingsPath));
@@ -143,7 +157,7 @@ int main(int argc, char** argv)
         s.MotDePasse = settings.password;
         dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
     } catch (const ParloError& e) {
-        return usage(QStringLiteral("Impossible de se connecter au serveur de base de données : ") + e.message());
+        return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "Impossible de se connecter au serveur de base de données : ")) + e.message());
     }
     AgentLog(AgentLogLevel::Info, every ? QStringLiteral("démarrage : un passage toutes les %1 minute(s)").arg(state.intervalMinutes)
                                         : QStringLiteral("démarrage : un passage"));

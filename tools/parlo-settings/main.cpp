@@ -9,6 +9,9 @@
 //                            [--ssl-ca FILE [--ssl-cert FILE --ssl-key FILE]
 //                             [--ssl-verify-server-cert 1|0]]
 //
+// Every command takes --lang fr|en, the language of the tool's texts (by default the
+// system's).
+//
 // `upgrade-db` brings a school year's database to the schema of this version (db/upgrade,
 // each file once, recorded in its table schema_upgrade); the account must be allowed to
 // alter the tables (an administrator, not the school's account). It prints what it applied
@@ -38,6 +41,7 @@
 #include "data/sqlquery.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "platform/translation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,7 +59,7 @@ namespace {
 
 using parlo::ParloError;
 
-const char* const usageText =
+const char* const usageText = QT_TRANSLATE_NOOP("parlo-settings",
     "Utilisation :\n"
     "  parlo-settings encrypt --value-file FICHIER --passphrase-file FICHIER\n"
     "  parlo-settings decrypt TEXTE --passphrase-file FICHIER\n"
@@ -64,14 +68,17 @@ const char* const usageText =
     "                 [--passphrase-file FICHIER]\n"
     "  parlo-settings upgrade-db BASE --server S --port P --user U --password-file FICHIER\n"
     "                 [--ssl-ca FICHIER [--ssl-cert FICHIER --ssl-key FICHIER] [--ssl-verify-server-cert 1|0]]\n"
-    "  (--value-file - et --password-file - lisent la valeur sur l'entrée standard)\n";
+    "  (--value-file - et --password-file - lisent la valeur sur l'entrée standard)\n");
 
 // The old forms that put a secret on the command line, where every user of the machine
 // can read it in the list of processes.
-const char* const secretOnCommandLine =
+const char* const secretOnCommandLine = QT_TRANSLATE_NOOP("parlo-settings",
     "%1 ne se passe plus sur la ligne de commande : la liste des processus la montre à tous les utilisateurs de "
     "la machine.\nÉcrivez-la sur la première ligne d'un fichier réservé à son propriétaire et passez %2 FICHIER, "
-    "ou passez %2 - et tapez-la sur l'entrée standard.";
+    "ou passez %2 - et tapez-la sur l'entrée standard.");
+
+// A text of this tool in the language it runs in.
+QString tr(const char* text) { return QCoreApplication::translate("parlo-settings", text); }
 
 void writeTo(std::FILE* stream, const QString& text)
 {
@@ -112,22 +119,24 @@ CommandLine parse(const QStringList& args, const QStringList& knownOptions, bool
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            throw ParloError(QStringLiteral("Valeur manquante pour l'option --%1").arg(name));
+            throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Valeur manquante pour l'option --%1")).arg(name));
         }
         if (name == QLatin1String("password"))
-            throw ParloError(QString::fromUtf8(secretOnCommandLine)
-                                 .arg(QStringLiteral("Le mot de passe"), QStringLiteral("--password-file")));
+            throw ParloError(tr(secretOnCommandLine)
+                                 .arg(tr(QT_TRANSLATE_NOOP("parlo-settings", "Le mot de passe")),
+                                      QStringLiteral("--password-file")));
         if (!knownOptions.contains(name))
-            throw ParloError(QStringLiteral("Option inconnue pour la commande %1 : --%2").arg(line.command, name));
+            throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Option inconnue pour la commande %1 : --%2")).arg(line.command, name));
         line.options.insert(name, value);
     }
     if (positional.isEmpty() && positionalRequired)
-        throw ParloError(QStringLiteral("Argument manquant pour la commande %1").arg(line.command));
+        throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Argument manquant pour la commande %1")).arg(line.command));
     if (!positional.isEmpty() && !positionalRequired)
-        throw ParloError(QString::fromUtf8(secretOnCommandLine)
-                             .arg(QStringLiteral("La valeur à protéger"), QStringLiteral("--value-file")));
+        throw ParloError(tr(secretOnCommandLine)
+                             .arg(tr(QT_TRANSLATE_NOOP("parlo-settings", "La valeur à protéger")),
+                                  QStringLiteral("--value-file")));
     if (positional.size() > 1)
-        throw ParloError(QStringLiteral("Argument en trop : %1").arg(positional[1]));
+        throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Argument en trop : %1")).arg(positional[1]));
     line.argument = positional.value(0);
     return line;
 }
@@ -135,7 +144,7 @@ CommandLine parse(const QStringList& args, const QStringList& knownOptions, bool
 QString requiredOption(const CommandLine& line, const QString& name)
 {
     if (!line.options.contains(name))
-        throw ParloError(QStringLiteral("Option manquante : --%1").arg(name));
+        throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Option manquante : --%1")).arg(name));
     return line.options.value(name);
 }
 
@@ -319,12 +328,12 @@ int run(const QStringList& args)
                                                + tlsOptionNames()));
     }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
-        writeTo(stdout, QString::fromUtf8(usageText));
+        writeTo(stdout, tr(usageText));
         return 0;
     }
     if (command.isEmpty())
-        throw ParloError(QStringLiteral("Commande manquante.\n") + QString::fromUtf8(usageText));
-    throw ParloError(QStringLiteral("Commande inconnue : %1\n").arg(command) + QString::fromUtf8(usageText));
+        throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Commande manquante.\n")) + tr(usageText));
+    throw ParloError(tr(QT_TRANSLATE_NOOP("parlo-settings", "Commande inconnue : %1\n")).arg(command) + tr(usageText));
 }
 
 } // namespace
@@ -338,8 +347,17 @@ int main(int argc, char** argv)
     // The settings file holds the protected connection values: it is never created
     // readable by others, not even for the moment before its rights are set.
     parlo::platform::restrictNewFilesToOwner();
+    // --lang fr|en, else the system's language.
+    QStringList args = QCoreApplication::arguments();
+    const std::optional<parlo::platform::Language> language = parlo::platform::TakeLanguageOption(args);
+    if (language == parlo::platform::Language::English)
+        parlo::platform::InstallLanguage(*language);
+    if (!language) {
+        writeTo(stderr, tr(QT_TRANSLATE_NOOP("parlo-settings", "--lang attend fr ou en.\n")));
+        return 1;
+    }
     try {
-        return run(QCoreApplication::arguments());
+        return run(args);
     } catch (const ParloError& error) {
         QString message = error.message();
         if (!message.endsWith(QLatin1Char('\n')))

@@ -87,7 +87,8 @@ QList<TSmsRecipient> TFormEnvoieMessageEvaluation::classRecipients() const
     QList<TSmsRecipient> recipients;
     for (const TMoyenneEleve& e : GetElevesMoyenne(m_session.Annee, code, periode, SmsGroup->GetId()))
         recipients.append({e.Telephone, e.Matricule, -1,
-                           FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo())});
+                           FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, type, SmsGroup->GetInfo(),
+                                           SmsGroup->GetLangue())});
     return recipients;
 }
 

@@ -115,7 +115,7 @@ QList<TSmsRecipient> TFormMessageEvaluation::classRecipients() const
     QList<TSmsRecipient> recipients;
     for (const TMoyenneEleve& e : GetElevesEvaluation(m_session.Annee, code, sequence, evaluation, SmsGroup->GetId()))
         recipients.append(
-            {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString())});
+            {e.Telephone, e.Matricule, -1, FillMaskMoyenne(SmsGroup->GetTemplateSMS(), code, e, stat, 0, QString(), SmsGroup->GetLangue())});
     return recipients;
 }
 
