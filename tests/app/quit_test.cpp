@@ -187,7 +187,7 @@ TEST(QuitProgram, FichierQuitterOuiEndsTheProgramCleanly)
         const QString login = x.waitFor(
             [&] {
                 for (const QString& id : x.windows())
-                    if (x.size(id) == QSize(350, 240))
+                    if (x.size(id) == QSize(350, 270))
                         return id;
                 return QString();
             },
