@@ -69,6 +69,22 @@ protected:
         return q.value(1).toInt();
     }
 
+    // Statements prepared on Db until the server holds as many as it accepts; they hold
+    // their places as long as they live.
+    std::vector<std::unique_ptr<QSqlQuery>> holdEveryPlace(const QSqlDatabase& db)
+    {
+        std::vector<std::unique_ptr<QSqlQuery>> held;
+        for (int i = 0; serverCount(db) < kServerLimit && i < kServerLimit; ++i) {
+            auto q = std::make_unique<QSqlQuery>(db);
+            if (!q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) {
+                ADD_FAILURE() << q->lastError().text().toStdString();
+                break;
+            }
+            held.push_back(std::move(q));
+        }
+        return held;
+    }
+
     // Runs `count` statements of distinct texts, from `first` on; the failures' messages.
     static QStringList runDistinct(const QSqlDatabase& db, int first, int count)
     {
@@ -110,17 +126,11 @@ TEST_F(PreparedLimit, AConnectionHoldsAFewStatementsAndAServerAtItsLimitStillRun
 
     // Another client holds every place left: the kept statements of the connection make room.
     const QSqlDatabase other = open(QStringLiteral("limit_other"));
-    std::vector<std::unique_ptr<QSqlQuery>> held;
-    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
-        auto q = std::make_unique<QSqlQuery>(other);
-        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
-        held.push_back(std::move(q));
-    }
+    const std::vector<std::unique_ptr<QSqlQuery>> held = holdEveryPlace(other);
     ASSERT_EQ(serverCount(other), kServerLimit);
     EXPECT_EQ(runDistinct(a, 2000, 5).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_EQ(runDistinct(b, 3000, 5).join(QLatin1Char('\n')).toStdString(), "");
     EXPECT_LE(serverCount(other), kServerLimit);
-    held.clear();
 }
 
 // Every place taken by other clients, and none kept by the connection: the statement is
@@ -131,12 +141,7 @@ TEST_F(PreparedLimit, WithEveryPlaceHeldElsewhereAStatementIsRefusedInFrench)
     const QSqlDatabase a = open(QStringLiteral("limit_refused"));
     ForgetPreparedStatements(a);
     const QSqlDatabase other = open(QStringLiteral("limit_holder"));
-    std::vector<std::unique_ptr<QSqlQuery>> held;
-    for (int i = 0; serverCount(other) < kServerLimit && i < kServerLimit; ++i) {
-        auto q = std::make_unique<QSqlQuery>(other);
-        ASSERT_TRUE(q->prepare(QStringLiteral("SELECT ? + %1").arg(i))) << q->lastError().text().toStdString();
-        held.push_back(std::move(q));
-    }
+    std::vector<std::unique_ptr<QSqlQuery>> held = holdEveryPlace(other);
     ASSERT_EQ(serverCount(other), kServerLimit);
     try {
         SqlQuery q(a, QStringLiteral("INSERT INTO refused (id) VALUES (:id)"));
