@@ -140,19 +140,18 @@ void setup(const Options& o)
                                    "VALUES (1, 'Communiqué', NULL, 13, 'Chers parents')"));
 }
 
-// The recipients of one round: numbers "6" + 8 digits made of the tag, the round and the
-// position, so that two workstations never share one.
+// The recipients of one round: numbers "6" + 8 digits, the tag's three (0 to 999) then
+// five of the message's place among all the rounds of this workstation, so that two
+// workstations never share a number, nor two rounds of one (up to 100,000 messages).
 QList<TSmsRecipient> recipients(const Options& o, int round)
 {
-    const int tag = o.tag.toInt();
+    const qint64 tag = o.tag.toInt() % 1000;
     QList<TSmsRecipient> list;
     list.reserve(o.sms);
     for (int i = 0; i < o.sms; ++i) {
+        const qint64 place = (static_cast<qint64>(round) * o.sms + i) % 100000;
         TSmsRecipient r;
-        r.Phone = QStringLiteral("6%1%2%3")
-                      .arg(tag % 10)
-                      .arg(round % 100, 2, 10, QLatin1Char('0'))
-                      .arg(i, 5, 10, QLatin1Char('0'));
+        r.Phone = QStringLiteral("6%1").arg(tag * 100000 + place, 8, 10, QLatin1Char('0'));
         r.Matricule = QStringLiteral("P%1-%2-%3").arg(o.tag).arg(round).arg(i);
         r.Text = QStringLiteral("Chers parents, réunion du poste %1, tour %2, message %3.").arg(o.tag).arg(round).arg(i);
         list.append(r);
@@ -294,7 +293,7 @@ Options parse(const QCoreApplication& app)
         {QStringLiteral("passphrase"), QStringLiteral("Passphrase of the protected settings."), QStringLiteral("S"),
          QStringLiteral("Poste-Phr4se")},
         {QStringLiteral("gateway"), QStringLiteral("Base URL of the SMS gateway (setup)."), QStringLiteral("URL")},
-        {QStringLiteral("tag"), QStringLiteral("Number of this workstation, 0 to 9 (run)."), QStringLiteral("T"),
+        {QStringLiteral("tag"), QStringLiteral("Number of this workstation, 0 to 999 (run)."), QStringLiteral("T"),
          QStringLiteral("1")},
         {QStringLiteral("sms"), QStringLiteral("SMS generated per round (run)."), QStringLiteral("N"), QStringLiteral("100")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds (run)."), QStringLiteral("R"), QStringLiteral("3")},
