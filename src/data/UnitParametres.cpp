@@ -45,7 +45,10 @@ struct ReadOnce {
     QHash<QString, QHash<QString, Row>> years; // rows by name as the server compares it
 };
 
-thread_local ReadOnce t_readOnce;
+// Made by the outermost scope and deleted by it: no thread-local object with a destructor,
+// which the Windows build (mingw-w64) runs after the thread's storage was freed when a thread
+// other than the main one ends.
+thread_local ReadOnce* t_readOnce = nullptr;
 
 // A name as the table's unique key compares it (letter case and trailing blanks ignored).
 QString nameKey(const QString& nom)
@@ -58,14 +61,21 @@ QString nameKey(const QString& nom)
 
 } // namespace
 
-ParametersReadOnce::ParametersReadOnce() { ++t_readOnce.depth; }
+ParametersReadOnce::ParametersReadOnce()
+{
+    if (!t_readOnce)
+        t_readOnce = new ReadOnce;
+    ++t_readOnce->depth;
+}
 
-bool ParametersReadOnce::Active() { return t_readOnce.depth > 0; }
+bool ParametersReadOnce::Active() { return t_readOnce != nullptr; }
 
 ParametersReadOnce::~ParametersReadOnce()
 {
-    if (--t_readOnce.depth == 0)
-        t_readOnce.years.clear();
+    if (--t_readOnce->depth == 0) {
+        delete t_readOnce;
+        t_readOnce = nullptr;
+    }
 }
 
 TParametre::TParametre(const QString& Nom, const QString& ValeurText, const QString& Description,
@@ -122,9 +132,9 @@ QImage TParametre::BlobToImage(const QByteArray& bytes)
 std::unique_ptr<TParametre> TParametre::GetByNom(const QString& AnneeScolaire, const QString& Nom)
 {
     CheckAnneeScolaire(AnneeScolaire);
-    if (t_readOnce.depth > 0) {
-        auto year = t_readOnce.years.find(AnneeScolaire);
-        if (year == t_readOnce.years.end()) {
+    if (t_readOnce) {
+        auto year = t_readOnce->years.find(AnneeScolaire);
+        if (year == t_readOnce->years.end()) {
             SqlQuery q(TMainDataModule::current().YearSQLConnection(), parametersSelect(AnneeScolaire));
             q.exec();
             QHash<QString, ReadOnce::Row> rows;
@@ -133,7 +143,7 @@ std::unique_ptr<TParametre> TParametre::GetByNom(const QString& AnneeScolaire, c
                             {q.text(QStringLiteral("nom")), q.text(QStringLiteral("valeur_text")),
                              q.value(QStringLiteral("valeur_blob")).toByteArray(), q.text(QStringLiteral("description")),
                              q.text(QStringLiteral("type_param"))});
-            year = t_readOnce.years.insert(AnneeScolaire, rows);
+            year = t_readOnce->years.insert(AnneeScolaire, rows);
         }
         const auto row = year->constFind(nameKey(Nom));
         if (row == year->constEnd())
@@ -190,7 +200,8 @@ void TParametre::Update(const QString& AnneeScolaire, const QString& Nom, const 
                   + QStringLiteral(", description, type_param) VALUES (:nom, ") + valuePlaceholder
                   + QStringLiteral(", :description, :type_param)"));
     // What a command read of the year is no longer what is stored.
-    t_readOnce.years.remove(AnneeScolaire);
+    if (t_readOnce)
+        t_readOnce->years.remove(AnneeScolaire);
     q.bind(QStringLiteral(":nom"), Nom)
         .bind(valuePlaceholder, value)
         .bind(QStringLiteral(":description"), Description)

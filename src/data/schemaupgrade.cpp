@@ -134,7 +134,15 @@ private:
 
 QStringList SchemaUpgradeNames()
 {
-    QStringList names = QDir(kResourceDir).entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    // Chosen by their ending rather than by a name filter, which Qt matches with a regular
+    // expression (unsafe at the end of a thread other than the main one in the Windows
+    // build: see startsWithKeyword in sqlquery.cpp); in the order of their names.
+    QStringList names;
+    for (const QString& name : QDir(kResourceDir).entryList(QDir::Files, QDir::NoSort)) {
+        if (name.endsWith(QLatin1String(".sql")))
+            names.append(name);
+    }
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -8,12 +8,12 @@
 #include <mysqld_error.h>
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -205,24 +205,45 @@ private:
     std::unordered_map<const QSqlDriver*, Connection> m_byDriver;
 };
 
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// Whether the statement's first word (after blanks, and after opening brackets and blanks
+// when they are skipped) is one of the keywords, in any letter case. Read without a regular
+// expression: Qt's matcher keeps a stack per thread, and in the Windows build (mingw-w64) a
+// thread's own storage is freed before that stack is given back as the thread ends, so a
+// thread other than the main one that ran a statement crashed at its end.
+bool startsWithKeyword(const QString& sql, std::initializer_list<const char*> keywords, bool skipBrackets)
+{
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n && sql.at(i).isSpace())
+        ++i;
+    if (skipBrackets) {
+        while (i < n && sql.at(i) == QLatin1Char('('))
+            ++i;
+        while (i < n && sql.at(i).isSpace())
+            ++i;
+    }
+    qsizetype end = i;
+    while (end < n && isNameChar(sql.at(end)))
+        ++end;
+    const QStringView word = QStringView(sql).mid(i, end - i);
+    for (const char* keyword : keywords) {
+        if (word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 // Statements that change the database's structure: the statements kept for the
 // connection may describe columns that changed, so they are all dropped after one.
 bool changesStructure(const QString& sql)
 {
-    static const QRegularExpression ddl(QStringLiteral("^\\s*(ALTER|CREATE|DROP|RENAME|TRUNCATE)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return ddl.match(sql).hasMatch();
+    return startsWithKeyword(sql, {"ALTER", "CREATE", "DROP", "RENAME", "TRUNCATE"}, false);
 }
 
 // Statements that only read: running one again has no effect but its result.
-bool onlyReads(const QString& sql)
-{
-    static const QRegularExpression reads(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH|SHOW|VALUES)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return reads.match(sql).hasMatch();
-}
-
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+bool onlyReads(const QString& sql) { return startsWithKeyword(sql, {"SELECT", "WITH", "SHOW", "VALUES"}, true); }
 
 // Turns ":name" values into "?" outside quoted texts and names, as Qt does for a driver
 // without named values; a backslash inside quotes escapes the next character, as the

@@ -56,7 +56,9 @@ installer_mb=$(( ($(stat -c %s "$installer") + 524288) / 1048576 ))
 
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# winedbg.exe disabled: a program that crashes ends at once with the exception's code as its
+# status (5 for an access violation) instead of waiting in Wine's debugger until its timeout.
+export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 wine=/usr/lib/wine/wine64
 # Nothing of the Linux test environment reaches the Windows programs: Qt's platform and the
 # settings folder are their own.
@@ -331,13 +333,15 @@ export WINEPATH="Z:$prefix/qt6/bin;Z:$prefix/bin;Z:$prefix/lib/mariadb;Z:/usr/li
 suites_passed=0
 for suite in "${suites[@]}"; do
   xml=$work/suite-$suite.xml
-  if (cd "$root/build-win" && QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite WIN_TIMEOUT=600 \
-        win "./test_$suite.exe" "--gtest_output=xml:Z:$xml") >"$work/suite-$suite.log" 2>&1 \
-     && grep -q '<testsuites [^>]*failures="0"' "$xml" && grep -q '<testsuites [^>]*errors="0"' "$xml"; then
+  status=0
+  (cd "$root/build-win" && QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite WIN_TIMEOUT=600 \
+     win "./test_$suite.exe" "--gtest_output=xml:Z:$xml") >"$work/suite-$suite.log" 2>&1 || status=$?
+  if [ $status = 0 ] && grep -q '<testsuites [^>]*failures="0"' "$xml" && grep -q '<testsuites [^>]*errors="0"' "$xml"; then
     suites_passed=$((suites_passed + 1))
   else
-    grep -E '^\[  FAILED  \]|Failure' "$work/suite-$suite.log" | head -n 20 >&2 || true
-    echo "windows: the suite $suite failed under Wine ($work/suite-$suite.log)" >&2
+    grep -E '^\[  FAILED  \]|Failure|^wine: Unhandled' "$work/suite-$suite.log" | head -n 20 >&2 || true
+    last=$(grep -E '^\[ RUN      \]' "$work/suite-$suite.log" | tail -n 1 || true)
+    echo "windows: the suite $suite failed under Wine (status $status; last test started: ${last#*] }; $work/suite-$suite.log)" >&2
   fi
 done
 
