@@ -1,7 +1,8 @@
 // parlo-agent speaks the language of --lang, else the system's.
 
+#include "support/testenv.h"
+
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -22,12 +23,7 @@ TEST(AgentProgram, LanguageOfLangOrOfTheSystem)
     };
     for (const Case& c : cases) {
         QProcess agent;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("LANGUAGE"));
-        env.remove(QStringLiteral("LC_MESSAGES"));
-        env.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
-        env.insert(QStringLiteral("LANG"), QLatin1String(c.locale));
-        agent.setProcessEnvironment(env);
+        agent.setProcessEnvironment(parlo::test::environmentInLocale(c.locale));
         agent.start(QStringLiteral(PARLO_AGENT_PROGRAM), c.args);
         ASSERT_TRUE(agent.waitForFinished(30000));
         const QString err = QString::fromUtf8(agent.readAllStandardError());

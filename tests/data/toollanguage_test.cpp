@@ -1,7 +1,8 @@
 // parlo-settings speaks the language of --lang, else the system's.
 
+#include "support/testenv.h"
+
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@ TEST(ParloSettingsTool, LanguageOfLangOrOfTheSystem)
     };
     for (const Case& c : cases) {
         QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("LANGUAGE"));
-        env.remove(QStringLiteral("LC_MESSAGES"));
-        env.insert(QStringLiteral("LC_ALL"), QLatin1String(c.locale));
-        env.insert(QStringLiteral("LANG"), QLatin1String(c.locale));
-        tool.setProcessEnvironment(env);
+        tool.setProcessEnvironment(parlo::test::environmentInLocale(c.locale));
         tool.start(QStringLiteral(PARLO_SETTINGS_TOOL), c.args);
         ASSERT_TRUE(tool.waitForFinished(30000));
         const QString err = QString::fromUtf8(tool.readAllStandardError());

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <initializer_list>
 
 using namespace parlo;
 using gatewaysim::Fault;
@@ -99,16 +100,33 @@ protected:
         return result;
     }
 
-    // The gateway's state requests meet a fault (count: how many requests; -1 until cleared).
-    void failStatusPolls(FaultKind kind, int count, int status = 0)
+    // The gateway's state requests meet a fault (count: how many requests; -1 until cleared;
+    // body: what a Replace fault answers).
+    void failStatusPolls(FaultKind kind, int count, int status = 0, const QByteArray& body = {})
     {
         Fault fault;
         fault.kind = kind;
         fault.count = count;
         fault.status = status;
+        fault.body = body;
         fault.method = QStringLiteral("GET");
         fault.pathPrefix = QStringLiteral("/api/bulksms/status");
         sim.addFault(fault);
+    }
+
+    // The next posts of bulks meet these faults, one post each and in this order (a Delay
+    // of nothing lets a post through as usual).
+    void failPosts(std::initializer_list<FaultKind> kinds)
+    {
+        for (const FaultKind kind : kinds) {
+            Fault fault;
+            fault.kind = kind;
+            fault.delayMs = 0;
+            fault.count = 1;
+            fault.method = QStringLiteral("POST");
+            fault.pathPrefix = QStringLiteral("/api/bulksms/send");
+            sim.addFault(fault);
+        }
     }
 
     int send()
@@ -303,15 +321,7 @@ TEST_F(SmsGatewayTest, AnErrorDuringTheSendReportsTheBulksTransmitted)
     AuthenticateSMSGateway(session);
     // Faults are used in the order they were added: the first POST is handled as usual
     // (a delay of nothing), the second gets an answer that is not JSON.
-    for (const FaultKind kind : {FaultKind::Delay, FaultKind::NonJson}) {
-        Fault fault;
-        fault.kind = kind;
-        fault.delayMs = 0;
-        fault.count = 1;
-        fault.method = QStringLiteral("POST");
-        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
-        sim.addFault(fault);
-    }
+    failPosts({FaultKind::Delay, FaultKind::NonJson});
     dialogs->clear();
     EXPECT_EQ(send(), 1);
     EXPECT_TRUE(dialogs->last().startsWith(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n")))
@@ -526,13 +536,7 @@ TEST_F(SmsGatewayTest, StateDatesOfEveryUsualFormAreStoredAndAnUnreadableOneIsNa
     QString body = QLatin1Char('[') + elements.join(QLatin1Char(','));
     // M6: no date member at all.
     body += QStringLiteral(R"(,{"sms_id":"M6","sms_status":"R","sms_errormessage":"","bulk_code":"B1"}])");
-    Fault fault;
-    fault.kind = FaultKind::Replace;
-    fault.status = 200;
-    fault.method = QStringLiteral("GET");
-    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
-    fault.body = body.toUtf8();
-    sim.addFault(fault);
+    failStatusPolls(FaultKind::Replace, 1, 200, body.toUtf8());
     const QString before = scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%Y-%m-%d %H:%i:%s')"));
     AuthenticateSMSGateway(session);
     int count = 0;
@@ -659,15 +663,10 @@ TEST_F(SmsGatewayTest, AStateAnswerChangesOnlyTheBulkAsked)
                               R"("2024-01-31T08:05:09.123","sms_smscount":1,"bulk_code":"%3"})")
             .arg(QLatin1String(id), QLatin1String(status), QLatin1String(bulk));
     };
-    Fault fault;
-    fault.kind = FaultKind::Replace;
-    fault.status = 200;
-    fault.method = QStringLiteral("GET");
-    fault.pathPrefix = QStringLiteral("/api/bulksms/status");
-    fault.body = (QLatin1Char('[') + element("M1", "B1", "S") + QLatin1Char(',') + element("M2", "B2", "R")
-                  + QLatin1Char(',') + element("M2", "B1", "E") + QLatin1Char(']'))
-                     .toUtf8();
-    sim.addFault(fault);
+    failStatusPolls(FaultKind::Replace, 1, 200,
+                    (QLatin1Char('[') + element("M1", "B1", "S") + QLatin1Char(',') + element("M2", "B2", "R")
+                     + QLatin1Char(',') + element("M2", "B1", "E") + QLatin1Char(']'))
+                        .toUtf8());
     AuthenticateSMSGateway(session);
     int count = 0;
     UpdateMessagesStatus(session, count);
@@ -729,15 +728,7 @@ TEST_F(SmsGatewayTest, ALinkKilledDuringAFailingPostLeavesNoClaimBehind)
     addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
     AuthenticateSMSGateway(session);
     // The first post is answered as usual (a delay of nothing), the second is reset.
-    for (const FaultKind kind : {FaultKind::Delay, FaultKind::Reset}) {
-        Fault fault;
-        fault.kind = kind;
-        fault.delayMs = 0;
-        fault.count = 1;
-        fault.method = QStringLiteral("POST");
-        fault.pathPrefix = QStringLiteral("/api/bulksms/send");
-        sim.addFault(fault);
-    }
+    failPosts({FaultKind::Delay, FaultKind::Reset});
     const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
     const TaskProgress progress([&](const TaskStep& step) {
         if (step.Text == QLatin1String("Envoi du bloc 2 sur 2..."))

@@ -43,6 +43,16 @@ const DbServer& adminServer()
     return s;
 }
 
+QProcessEnvironment environmentInLocale(const char* Locale)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LANGUAGE"));
+    env.remove(QStringLiteral("LC_MESSAGES"));
+    env.insert(QStringLiteral("LC_ALL"), QLatin1String(Locale));
+    env.insert(QStringLiteral("LANG"), QLatin1String(Locale));
+    return env;
+}
+
 QString sourceDir()
 {
     const QString fromEnv = qEnvironmentVariable("PARLO_SOURCE_DIR");

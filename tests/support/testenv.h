@@ -6,6 +6,7 @@
 #include "platform/system.h"
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <deque>
@@ -53,6 +54,10 @@ void createCentralDatabase(const QString& name);
 void createYearDatabase(const QString& name, bool seeded = true);
 // Drops a database if it exists.
 void dropDatabase(const QString& name);
+
+// This process's environment with its language set to Locale ("fr_FR.UTF-8") alone: the
+// variables that would take precedence over it are removed.
+QProcessEnvironment environmentInLocale(const char* Locale);
 
 // Records every dialog and answers questions from a queue (Yes when the queue is empty).
 class RecordingDialogs final : public platform::DialogService {
