@@ -1,6 +1,7 @@
 #include "platform/translation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -49,11 +50,20 @@ bool installQtFrench()
 
 bool installEnglish()
 {
-    // Built from translations/parlo_en.ts and embedded in the program.
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral(":/i18n/parlo_en.qm")))
-        return false;
-    return install(std::move(translator));
+    // Built from translations/parlo_en*.ts (one catalogue per part of the program) and
+    // embedded in the program; the main catalogue is the one that must be there.
+    bool main = false;
+    const QStringList catalogues = QDir(QStringLiteral(":/i18n"))
+                                       .entryList({QStringLiteral("parlo_en*.qm")}, QDir::Files,
+                                                  QDir::Name);
+    for (const QString& name : catalogues) {
+        auto translator = std::make_unique<QTranslator>();
+        if (!translator->load(QStringLiteral(":/i18n/") + name))
+            continue;
+        if (install(std::move(translator)) && name == QLatin1String("parlo_en.qm"))
+            main = true;
+    }
+    return main;
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 // The language of the program's texts: French, the language the texts are written in, or
-// English from the catalogue built into the programs (translations/parlo_en.ts); Qt's own
+// English from the catalogues built into the programs (translations/parlo_en*.ts); Qt's own
 // texts (standard buttons, file and print dialogs) follow, from Qt's catalogues.
 
 #include <QString>
