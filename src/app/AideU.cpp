@@ -1,6 +1,7 @@
 #include "app/AideU.h"
 
 #include "app/AccueilU.h"
+#include "platform/translation.h"
 #include "ui/formutils.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,10 @@ TFormAide::TFormAide(QWidget* parent)
     TextBrowserAide = new QTextBrowser(this);
     TextBrowserAide->setObjectName(QStringLiteral("TextBrowserAide"));
     TextBrowserAide->setOpenExternalLinks(false);
-    TextBrowserAide->setSource(QUrl(QStringLiteral("qrc:/aide/guide.html")));
+    // The guide of the language installed at login; its English pictures are under en/.
+    TextBrowserAide->setSource(QUrl(platform::InstalledLanguage() == platform::Language::English
+                                        ? QStringLiteral("qrc:/aide/guide_en.html")
+                                        : QStringLiteral("qrc:/aide/guide.html")));
     BitBtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     auto* buttons = new QHBoxLayout;

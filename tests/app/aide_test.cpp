@@ -4,6 +4,7 @@
 #include "app/AccueilU.h"
 #include "app/AideU.h"
 #include "app/menuwiring.h"
+#include "platform/translation.h"
 #include "support/testenv.h"
 
 #include <QAction>
@@ -58,4 +59,26 @@ TEST(Aide, ItemsWithoutAFunctionSaySo)
         accueil.action(QLatin1String(item))->trigger();
         EXPECT_EQ(dialogs->texts(), QStringList{FonctionIndisponible()}) << item;
     }
+}
+
+TEST(Aide, AnEnglishUserReadsTheEnglishGuide)
+{
+    test::ScopedDialogs dialogs;
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    TAccueil accueil;
+    WireMainMenu(accueil);
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TFormAide*>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        text = form->findChild<QTextBrowser*>(QStringLiteral("TextBrowserAide"))->toPlainText();
+        form->BitBtnFermer->click();
+    });
+    accueil.action(QStringLiteral("Sommaire1"))->trigger();
+    platform::InstallLanguage(platform::Language::French);
+    platform::RemoveQtFrenchTranslation();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("User guide"))) << text.left(80).toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Guide de l'utilisateur")));
+    EXPECT_TRUE(dialogs->texts().isEmpty());
 }
