@@ -927,7 +927,8 @@ struct AnswerRow {
 };
 
 // Claims, for the token, those of Candidates that no stored row carries and no other send
-// holds, in one statement; returns how many it claimed.
+// holds, in one statement; returns the rows the server reports as affected: 1 for a new
+// claim, 2 for one the token held already, 0 for one left to another send or an id in use.
 int claimNewBulkIds(const QString& Annee, const QStringList& Candidates, const QString& ClaimChannel,
                     const QString& ClaimToken)
 {
@@ -938,15 +939,17 @@ int claimNewBulkIds(const QString& Annee, const QStringList& Candidates, const Q
     QStringList parts;
     for (qsizetype i = 0; i < Candidates.size(); ++i)
         parts.append(one);
-    // A claim another send holds is a duplicate key, left as it is (IGNORE); a cluster may
-    // refuse one of two claims made at once on two nodes (1213): made again, it meets the
-    // other's committed row.
+    // A claim another send holds is a duplicate key, left as it is (one of the token's own
+    // is renewed); a cluster may refuse one of two claims made at once on two nodes (1213):
+    // made again, it meets the other's committed row.
     int claimed = 0;
     RetryOnDeadlock(
         [&] {
             SqlQuery q(yearDb());
-            q.prepare(QStringLiteral("INSERT IGNORE INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) ")
-                      + parts.join(QStringLiteral(" UNION ALL ")));
+            q.prepare(QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) ")
+                      + parts.join(QStringLiteral(" UNION ALL "))
+                      + QStringLiteral(" ON DUPLICATE KEY UPDATE renewals = IF(token = VALUES(token), renewals + 1, "
+                                       "renewals)"));
             for (const QString& candidate : Candidates) {
                 q.addBind(ClaimChannel);
                 q.addBind(textValue(candidate));
@@ -1148,7 +1151,7 @@ QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QStrin
         return BulkId;
     if (TMainDataModule::current().InTransaction())
         throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
-    return claimNewBulkIds(Annee.trimmed(), {GatewayBulkId}, ClaimChannel, ClaimToken) == 1 ? GatewayBulkId : BulkId;
+    return claimNewBulkIds(Annee.trimmed(), {GatewayBulkId}, ClaimChannel, ClaimToken) > 0 ? GatewayBulkId : BulkId;
 }
 
 int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids, const QString& GatewayBulkId,

@@ -458,4 +458,39 @@ TEST_F(UncertainSendTest, ASendAnswerKeepsItsMessagesInABulkOfTheirOwn)
     EXPECT_FALSE(dialogs->last().contains(QStringLiteral("/status/bulk/\r\n"))) << dialogs->last().toStdString();
 }
 
+// Two sessions told by the gateway that it holds their bulks under the same new id: the
+// database gives the id to the first one only, even while its messages do not carry it
+// yet; the other's messages stay in their own bulk. Once the first has given its claim up,
+// an id its messages carry is no new id for anyone.
+TEST_F(UncertainSendTest, TwoSessionsToldTheSameNewBulkIdDoNotBothTakeIt)
+{
+    const QStringList bulks = store(6, 2);
+    ASSERT_EQ(bulks.size(), 3);
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE whatsapp_message SET msg_status = 'U';"));
+    const QString channel = QStringLiteral("whatsapp");
+    const QString gateway = QStringLiteral("GW-COMMUN-1");
+    const QList<qlonglong> uncertain = ids(QStringLiteral("U"));
+    // The first session decides, and has not moved its messages yet.
+    EXPECT_EQ(whatsapp::AcceptedBulkId(year, bulks[0], gateway, channel, QStringLiteral("poste-1")), gateway);
+    {
+        // The second session, on a connection of its own, settles its bulk meanwhile.
+        TMainDataModule second;
+        inst->connect(second, year);
+        EXPECT_EQ(whatsapp::SettleReceived(year, bulks[1], uncertain.mid(2, 2), gateway, channel,
+                                           QStringLiteral("poste-2")),
+                  2);
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("DELETE FROM send_claim WHERE token = 'poste-2';"));
+    }
+    // The first one then settles its bulk under the id it was given.
+    EXPECT_EQ(whatsapp::SettleReceived(year, bulks[0], uncertain.mid(0, 2), gateway, channel, QStringLiteral("poste-1")),
+              2);
+    EXPECT_EQ(bulkIds(), QStringList({gateway, gateway, bulks[1], bulks[1], bulks[2], bulks[2]}).join(QLatin1Char(',')));
+    EXPECT_EQ(states(), QStringLiteral("C,C,C,C,U,U"));
+    test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM send_claim;"));
+    // The id is in use now: a third bulk told the same keeps its own.
+    EXPECT_EQ(whatsapp::AcceptedBulkId(year, bulks[2], gateway, channel, QStringLiteral("poste-3")), bulks[2]);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+}
+
 } // namespace
