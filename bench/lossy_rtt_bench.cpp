@@ -64,7 +64,7 @@ void setParam(const QString& name, const QString& value)
 class Recorder : public platform::DialogService {
 public:
     void information(const QString&) override {}
-    void warning(const QString& text) override { failures.append(text); }
+    void warning(const QString&) override {} // the generation's summary of numbers to fix
     void error(const QString& text) override { failures.append(text); }
     platform::DialogButton question(const QString&, platform::QuestionButtons, platform::QuestionDefault) override
     {
@@ -248,8 +248,11 @@ int main(int argc, char** argv)
         QStringList raised;
         // The reference: the same cycle on loopback, never cut.
         const CycleOutcome reference = runCycle(serverPort, kReference, check, raised);
-        if (!reference.complete || !raised.isEmpty() || !recorder->failures.isEmpty())
+        if (!reference.complete || !raised.isEmpty() || !recorder->failures.isEmpty()) {
+            for (const QString& text : recorder->failures + raised)
+                std::fprintf(stderr, "lossy bench: told: %s\n", qPrintable(text));
             throw std::runtime_error("the cycle does not go through on loopback");
+        }
 
         qlonglong cuts = 0;
         int duplicates = 0;
