@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRandomGenerator>
+#include <QUuid>
 #include <QSet>
 #include <algorithm>
 #include <iterator>
@@ -26,6 +27,8 @@ namespace parlo {
 namespace {
 
 constexpr int kDefaultBulkSize = 1000;
+// The channel of WhatsApp claims in send_claim.
+const QString kClaimChannel = QStringLiteral("whatsapp");
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
@@ -145,6 +148,46 @@ QList<qsizetype> keptUpdates(const QSet<QString>& ofBulk, const QList<RowUpdate>
 // Rows of new values per UPDATE statement.
 qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementLimits{}); }
 
+// Claims, for the token, those of Candidates that no stored row carries and no other send
+// holds, in one statement; returns the rows the server reports as affected: 1 for a new
+// claim, 2 for one the token held already, 0 for one left to another send or an id in use.
+int claimNewBulkIds(const QString& Annee, const QStringList& Candidates, const QString& ClaimChannel,
+                    const QString& ClaimToken)
+{
+    if (Candidates.isEmpty())
+        return 0;
+    const QString one = QStringLiteral("SELECT ?, ?, ?, UTC_TIMESTAMP(), 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ")
+        + whatsapp::MessageTable(Annee) + QStringLiteral(" x WHERE x.bulk_id = ?)");
+    QStringList parts;
+    for (qsizetype i = 0; i < Candidates.size(); ++i)
+        parts.append(one);
+    // A claim another send holds is a duplicate key, left as it is (one of the token's own
+    // is renewed); a cluster may refuse one of two claims made at once on two nodes (1213):
+    // made again, it meets the other's committed row.
+    int claimed = 0;
+    const auto claim = [&] {
+        SqlQuery q(yearDb());
+        q.prepare(QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) ")
+                  + parts.join(QStringLiteral(" UNION ALL "))
+                  + QStringLiteral(" ON DUPLICATE KEY UPDATE renewals = IF(token = VALUES(token), renewals + 1, "
+                                   "renewals)"));
+        for (const QString& candidate : Candidates) {
+            q.addBind(ClaimChannel);
+            q.addBind(textValue(candidate));
+            q.addBind(ClaimToken);
+            q.addBind(textValue(candidate));
+        }
+        q.exec();
+        claimed = q.numRowsAffected();
+    };
+    // Inside a transaction, a conflict runs the whole transaction again.
+    if (TMainDataModule::current().InTransaction())
+        claim();
+    else
+        RetryOnDeadlock(claim, 3);
+    return claimed;
+}
+
 // Writes the kept updates to the rows of one bulk. The new values are sent as a table of
 // values joined with the bulk's stored rows in the column's own collation (collate; no
 // temporary table, so no CREATE TEMPORARY TABLES privilege needed), one statement per
@@ -153,9 +196,11 @@ qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementL
 // again.
 // The bulk ids a send answer may give its messages: the posted bulk's own, or a new id of
 // the gateway that no other bulk carries. An answer naming another bulk, or none, leaves
-// the messages in the posted bulk, where the polls will find them.
+// the messages in the posted bulk, where the polls will find them. The database decides:
+// the new ids are claimed for Token (see claimNewBulkIds), and those it holds are taken.
 QHash<QString, QString> acceptedBulkIds(const QSqlDatabase& db, const QString& Annee, const QString& BulkId,
-                                        const QList<RowUpdate>& updates, const QList<qsizetype>& kept)
+                                        const QList<RowUpdate>& updates, const QList<qsizetype>& kept,
+                                        const QString& Token)
 {
     QStringList candidates;
     for (const qsizetype k : kept) {
@@ -164,29 +209,22 @@ QHash<QString, QString> acceptedBulkIds(const QSqlDatabase& db, const QString& A
             candidates.append(given);
     }
     QSet<QString> taken;
-    constexpr qsizetype kPerStatement = 500;
-    for (qsizetype first = 0; first < candidates.size(); first += kPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kPerStatement, candidates.size() - first);
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
-                  + QStringLiteral(" WHERE bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
-                  + QStringLiteral("?)"));
-        for (qsizetype i = first; i < first + count; ++i)
-            q.addBind(textValue(candidates.at(i)));
-        q.exec();
+    if (!candidates.isEmpty() && claimNewBulkIds(Annee, candidates, kClaimChannel, Token) > 0) {
+        SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
+        q.bind(QStringLiteral(":channel"), kClaimChannel).bind(QStringLiteral(":token"), Token).exec();
         while (q.next())
             taken.insert(q.value(0).toString());
     }
     QHash<QString, QString> accepted;
     for (const qsizetype k : kept) {
         const QString& given = updates[k].bulkId;
-        accepted.insert(given, given.isEmpty() || taken.contains(given) ? BulkId : given);
+        accepted.insert(given, taken.contains(given) ? given : BulkId);
     }
     return accepted;
 }
 
 void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates,
-                  const QList<qsizetype>& kept, bool sendAnswer, const QString& collate)
+                  const QList<qsizetype>& kept, bool sendAnswer, const QString& collate, const QString& token)
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     // A status answer about messages whose send was uncertain tells that they were sent.
@@ -195,7 +233,7 @@ void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUp
         : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW()), "
                          "w.sent_at = COALESCE(w.sent_at, NOW())");
     const QHash<QString, QString> bulkIds =
-        sendAnswer ? acceptedBulkIds(db, Annee, BulkId, updates, kept) : QHash<QString, QString>();
+        sendAnswer ? acceptedBulkIds(db, Annee, BulkId, updates, kept, token) : QHash<QString, QString>();
     const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
                               QStringLiteral("d")};
     const qsizetype perStatement = updatesPerStatement();
@@ -228,7 +266,8 @@ QString externalIdCollation(const QString& Annee)
 // Applies the updates keyed by external_msg_id to the rows of one bulk, inside the
 // caller's transaction; an update whose message is not of that bulk is left out and
 // counted.
-int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer)
+int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer,
+                 const QString& token = QString())
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     QSet<QString> ofBulk;
@@ -242,7 +281,7 @@ int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpd
     int ignored = 0;
     const QList<qsizetype> kept = keptUpdates(ofBulk, updates, ignored);
     if (!kept.isEmpty())
-        writeUpdates(Annee, BulkId, updates, kept, sendAnswer, externalIdCollation(Annee));
+        writeUpdates(Annee, BulkId, updates, kept, sendAnswer, externalIdCollation(Annee), token);
     return ignored;
 }
 
@@ -535,10 +574,18 @@ int TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QString& Bul
     sms::CheckAnneePassee(Annee);
     const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppSendAnswer(ResponseArray);
     // Another workstation may be storing answers of the same rows, or a cluster may refuse
-    // the commit: the whole answer is stored again.
+    // the commit: the whole answer is stored again. The new bulk ids it claimed are given
+    // up once its messages carry them.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     int ignored = 0;
     RunTransaction(TMainDataModule::current(),
-                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, true); });
+                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, true, token); });
+    try {
+        ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+                {{QStringLiteral(":channel"), kClaimChannel}, {QStringLiteral(":token"), token}});
+    } catch (const DatabaseError&) {
+        // Left to become stale; an id the messages carry is no new id for anyone meanwhile.
+    }
     return ignored;
 }
 
@@ -925,43 +972,6 @@ struct AnswerRow {
     QString newBulk;
     const TWhatsAppRowUpdate* update;
 };
-
-// Claims, for the token, those of Candidates that no stored row carries and no other send
-// holds, in one statement; returns the rows the server reports as affected: 1 for a new
-// claim, 2 for one the token held already, 0 for one left to another send or an id in use.
-int claimNewBulkIds(const QString& Annee, const QStringList& Candidates, const QString& ClaimChannel,
-                    const QString& ClaimToken)
-{
-    if (Candidates.isEmpty())
-        return 0;
-    const QString one = QStringLiteral("SELECT ?, ?, ?, UTC_TIMESTAMP(), 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ")
-        + MessageTable(Annee) + QStringLiteral(" x WHERE x.bulk_id = ?)");
-    QStringList parts;
-    for (qsizetype i = 0; i < Candidates.size(); ++i)
-        parts.append(one);
-    // A claim another send holds is a duplicate key, left as it is (one of the token's own
-    // is renewed); a cluster may refuse one of two claims made at once on two nodes (1213):
-    // made again, it meets the other's committed row.
-    int claimed = 0;
-    RetryOnDeadlock(
-        [&] {
-            SqlQuery q(yearDb());
-            q.prepare(QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) ")
-                      + parts.join(QStringLiteral(" UNION ALL "))
-                      + QStringLiteral(" ON DUPLICATE KEY UPDATE renewals = IF(token = VALUES(token), renewals + 1, "
-                                       "renewals)"));
-            for (const QString& candidate : Candidates) {
-                q.addBind(ClaimChannel);
-                q.addBind(textValue(candidate));
-                q.addBind(ClaimToken);
-                q.addBind(textValue(candidate));
-            }
-            q.exec();
-            claimed = q.numRowsAffected();
-        },
-        3);
-    return claimed;
-}
 
 // Upper bound of the bytes one row of values takes in a statement's execute packet.
 qint64 answerRowBytes(const AnswerRow& r)

@@ -491,6 +491,30 @@ TEST_F(UncertainSendTest, TwoSessionsToldTheSameNewBulkIdDoNotBothTakeIt)
     // The id is in use now: a third bulk told the same keeps its own.
     EXPECT_EQ(whatsapp::AcceptedBulkId(year, bulks[2], gateway, channel, QStringLiteral("poste-3")), bulks[2]);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    // A send answer stored on its own follows the same rule: an id another session holds is
+    // not taken, a free one is, and its claim is given up afterwards.
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc) "
+                                "VALUES ('whatsapp', 'GW-TENU', 'poste-5', UTC_TIMESTAMP());"));
+    const auto answer = [&](const QString& bulk) {
+        QJsonArray elements;
+        for (const QString& external :
+             scalar(QStringLiteral("SELECT GROUP_CONCAT(external_msg_id ORDER BY id) FROM whatsapp_message "
+                                   "WHERE bulk_id = '%1'").arg(bulks[2]))
+                 .split(QLatin1Char(',')))
+            elements.append(QJsonObject{{"externalmsg_id", external}, {"bulkId", bulk}, {"msg_status", "C"}});
+        return elements;
+    };
+    TWhatsAppMessage::ApplySendResponse(year, bulks[2], answer(QStringLiteral("GW-TENU")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(bulk_id ORDER BY id) FROM whatsapp_message WHERE id > %1")
+                         .arg(uncertain[3])),
+              QStringList({bulks[2], bulks[2]}).join(QLatin1Char(',')));
+    TWhatsAppMessage::ApplySendResponse(year, bulks[2], answer(QStringLiteral("GW-LIBRE")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(bulk_id ORDER BY id) FROM whatsapp_message WHERE id > %1")
+                         .arg(uncertain[3])),
+              QStringLiteral("GW-LIBRE,GW-LIBRE"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(token) FROM send_claim")), QStringLiteral("poste-5"));
 }
 
 } // namespace
