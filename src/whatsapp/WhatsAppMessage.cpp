@@ -980,9 +980,10 @@ qint64 answerRowBytes(const AnswerRow& r)
     return 64 + text(*r.bulk) + text(r.newBulk) + text(r.update->status) + text(r.update->error);
 }
 
-// Writes rows of answers in one statement. Send answers go to rows still uncertain (a poll
-// may have stored a later state meanwhile); a new bulk id is taken only when the send's
-// token holds its claim (see claimNewBulkIds).
+// Writes rows of answers in one statement. Send answers go to rows still uncertain, or
+// given back to "W" meanwhile by a user's choice to post them again (posted now, they must
+// not be posted twice), never over a later state a poll stored; a new bulk id is taken
+// only when the send's token holds its claim (see claimNewBulkIds).
 void writeAnswerRows(const QString& Annee, const QList<AnswerRow>& Rows, qsizetype First, qsizetype End,
                      bool SendAnswer, const QString& ClaimChannel, const QString& ClaimToken)
 {
@@ -998,7 +999,7 @@ void writeAnswerRows(const QString& Annee, const QList<AnswerRow>& Rows, qsizety
     if (SendAnswer)
         sql += (claimed ? QStringLiteral(" SET w.bulk_id = IF(g.bulk_id IS NULL, t.p, t.b), ")
                         : QStringLiteral(" SET w.bulk_id = t.p, "))
-            + QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW() WHERE w.msg_status = 'U'");
+            + QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW() WHERE w.msg_status IN ('U', 'W')");
     else
         sql += QStringLiteral(" SET w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW()), "
                               "w.sent_at = COALESCE(w.sent_at, NOW())");

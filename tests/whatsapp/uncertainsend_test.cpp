@@ -517,4 +517,30 @@ TEST_F(UncertainSendTest, TwoSessionsToldTheSameNewBulkIdDoNotBothTakeIt)
     EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(token) FROM send_claim")), QStringLiteral("poste-5"));
 }
 
+// A send takes every bulk's messages out of "W" before its first post. A user who asks,
+// on another workstation, to post again those of a bulk the send has not posted yet sees
+// them posted once, by the send: its answer is stored on them, and no later send posts
+// them again.
+TEST_F(UncertainSendTest, MessagesGivenBackDuringASendArePostedOnce)
+{
+    const QStringList bulks = store(4, 2);
+    ASSERT_EQ(bulks.size(), 2);
+    int calls = 0;
+    whatsapp::SetPostTakenHookForTests([&] {
+        if (++calls != 1)
+            return;
+        EXPECT_EQ(states(), QStringLiteral("U,U,U,U"));
+        TMainDataModule other;
+        inst->connect(other, year);
+        int released = 0;
+        TWhatsAppMessage::ReleaseUnknownForResend(year, ids(QStringLiteral("U")).mid(2), &released);
+        EXPECT_EQ(released, 2);
+    });
+    EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 2);
+    whatsapp::SetPostTakenHookForTests({});
+    EXPECT_EQ(states(), QStringLiteral("C,C,C,C"));
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    EXPECT_EQ(posts(), 2);
+}
+
 } // namespace
