@@ -177,4 +177,24 @@ TEST_F(WhatsAppRoundTripsTest, StopBeforeTheThirdBulk)
     EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour arrêtée à votre demande : 2 bloc(s) mis à jour sur 12."));
 }
 
+// The school may give its tables another collation: the bulks are claimed, read, taken,
+// answered and polled all the same, and the claims given up.
+TEST_F(WhatsAppRoundTripsTest, AnotherCollationOfTheMessagesTable)
+{
+    const QString was = scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES WHERE "
+                                              "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'whatsapp_message'"));
+    ASSERT_FALSE(was.isEmpty());
+    for (const char* collation : {"utf8mb4_unicode_ci", "utf8mb4_bin"}) {
+        SCOPED_TRACE(collation);
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("ALTER TABLE whatsapp_message CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;")
+                         .arg(QLatin1String(collation)));
+        costs(3, 2);
+        const Costs own = costs(3, 2, true);
+        EXPECT_LE(own.send, 7u);
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("ALTER TABLE whatsapp_message CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;").arg(was));
+}
+
 } // namespace
