@@ -5,7 +5,6 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
-#include "data/sendclaim.h"
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
