@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -129,13 +130,35 @@ namespace parlo::bench {
 
 namespace {
 
+// The random cuts of a relay's links, drawn in the relay's thread.
+struct CutPlan {
+    int every = 0; // 0: no cut
+    int left = 0;
+    qlonglong countdown = 0;
+    std::atomic<qlonglong> done{0};
+    QRandomGenerator random;
+
+    void draw() { countdown = 1 + random.bounded(2 * every - 1); }
+    // Called for each statement: 0 for none, 1 to cut before it passes, 2 after.
+    int next()
+    {
+        if (every <= 0 || left <= 0 || --countdown > 0)
+            return 0;
+        --left;
+        ++done;
+        draw();
+        return random.bounded(2) == 0 ? 1 : 2;
+    }
+};
+
 // One direction of a relayed connection: chunks wait for their due time, in order.
 class DelayedPipe : public QObject {
 public:
     DelayedPipe(QTcpSocket* from, QTcpSocket* to, int delayMs, std::atomic<qlonglong>* statements,
-                std::atomic<qlonglong>* roundTrips, std::shared_ptr<std::atomic<bool>> answered, QObject* parent)
+                std::atomic<qlonglong>* roundTrips, std::shared_ptr<std::atomic<bool>> answered, QObject* parent,
+                CutPlan* cuts = nullptr)
         : QObject(parent), m_from(from), m_to(to), m_delay(delayMs), m_statements(statements), m_roundTrips(roundTrips)
-        , m_answered(std::move(answered))
+        , m_answered(std::move(answered)), m_cuts(cuts)
     {
         m_clock.start();
         m_timer.setSingleShot(true);
@@ -154,6 +177,23 @@ private:
             count(data);
         else
             *m_answered = true; // the server spoke: the client's next command is a new round trip
+        if (m_cut != 0) {
+            // The link is cut: the program's side at once, the server's once what it was
+            // sent (this statement too, for a cut after it) has reached it.
+            if (m_cut == 2 && m_to->state() == QAbstractSocket::ConnectedState) {
+                for (const auto& chunk : m_queue)
+                    m_to->write(chunk.second);
+                m_to->write(data);
+                m_to->flush();
+            }
+            m_queue.clear();
+            m_timer.stop();
+            disconnect(m_from, nullptr, this, nullptr);
+            m_from->abort();
+            if (m_to->state() != QAbstractSocket::UnconnectedState)
+                m_to->disconnectFromHost();
+            return;
+        }
         m_queue.push_back({m_clock.elapsed() + m_delay, data});
         if (!m_timer.isActive())
             m_timer.start(m_delay);
@@ -183,8 +223,11 @@ private:
                 break;
             if (b[3] == 0 && length > 0) {
                 const unsigned char command = b[4];
-                if (command == 0x03 || command == 0x17)
+                if (command == 0x03 || command == 0x17) {
                     ++*m_statements;
+                    if (m_cuts && m_cut == 0)
+                        m_cut = m_cuts->next();
+                }
                 // Closing a statement or the session waits for nothing; commands sent
                 // together before any answer (a statement prepared and run at once) wait
                 // for their answers together: one round trip.
@@ -201,6 +244,8 @@ private:
     std::atomic<qlonglong>* m_statements;
     std::atomic<qlonglong>* m_roundTrips;
     std::shared_ptr<std::atomic<bool>> m_answered;
+    CutPlan* m_cuts;
+    int m_cut = 0; // the cut this chunk brings (see CutPlan::next)
     QElapsedTimer m_clock;
     QTimer m_timer;
     std::deque<std::pair<qint64, QByteArray>> m_queue;
@@ -218,6 +263,7 @@ struct DelayRelay::Impl {
     quint16 port = 0;
     std::atomic<qlonglong> statements{0};
     std::atomic<qlonglong> roundTrips{0};
+    CutPlan cuts;
 
     void accept()
     {
@@ -230,7 +276,7 @@ struct DelayRelay::Impl {
             QObject::connect(upstream, &QTcpSocket::connected, upstream,
                              [upstream] { upstream->setSocketOption(QAbstractSocket::LowDelayOption, 1); });
             auto answered = std::make_shared<std::atomic<bool>>(true);
-            new DelayedPipe(client, upstream, delay, &statements, &roundTrips, answered, client);
+            new DelayedPipe(client, upstream, delay, &statements, &roundTrips, answered, client, &cuts);
             new DelayedPipe(upstream, client, delay, nullptr, nullptr, answered, client);
             QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
                 upstream->disconnectFromHost();
@@ -277,6 +323,22 @@ DelayRelay::~DelayRelay()
     impl->thread.wait();
     delete impl;
 }
+
+void DelayRelay::cutAtRandom(int every, int maxCuts, quint32 seed)
+{
+    Impl* impl = m_impl;
+    QMetaObject::invokeMethod(
+        impl->anchor,
+        [impl, every, maxCuts, seed] {
+            impl->cuts.every = std::max(every, 1);
+            impl->cuts.left = maxCuts;
+            impl->cuts.random.seed(seed);
+            impl->cuts.draw();
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+qlonglong DelayRelay::cuts() const { return m_impl->cuts.done; }
 
 quint16 DelayRelay::port() const { return m_impl->port; }
 qlonglong DelayRelay::statements() const { return m_impl->statements; }

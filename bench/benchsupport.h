@@ -53,6 +53,15 @@ public:
     qlonglong statements() const;
     qlonglong roundTrips() const;
 
+    // From now on, cuts the link that carries a statement every `every` statements on
+    // average (the next one drawn between 1 and 2 * every - 1 statements after the previous
+    // cut, from a fixed seed), at most maxCuts times in all: one cut in two drops the
+    // statement before it reaches the server, the other passes it on and closes the
+    // program's side at once, so that the server runs a statement whose answer never comes.
+    void cutAtRandom(int every, int maxCuts, quint32 seed = 1);
+    // The links cut so far.
+    qlonglong cuts() const;
+
     struct Impl;
 
 private:

@@ -5,7 +5,6 @@
 #include "data/cipher.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
-#include "data/sendclaim.h"
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
@@ -14,8 +13,11 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QUrl>
+#include <QUuid>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace parlo {
 
@@ -167,17 +169,6 @@ void noteUnknown(const QString& Annee, const QList<qlonglong>& rows, const QStri
     }
 }
 
-// The external ids of the rows Ids of a post: the messages its answer may speak of.
-QSet<QString> postedIds(const whatsapp::BulkPost& post, const QList<qlonglong>& ids)
-{
-    const QSet<qlonglong> wanted(ids.cbegin(), ids.cend());
-    QSet<QString> result;
-    for (qsizetype i = 0; i < post.ids.size(); ++i)
-        if (wanted.contains(post.ids.at(i)))
-            result.insert(post.externalIds.at(i));
-    return result;
-}
-
 // Answers that surely mean the gateway did not take the bulk: the request was refused as
 // it stood (malformed, not authorised, forbidden, not acceptable). Any other answer (5xx
 // among them: a gateway or a proxy may fail after the bulk was taken) leaves the outcome
@@ -196,12 +187,71 @@ std::function<void()>& restoreHook()
     return hook;
 }
 
+// The claims a send makes under its token, given up together when it ends (those kept
+// apart): the bulks it found waiting, and the new bulk ids the gateway gave them.
+class TokenClaims {
+public:
+    TokenClaims() : m_token(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+    ~TokenClaims()
+    {
+        try {
+            releaseAll();
+        } catch (...) {
+            // A claim that could not be given up becomes stale and is taken over later.
+        }
+    }
+    TokenClaims(const TokenClaims&) = delete;
+    TokenClaims& operator=(const TokenClaims&) = delete;
+
+    const QString& channel() const { return m_channel; }
+    const QString& token() const { return m_token; }
+    // Leaves a claim in place past this object, for whoever keeps its token.
+    void keep(const QString& BulkId)
+    {
+        if (!m_kept.contains(BulkId))
+            m_kept.append(BulkId);
+    }
+    // Gives every claim of the token up but those kept, in one statement. A link with the
+    // server lost without anyone noticing yet is found out by the statement, and the
+    // claims are given up on the connection opened again.
+    void releaseAll()
+    {
+        if (m_released || TMainDataModule::current().InTransaction())
+            return;
+        for (int attempt = 1;; ++attempt) {
+            try {
+                SqlQuery q(TMainDataModule::current().YearSQLConnection());
+                q.prepare(QStringLiteral("DELETE FROM send_claim WHERE channel = ? AND token = ?")
+                          + (m_kept.isEmpty() ? QString()
+                                              : QStringLiteral(" AND bulk_id NOT IN (")
+                                     + QStringLiteral("?, ").repeated(m_kept.size() - 1) + QStringLiteral("?)")));
+                q.addBind(m_channel);
+                q.addBind(m_token);
+                for (const QString& bulk : std::as_const(m_kept))
+                    q.addBind(bulk);
+                q.exec();
+                m_released = true;
+                return;
+            } catch (const DatabaseError& e) {
+                if (!IsConnectionLost(e.nativeCode()) || attempt >= 3)
+                    throw;
+            }
+        }
+    }
+
+private:
+    QString m_channel = QStringLiteral("whatsapp");
+    QString m_token;
+    QStringList m_kept;
+    bool m_released = false;
+};
+
 // Gives the rows of a post that surely never reached the gateway back to "W", under the
 // bulk's claim. A link with the database found lost meanwhile is opened again once for it:
 // left uncertain, they would wait for a check that has nothing to find. When that fails
 // too, the process remembers them and keeps the bulk's claim, and the next WhatsApp
 // command gives them back.
-void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, SendClaims& claims)
+void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, TokenClaims& claims)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -217,6 +267,39 @@ void backToWaiting(const QString& Annee, const whatsapp::BulkPost& post, SendCla
             }
         }
     }
+}
+
+// The same for the posts of a send that were taken and never posted (the send stopped
+// before them), in one statement.
+void restUnposted(const QString& Annee, const QList<whatsapp::BulkPost>& posts, TokenClaims& claims)
+{
+    if (posts.isEmpty())
+        return;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            whatsapp::RestoreUnposted(Annee, posts, claims.channel(), claims.token());
+            return;
+        } catch (const DatabaseError& e) {
+            if (attempt >= 2 || !IsConnectionLost(e.nativeCode())) {
+                for (const whatsapp::BulkPost& post : posts) {
+                    whatsapp::RememberUntaken(Annee, post, claims.channel(), claims.token());
+                    claims.keep(post.bulkId);
+                }
+                throw;
+            }
+        }
+    }
+}
+
+// The answer about a post's rows: the rows it may speak of, by external id.
+whatsapp::BulkAnswer postAnswer(const whatsapp::BulkPost& post, QList<TWhatsAppRowUpdate> updates)
+{
+    whatsapp::BulkAnswer answer;
+    answer.bulkId = post.bulkId;
+    for (qsizetype i = 0; i < post.ids.size(); ++i)
+        answer.rowOf.insert(post.externalIds.at(i), post.ids.at(i));
+    answer.updates = std::move(updates);
+    return answer;
 }
 
 // The "bulkId" of an answer's JSON object, empty when there is none.
@@ -249,141 +332,189 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     settings.timeoutSeconds = HttpTimeoutSeconds(Annee.trimmed());
     const QString url = settings.baseUrl + kApiPath + QStringLiteral("send");
     ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
-    const QStringList bulks = BulkIds ? *BulkIds : TWhatsAppMessage::GetWaitingBulkIds(Annee);
-    if (bulks.isEmpty())
+    if (BulkIds && BulkIds->isEmpty())
         return 0;
-    // An address the token must not go to is refused before any bulk is claimed or leaves
-    // "W": nothing was sent, and nothing is left uncertain.
+    // The waiting bulks are claimed at once, then their rows read, whatever their number;
+    // a bulk another workstation is sending right now is left to it. The claims are given
+    // up at the end, or when this object goes.
+    TokenClaims claims;
+    whatsapp::ClaimWaitingBulks(Annee, BulkIds, claims.channel(), claims.token());
+    QList<whatsapp::BulkPost> posts = whatsapp::ReadClaimedPosts(Annee, BulkIds, claims.channel(), claims.token());
+    if (posts.isEmpty()) {
+        claims.releaseAll();
+        return 0;
+    }
+    // An address the token must not go to is refused before any bulk leaves "W": nothing
+    // was sent, and nothing is left uncertain.
     CheckGatewayUrl(url);
-    // Every bulk is claimed at once; a bulk another workstation is sending right now is
-    // left to it. The claims still held are given up at the end, or when this object goes.
-    SendClaims claims(SendClaims::Channel::WhatsApp);
-    const QList<whatsapp::BulkPost> posts = whatsapp::ReadWaitingPosts(Annee, claims.claimAll(bulks));
-    if (posts.isEmpty())
+    // Every bulk's waiting rows leave "W" for the uncertain state before the first post, in
+    // one committed statement that also checks the claims are still ours: whatever
+    // happens after, they are never posted again without the user's say. Those of the
+    // bulks the send does not post (stopped before them) wait again at its end.
+    try {
+        posts = whatsapp::TakeForPosts(Annee, posts, claims.channel(), claims.token());
+    } catch (const DatabaseError& e) {
+        // The statement may have been committed though its answer was lost: nothing was
+        // posted, so whatever it moved waits again.
+        if (IsConnectionLost(e.nativeCode())) {
+            try {
+                restUnposted(Annee, posts, claims);
+            } catch (const ParloError&) {
+            }
+        }
+        throw;
+    }
+    if (posts.isEmpty()) {
+        claims.releaseAll();
         return 0;
-    const QString collation = whatsapp::ExternalIdCollation(Annee);
+    }
     // One client for the whole send, so that its connection serves every bulk; a request
     // that failed in transit leaves it in an unknown state, and the next bulk gets a new one.
     std::unique_ptr<TKolvarClient> client;
     const int total = static_cast<int>(posts.size());
     int sent = 0;
-    int number = 0;
-    for (const whatsapp::BulkPost& post : posts) {
-        ++number;
-        TaskStep step{QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total};
-        step.CanStop = true;
-        if (!ReportStep(Progress, step)) {
-            // Nothing more is posted: the bulks not posted still wait, and their claims go.
-            if (Stop) {
-                Stop->Stopped = true;
-                Stop->Done = sent;
-                Stop->Total = total;
-            }
-            break;
-        }
-        // The bulk's waiting rows leave "W" for the uncertain state before the post, in a
-        // committed statement that also checks the claim is still ours: whatever happens
-        // after, they are never posted again without the user's say.
-        QList<qlonglong> rows;
-        try {
-            rows = whatsapp::TakeForPost(Annee, post, claims.channel(), claims.token());
-        } catch (const DatabaseError& e) {
-            // The statement may have been committed though its answer was lost: nothing was
-            // posted, so whatever it moved waits again.
-            if (IsConnectionLost(e.nativeCode())) {
-                try {
-                    backToWaiting(Annee, post, claims);
-                } catch (const ParloError&) {
-                }
-            }
-            throw;
-        }
-        if (rows.isEmpty())
-            continue;
-        if (takenHook())
-            takenHook()();
-        const QString document = whatsapp::PostDocument(post, rows, settings.reference);
-        if (!client)
-            client = TKolvarClient::CreateWithToken(settings.token, settings.timeoutSeconds);
-        TKolvarClientResponse response;
-        try {
-            response = client->Post(url, document.toUtf8());
-        } catch (const TransportError& e) {
-            client.reset();
-            if (!e.mayHaveArrived()) {
-                // The connection was never made: nothing reached the gateway, the rows wait
-                // again and the other bulks go on.
-                backToWaiting(Annee, post, claims);
-                platform::dialogs().error(kSendError + e.message());
-                continue;
-            }
-            noteUnknown(Annee, rows, e.message());
-            if (e.reach() == TransportError::Reach::TimedOut) {
-                // A gateway that does not answer in time would make every later bulk wait as
-                // long: the send stops here.
-                platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain
-                                          + QStringLiteral("\r\nL'envoi est arrêté : ") + QString::number(total - number)
-                                          + QStringLiteral(" lot(s) restent en attente."));
-                return sent;
-            }
-            platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain);
-            continue;
-        } catch (const ParloError&) {
-            // Refused by the client before any byte left: the rows wait again.
-            backToWaiting(Annee, post, claims);
-            throw;
-        }
-        const int status = response.HTTPResponse.StatusCode;
-        if (response.Success) {
-            const QJsonDocument doc = parse(response);
-            if (doc.isArray()) {
-                try {
-                    whatsapp::ApplyAnswer(Annee, post.bulkId, postedIds(post, rows), ReadWhatsAppSendAnswer(doc.array()),
-                                          true, collation);
-                } catch (const ParloError& e) {
-                    // Accepted but not stored: the rows stay uncertain, and the send stops
-                    // with the database's message.
-                    noteUnknown(Annee, rows, e.message());
-                    throw;
-                }
-                ++sent;
-            } else {
-                // An answer that cannot be read: the gateway may well have the bulk.
-                const QString reason = QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu.");
-                noteUnknown(Annee, rows, reason);
-                platform::dialogs().error(kSendError + reason + QStringLiteral("\r\n") + kUncertain);
-            }
-        } else if (status == 409) {
-            // The gateway says it already holds this bulk: that settles the doubt. Its
-            // messages count as received and are followed by the polls, under the bulk id
-            // the gateway gives (ours when it gives none); nothing is posted twice.
-            int settled = 0;
+    qsizetype handled = 0; // posts posted or given back
+    // The answers of the pass, stored together once the posts are over, in one statement.
+    QList<whatsapp::BulkAnswer> answers;
+    QList<qlonglong> answeredRows;
+    const auto storeAnswers = [&] {
+        if (answers.isEmpty())
+            return;
+        const QList<whatsapp::BulkAnswer> pending = std::exchange(answers, {});
+        const QList<qlonglong> rows = std::exchange(answeredRows, {});
+        // A link found lost is opened again once: the statement only writes answers, and
+        // writing them twice changes nothing.
+        for (int attempt = 1;; ++attempt) {
             try {
-                settled = whatsapp::SettleReceived(Annee, post.bulkId, rows, answerBulkId(response));
+                whatsapp::ApplyAnswers(Annee, pending, true, claims.channel(), claims.token());
+                return;
+            } catch (const DatabaseError& e) {
+                if (attempt < 2 && IsConnectionLost(e.nativeCode()))
+                    continue;
+                // Accepted but not stored: the rows stay uncertain, and the send stops with
+                // the database's message.
+                noteUnknown(Annee, rows, e.message());
+                throw;
             } catch (const ParloError& e) {
                 noteUnknown(Annee, rows, e.message());
                 throw;
             }
-            if (Stop) {
-                ++Stop->AlreadyReceived;
-                Stop->AlreadyReceivedMessages += settled;
-            }
-            platform::dialogs().information(
-                QStringLiteral("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
-                               "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
-                    .arg(post.bulkId)
-                    .arg(settled));
-        } else if (surelyNotTaken(status)) {
-            // Refused as it stood: the gateway did not take it, the rows wait again.
-            backToWaiting(Annee, post, claims);
-            platform::dialogs().information(refusal(response, kSendError));
-        } else {
-            // Any other failure (a server error among them) may come after the bulk was
-            // taken: its messages are not posted again without the user's say.
-            noteUnknown(Annee, rows, refusal(response, QString()));
-            platform::dialogs().error(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
         }
+    };
+    const auto giveBackRest = [&] {
+        const QList<whatsapp::BulkPost> rest = posts.mid(handled);
+        handled = posts.size();
+        restUnposted(Annee, rest, claims);
+    };
+    try {
+        for (const whatsapp::BulkPost& post : std::as_const(posts)) {
+            const int number = static_cast<int>(handled) + 1;
+            TaskStep step{QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total};
+            step.CanStop = true;
+            if (!ReportStep(Progress, step)) {
+                // Nothing more is posted: the bulks not posted wait again, and their claims go.
+                if (Stop) {
+                    Stop->Stopped = true;
+                    Stop->Done = sent;
+                    Stop->Total = total;
+                }
+                break;
+            }
+            ++handled;
+            const QList<qlonglong>& rows = post.ids;
+            if (takenHook())
+                takenHook()();
+            const QString document = whatsapp::PostDocument(post, rows, settings.reference);
+            if (!client)
+                client = TKolvarClient::CreateWithToken(settings.token, settings.timeoutSeconds);
+            TKolvarClientResponse response;
+            try {
+                response = client->Post(url, document.toUtf8());
+            } catch (const TransportError& e) {
+                client.reset();
+                if (!e.mayHaveArrived()) {
+                    // The connection was never made: nothing reached the gateway, the rows wait
+                    // again and the other bulks go on.
+                    backToWaiting(Annee, post, claims);
+                    platform::dialogs().error(kSendError + e.message());
+                    continue;
+                }
+                noteUnknown(Annee, rows, e.message());
+                if (e.reach() == TransportError::Reach::TimedOut) {
+                    // A gateway that does not answer in time would make every later bulk wait as
+                    // long: the send stops here.
+                    platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain
+                                              + QStringLiteral("\r\nL'envoi est arrêté : ") + QString::number(total - number)
+                                              + QStringLiteral(" lot(s) restent en attente."));
+                    break;
+                }
+                platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain);
+                continue;
+            } catch (const ParloError&) {
+                // Refused by the client before any byte left: the rows wait again.
+                backToWaiting(Annee, post, claims);
+                throw;
+            }
+            const int status = response.HTTPResponse.StatusCode;
+            if (response.Success) {
+                const QJsonDocument doc = parse(response);
+                if (doc.isArray()) {
+                    answers.append(postAnswer(post, ReadWhatsAppSendAnswer(doc.array())));
+                    answeredRows.append(rows);
+                    ++sent;
+                } else {
+                    // An answer that cannot be read: the gateway may well have the bulk.
+                    const QString reason = QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu.");
+                    noteUnknown(Annee, rows, reason);
+                    platform::dialogs().error(kSendError + reason + QStringLiteral("\r\n") + kUncertain);
+                }
+            } else if (status == 409) {
+                // The gateway says it already holds this bulk: that settles the doubt. Its
+                // messages count as received and are followed by the polls, under the bulk id
+                // the gateway gives (ours when it gives none); nothing is posted twice.
+                int settled = 0;
+                try {
+                    settled = whatsapp::SettleReceived(Annee, post.bulkId, rows, answerBulkId(response), claims.channel(),
+                                                       claims.token());
+                } catch (const ParloError& e) {
+                    noteUnknown(Annee, rows, e.message());
+                    throw;
+                }
+                if (Stop) {
+                    ++Stop->AlreadyReceived;
+                    Stop->AlreadyReceivedMessages += settled;
+                }
+                platform::dialogs().information(
+                    QStringLiteral("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
+                                   "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
+                        .arg(post.bulkId)
+                        .arg(settled));
+            } else if (surelyNotTaken(status)) {
+                // Refused as it stood: the gateway did not take it, the rows wait again.
+                backToWaiting(Annee, post, claims);
+                platform::dialogs().information(refusal(response, kSendError));
+            } else {
+                // Any other failure (a server error among them) may come after the bulk was
+                // taken: its messages are not posted again without the user's say.
+                noteUnknown(Annee, rows, refusal(response, QString()));
+                platform::dialogs().error(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
+            }
+        }
+    } catch (...) {
+        // What was posted is stored, what was not waits again, as far as the database
+        // allows; the send then stops with its failure.
+        try {
+            giveBackRest();
+        } catch (...) {
+        }
+        try {
+            storeAnswers();
+        } catch (...) {
+        }
+        throw;
     }
+    giveBackRest();
+    storeAnswers();
     claims.releaseAll();
     return sent;
 }
@@ -417,31 +548,22 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
     const QString baseUrl = GetWhatsAppApiBaseUrl(Annee);
     if (baseUrl.isEmpty())
         return -1;
-    // The bulks with the ids of their messages, read once; each bulk then costs its
-    // request and one statement.
-    QList<std::pair<QString, QSet<QString>>> bulks = whatsapp::ReadBulksToPoll(Annee);
-    // The bulks of uncertain outcome come after, asked under the id they were posted with.
-    // A bulk polled already is not asked twice.
-    QSet<QString> polled;
-    for (const auto& bulk : std::as_const(bulks))
-        polled.insert(bulk.first);
-    QList<std::pair<QString, QSet<QString>>> uncertain;
-    for (auto& bulk : whatsapp::ReadUncertainBulks(Annee))
-        if (!polled.contains(bulk.first))
-            uncertain.append(std::move(bulk));
-    if (!uncertain.isEmpty()) {
+    // The bulks with the ids of their messages, read once, in one statement: first those in
+    // progress, then those of uncertain outcome, asked under the id they were posted with.
+    QList<whatsapp::PolledBulk> bulks = whatsapp::ReadBulksToPoll(Annee);
+    const auto firstUncertain = std::find_if(bulks.begin(), bulks.end(),
+                                             [](const whatsapp::PolledBulk& b) { return b.uncertain; });
+    if (firstUncertain != bulks.end()) {
         bool ok = false;
         const int delay = TParametre::GetParamValueText(Annee.trimmed(), QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"),
                                                         QStringLiteral("120"))
                               .trimmed()
                               .toInt(&ok);
-        if (whatsapp::TakeUncertainCheckTurn(Annee, ok ? delay : 120))
-            bulks.append(uncertain);
+        if (!whatsapp::TakeUncertainCheckTurn(Annee, ok ? delay : 120))
+            bulks.erase(firstUncertain, bulks.end());
     }
     if (bulks.isEmpty())
         return 0;
-    const qsizetype firstUncertain = polled.size();
-    const QString collation = whatsapp::ExternalIdCollation(Annee);
     std::unique_ptr<TKolvarClient> client = TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()));
     const int total = static_cast<int>(bulks.size());
     int number = 0;
@@ -450,7 +572,11 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
     // open one dialog per bulk.
     QStringList failures;
     int ignored = 0;
-    for (const auto& [id, known] : bulks) {
+    // The answers, stored together once the requests are over (or stopped), in one
+    // statement.
+    QList<whatsapp::BulkAnswer> answers;
+    for (const whatsapp::PolledBulk& bulk : std::as_const(bulks)) {
+        const QString& id = bulk.bulkId;
         TaskStep step{QStringLiteral("Mise à jour du lot %1 sur %2...").arg(number + 1).arg(total), number, total};
         step.CanStop = true;
         if (!ReportStep(Progress, step)) {
@@ -461,13 +587,12 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
         const TKolvarClientResponse response =
             client->Get(baseUrl + kApiPath + QStringLiteral("status/bulk/") + whatsapp::UrlValue(id));
         const QJsonDocument doc = parse(response);
-        if (number > firstUncertain && response.HTTPResponse.StatusCode == 404) {
+        if (bulk.uncertain && response.HTTPResponse.StatusCode == 404) {
             // Not known under the id it was posted with: the gateway may have filed it under
             // an id of its own. Its messages stay uncertain, to be asked again later.
         } else if (response.Success && doc.isArray()) {
             try {
-                ignored += whatsapp::ApplyAnswer(Annee, id, known, ReadWhatsAppStatusAnswer(doc.array()), false,
-                                                 collation);
+                answers.append({id, bulk.rowOf, ReadWhatsAppStatusAnswer(doc.array())});
             } catch (const WhatsAppAnswerError& e) {
                 // One unreadable answer must not stop the polling of every later bulk.
                 failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ") + e.message());
@@ -485,6 +610,7 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
                                        + QString::number(response.HTTPResponse.StatusCode)));
         }
     }
+    ignored += whatsapp::ApplyAnswers(Annee, answers, false);
     if (!failures.isEmpty() || ignored > 0) {
         constexpr qsizetype kShown = 10;
         QString text = QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n");

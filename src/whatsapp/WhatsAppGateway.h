@@ -42,9 +42,12 @@ bool CheckWhatsAppConfiguration(const QString& Annee);
 // check failed. A bulk the gateway refused as it stood (400, 401, 403, 422, or no byte
 // sent) waits again; one whose answer is anything else but its states stays uncertain,
 // except that an answer saying the gateway already holds it (409) counts it as received.
-// A gateway address the token must not go to raises its refusal before any bulk moves. Progress is told each bulk before it is posted, with CanStop: at the
-// user's stop nothing more is posted, the bulks not posted stay waiting, and Stop (when
-// given) says how far the send went.
+// A gateway address the token must not go to raises its refusal before any bulk moves.
+// The statements do not grow with the number of bulks: the bulks are claimed and read
+// together, all their rows leave "W" before the first post, and the answers are stored
+// together after the last one. Progress is told each bulk before it is posted, with
+// CanStop: at the user's stop nothing more is posted, the bulks not posted wait again, and
+// Stop (when given) says how far the send went.
 int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds = nullptr,
                              const TaskProgress& Progress = {}, WhatsAppStop* Stop = nullptr);
 // Posts again, at the user's explicit request, the messages of Ids whose outcome is
@@ -58,8 +61,10 @@ int ResendUncertainWhatsAppMessages(const QString& Annee, const QList<qlonglong>
 // naming their messages stores their states, any other (404 included: the gateway may
 // file a bulk under an id of its own) leaves them uncertain, without a report.
 // Returns the number of bulks asked, -1 when token or base URL is empty.
-// A bulk whose answer cannot be read or stored is left as it was; the others are still
-// polled, and the failures are reported in one dialog at the end. Progress is told each
+// A bulk whose answer cannot be read is left as it was; the others are still polled, and
+// the failures are reported in one dialog at the end. The answers read are stored together
+// once the requests are over, in one statement: a database failure there leaves every
+// bulk as it was, to be asked again, and is raised. Progress is told each
 // bulk before it is polled, with CanStop: at the user's stop no more bulk is asked, the
 // dialog at the end says so, and the number of bulks polled is returned.
 int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress = {});

@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/sendclaim.h"
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 #include "sms/BatchInsert.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRandomGenerator>
+#include <QUuid>
 #include <QSet>
 #include <algorithm>
 #include <iterator>
@@ -25,6 +27,8 @@ namespace parlo {
 namespace {
 
 constexpr int kDefaultBulkSize = 1000;
+// The channel of WhatsApp claims in send_claim.
+const QString kClaimChannel = QStringLiteral("whatsapp");
 
 QSqlDatabase yearDb() { return TMainDataModule::current().YearSQLConnection(); }
 
@@ -144,6 +148,46 @@ QList<qsizetype> keptUpdates(const QSet<QString>& ofBulk, const QList<RowUpdate>
 // Rows of new values per UPDATE statement.
 qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementLimits{}); }
 
+// Claims, for the token, those of Candidates that no stored row carries and no other send
+// holds, in one statement; returns the rows the server reports as affected: 1 for a new
+// claim, 2 for one the token held already, 0 for one left to another send or an id in use.
+int claimNewBulkIds(const QString& Annee, const QStringList& Candidates, const QString& ClaimChannel,
+                    const QString& ClaimToken)
+{
+    if (Candidates.isEmpty())
+        return 0;
+    const QString one = QStringLiteral("SELECT ?, ?, ?, UTC_TIMESTAMP(), 0 FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM ")
+        + whatsapp::MessageTable(Annee) + QStringLiteral(" x WHERE x.bulk_id = ?)");
+    QStringList parts;
+    for (qsizetype i = 0; i < Candidates.size(); ++i)
+        parts.append(one);
+    // A claim another send holds is a duplicate key, left as it is (one of the token's own
+    // is renewed); a cluster may refuse one of two claims made at once on two nodes (1213):
+    // made again, it meets the other's committed row.
+    int claimed = 0;
+    const auto claim = [&] {
+        SqlQuery q(yearDb());
+        q.prepare(QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) ")
+                  + parts.join(QStringLiteral(" UNION ALL "))
+                  + QStringLiteral(" ON DUPLICATE KEY UPDATE renewals = IF(token = VALUES(token), renewals + 1, "
+                                   "renewals)"));
+        for (const QString& candidate : Candidates) {
+            q.addBind(ClaimChannel);
+            q.addBind(textValue(candidate));
+            q.addBind(ClaimToken);
+            q.addBind(textValue(candidate));
+        }
+        q.exec();
+        claimed = q.numRowsAffected();
+    };
+    // Inside a transaction, a conflict runs the whole transaction again.
+    if (TMainDataModule::current().InTransaction())
+        claim();
+    else
+        RetryOnDeadlock(claim, 3);
+    return claimed;
+}
+
 // Writes the kept updates to the rows of one bulk. The new values are sent as a table of
 // values joined with the bulk's stored rows in the column's own collation (collate; no
 // temporary table, so no CREATE TEMPORARY TABLES privilege needed), one statement per
@@ -152,9 +196,11 @@ qsizetype updatesPerStatement() { return sms::ValuesTableRows(6, sms::StatementL
 // again.
 // The bulk ids a send answer may give its messages: the posted bulk's own, or a new id of
 // the gateway that no other bulk carries. An answer naming another bulk, or none, leaves
-// the messages in the posted bulk, where the polls will find them.
+// the messages in the posted bulk, where the polls will find them. The database decides:
+// the new ids are claimed for Token (see claimNewBulkIds), and those it holds are taken.
 QHash<QString, QString> acceptedBulkIds(const QSqlDatabase& db, const QString& Annee, const QString& BulkId,
-                                        const QList<RowUpdate>& updates, const QList<qsizetype>& kept)
+                                        const QList<RowUpdate>& updates, const QList<qsizetype>& kept,
+                                        const QString& Token)
 {
     QStringList candidates;
     for (const qsizetype k : kept) {
@@ -163,29 +209,22 @@ QHash<QString, QString> acceptedBulkIds(const QSqlDatabase& db, const QString& A
             candidates.append(given);
     }
     QSet<QString> taken;
-    constexpr qsizetype kPerStatement = 500;
-    for (qsizetype first = 0; first < candidates.size(); first += kPerStatement) {
-        const qsizetype count = std::min<qsizetype>(kPerStatement, candidates.size() - first);
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee)
-                  + QStringLiteral(" WHERE bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
-                  + QStringLiteral("?)"));
-        for (qsizetype i = first; i < first + count; ++i)
-            q.addBind(textValue(candidates.at(i)));
-        q.exec();
+    if (!candidates.isEmpty() && claimNewBulkIds(Annee, candidates, kClaimChannel, Token) > 0) {
+        SqlQuery q(db, QStringLiteral("SELECT bulk_id FROM send_claim WHERE channel = :channel AND token = :token"));
+        q.bind(QStringLiteral(":channel"), kClaimChannel).bind(QStringLiteral(":token"), Token).exec();
         while (q.next())
             taken.insert(q.value(0).toString());
     }
     QHash<QString, QString> accepted;
     for (const qsizetype k : kept) {
         const QString& given = updates[k].bulkId;
-        accepted.insert(given, given.isEmpty() || taken.contains(given) ? BulkId : given);
+        accepted.insert(given, taken.contains(given) ? given : BulkId);
     }
     return accepted;
 }
 
 void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates,
-                  const QList<qsizetype>& kept, bool sendAnswer, const QString& collate)
+                  const QList<qsizetype>& kept, bool sendAnswer, const QString& collate, const QString& token)
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     // A status answer about messages whose send was uncertain tells that they were sent.
@@ -194,7 +233,7 @@ void writeUpdates(const QString& Annee, const QString& BulkId, const QList<RowUp
         : QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW()), "
                          "w.sent_at = COALESCE(w.sent_at, NOW())");
     const QHash<QString, QString> bulkIds =
-        sendAnswer ? acceptedBulkIds(db, Annee, BulkId, updates, kept) : QHash<QString, QString>();
+        sendAnswer ? acceptedBulkIds(db, Annee, BulkId, updates, kept, token) : QHash<QString, QString>();
     const QStringList columns{QStringLiteral("e"), QStringLiteral("b"), QStringLiteral("s"), QStringLiteral("m"),
                               QStringLiteral("d")};
     const qsizetype perStatement = updatesPerStatement();
@@ -227,7 +266,8 @@ QString externalIdCollation(const QString& Annee)
 // Applies the updates keyed by external_msg_id to the rows of one bulk, inside the
 // caller's transaction; an update whose message is not of that bulk is left out and
 // counted.
-int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer)
+int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpdate>& updates, bool sendAnswer,
+                 const QString& token = QString())
 {
     const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     QSet<QString> ofBulk;
@@ -241,7 +281,7 @@ int applyUpdates(const QString& Annee, const QString& BulkId, const QList<RowUpd
     int ignored = 0;
     const QList<qsizetype> kept = keptUpdates(ofBulk, updates, ignored);
     if (!kept.isEmpty())
-        writeUpdates(Annee, BulkId, updates, kept, sendAnswer, externalIdCollation(Annee));
+        writeUpdates(Annee, BulkId, updates, kept, sendAnswer, externalIdCollation(Annee), token);
     return ignored;
 }
 
@@ -534,10 +574,18 @@ int TWhatsAppMessage::ApplySendResponse(const QString& Annee, const QString& Bul
     sms::CheckAnneePassee(Annee);
     const QList<TWhatsAppRowUpdate> updates = ReadWhatsAppSendAnswer(ResponseArray);
     // Another workstation may be storing answers of the same rows, or a cluster may refuse
-    // the commit: the whole answer is stored again.
+    // the commit: the whole answer is stored again. The new bulk ids it claimed are given
+    // up once its messages carry them.
+    const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     int ignored = 0;
     RunTransaction(TMainDataModule::current(),
-                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, true); });
+                   [&] { ignored = applyUpdates(Annee.trimmed(), BulkId, updates, true, token); });
+    try {
+        ExecSql(yearDb(), QStringLiteral("DELETE FROM send_claim WHERE channel = :channel AND token = :token"),
+                {{QStringLiteral(":channel"), kClaimChannel}, {QStringLiteral(":token"), token}});
+    } catch (const DatabaseError&) {
+        // Left to become stale; an id the messages carry is no new id for anyone meanwhile.
+    }
     return ignored;
 }
 
@@ -719,37 +767,98 @@ QStringList TWhatsAppMessage::ReleaseUnknownForResend(const QString& Annee, cons
 
 namespace whatsapp {
 
-QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkIds)
+namespace {
+
+// A row's claim in a join with send_claim c: the claim of the row's bulk made under the
+// token. The bulk ids are compared byte for byte (a claim holds the id as read from the
+// rows), whatever collation the school gave each table.
+const QString kClaimOfRow = QStringLiteral(
+    "c.channel = ? AND c.token = ? AND c.bulk_id = CONVERT(w.bulk_id USING utf8mb4) COLLATE utf8mb4_bin");
+
+} // namespace
+
+void ClaimWaitingBulks(const QString& Annee, const QStringList* BulkIds, const QString& ClaimChannel,
+                       const QString& ClaimToken)
 {
     sms::CheckAnneePassee(Annee);
-    QStringList wanted = BulkIds;
+    if (TMainDataModule::current().InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    QStringList wanted = BulkIds ? *BulkIds : QStringList();
     wanted.removeDuplicates();
-    const QString table = MessageTable(Annee);
-    const QSqlDatabase db = yearDb();
-    QHash<QString, BulkPost> byBulk;
+    if (BulkIds && wanted.isEmpty())
+        return;
+    // The bulks having a waiting row, each claimed as SendClaims::claimAll does: a free bulk
+    // gets a new row; a stale claim is taken over by the same statement (the assignments
+    // run left to right: the token changes only when the old time is stale, and the time
+    // follows the token). The rows go in sorted, so that two workstations claiming
+    // overlapping bulks lock them in the same order; a cluster may still refuse one of two
+    // claims made at once (1213): it is simply made again.
+    const QString waiting = QStringLiteral("w.msg_status = 'W' AND w.bulk_id IS NOT NULL");
     constexpr qsizetype kPerStatement = 1000;
-    for (qsizetype first = 0; first < wanted.size(); first += kPerStatement) {
+    for (qsizetype first = 0; first < std::max<qsizetype>(wanted.size(), 1); first += kPerStatement) {
         const qsizetype count = std::min<qsizetype>(kPerStatement, wanted.size() - first);
-        SqlQuery q(db);
-        q.prepare(QStringLiteral("SELECT id, bulk_id, `to`, template_name, template_params, external_msg_id FROM ") + table
-                  + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1)
-                  + QStringLiteral("?) ORDER BY id"));
-        for (qsizetype i = first; i < first + count; ++i)
-            q.addBind(textValue(wanted.at(i)));
-        q.exec();
-        while (q.next()) {
-            const QString bulk = q.text(QStringLiteral("bulk_id"));
-            BulkPost& post = byBulk[bulk];
-            post.bulkId = bulk;
-            post.ids.append(q.value(0).toLongLong());
-            post.externalIds.append(q.text(QStringLiteral("external_msg_id")));
-            post.messages.append(messageObject(q.text(QStringLiteral("to")), q.text(QStringLiteral("external_msg_id")),
-                                               q.text(QStringLiteral("template_name")),
-                                               q.text(QStringLiteral("template_params"))));
+        QString sql = QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) "
+                                     "SELECT ?, w.bulk_id, ?, UTC_TIMESTAMP(), 0 FROM ")
+            + MessageTable(Annee) + QStringLiteral(" w WHERE ") + waiting;
+        if (BulkIds)
+            sql += QStringLiteral(" AND w.bulk_id IN (") + QStringLiteral("?, ").repeated(count - 1) + QStringLiteral("?)");
+        sql += QStringLiteral(" GROUP BY w.bulk_id ORDER BY w.bulk_id ON DUPLICATE KEY UPDATE "
+                              "renewals = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, renewals + 1, renewals), "
+                              "token = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, VALUES(token), token), "
+                              "claimed_utc = IF(token = VALUES(token), UTC_TIMESTAMP(), claimed_utc)");
+        RetryOnDeadlock(
+            [&] {
+                SqlQuery q(yearDb());
+                q.prepare(sql);
+                q.addBind(ClaimChannel);
+                q.addBind(ClaimToken);
+                if (BulkIds)
+                    for (qsizetype i = first; i < first + count; ++i)
+                        q.addBind(textValue(wanted.at(i)));
+                q.addBind(SendClaims::StaleSeconds);
+                q.addBind(SendClaims::StaleSeconds);
+                q.exec();
+            },
+            3);
+        if (!BulkIds)
+            break;
+    }
+}
+
+QList<BulkPost> ReadClaimedPosts(const QString& Annee, const QStringList* BulkIds, const QString& ClaimChannel,
+                                 const QString& ClaimToken)
+{
+    sms::CheckAnneePassee(Annee);
+    SqlQuery q(yearDb());
+    q.prepare(QStringLiteral("SELECT w.id, w.bulk_id, w.`to`, w.template_name, w.template_params, w.external_msg_id FROM ")
+              + MessageTable(Annee) + QStringLiteral(" w JOIN send_claim c ON ") + kClaimOfRow
+              + QStringLiteral(" WHERE w.msg_status = 'W' ORDER BY w.id"));
+    q.addBind(ClaimChannel);
+    q.addBind(ClaimToken);
+    q.exec();
+    QHash<QString, BulkPost> byBulk;
+    QStringList order;
+    while (q.next()) {
+        const QString bulk = q.text(QStringLiteral("bulk_id"));
+        auto it = byBulk.find(bulk);
+        if (it == byBulk.end()) {
+            it = byBulk.insert(bulk, BulkPost{bulk, {}, {}, {}});
+            order.append(bulk);
         }
+        it->ids.append(q.value(0).toLongLong());
+        it->externalIds.append(q.text(QStringLiteral("external_msg_id")));
+        it->messages.append(messageObject(q.text(QStringLiteral("to")), q.text(QStringLiteral("external_msg_id")),
+                                          q.text(QStringLiteral("template_name")),
+                                          q.text(QStringLiteral("template_params"))));
+    }
+    if (BulkIds) {
+        // The given order; a bulk the token holds that was not asked for is not posted.
+        QStringList given = *BulkIds;
+        given.removeDuplicates();
+        order = given;
     }
     QList<BulkPost> posts;
-    for (const QString& bulk : std::as_const(wanted)) {
+    for (const QString& bulk : std::as_const(order)) {
         const auto it = byBulk.constFind(bulk);
         if (it != byBulk.constEnd())
             posts.append(it.value());
@@ -757,51 +866,86 @@ QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkId
     return posts;
 }
 
-QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel,
+QList<BulkPost> TakeForPosts(const QString& Annee, const QList<BulkPost>& Posts, const QString& ClaimChannel,
                              const QString& ClaimToken)
 {
     sms::CheckAnneePassee(Annee);
-    if (Post.ids.isEmpty())
+    QList<qlonglong> ids;
+    for (const BulkPost& post : Posts)
+        ids.append(post.ids);
+    if (ids.isEmpty())
         return {};
     if (TMainDataModule::current().InTransaction())
         throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     const QString table = MessageTable(Annee);
     const QSqlDatabase db = yearDb();
-    // One statement, committed at once: the rows leave "W" only while the claim is still
-    // this workstation's, and the claim's time is renewed with them. From here on the rows
-    // are never sent automatically again, whatever happens to this workstation. The ids
-    // are bound, so that bulks of equal size share the statement's text.
+    // One statement, committed at once: the rows leave "W" only while their bulk's claim
+    // is still this workstation's, and the claims' time is renewed with them. From here on
+    // the rows are never sent automatically again, whatever happens to this workstation.
     int moved = 0;
     RetryOnDeadlock(
         [&] {
             SqlQuery take(db);
-            take.prepare(QStringLiteral("UPDATE ") + table
-                         + QStringLiteral(" w, send_claim c SET w.msg_status = 'U', c.claimed_utc = UTC_TIMESTAMP(), "
-                                          "c.renewals = c.renewals + 1 WHERE c.channel = ? AND c.bulk_id = ? "
-                                          "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND w.id IN (")
-                         + QStringLiteral("?, ").repeated(Post.ids.size() - 1) + QStringLiteral("?)"));
-            SqlQuery& raw = take;
-            raw.addBind(ClaimChannel);
-            raw.addBind(textValue(Post.bulkId));
-            raw.addBind(ClaimToken);
-            raw.addBind(textValue(Post.bulkId));
-            for (const qlonglong id : Post.ids)
-                raw.addBind(QVariant(id));
+            take.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" w JOIN send_claim c ON ") + kClaimOfRow
+                         + QStringLiteral(" SET w.msg_status = 'U', c.claimed_utc = UTC_TIMESTAMP(), "
+                                          "c.renewals = c.renewals + 1 WHERE w.msg_status = 'W' AND w.id IN (")
+                         + idList(ids) + QLatin1Char(')'));
+            take.addBind(ClaimChannel);
+            take.addBind(ClaimToken);
             take.exec();
             moved = take.numRowsAffected();
         },
         3);
-    // The claim's row counts for one.
+    // Each claim's row counts for one.
+    if (moved == ids.size() + Posts.size())
+        return Posts;
     if (moved <= 0)
         return {};
-    if (moved == Post.ids.size() + 1)
-        return Post.ids;
-    // Some rows were deleted meanwhile: under the claim no other send moves this bulk's
-    // rows, so those of the post now uncertain are the ones moved above.
-    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(Post.ids)
-                           + QStringLiteral(") AND msg_status = 'U' ORDER BY id"));
+    // A claim taken over meanwhile, or rows deleted: under the claims no other send moves
+    // these rows, so those now uncertain are the ones moved above.
+    SqlQuery taken(db, QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE id IN (") + idList(ids)
+                           + QStringLiteral(") AND msg_status = 'U'"));
     taken.exec();
-    return readIds(taken);
+    const QList<qlonglong> movedIds = readIds(taken);
+    const QSet<qlonglong> isMoved(movedIds.cbegin(), movedIds.cend());
+    QList<BulkPost> result;
+    for (const BulkPost& post : Posts) {
+        BulkPost kept{post.bulkId, {}, {}, {}};
+        for (qsizetype i = 0; i < post.ids.size(); ++i) {
+            if (!isMoved.contains(post.ids.at(i)))
+                continue;
+            kept.ids.append(post.ids.at(i));
+            kept.externalIds.append(post.externalIds.at(i));
+            kept.messages.append(post.messages.at(i));
+        }
+        if (!kept.ids.isEmpty())
+            result.append(kept);
+    }
+    return result;
+}
+
+void RestoreUnposted(const QString& Annee, const QList<BulkPost>& Posts, const QString& ClaimChannel,
+                     const QString& ClaimToken)
+{
+    sms::CheckAnneePassee(Annee);
+    QList<qlonglong> ids;
+    for (const BulkPost& post : Posts)
+        ids.append(post.ids);
+    if (ids.isEmpty())
+        return;
+    // Under the claims, no other send has moved these rows: those uncertain were moved by
+    // this one, which did not post them.
+    RetryOnDeadlock([&] {
+        SqlQuery restore(yearDb());
+        restore.prepare(QStringLiteral("UPDATE ") + MessageTable(Annee) + QStringLiteral(" w JOIN send_claim c ON ")
+                        + kClaimOfRow
+                        + QStringLiteral(" SET w.msg_status = 'W', c.claimed_utc = UTC_TIMESTAMP(), "
+                                         "c.renewals = c.renewals + 1 WHERE w.msg_status = 'U' AND w.id IN (")
+                        + idList(ids) + QLatin1Char(')'));
+        restore.addBind(ClaimChannel);
+        restore.addBind(ClaimToken);
+        restore.exec();
+    });
 }
 
 QString PostDocument(const BulkPost& Post, const QList<qlonglong>& Ids, const QString& Reference)
@@ -814,62 +958,177 @@ QString PostDocument(const BulkPost& Post, const QList<qlonglong>& Ids, const QS
     return messages.isEmpty() ? QString() : bulkDocument(Post.bulkId, Reference, messages);
 }
 
-QString ExternalIdCollation(const QString& Annee) { return externalIdCollation(Annee.trimmed()); }
+namespace {
 
-int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>& Known,
-                const QList<TWhatsAppRowUpdate>& Updates, bool SendAnswer, const QString& Collation)
+// Rows of answers per statement: far under the server's 65,535 placeholders, so that the
+// answers of a whole school's bulks go in one statement; and well under its packet size.
+constexpr qsizetype kAnswerRowsPerStatement = 5000;
+constexpr qint64 kAnswerBytesPerStatement = 4 * 1024 * 1024;
+
+// One row of an answer to write: the row's id, its posted bulk, the bulk id it takes.
+struct AnswerRow {
+    qlonglong id;
+    const QString* bulk;
+    QString newBulk;
+    const TWhatsAppRowUpdate* update;
+};
+
+// Upper bound of the bytes one row of values takes in a statement's execute packet.
+qint64 answerRowBytes(const AnswerRow& r)
+{
+    const auto text = [](const QString& t) { return 3 * static_cast<qint64>(t.size()) + 9; };
+    return 64 + text(*r.bulk) + text(r.newBulk) + text(r.update->status) + text(r.update->error);
+}
+
+// Writes rows of answers in one statement. Send answers go to rows still uncertain, or
+// given back to "W" meanwhile by a user's choice to post them again (posted now, they must
+// not be posted twice), never over a later state a poll stored; a new bulk id is taken
+// only when the send's token holds its claim (see claimNewBulkIds).
+void writeAnswerRows(const QString& Annee, const QList<AnswerRow>& Rows, qsizetype First, qsizetype End,
+                     bool SendAnswer, const QString& ClaimChannel, const QString& ClaimToken)
+{
+    const bool claimed = SendAnswer && !ClaimToken.isEmpty();
+    QString sql = QStringLiteral("UPDATE ") + MessageTable(Annee) + QStringLiteral(" w JOIN (")
+        + sms::ValuesTable({QStringLiteral("i"), QStringLiteral("p"), QStringLiteral("b"), QStringLiteral("s"),
+                            QStringLiteral("m"), QStringLiteral("d")},
+                           End - First)
+        + QStringLiteral(") t ON w.id = t.i");
+    if (claimed)
+        sql += QStringLiteral(" LEFT JOIN send_claim g ON g.channel = ? AND g.token = ? "
+                              "AND g.bulk_id = CONVERT(t.b USING utf8mb4) COLLATE utf8mb4_bin");
+    if (SendAnswer)
+        sql += (claimed ? QStringLiteral(" SET w.bulk_id = IF(g.bulk_id IS NULL, t.p, t.b), ")
+                        : QStringLiteral(" SET w.bulk_id = t.p, "))
+            + QStringLiteral("w.msg_status = t.s, w.errormessage = t.m, w.sent_at = NOW() WHERE w.msg_status IN ('U', 'W')");
+    else
+        sql += QStringLiteral(" SET w.msg_status = t.s, w.errormessage = t.m, w.done_at = COALESCE(t.d, NOW()), "
+                              "w.sent_at = COALESCE(w.sent_at, NOW())");
+    SqlQuery update(yearDb(), sql);
+    for (qsizetype n = First; n < End; ++n) {
+        const AnswerRow& r = Rows[n];
+        update.addBind(QVariant(r.id));
+        update.addBind(textValue(*r.bulk));
+        update.addBind(textValue(r.newBulk));
+        update.addBind(textValue(r.update->status));
+        update.addBind(textValue(r.update->error));
+        update.addBind(r.update->doneAt.isValid() ? QVariant(r.update->doneAt) : QVariant(QMetaType(QMetaType::QDateTime)));
+    }
+    if (claimed) {
+        update.addBind(ClaimChannel);
+        update.addBind(ClaimToken);
+    }
+    update.exec();
+}
+
+} // namespace
+
+int ApplyAnswers(const QString& Annee, const QList<BulkAnswer>& Answers, bool SendAnswer, const QString& ClaimChannel,
+                 const QString& ClaimToken)
 {
     sms::CheckAnneePassee(Annee);
     const QString annee = Annee.trimmed();
     int ignored = 0;
-    const QList<qsizetype> kept = keptUpdates(Known, Updates, ignored);
-    if (kept.isEmpty())
+    // The rows to write, answer after answer; an element about a message the bulk does not
+    // have is left out and counted.
+    QList<AnswerRow> rows;
+    QList<QStringList> namedBy; // per answer, the new bulk ids it gives
+    QHash<QString, int> answersNaming;
+    QSet<QString> posted;
+    for (const BulkAnswer& answer : Answers)
+        posted.insert(answer.bulkId);
+    for (const BulkAnswer& answer : Answers) {
+        int left = 0;
+        QSet<QString> known;
+        for (auto it = answer.rowOf.cbegin(); it != answer.rowOf.cend(); ++it)
+            known.insert(it.key());
+        const QList<qsizetype> kept = keptUpdates(known, answer.updates, left);
+        ignored += left;
+        QSet<QString> named;
+        for (const qsizetype k : kept) {
+            const TWhatsAppRowUpdate& u = answer.updates[k];
+            QString newBulk = answer.bulkId;
+            // Another bulk's id of this very send, or none, leaves the message in its bulk.
+            if (SendAnswer && !u.bulkId.isEmpty() && !posted.contains(u.bulkId)) {
+                newBulk = u.bulkId;
+                named.insert(u.bulkId);
+            }
+            rows.append({answer.rowOf.value(u.externalId), &answer.bulkId, newBulk, &u});
+        }
+        for (const QString& id : std::as_const(named))
+            ++answersNaming[id];
+    }
+    if (rows.isEmpty())
         return ignored;
+    if (SendAnswer) {
+        // A new id the answers about two bulks both give would merge them: neither takes it.
+        QStringList candidates;
+        for (auto it = answersNaming.cbegin(); it != answersNaming.cend(); ++it)
+            if (it.value() == 1)
+                candidates.append(it.key());
+        for (AnswerRow& r : rows)
+            if (r.newBulk != *r.bulk && answersNaming.value(r.newBulk) != 1)
+                r.newBulk = *r.bulk;
+        if (ClaimToken.isEmpty())
+            for (AnswerRow& r : rows)
+                r.newBulk = *r.bulk;
+        else
+            claimNewBulkIds(annee, candidates, ClaimChannel, ClaimToken);
+    }
+    // The statements' shares of the rows.
+    QList<std::pair<qsizetype, qsizetype>> chunks;
+    qsizetype start = 0;
+    qint64 bytes = 0;
+    for (qsizetype n = 0; n < rows.size(); ++n) {
+        const qint64 rowBytes = answerRowBytes(rows[n]);
+        if (n > start && (n - start >= kAnswerRowsPerStatement || bytes + rowBytes > kAnswerBytesPerStatement)) {
+            chunks.append({start, n});
+            start = n;
+            bytes = 0;
+        }
+        bytes += rowBytes;
+    }
+    chunks.append({start, rows.size()});
     // One statement is atomic by itself: no transaction to open and commit. A conflict
     // with another workstation (or a cluster's refusal) runs it again whole.
-    const auto write = [&] { writeUpdates(annee, BulkId, Updates, kept, SendAnswer, Collation); };
-    if (kept.size() <= updatesPerStatement())
+    const auto write = [&] {
+        for (const auto& [first, end] : chunks)
+            writeAnswerRows(annee, rows, first, end, SendAnswer, ClaimChannel, ClaimToken);
+    };
+    if (chunks.size() == 1)
         RetryOnDeadlock(write);
     else
         RunTransaction(TMainDataModule::current(), write);
     return ignored;
 }
 
-namespace {
-
-// The bulks having rows in one of States (a fixed list of codes) created within 15 days of
-// today, with the external ids of all their rows, in one statement; bulks in the order of
-// their first row. A row without a bulk id cannot be asked about.
-QList<std::pair<QString, QSet<QString>>> readBulks(const QString& Annee, const char* States)
+QList<PolledBulk> ReadBulksToPoll(const QString& Annee)
 {
     sms::CheckAnneePassee(Annee);
     const QString table = MessageTable(Annee);
-    SqlQuery q(yearDb(), QStringLiteral("SELECT w.bulk_id, w.external_msg_id FROM ") + table
-                             + QStringLiteral(" w WHERE w.bulk_id IN (SELECT p.bulk_id FROM ") + table
-                             + QStringLiteral(" p WHERE p.bulk_id IS NOT NULL AND p.bulk_id <> '' AND p.msg_status IN (")
-                             + QLatin1String(States)
-                             + QStringLiteral(") AND p.created_at >= CURDATE() - INTERVAL 15 DAY "
-                                              "AND p.created_at < CURDATE() + INTERVAL 16 DAY) ORDER BY w.id"));
+    // Every row of the bulks having rows in progress or of uncertain outcome; a bulk with
+    // rows in progress is polled like the others, one with only uncertain rows (besides
+    // settled ones) is asked under the id it was posted with. A row without a bulk id
+    // cannot be asked about.
+    SqlQuery q(yearDb(), QStringLiteral("SELECT w.bulk_id, w.external_msg_id, w.id, p.uncertain FROM ") + table
+                             + QStringLiteral(" w JOIN (SELECT bulk_id, MIN(msg_status = 'U') AS uncertain FROM ") + table
+                             + QStringLiteral(" WHERE bulk_id IS NOT NULL AND bulk_id <> '' AND msg_status IN ('C', 'S', 'U') "
+                                              "AND created_at >= CURDATE() - INTERVAL 15 DAY "
+                                              "AND created_at < CURDATE() + INTERVAL 16 DAY GROUP BY bulk_id) p "
+                                              "ON w.bulk_id = p.bulk_id ORDER BY p.uncertain, w.id"));
     q.exec();
-    QList<std::pair<QString, QSet<QString>>> bulks;
+    QList<PolledBulk> bulks;
     QHash<QString, qsizetype> position;
     while (q.next()) {
         const QString bulk = q.value(0).toString();
         auto it = position.constFind(bulk);
         if (it == position.constEnd()) {
             it = position.insert(bulk, bulks.size());
-            bulks.append({bulk, {}});
+            bulks.append({bulk, {}, q.value(3).toInt() == 1});
         }
-        bulks[it.value()].second.insert(q.value(1).toString());
+        bulks[it.value()].rowOf.insert(q.value(1).toString(), q.value(2).toLongLong());
     }
     return bulks;
 }
-
-} // namespace
-
-QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee) { return readBulks(Annee, "'C', 'S'"); }
-
-QList<std::pair<QString, QSet<QString>>> ReadUncertainBulks(const QString& Annee) { return readBulks(Annee, "'U'"); }
 
 bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds)
 {
@@ -895,22 +1154,24 @@ bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds)
         > 0;
 }
 
-QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId)
+QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId,
+                       const QString& ClaimChannel, const QString& ClaimToken)
 {
     sms::CheckAnneePassee(Annee);
     if (GatewayBulkId.isEmpty() || GatewayBulkId == BulkId)
         return BulkId;
-    SqlQuery q(yearDb(), QStringLiteral("SELECT 1 FROM ") + MessageTable(Annee) + QStringLiteral(" WHERE bulk_id = :bulk LIMIT 1"));
-    q.bind(QStringLiteral(":bulk"), textValue(GatewayBulkId)).exec();
-    return q.next() ? BulkId : GatewayBulkId;
+    if (TMainDataModule::current().InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    return claimNewBulkIds(Annee.trimmed(), {GatewayBulkId}, ClaimChannel, ClaimToken) > 0 ? GatewayBulkId : BulkId;
 }
 
-int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids, const QString& GatewayBulkId)
+int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids, const QString& GatewayBulkId,
+                   const QString& ClaimChannel, const QString& ClaimToken)
 {
     sms::CheckAnneePassee(Annee);
     if (Ids.isEmpty())
         return 0;
-    const QString bulk = AcceptedBulkId(Annee, BulkId, GatewayBulkId);
+    const QString bulk = AcceptedBulkId(Annee, BulkId, GatewayBulkId, ClaimChannel, ClaimToken);
     int settled = 0;
     RetryOnDeadlock([&] {
         settled = ExecSql(yearDb(),

@@ -7,6 +7,7 @@
 #include "data/errors.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -148,30 +149,52 @@ struct BulkPost {
     QStringList externalIds;
     QStringList messages;
 };
-// The waiting rows of the given bulks, read in one statement: one post per bulk that has
-// waiting rows, in the given order.
-QList<BulkPost> ReadWaitingPosts(const QString& Annee, const QStringList& BulkIds);
-// Under the claim (ClaimChannel, ClaimToken) of the post's bulk: moves those of its rows
-// still waiting to the uncertain state and renews the claim, in one committed statement.
-// Returns the ids moved, empty when the claim was taken over meanwhile or no row waits any
-// more. Must be called outside any transaction.
-QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel,
+// Claims for the token (ClaimChannel, ClaimToken), in one statement, the bulks that have
+// waiting rows: those of BulkIds when given, every one otherwise. A free bulk gets a new
+// claim and a stale one is taken over (see SendClaims); one another workstation holds is
+// left to it. Must be called outside any transaction.
+void ClaimWaitingBulks(const QString& Annee, const QStringList* BulkIds, const QString& ClaimChannel,
+                       const QString& ClaimToken);
+// The waiting rows of every bulk the token holds, read in one statement: one post per bulk,
+// in the order of BulkIds when given, otherwise in the order of their first row.
+QList<BulkPost> ReadClaimedPosts(const QString& Annee, const QStringList* BulkIds, const QString& ClaimChannel,
+                                 const QString& ClaimToken);
+// Under their claims: moves the rows of the posts still waiting to the uncertain state and
+// renews the claims, in one committed statement. Returns the posts with the rows moved
+// only (a post whose claim was taken over meanwhile, or none of whose rows waits any more,
+// is left out). Must be called outside any transaction.
+QList<BulkPost> TakeForPosts(const QString& Annee, const QList<BulkPost>& Posts, const QString& ClaimChannel,
                              const QString& ClaimToken);
+// Under their claims: the rows of posts taken and never posted go back to "W", in one
+// statement.
+void RestoreUnposted(const QString& Annee, const QList<BulkPost>& Posts, const QString& ClaimChannel,
+                    const QString& ClaimToken);
 // The request body for the rows Ids of a post.
 QString PostDocument(const BulkPost& Post, const QList<qlonglong>& Ids, const QString& Reference);
-// The collation of whatsapp_message.external_msg_id (" COLLATE <name>"), read once per
-// command and handed to ApplyAnswer.
-QString ExternalIdCollation(const QString& Annee);
-// Writes an answer about bulk BulkId to the rows whose external id is in Known (the
-// others are left out and their number returned): one committed statement for a bulk of
-// up to a thousand answers, one transaction of several beyond.
-int ApplyAnswer(const QString& Annee, const QString& BulkId, const QSet<QString>& Known,
-                const QList<TWhatsAppRowUpdate>& Updates, bool SendAnswer, const QString& Collation);
-// The bulks to poll (as TWhatsAppMessage::GetNotCompletedBulkId) with the external ids of
-// all their rows, in one statement; bulks in the order of their first row.
-QList<std::pair<QString, QSet<QString>>> ReadBulksToPoll(const QString& Annee);
-// The same for the bulks having rows of uncertain outcome, created within 15 days.
-QList<std::pair<QString, QSet<QString>>> ReadUncertainBulks(const QString& Annee);
+// An answer about one bulk: its elements, and the rows it may speak of (external id ->
+// row id; the others are left out).
+struct BulkAnswer {
+    QString bulkId;
+    QHash<QString, qlonglong> rowOf;
+    QList<TWhatsAppRowUpdate> updates;
+};
+// Writes answers about several bulks: to their posts when SendAnswer, otherwise to polls.
+// All of them in one statement while they fit in it (a pass of a whole school's bulks),
+// in one transaction of several statements beyond. Returns the number of elements left
+// out. A send answer's new bulk id is taken only as AcceptedBulkId decides it, under the
+// token (ClaimChannel, ClaimToken) of the send.
+int ApplyAnswers(const QString& Annee, const QList<BulkAnswer>& Answers, bool SendAnswer,
+                 const QString& ClaimChannel = QString(), const QString& ClaimToken = QString());
+// A bulk to poll with its rows (external id -> row id).
+struct PolledBulk {
+    QString bulkId;
+    QHash<QString, qlonglong> rowOf;
+    bool uncertain = false; // only rows of uncertain outcome: asked under the id it was posted with
+};
+// The bulks to poll (as TWhatsAppMessage::GetNotCompletedBulkId), then the bulks having
+// rows of uncertain outcome and none in progress, created within 15 days, with all their
+// rows, in one statement; each group in the order of its first row.
+QList<PolledBulk> ReadBulksToPoll(const QString& Annee);
 // The parameter holding the time the uncertain bulks were last asked about.
 inline const QString kUncertainCheckParameter = QStringLiteral("PARLO_WHATSAPP_UNCERTAIN_CHECKED_AT");
 // True when the uncertain bulks may be asked about now: their last check is at least
@@ -180,13 +203,18 @@ inline const QString kUncertainCheckParameter = QStringLiteral("PARLO_WHATSAPP_U
 bool TakeUncertainCheckTurn(const QString& Annee, int DelaySeconds);
 // The bulk id to store for messages posted in bulk BulkId that the gateway files under
 // GatewayBulkId: the gateway's when it is a new id no stored message carries, otherwise
-// the posted one (never an empty id).
-QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId);
+// the posted one (never an empty id). The database decides, in one statement: the new id
+// is claimed for the token (ClaimChannel, ClaimToken) only while no row carries it and no
+// other send holds it, so that two sends told the same new id never both move their
+// messages to it; that claim is given up with the token's others, once the messages
+// carry the id. Must be called outside any transaction.
+QString AcceptedBulkId(const QString& Annee, const QString& BulkId, const QString& GatewayBulkId,
+                       const QString& ClaimChannel, const QString& ClaimToken);
 // The gateway says it already holds bulk BulkId: its rows Ids still uncertain count as
 // received ("C", followed by the polls) under AcceptedBulkId(BulkId, GatewayBulkId).
 // Returns their number.
 int SettleReceived(const QString& Annee, const QString& BulkId, const QList<qlonglong>& Ids,
-                   const QString& GatewayBulkId);
+                   const QString& GatewayBulkId, const QString& ClaimChannel, const QString& ClaimToken);
 // Under the claim (ClaimChannel, ClaimToken) of the post's bulk: its rows made uncertain
 // for a post that never left go back to "W". Returns their number.
 int RestoreUntaken(const QString& Annee, const BulkPost& Post, const QString& ClaimChannel, const QString& ClaimToken);

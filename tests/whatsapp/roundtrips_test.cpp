@@ -60,12 +60,16 @@ protected:
         quint64 send = 0;
         quint64 poll = 0;
     };
-    // Sends then polls every waiting bulk of a fresh store of bulks x perBulk messages.
-    Costs costs(int bulks, int perBulk)
+    // Sends then polls every waiting bulk of a fresh store of bulks x perBulk messages;
+    // ownIds: the simulator files the bulks under ids of its own.
+    Costs costs(int bulks, int perBulk, bool ownIds = false)
     {
         test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM whatsapp_message;"));
         sim.reset();
         sim.setWhatsAppBalance(100'000);
+        auto options = sim.options();
+        options.whatsappOwnBulkIds = ownIds;
+        sim.setOptions(options);
         EXPECT_EQ(store(bulks * perBulk, perBulk).size(), bulks);
         Costs c;
         int sent = 0;
@@ -102,6 +106,28 @@ TEST_F(WhatsAppRoundTripsTest, EachBulkCostsAFewStatementsWhateverItsSize)
     const Costs bigger = costs(1, 4 * kPerBulk);
     EXPECT_EQ(bigger.send, one.send);
     EXPECT_EQ(bigger.poll, one.poll);
+}
+
+// Nor does their number: sending 12 bulks takes as many statements as sending one, at most
+// 6 (the settings; the bulks claimed, their rows read, then taken; the answers stored; the
+// claims given up), and polling them at most 3 (the settings, the bulks with their rows, the
+// answers). A gateway filing the bulks under ids of its own costs the send one statement
+// more, whatever their number: the new ids claimed together.
+TEST_F(WhatsAppRoundTripsTest, TwelveBulksCostWhatOneCosts)
+{
+    constexpr int kPerBulk = 100;
+    const Costs one = costs(1, kPerBulk);
+    const Costs twelve = costs(12, kPerBulk);
+    EXPECT_EQ(twelve.send, one.send);
+    EXPECT_EQ(twelve.poll, one.poll);
+    EXPECT_LE(twelve.send, 6u);
+    EXPECT_LE(twelve.poll, 3u);
+
+    const Costs own = costs(12, kPerBulk, true);
+    EXPECT_LE(own.send, twelve.send + 1);
+    EXPECT_EQ(own.poll, twelve.poll);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM whatsapp_message WHERE bulk_id LIKE 'WA-GW-%'")),
+              QStringLiteral("12"));
 }
 
 // Stopped before the third of 12 bulks: two posts, the ten other bulks still waiting (none
@@ -149,6 +175,26 @@ TEST_F(WhatsAppRoundTripsTest, StopBeforeTheThirdBulk)
     EXPECT_EQ(requests("GET", "/status/bulk/"), 2);
     EXPECT_EQ(count("done_at IS NOT NULL"), 2 * kPerBulk);
     EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour arrêtée à votre demande : 2 bloc(s) mis à jour sur 12."));
+}
+
+// The school may give its tables another collation: the bulks are claimed, read, taken,
+// answered and polled all the same, and the claims given up.
+TEST_F(WhatsAppRoundTripsTest, AnotherCollationOfTheMessagesTable)
+{
+    const QString was = scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES WHERE "
+                                              "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'whatsapp_message'"));
+    ASSERT_FALSE(was.isEmpty());
+    for (const char* collation : {"utf8mb4_unicode_ci", "utf8mb4_bin"}) {
+        SCOPED_TRACE(collation);
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("ALTER TABLE whatsapp_message CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;")
+                         .arg(QLatin1String(collation)));
+        costs(3, 2);
+        const Costs own = costs(3, 2, true);
+        EXPECT_LE(own.send, 7u);
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("ALTER TABLE whatsapp_message CONVERT TO CHARACTER SET utf8mb4 COLLATE %1;").arg(was));
 }
 
 } // namespace

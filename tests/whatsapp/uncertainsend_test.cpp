@@ -458,4 +458,89 @@ TEST_F(UncertainSendTest, ASendAnswerKeepsItsMessagesInABulkOfTheirOwn)
     EXPECT_FALSE(dialogs->last().contains(QStringLiteral("/status/bulk/\r\n"))) << dialogs->last().toStdString();
 }
 
+// Two sessions told by the gateway that it holds their bulks under the same new id: the
+// database gives the id to the first one only, even while its messages do not carry it
+// yet; the other's messages stay in their own bulk. Once the first has given its claim up,
+// an id its messages carry is no new id for anyone.
+TEST_F(UncertainSendTest, TwoSessionsToldTheSameNewBulkIdDoNotBothTakeIt)
+{
+    const QStringList bulks = store(6, 2);
+    ASSERT_EQ(bulks.size(), 3);
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE whatsapp_message SET msg_status = 'U';"));
+    const QString channel = QStringLiteral("whatsapp");
+    const QString gateway = QStringLiteral("GW-COMMUN-1");
+    const QList<qlonglong> uncertain = ids(QStringLiteral("U"));
+    // The first session decides, and has not moved its messages yet.
+    EXPECT_EQ(whatsapp::AcceptedBulkId(year, bulks[0], gateway, channel, QStringLiteral("poste-1")), gateway);
+    {
+        // The second session, on a connection of its own, settles its bulk meanwhile.
+        TMainDataModule second;
+        inst->connect(second, year);
+        EXPECT_EQ(whatsapp::SettleReceived(year, bulks[1], uncertain.mid(2, 2), gateway, channel,
+                                           QStringLiteral("poste-2")),
+                  2);
+        test::runSql(YearDatabaseName(year),
+                     QStringLiteral("DELETE FROM send_claim WHERE token = 'poste-2';"));
+    }
+    // The first one then settles its bulk under the id it was given.
+    EXPECT_EQ(whatsapp::SettleReceived(year, bulks[0], uncertain.mid(0, 2), gateway, channel, QStringLiteral("poste-1")),
+              2);
+    EXPECT_EQ(bulkIds(), QStringList({gateway, gateway, bulks[1], bulks[1], bulks[2], bulks[2]}).join(QLatin1Char(',')));
+    EXPECT_EQ(states(), QStringLiteral("C,C,C,C,U,U"));
+    test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM send_claim;"));
+    // The id is in use now: a third bulk told the same keeps its own.
+    EXPECT_EQ(whatsapp::AcceptedBulkId(year, bulks[2], gateway, channel, QStringLiteral("poste-3")), bulks[2]);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+
+    // A send answer stored on its own follows the same rule: an id another session holds is
+    // not taken, a free one is, and its claim is given up afterwards.
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc) "
+                                "VALUES ('whatsapp', 'GW-TENU', 'poste-5', UTC_TIMESTAMP());"));
+    const auto answer = [&](const QString& bulk) {
+        QJsonArray elements;
+        for (const QString& external :
+             scalar(QStringLiteral("SELECT GROUP_CONCAT(external_msg_id ORDER BY id) FROM whatsapp_message "
+                                   "WHERE bulk_id = '%1'").arg(bulks[2]))
+                 .split(QLatin1Char(',')))
+            elements.append(QJsonObject{{"externalmsg_id", external}, {"bulkId", bulk}, {"msg_status", "C"}});
+        return elements;
+    };
+    TWhatsAppMessage::ApplySendResponse(year, bulks[2], answer(QStringLiteral("GW-TENU")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(bulk_id ORDER BY id) FROM whatsapp_message WHERE id > %1")
+                         .arg(uncertain[3])),
+              QStringList({bulks[2], bulks[2]}).join(QLatin1Char(',')));
+    TWhatsAppMessage::ApplySendResponse(year, bulks[2], answer(QStringLiteral("GW-LIBRE")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(bulk_id ORDER BY id) FROM whatsapp_message WHERE id > %1")
+                         .arg(uncertain[3])),
+              QStringLiteral("GW-LIBRE,GW-LIBRE"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(token) FROM send_claim")), QStringLiteral("poste-5"));
+}
+
+// A send takes every bulk's messages out of "W" before its first post. A user who asks,
+// on another workstation, to post again those of a bulk the send has not posted yet sees
+// them posted once, by the send: its answer is stored on them, and no later send posts
+// them again.
+TEST_F(UncertainSendTest, MessagesGivenBackDuringASendArePostedOnce)
+{
+    const QStringList bulks = store(4, 2);
+    ASSERT_EQ(bulks.size(), 2);
+    int calls = 0;
+    whatsapp::SetPostTakenHookForTests([&] {
+        if (++calls != 1)
+            return;
+        EXPECT_EQ(states(), QStringLiteral("U,U,U,U"));
+        TMainDataModule other;
+        inst->connect(other, year);
+        int released = 0;
+        TWhatsAppMessage::ReleaseUnknownForResend(year, ids(QStringLiteral("U")).mid(2), &released);
+        EXPECT_EQ(released, 2);
+    });
+    EXPECT_EQ(SendPendingWhatsAppBulks(year, &bulks), 2);
+    whatsapp::SetPostTakenHookForTests({});
+    EXPECT_EQ(states(), QStringLiteral("C,C,C,C"));
+    EXPECT_EQ(SendPendingWhatsAppBulks(year), 0);
+    EXPECT_EQ(posts(), 2);
+}
+
 } // namespace
