@@ -1,6 +1,7 @@
 #include "ownserver.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -17,6 +18,13 @@ QString MariaDbBinary(const QString& name)
     return found.isEmpty() ? QStandardPaths::findExecutable(name) : found;
 }
 
+QString OwnServer::privateTmp()
+{
+    const QString path = dir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(path);
+    return path;
+}
+
 bool OwnServer::install()
 {
     QProcess p;
@@ -24,7 +32,9 @@ bool OwnServer::install()
     p.start(MariaDbBinary(QStringLiteral("mariadb-install-db")),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data(), QStringLiteral("--user=")
                  + qEnvironmentVariable("USER", QStringLiteral("root")),
-             QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
+             QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db"),
+             // Its own temporary files, never in the /tmp that other servers share.
+             QStringLiteral("--tmpdir=") + privateTmp()});
     if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return true;
     std::fprintf(stderr, "mariadb-install-db: %s\n", p.readAll().constData());
@@ -47,7 +57,8 @@ bool OwnServer::start(const QStringList& extraOptions)
                               QStringLiteral("--socket=") + socket(), QStringLiteral("--pid-file=") + dir.filePath("pid"),
                               QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--skip-name-resolve"),
                               QStringLiteral("--innodb-buffer-pool-size=64M"), QStringLiteral("--max-allowed-packet=64M"),
-                              QStringLiteral("--log-error=") + dir.filePath("server.log")}
+                              QStringLiteral("--log-error=") + dir.filePath("server.log"),
+                              QStringLiteral("--tmpdir=") + privateTmp()}
                       + extraOptions);
     if (!server->waitForStarted())
         return false;

@@ -35,6 +35,8 @@ public:
 private:
     QString data() const { return dir.filePath(QStringLiteral("data")); }
     QString socket() const { return dir.filePath(QStringLiteral("s.sock")); }
+    // A temporary directory of this server alone.
+    QString privateTmp();
 };
 
 } // namespace parlo::test
