@@ -183,8 +183,10 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
 
         if (maySend && !stopped()) {
             if (smsReady) {
+                // The agent sends what the credit covers and logs the rest.
+                const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(s, CreditCheckMode::CoveredOnly);
                 int count = 0;
-                SendCreatedSMS(s, count, progress);
+                SendCreatedSMS(s, count, progress, limit.value_or(SmsSendLimit{}));
                 result.sentBulks += std::max(count, 0);
             }
             if (whatsAppConfigured && !stopped())

@@ -62,8 +62,16 @@ void envoyerLesSmsCrees(TAccueil& w)
         if (!AuthenticateSMSGateway(w))
             return;
         platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
+        // The credit is checked before anything is posted; the user may choose to send
+        // what it covers, everything, or nothing.
+        const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(w, CreditCheckMode::Ask);
+        if (!limit) {
+            platform::dialogs().information(
+                QCoreApplication::translate("TCreditCheck", "Envoi annulé : aucun SMS n'a été transmis."));
+            return;
+        }
         int count = 0;
-        SendCreatedSMS(w, count, busy.progress());
+        SendCreatedSMS(w, count, busy.progress(), *limit);
         platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
                                         + QString::number(count));
     });
