@@ -63,7 +63,7 @@ TRenvoiEchecs LireSmsEchoues(const QString& Annee, const QList<int>& SmsIds)
                        + QStringLiteral(" p ON s.contact_id IS NULL AND p.mat = s.mat_eleve LEFT JOIN ") + table("contact")
                        + QStringLiteral(" c ON c.id = s.contact_id WHERE s.id IN (")
                        + QStringLiteral("?, ").repeated(n - 1)
-                       + QStringLiteral("?) AND s.status_name IN ('E', 'Ex') AND s.doublon = 0 ORDER BY s.id"));
+                       + QStringLiteral("?) AND s.status_name IN ('E', 'Ex') ORDER BY s.id"));
         for (qsizetype i = first; i < first + n; ++i)
             q.addBind(ids.at(i));
         q.exec();
