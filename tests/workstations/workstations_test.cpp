@@ -206,8 +206,10 @@ TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
 
 // "Renvoyer aux échecs" pressed on two workstations at once for the 1,000 failed SMS of
 // a class: the first stops before its commit while the second meets its rows; each failed
-// SMS gets one second chance, to the number the school's records now hold (half of them
-// corrected, half unchanged), and the failed rows stay as they were.
+// SMS gets one second chance, to the number the school's records held (half of them
+// corrected, half unchanged), and the failed rows stay as they were. The corrected numbers
+// are corrected once more while the first waits: the second sends to other numbers, which
+// no other key tells apart, and the failed row's own key alone keeps it out.
 TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
 {
     constexpr int kFailed = 1000;
@@ -239,6 +241,8 @@ TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
     while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
         first->waitForFinished(50);
     ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE personne SET tel = CONCAT('68', SUBSTRING(tel, 3)) "
+                                                        "WHERE mat LIKE 'R%' AND tel LIKE '67%'"));
     auto second = start({QStringLiteral("resend")});
     inst->connect(dm, year);
     auto waiting = [&] {
@@ -264,17 +268,20 @@ TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
     EXPECT_TRUE(b.out.contains(QStringLiteral("Enregistrés: 0 | Précédemment enregistrés: %1").arg(kFailed)))
         << b.out.toStdString();
 
-    // One new SMS per failed one, waiting, with its text, to the current number.
+    // One new SMS per failed one, waiting, with its text, to the number the first read.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NOT NULL")).toInt(), kFailed);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM sms")).toInt(), kFailed);
     EXPECT_EQ(scalar(QStringLiteral(
                          "SELECT COUNT(*) FROM sms r JOIN sms f ON f.id = r.renvoi_de JOIN messages rm ON rm.id = r.msg_id "
-                         "JOIN messages fm ON fm.id = f.msg_id JOIN personne p ON p.mat = r.mat_eleve WHERE "
-                         "r.status_name = 'W' AND rm.sent = '0' AND rm.content = fm.content AND r.`to` = p.tel AND "
+                         "JOIN messages fm ON fm.id = f.msg_id WHERE "
+                         "r.status_name = 'W' AND rm.sent = '0' AND rm.content = fm.content AND "
                          "r.sms_group_id = f.sms_group_id AND r.objet = f.objet AND r.mat_eleve = f.mat_eleve AND "
-                         "r.cle_renvoi = IF(r.`to` = f.`to`, f.id, 0)"))
+                         "r.cle_renvoi = IF(r.`to` = f.`to`, f.id, 0) AND "
+                         "(r.`to` = f.`to` OR r.`to` = CONCAT('67', SUBSTRING(f.`to`, 3)))"))
                   .toInt(),
               kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NOT NULL AND cle_renvoi = 0")).toInt(),
+              kFailed / 2);
     // The failed rows are as they were.
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NULL AND status_name IN ('E', 'Ex') "
                                     "AND status_description = 'Refus' AND message_id LIKE 'MESSAGE-ID-OLD-%'"))
