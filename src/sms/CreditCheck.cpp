@@ -2,6 +2,7 @@
 
 #include "data/UnitParametres.h"
 #include "data/errors.h"
+#include "data/parametersreadonce.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "net/UnitHttpRequestUtils.h"
@@ -95,6 +96,8 @@ qint64 ReadSmsBalance(const SessionState& session)
 std::optional<SmsSendLimit> CheckCreditBeforeSending(SessionState& session, CreditCheckMode Mode)
 {
     platform::DialogService& ui = platform::dialogs();
+    // The parameters it needs are read together, once.
+    const ParametersReadOnce parameters;
     const QList<TWaitingBulk> waiting = WaitingSmsBulks(session.Annee);
     qint64 units = 0;
     for (const TWaitingBulk& bulk : waiting)
