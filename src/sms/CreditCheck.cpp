@@ -22,8 +22,6 @@ namespace parlo {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TCreditCheck", text); }
-
 // The gateway takes only these recipients; the others cost nothing.
 bool acceptedRecipient(const QString& to) { return to.length() == 9 && to.startsWith(QLatin1Char('6')); }
 
@@ -89,7 +87,7 @@ qint64 ReadSmsBalance(const SessionState& session)
     bool ok = false;
     const qint64 balance = smsgateway::ReadBalanceAnswer(r.ResponseData).toLongLong(&ok);
     if (!ok)
-        throw ParloError(tr("Réponse inattendue du serveur : le solde n'est pas un nombre entier."));
+        throw ParloError(QCoreApplication::translate("TCreditCheck", "Réponse inattendue du serveur : le solde n'est pas un nombre entier."));
     return balance;
 }
 
@@ -110,13 +108,13 @@ std::optional<SmsSendLimit> CheckCreditBeforeSending(SessionState& session, Cred
         balance = ReadSmsBalance(session);
     } catch (const ParloError& e) {
         // The credit cannot be known: the gateway refuses by itself what it does not cover.
-        const QString text = tr("Le solde du compte d'envoi des SMS n'a pas pu être lu avant l'envoi :") + QStringLiteral("\r\n")
+        const QString text = QCoreApplication::translate("TCreditCheck", "Le solde du compte d'envoi des SMS n'a pas pu être lu avant l'envoi :") + QStringLiteral("\r\n")
             + e.message();
         if (Mode == CreditCheckMode::CoveredOnly) {
-            ui.warning(text + QStringLiteral("\r\n") + tr("Les SMS en attente sont envoyés sans vérification du solde."));
+            ui.warning(text + QStringLiteral("\r\n") + QCoreApplication::translate("TCreditCheck", "Les SMS en attente sont envoyés sans vérification du solde."));
             return SmsSendLimit{};
         }
-        if (ui.question(text + QStringLiteral("\r\n\r\n") + tr("Envoyer quand même les SMS en attente ?"),
+        if (ui.question(text + QStringLiteral("\r\n\r\n") + QCoreApplication::translate("TCreditCheck", "Envoyer quand même les SMS en attente ?"),
                         platform::QuestionButtons::YesNo, platform::QuestionDefault::Negative)
             != platform::DialogButton::Yes)
             return std::nullopt;
@@ -126,23 +124,23 @@ std::optional<SmsSendLimit> CheckCreditBeforeSending(SessionState& session, Cred
         return SmsSendLimit{};
     const TCreditCover cover = CoveredBy(waiting, balance);
     const QString shortfall =
-        tr("Le solde du compte d'envoi (%1 SMS) ne couvre pas les %2 unité(s) SMS en attente dans %3 bloc(s).")
+        QCoreApplication::translate("TCreditCheck", "Le solde du compte d'envoi (%1 SMS) ne couvre pas les %2 unité(s) SMS en attente dans %3 bloc(s).")
             .arg(balance)
             .arg(units)
             .arg(waiting.size());
-    const QString covered = tr("Le solde couvre les %1 bloc(s) les plus anciens (%2 unité(s) SMS).").arg(cover.Bulks).arg(cover.Units);
+    const QString covered = QCoreApplication::translate("TCreditCheck", "Le solde couvre les %1 bloc(s) les plus anciens (%2 unité(s) SMS).").arg(cover.Bulks).arg(cover.Units);
     if (Mode == CreditCheckMode::CoveredOnly) {
         ui.warning(shortfall + QStringLiteral("\r\n") + covered + QStringLiteral("\r\n")
-                   + tr("Seuls ces blocs sont envoyés ; les %1 autre(s) (%2 unité(s) SMS) restent en attente.")
+                   + QCoreApplication::translate("TCreditCheck", "Seuls ces blocs sont envoyés ; les %1 autre(s) (%2 unité(s) SMS) restent en attente.")
                          .arg(waiting.size() - cover.Bulks)
                          .arg(units - cover.Units));
         return SmsSendLimit{balance};
     }
     const platform::DialogButton answer = ui.question(
         shortfall + QStringLiteral("\r\n") + covered + QStringLiteral("\r\n\r\n")
-            + tr("Oui : envoyer ce que le solde couvre, les blocs les plus anciens d'abord.") + QStringLiteral("\r\n")
-            + tr("Non : tout envoyer quand même (le serveur refusera ce que le solde ne couvre pas).")
-            + QStringLiteral("\r\n") + tr("Annuler : ne rien envoyer."),
+            + QCoreApplication::translate("TCreditCheck", "Oui : envoyer ce que le solde couvre, les blocs les plus anciens d'abord.") + QStringLiteral("\r\n")
+            + QCoreApplication::translate("TCreditCheck", "Non : tout envoyer quand même (le serveur refusera ce que le solde ne couvre pas).")
+            + QStringLiteral("\r\n") + QCoreApplication::translate("TCreditCheck", "Annuler : ne rien envoyer."),
         platform::QuestionButtons::YesNoCancel, platform::QuestionDefault::Affirmative);
     if (answer == platform::DialogButton::Yes)
         return SmsSendLimit{balance};

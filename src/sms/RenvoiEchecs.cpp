@@ -18,8 +18,6 @@ namespace parlo {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TRenvoiEchecs", text); }
-
 // Ids per statement: far under the server's placeholder limit.
 constexpr qsizetype kIdsPerStatement = 5000;
 
@@ -89,16 +87,16 @@ TRenvoiEchecs LireSmsEchoues(const QString& Annee, const QList<int>& SmsIds)
 
 QString RenvoiConfirmationText(const TRenvoiEchecs& Renvoi)
 {
-    QString text = tr("%1 SMS en échec seront renvoyés (%2 unité(s) SMS), chacun au numéro que le dossier de la "
+    QString text = QCoreApplication::translate("TRenvoiEchecs", "%1 SMS en échec seront renvoyés (%2 unité(s) SMS), chacun au numéro que le dossier de la "
                       "personne porte aujourd'hui.")
                        .arg(Renvoi.ARenvoyer())
                        .arg(Renvoi.Unites());
     const int already = static_cast<int>(Renvoi.Echecs.size()) - Renvoi.ARenvoyer();
     if (already > 0)
-        text += QStringLiteral("\r\n") + tr("%1 SMS de la sélection ont déjà été renvoyés une fois : ils ne le seront pas à nouveau.").arg(already);
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TRenvoiEchecs", "%1 SMS de la sélection ont déjà été renvoyés une fois : ils ne le seront pas à nouveau.").arg(already);
     if (Renvoi.Ignores > 0)
-        text += QStringLiteral("\r\n") + tr("%1 SMS de la sélection ne sont pas en échec : ils sont laissés de côté.").arg(Renvoi.Ignores);
-    return text + QStringLiteral("\r\n\r\n") + tr("Voulez-vous renvoyer ces SMS ?");
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TRenvoiEchecs", "%1 SMS de la sélection ne sont pas en échec : ils sont laissés de côté.").arg(Renvoi.Ignores);
+    return text + QStringLiteral("\r\n\r\n") + QCoreApplication::translate("TRenvoiEchecs", "Voulez-vous renvoyer ces SMS ?");
 }
 
 bool RenvoyerAuxEchecs(const QString& Annee, const QList<int>& SmsIds, const TaskProgress& Progress)
@@ -114,11 +112,11 @@ bool RenvoyerAuxEchecs(const QString& Annee, const QList<int>& SmsIds, const Tas
         return false;
     }
     if (renvoi.Echecs.isEmpty()) {
-        ui.warning(tr("Aucun SMS en échec (Erreur de transmission ou Expiré) dans la sélection."));
+        ui.warning(QCoreApplication::translate("TRenvoiEchecs", "Aucun SMS en échec (Erreur de transmission ou Expiré) dans la sélection."));
         return false;
     }
     if (renvoi.ARenvoyer() == 0) {
-        ui.warning(tr("Les SMS en échec de la sélection ont déjà été renvoyés une fois."));
+        ui.warning(QCoreApplication::translate("TRenvoiEchecs", "Les SMS en échec de la sélection ont déjà été renvoyés une fois."));
         return false;
     }
     if (!ui.confirm(RenvoiConfirmationText(renvoi)))
@@ -144,7 +142,7 @@ bool RenvoyerAuxEchecs(const QString& Annee, const QList<int>& SmsIds, const Tas
                 if (!campaign)
                     campaign = TSmsGroup::FindById(Annee, key.first);
                 if (!campaign)
-                    throw ParloError(tr("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré."));
+                    throw ParloError(QCoreApplication::translate("TRenvoiEchecs", "La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré."));
                 const QList<const TSmsEchoue*>& members = groups.value(key);
                 QList<TSmsRecipient> recipients;
                 for (const TSmsEchoue* e : members)

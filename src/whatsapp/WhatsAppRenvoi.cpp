@@ -20,8 +20,6 @@ namespace parlo {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("TWhatsAppRenvoi", text); }
-
 constexpr qsizetype kIdsPerStatement = 5000;
 
 QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
@@ -193,15 +191,15 @@ TWhatsAppRenvoiResult StoreWhatsAppRenvois(const QString& Annee, const QList<TWh
 
 QString WhatsAppRenvoiConfirmationText(const TWhatsAppEchecs& Echecs)
 {
-    QString text = tr("%1 message(s) WhatsApp en erreur seront renvoyes une fois, avec le meme modele et les memes "
+    QString text = QCoreApplication::translate("TWhatsAppRenvoi", "%1 message(s) WhatsApp en erreur seront renvoyes une fois, avec le meme modele et les memes "
                       "parametres, au numero que le dossier de la personne porte aujourd'hui.")
                        .arg(Echecs.ARenvoyer());
     const int already = static_cast<int>(Echecs.Echecs.size()) - Echecs.ARenvoyer();
     if (already > 0)
-        text += QStringLiteral("\r\n") + tr("%1 message(s) de la selection ont deja ete renvoyes une fois : ils ne le seront pas a nouveau.").arg(already);
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TWhatsAppRenvoi", "%1 message(s) de la selection ont deja ete renvoyes une fois : ils ne le seront pas a nouveau.").arg(already);
     if (Echecs.Ignores > 0)
-        text += QStringLiteral("\r\n") + tr("%1 message(s) de la selection ne sont pas en erreur : ils sont laisses de cote.").arg(Echecs.Ignores);
-    return text + QStringLiteral("\r\n\r\n") + tr("Voulez-vous renvoyer ces messages ?");
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TWhatsAppRenvoi", "%1 message(s) de la selection ne sont pas en erreur : ils sont laisses de cote.").arg(Echecs.Ignores);
+    return text + QStringLiteral("\r\n\r\n") + QCoreApplication::translate("TWhatsAppRenvoi", "Voulez-vous renvoyer ces messages ?");
 }
 
 int RenvoyerWhatsAppEchecs(const QString& Annee, const QList<qlonglong>& Ids, const TaskProgress& Progress)
@@ -211,24 +209,24 @@ int RenvoyerWhatsAppEchecs(const QString& Annee, const QList<qlonglong>& Ids, co
         return 0;
     const TWhatsAppEchecs echecs = LireWhatsAppEchoues(Annee, Ids);
     if (echecs.Echecs.isEmpty()) {
-        ui.warning(tr("Aucun message en erreur dans la selection."));
+        ui.warning(QCoreApplication::translate("TWhatsAppRenvoi", "Aucun message en erreur dans la selection."));
         return 0;
     }
     if (echecs.ARenvoyer() == 0) {
-        ui.warning(tr("Les messages en erreur de la selection ont deja ete renvoyes une fois."));
+        ui.warning(QCoreApplication::translate("TWhatsAppRenvoi", "Les messages en erreur de la selection ont deja ete renvoyes une fois."));
         return 0;
     }
     if (!ui.confirm(WhatsAppRenvoiConfirmationText(echecs)))
         return 0;
     const TWhatsAppRenvoiResult result = StoreWhatsAppRenvois(Annee, echecs.Echecs, GetWhatsAppMaxMessagesPerBulk(Annee));
     const int sent = result.BulkIds.isEmpty() ? 0 : SendPendingWhatsAppBulks(Annee, &result.BulkIds, Progress);
-    QString text = tr("%1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : %2.")
+    QString text = QCoreApplication::translate("TWhatsAppRenvoi", "%1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : %2.")
                        .arg(result.Stored)
                        .arg(std::max(sent, 0));
     if (result.Previous > 0)
-        text += QStringLiteral("\r\n") + tr("Deja renvoyes une fois : %1").arg(result.Previous);
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TWhatsAppRenvoi", "Deja renvoyes une fois : %1").arg(result.Previous);
     if (result.Absent > 0)
-        text += QStringLiteral("\r\n") + tr("Numeros absents : %1").arg(result.Absent);
+        text += QStringLiteral("\r\n") + QCoreApplication::translate("TWhatsAppRenvoi", "Numeros absents : %1").arg(result.Absent);
     ui.information(text);
     return result.Stored;
 }
