@@ -404,6 +404,13 @@ QList<int> TFormListeSMS::SelectedIds() const
             rows.append(index.row());
     std::sort(rows.begin(), rows.end());
     QList<int> ids;
+    // Every row shown selected (Ctrl+A) stands for the whole list, also the rows the grid
+    // has not fetched yet.
+    if (!rows.isEmpty() && rows.size() == m_model->rowCount() && m_model->TotalCount() > m_model->rowCount()) {
+        for (const QVariant& id : m_model->Values(QStringLiteral("id")))
+            ids.append(id.toInt());
+        return ids;
+    }
     for (const int row : std::as_const(rows))
         ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
     return ids;

@@ -126,7 +126,8 @@ public:
     // "Renvoyer aux échecs": the failed SMS among the selected rows go once more, to the
     // persons' current numbers; the list reloads.
     void BitBtnRenvoyerEchecsClick();
-    // The ids of the selected rows, in the grid's order.
+    // The ids of the selected rows, in the grid's order; when every row shown is selected,
+    // those of the whole list.
     QList<int> SelectedIds() const;
     void BitBtnFermerClick();
 

@@ -633,3 +633,50 @@ TEST_F(ListeMessageTest, RenvoyerAuxEchecsSendsEachFailedSmsOnceToTheCurrentNumb
               QStringList{QStringLiteral("699100002|2|0")});
     EXPECT_FALSE(dm->InTransaction());
 }
+
+// The 1,000 failed SMS of a class, the list narrowed to the class and to the failed state
+// and wholly selected (the grid has fetched only its first rows): each goes once more.
+TEST_F(ListeMessageTest, RenvoyerAuxEchecsOnTheThousandFailedSmsOfAClass)
+{
+    constexpr int kFailed = 1000;
+    QStringList personnes, eleves, messages, sms;
+    for (int i = 0; i < kFailed; ++i) {
+        const QString mat = QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0'));
+        personnes.append(QStringLiteral("('%1', 'NOM', 'Eleve %2', '67%3')").arg(mat).arg(i).arg(i, 7, 10, QLatin1Char('0')));
+        eleves.append(QStringLiteral("('%1', '5A')").arg(mat));
+        messages.append(QStringLiteral("('F%1', 'Conseil de classe', '1')").arg(i));
+        sms.append(QStringLiteral("(13, 1, '%1', 'Conseil', NOW(), '6%2', 'BULK-F', 'MESSAGE-ID-F%3', 'F%3', 'E')")
+                       .arg(mat)
+                       .arg(i, 8, 10, QLatin1Char('0'))
+                       .arg(i));
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO personne (mat, nom, pnom, tel) VALUES ") + personnes.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO eleve (mat, idclasse) VALUES ") + eleves.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO messages (id, content, sent) VALUES ") + messages.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `to`, "
+                                      "bulk_id, message_id, msg_id, status_name) VALUES ")
+                     + sms.join(QLatin1Char(',')) + QLatin1Char(';'));
+    const auto restore = qScopeGuard([&] {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM eleve WHERE mat LIKE 'F%';"
+                                                            "DELETE FROM personne WHERE mat LIKE 'F%';"));
+    });
+    auto form = studentList();
+    choose(form->ComboBoxClasse, QStringLiteral("5e A"));
+    choose(form->ComboBoxStatut, QStringLiteral("Erreur de transmission"));
+    ASSERT_EQ(form->Model()->TotalCount(), kFailed);
+    ASSERT_LT(form->Model()->rowCount(), kFailed);
+    form->DBGrid1->selectAll();
+    dialogs->clear();
+    form->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"))->click();
+    ASSERT_GE(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown.at(0).text.startsWith(
+        QStringLiteral("1000 SMS en échec seront renvoyés (1000 unité(s) SMS)")))
+        << dialogs->shown.at(0).text.toStdString();
+    EXPECT_TRUE(dialogs->shown.at(1).text.startsWith(QStringLiteral("Enregistrés: 1000\r\nPrécédemment enregistrés: 0")))
+        << dialogs->shown.at(1).text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms r JOIN personne p ON p.mat = r.mat_eleve "
+                                    "WHERE r.renvoi_de IS NOT NULL AND r.`to` = p.tel AND r.status_name = 'W'")),
+              QStringList{QString::number(kFailed)});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM sms")), QStringList{QString::number(kFailed)});
+}
