@@ -9,6 +9,7 @@
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
+#include "platform/translation.h"
 #include "sms/ListeMessageQuery.h"
 #include "support/installation.h"
 #include "support/testenv.h"
@@ -679,4 +680,20 @@ TEST_F(ListeMessageTest, RenvoyerAuxEchecsOnTheThousandFailedSmsOfAClass)
                                     "WHERE r.renvoi_de IS NOT NULL AND r.`to` = p.tel AND r.status_name = 'W'")),
               QStringList{QString::number(kFailed)});
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM sms")), QStringList{QString::number(kFailed)});
+}
+
+// In English, the button and the confirmation come from the program's English catalogue.
+TEST_F(ListeMessageTest, RenvoyerAuxEchecsSpeaksEnglish)
+{
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    const auto french = qScopeGuard([] { platform::InstallLanguage(platform::Language::French); });
+    auto form = studentList();
+    QPushButton* button = form->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Resend the failed"));
+    selectId(*form, 3);
+    dialogs->answers.push_back(DialogButton::No);
+    button->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("1 failed SMS will be sent again (1 SMS unit(s)), each to the number the "
+                                              "person's record holds today.\r\n\r\nDo you want to send these SMS again?"));
 }
