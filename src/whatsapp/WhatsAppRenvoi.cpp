@@ -22,6 +22,12 @@ namespace {
 
 constexpr qsizetype kIdsPerStatement = 5000;
 
+std::function<void()>& storeHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
 
 // The failed rows among Ids already given their second chance.
@@ -43,6 +49,8 @@ QSet<qlonglong> alreadyResent(const QSqlDatabase& db, const QString& Annee, cons
 }
 
 } // namespace
+
+void SetWhatsAppRenvoiHookForTests(std::function<void()> Hook) { storeHook() = std::move(Hook); }
 
 int TWhatsAppEchecs::ARenvoyer() const
 {
@@ -175,6 +183,8 @@ TWhatsAppRenvoiResult StoreWhatsAppRenvois(const QString& Annee, const QList<TWh
             RetryOnDeadlock([&] {
                 TransactionGuard transaction(dm);
                 sms::InsertRows(db, table, columns, values, limits);
+                if (storeHook())
+                    storeHook()();
                 transaction.commit();
             });
         } catch (const DatabaseError& e) {

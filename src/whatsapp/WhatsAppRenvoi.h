@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace parlo {
 
@@ -46,6 +47,10 @@ struct TWhatsAppRenvoiResult {
 // Stores one new message per failed message not yet resent, in bulks of MaxPerBulk, in
 // one transaction (run again with new ids when another workstation's save meets it).
 TWhatsAppRenvoiResult StoreWhatsAppRenvois(const QString& Annee, const QList<TWhatsAppEchoue>& Echecs, int MaxPerBulk);
+
+// Test seam: called inside StoreWhatsAppRenvois' transaction, once its rows are inserted
+// and before its commit (empty: nothing).
+void SetWhatsAppRenvoiHookForTests(std::function<void()> Hook);
 
 // The confirmation's text.
 QString WhatsAppRenvoiConfirmationText(const TWhatsAppEchecs& Echecs);

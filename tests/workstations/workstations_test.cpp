@@ -296,6 +296,67 @@ TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt(), 2 * kFailed);
 }
 
+// The WhatsApp status list's "Renvoyer aux echecs" on two workstations at once for 1,000
+// failed messages: the first stops before its commit while the second meets its rows;
+// each failed message gets one new message, sent once.
+TEST_F(Workstations, TwoResendingTheSameFailedWhatsAppMessagesAtOnceResendEachOnce)
+{
+    constexpr int kFailed = 1000;
+    QStringList personnes, rows;
+    for (int i = 0; i < kFailed; ++i) {
+        const QString mat = QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0'));
+        personnes.append(QStringLiteral("('%1', 'Nom %2', '67%3')").arg(mat).arg(i).arg(i, 7, 10, QLatin1Char('0')));
+        rows.append(QStringLiteral("('%1', '6%2', 'tovia_student_absent', '[\"Nom %3\",\"12/03/2025\",\"Lycee\"]', "
+                                   "'absence-2025-03-12', 'WA-BULK-OLD', 'WA-MSG-OLD-%3', 'E', 1, NOW())")
+                        .arg(mat)
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .arg(i));
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ") + personnes.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, template_params, "
+                                      "occasion_ref, bulk_id, external_msg_id, msg_status, cle_occasion, created_at) VALUES ")
+                     + rows.join(QLatin1Char(',')) + QLatin1Char(';'));
+    QTemporaryDir dir;
+    const QString pause = dir.filePath(QStringLiteral("go"));
+    auto first = start({QStringLiteral("wa-resend"), QStringLiteral("--pause"), pause});
+    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
+        first->waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+    auto second = start({QStringLiteral("wa-resend")});
+    inst->connect(dm, year);
+    auto waiting = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
+                                     "STATE IN ('User lock', 'Update', 'update')"))
+                   .toInt()
+            > 0;
+    };
+    while (!waiting() && second->state() == QProcess::Running)
+        second->waitForFinished(50);
+    QFile(pause).open(QIODevice::WriteOnly);
+    const Finished a = finish(std::move(first));
+    const Finished b = finish(std::move(second));
+    EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
+    EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
+    EXPECT_TRUE(a.out.contains(QStringLiteral("[wa-resent] stored=%1").arg(kFailed))) << a.out.toStdString();
+    EXPECT_TRUE(b.out.contains(QStringLiteral("[wa-resent] stored=0"))) << b.out.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE renvoi_de IS NOT NULL")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM whatsapp_message")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message r JOIN whatsapp_message f ON f.id = r.renvoi_de "
+                                    "JOIN personne p ON p.mat = r.mat_eleve WHERE r.`to` = p.tel AND "
+                                    "r.template_params = f.template_params AND r.cle_occasion IS NULL AND "
+                                    "r.msg_status <> 'W'"))
+                  .toInt(),
+              kFailed);
+    // Each new message reached the gateway once.
+    int posted = 0;
+    for (const auto& r : sim->requestLog())
+        if (r.method == QLatin1String("POST") && r.path.endsWith(QLatin1String("/whatsapp/send")))
+            posted += static_cast<int>(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("messages")).toArray().size());
+    EXPECT_EQ(posted, kFailed);
+}
+
 // Two workstations sending the same waiting WhatsApp bulks at once: each bulk is claimed by
 // one of them, so the gateway receives each once and refuses no copy.
 TEST_F(Workstations, TwoSendingTheSameWhatsAppBulksPostEachOnce)
