@@ -105,47 +105,47 @@
 <context>
     <name>TWhatsAppRenvoi</name>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="194"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="204"/>
         <source>%1 message(s) WhatsApp en erreur seront renvoyes une fois, avec le meme modele et les memes parametres, au numero que le dossier de la personne porte aujourd&apos;hui.</source>
         <translation>%1 failed WhatsApp message(s) will be sent again once, with the same template and parameters, to the number the person&apos;s record holds today.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="199"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="209"/>
         <source>%1 message(s) de la selection ont deja ete renvoyes une fois : ils ne le seront pas a nouveau.</source>
         <translation>%1 message(s) of the selection were already sent again once: they will not be sent again.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="201"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="211"/>
         <source>%1 message(s) de la selection ne sont pas en erreur : ils sont laisses de cote.</source>
         <translation>%1 message(s) of the selection did not fail: they are left aside.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="202"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="212"/>
         <source>Voulez-vous renvoyer ces messages ?</source>
         <translation>Do you want to send these messages again?</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="212"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="222"/>
         <source>Aucun message en erreur dans la selection.</source>
         <translation>No failed message in the selection.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="216"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="226"/>
         <source>Les messages en erreur de la selection ont deja ete renvoyes une fois.</source>
         <translation>The failed messages of the selection were already sent again once.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="223"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="233"/>
         <source>%1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : %2.</source>
         <translation>%1 message(s) sent again; bulks accepted by the server: %2.</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="227"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="237"/>
         <source>Deja renvoyes une fois : %1</source>
         <translation>Already sent again once: %1</translation>
     </message>
     <message>
-        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="229"/>
+        <location filename="../src/whatsapp/WhatsAppRenvoi.cpp" line="239"/>
         <source>Numeros absents : %1</source>
         <translation>Missing numbers: %1</translation>
     </message>
@@ -163,7 +163,7 @@
         <translation>Sends the selected failed SMS once more, to each person&apos;s current number</translation>
     </message>
     <message>
-        <location filename="../src/admin/ListeSMSCommun.cpp" line="421"/>
+        <location filename="../src/admin/ListeSMSCommun.cpp" line="428"/>
         <source>Renvoi des SMS en échec en cours...</source>
         <translation>Sending the failed SMS again...</translation>
     </message>
