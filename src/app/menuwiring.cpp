@@ -14,6 +14,7 @@
 #include "admin/UnitListingSMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
+#include "whatsapp/WhatsAppCreditCheck.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/forms/WhatsAppScreens.h"
 #include "app/AideU.h"
@@ -143,7 +144,14 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
             GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
-            whatsapp::MenuSendPending(w.Annee, busy.progress());
+            // The credit is checked before anything is posted.
+            const TWhatsAppSendChoice choice = CheckWhatsAppCreditBeforeSending(w.Annee, CreditCheckMode::Ask);
+            if (!choice.Send) {
+                platform::dialogs().information(QCoreApplication::translate(
+                    "TWhatsAppCreditCheck", "Envoi annule : aucun message WhatsApp n'a ete transmis."));
+                return;
+            }
+            whatsapp::MenuSendPending(w.Annee, busy.progress(), choice.Bulks());
         });
     });
     accueil.setMenuHandler(QStringLiteral("ConsulterltatdesmessagesWhatsApp1"), [](TAccueil& w) {
