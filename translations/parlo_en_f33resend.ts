@@ -54,7 +54,7 @@
         <translation>Cancel: send nothing.</translation>
     </message>
     <message>
-        <location filename="../src/app/menuwiring.cpp" line="70"/>
+        <location filename="../src/app/menuwiring.cpp" line="71"/>
         <source>Envoi annulé : aucun SMS n&apos;a été transmis.</source>
         <translation>Sending cancelled: no SMS was transmitted.</translation>
     </message>
@@ -100,6 +100,50 @@
         <location filename="../src/sms/RenvoiEchecs.cpp" line="145"/>
         <source>La campagne de ces SMS a été supprimée entre-temps : aucun SMS n&apos;a été enregistré.</source>
         <translation>The campaign of these SMS was deleted meanwhile: no SMS was stored.</translation>
+    </message>
+</context>
+<context>
+    <name>TWhatsAppCreditCheck</name>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="38"/>
+        <source>Le solde WhatsApp n&apos;a pas pu etre lu avant l&apos;envoi.</source>
+        <translation>The WhatsApp balance could not be read before sending.</translation>
+    </message>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="42"/>
+        <source>Les messages en attente sont envoyes sans verification du solde.</source>
+        <translation>The waiting messages are sent without checking the balance.</translation>
+    </message>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="47"/>
+        <source>Envoyer quand meme les messages en attente ?</source>
+        <translation>Send the waiting messages anyway?</translation>
+    </message>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="60"/>
+        <source>Le solde WhatsApp (%1 message(s)) ne couvre pas les %2 message(s) en attente dans %3 lot(s).<byte value="xd"/>
+Le solde couvre les %4 lot(s) les plus anciens (%5 message(s)).</source>
+        <translation>The WhatsApp balance (%1 message(s)) does not cover the %2 message(s) waiting in %3 bulk(s).<byte value="xd"/>
+The balance covers the %4 oldest bulk(s) (%5 message(s)).</translation>
+    </message>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="70"/>
+        <source>Seuls ces lots sont envoyes ; les %1 autre(s) (%2 message(s)) restent en attente.</source>
+        <translation>Only these bulks are sent; the %1 other(s) (%2 message(s)) keep waiting.</translation>
+    </message>
+    <message>
+        <location filename="../src/whatsapp/WhatsAppCreditCheck.cpp" line="80"/>
+        <source>Oui : envoyer ce que le solde couvre, les lots les plus anciens d&apos;abord.<byte value="xd"/>
+Non : tout envoyer quand meme (le serveur refusera ce que le solde ne couvre pas).<byte value="xd"/>
+Annuler : ne rien envoyer.</source>
+        <translation>Yes: send what the balance covers, the oldest bulks first.<byte value="xd"/>
+No: send everything anyway (the server will refuse what the balance does not cover).<byte value="xd"/>
+Cancel: send nothing.</translation>
+    </message>
+    <message>
+        <location filename="../src/app/menuwiring.cpp" line="150"/>
+        <source>Envoi annule : aucun message WhatsApp n&apos;a ete transmis.</source>
+        <translation>Sending cancelled: no WhatsApp message was transmitted.</translation>
     </message>
 </context>
 <context>
