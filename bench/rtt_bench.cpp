@@ -28,6 +28,7 @@
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "gatewaysimulator.h"
+#include "sms/CreditCheck.h"
 #include "sms/GenerationSMS.h"
 #include "sms/ListeMessageQuery.h"
 #include "sms/MessageLibre.h"
@@ -157,7 +158,11 @@ std::map<QString, Figure> runActions(const QString& port, const bench::DelayRela
     figures["send_12"] = meter.measure([&] {
         if (!AuthenticateSMSGateway(session))
             throw std::runtime_error("the gateway refused the login");
-        SendCreatedSMS(session, sent);
+        // As the menu command: the credit is checked before anything is posted.
+        const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(session, CreditCheckMode::Ask);
+        if (!limit)
+            throw std::runtime_error("the credit check stopped the send");
+        SendCreatedSMS(session, sent, {}, *limit);
     });
     if (sent <= 0)
         throw std::runtime_error("no bulk sent");

@@ -539,6 +539,10 @@ CREATE TABLE messages (
 -- doublon, in this table and in the others that have it: 0 for every row this program
 -- stores; the row's own id for a row that an older database held as a second copy of a
 -- key (kept by the upgrade, db/upgrade), which so stays outside the unique keys.
+--
+-- renvoi_de: the failed SMS this one sends again (one such SMS per failed one);
+-- cle_renvoi: that SMS's id when sent again to the same number, else 0, so that it
+-- stands apart from the failed one in the key of one SMS per person and number.
 CREATE TABLE sms (
   id                 INT           NOT NULL AUTO_INCREMENT,
   subscription_id    INT           NULL,
@@ -574,9 +578,12 @@ CREATE TABLE sms (
   error_permanent    CHAR(1)       NULL,
   error_description  VARCHAR(1000) NULL,
   doublon            INT           NOT NULL DEFAULT 0,
+  renvoi_de          INT           NULL,
+  cle_renvoi         INT           NOT NULL DEFAULT 0,
   PRIMARY KEY (id),
-  UNIQUE KEY uq_sms_eleve (sms_group_id, mat_eleve, `to`, doublon),
-  UNIQUE KEY uq_sms_contact (sms_group_id, contact_id, `to`, doublon),
+  UNIQUE KEY uq_sms_eleve (sms_group_id, mat_eleve, `to`, doublon, cle_renvoi),
+  UNIQUE KEY uq_sms_contact (sms_group_id, contact_id, `to`, doublon, cle_renvoi),
+  UNIQUE KEY uq_sms_renvoi (renvoi_de),
   UNIQUE KEY uq_sms_message_id (message_id, doublon),
   KEY idx_sms_message_id (message_id),
   KEY idx_sms_bulk_id (bulk_id, status_name),
@@ -703,8 +710,10 @@ CREATE TABLE whatsapp_message (
   done_at         DATETIME     NULL,
   cle_occasion    TINYINT      NULL,
   doublon         INT          NOT NULL DEFAULT 0,
+  renvoi_de       INT          NULL,
   PRIMARY KEY (id),
   UNIQUE KEY uq_whatsapp_message_occasion (occasion_ref, `to`, cle_occasion),
+  UNIQUE KEY uq_whatsapp_message_renvoi (renvoi_de),
   UNIQUE KEY uq_whatsapp_message_external (external_msg_id, doublon),
   KEY idx_whatsapp_message_occasion_to (occasion_ref, `to`),
   KEY idx_whatsapp_message_external_msg_id (external_msg_id),

@@ -9,7 +9,9 @@
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
+#include "sms/RenvoiEchecs.h"
 #include "sms/SmsStatus.h"
+#include "ui/ProgressWindow.h"
 #include "ui/CsvExport.h"
 
 #include <QButtonGroup>
@@ -25,7 +27,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace parlo {
 
@@ -224,13 +229,16 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     BitBtnSupprimer = makeButton("BitBtnSupprimer", QStringLiteral("Supprimer"));
     BitBtnDetails = makeButton("BitBtnDetails", QStringLiteral("Details"));
     BitBtnToutSupprimer = makeButton("BitBtnToutSupprimer", QStringLiteral("Tout Supprimer"));
+    BitBtnRenvoyerEchecs = makeButton("BitBtnRenvoyerEchecs", tr("Renvoyer aux échecs"));
+    BitBtnRenvoyerEchecs->setToolTip(tr("Renvoie une fois les SMS en échec sélectionnés, au numéro actuel de chaque personne"));
     BitBtnExporter = makeButton("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
     BitBtnFermer = makeButton("BitBtnFermer", QStringLiteral("Fermer"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelNombre);
     bottom->addStretch();
-    for (QPushButton* b : {BitBtnNouveau, BitBtnSupprimer, BitBtnDetails, BitBtnToutSupprimer, BitBtnExporter, BitBtnFermer})
+    for (QPushButton* b : {BitBtnNouveau, BitBtnSupprimer, BitBtnDetails, BitBtnToutSupprimer, BitBtnRenvoyerEchecs,
+                           BitBtnExporter, BitBtnFermer})
         bottom->addWidget(b);
 
     auto* layout = new QVBoxLayout(this);
@@ -254,6 +262,7 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnSupprimerClick);
     connect(BitBtnDetails, &QPushButton::clicked, this, &TFormListeSMS::BitBtnDetailsClick);
     connect(BitBtnToutSupprimer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnToutSupprimerClick);
+    connect(BitBtnRenvoyerEchecs, &QPushButton::clicked, this, &TFormListeSMS::BitBtnRenvoyerEchecsClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
             [this] { ExportGridToCsv(this, DBGrid1, DetailsEleve() ? QStringLiteral("SMS-eleves") : QStringLiteral("SMS-personnel")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnFermerClick);
@@ -385,6 +394,41 @@ void TFormListeSMS::BitBtnDetailsClick()
     details.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Détails du message"));
     details.Remplir(m_model->Record(CurrentRow()), DetailsEleve());
     details.exec();
+}
+
+QList<int> TFormListeSMS::SelectedIds() const
+{
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = DBGrid1->selectionModel())
+        for (const QModelIndex& index : selection->selectedRows())
+            rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    QList<int> ids;
+    // Every row shown selected (Ctrl+A) stands for the whole list, also the rows the grid
+    // has not fetched yet.
+    if (!rows.isEmpty() && rows.size() == m_model->rowCount() && m_model->TotalCount() > m_model->rowCount()) {
+        for (const QVariant& id : m_model->Values(QStringLiteral("id")))
+            ids.append(id.toInt());
+        return ids;
+    }
+    for (const int row : std::as_const(rows))
+        ids.append(m_model->Record(row).value(QStringLiteral("id")).toInt());
+    return ids;
+}
+
+void TFormListeSMS::BitBtnRenvoyerEchecsClick()
+{
+    const QList<int> ids = SelectedIds();
+    if (ids.isEmpty()) {
+        PlayFailureSound();
+        platform::dialogs().warning(QStringLiteral("Aucun message sélectionné."));
+        return;
+    }
+    {
+        TProgressWindow progress(this, QStringLiteral("ProgressDialogRenvoi"), tr("Renvoi des SMS en échec en cours..."));
+        RenvoyerAuxEchecs(Annee, ids, progress.callback());
+    }
+    RefreshList();
 }
 
 void TFormListeSMS::BitBtnFermerClick() { reject(); }

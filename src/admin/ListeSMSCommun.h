@@ -87,6 +87,7 @@ public:
     QPushButton* BitBtnSupprimer = nullptr;
     QPushButton* BitBtnDetails = nullptr;
     QPushButton* BitBtnToutSupprimer = nullptr;
+    QPushButton* BitBtnRenvoyerEchecs = nullptr; // a second chance for the failed SMS selected
     QPushButton* BitBtnExporter = nullptr; // what the grid shows, to a CSV file
     QPushButton* BitBtnFermer = nullptr;
 
@@ -122,6 +123,12 @@ public:
     void BitBtnSupprimerClick();
     void BitBtnToutSupprimerClick();
     void BitBtnDetailsClick();
+    // "Renvoyer aux échecs": the failed SMS among the selected rows go once more, to the
+    // persons' current numbers; the list reloads.
+    void BitBtnRenvoyerEchecsClick();
+    // The ids of the selected rows, in the grid's order; when every row shown is selected,
+    // those of the whole list.
+    QList<int> SelectedIds() const;
     void BitBtnFermerClick();
 
 protected:

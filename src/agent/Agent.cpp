@@ -10,6 +10,8 @@
 #include "platform/dialogs.h"
 #include "platform/system.h"
 #include "sms/SmsGateway.h"
+#include "sms/CreditCheck.h"
+#include "whatsapp/WhatsAppCreditCheck.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/WhatsAppMessage.h"
 
@@ -183,12 +185,17 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
 
         if (maySend && !stopped()) {
             if (smsReady) {
+                // The agent sends what the credit covers and logs the rest.
+                const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(s, CreditCheckMode::CoveredOnly);
                 int count = 0;
-                SendCreatedSMS(s, count, progress);
+                SendCreatedSMS(s, count, progress, limit.value_or(SmsSendLimit{}));
                 result.sentBulks += std::max(count, 0);
             }
-            if (whatsAppConfigured && !stopped())
-                result.sentBulks += std::max(SendPendingWhatsAppBulks(annee, nullptr, progress), 0);
+            if (whatsAppConfigured && !stopped()) {
+                // What the credit covers; the rest is logged.
+                const TWhatsAppSendChoice choice = CheckWhatsAppCreditBeforeSending(annee, CreditCheckMode::CoveredOnly);
+                result.sentBulks += std::max(SendPendingWhatsAppBulks(annee, choice.Bulks(), progress), 0);
+            }
         }
 
         if (smsReady && !stopped()) {

@@ -14,6 +14,7 @@
 #include "admin/UnitListingSMS.h"
 #include "sms/SmsGateway.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
+#include "whatsapp/WhatsAppCreditCheck.h"
 #include "whatsapp/WhatsAppGateway.h"
 #include "whatsapp/forms/WhatsAppScreens.h"
 #include "app/AideU.h"
@@ -62,8 +63,16 @@ void envoyerLesSmsCrees(TAccueil& w)
         if (!AuthenticateSMSGateway(w))
             return;
         platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
+        // The credit is checked before anything is posted; the user may choose to send
+        // what it covers, everything, or nothing.
+        const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(w, CreditCheckMode::Ask);
+        if (!limit) {
+            platform::dialogs().information(
+                QCoreApplication::translate("TCreditCheck", "Envoi annulé : aucun SMS n'a été transmis."));
+            return;
+        }
         int count = 0;
-        SendCreatedSMS(w, count, busy.progress());
+        SendCreatedSMS(w, count, busy.progress(), *limit);
         platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
                                         + QString::number(count));
     });
@@ -135,7 +144,14 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
             GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
-            whatsapp::MenuSendPending(w.Annee, busy.progress());
+            // The credit is checked before anything is posted.
+            const TWhatsAppSendChoice choice = CheckWhatsAppCreditBeforeSending(w.Annee, CreditCheckMode::Ask);
+            if (!choice.Send) {
+                platform::dialogs().information(QCoreApplication::translate(
+                    "TWhatsAppCreditCheck", "Envoi annule : aucun message WhatsApp n'a ete transmis."));
+                return;
+            }
+            whatsapp::MenuSendPending(w.Annee, busy.progress(), choice.Bulks());
         });
     });
     accueil.setMenuHandler(QStringLiteral("ConsulterltatdesmessagesWhatsApp1"), [](TAccueil& w) {

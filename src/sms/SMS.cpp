@@ -170,7 +170,12 @@ std::function<void()>& betweenStatementsHook()
 struct Candidate {
     const TSMS* sms;
     QString recipient;
+    // A second chance sent to the failed row's own number: that row's id, which keeps the
+    // new row apart from it in the key of one SMS per person and number; 0 otherwise.
+    int cle = 0;
 };
+
+bool isResend(const Candidate& c) { return c.sms->GetRenvoiDe() > 0; }
 
 // Values of one "IN (?, ...)" list of short texts (ids) per statement, under the
 // placeholder limit and well within one network packet.
@@ -304,6 +309,42 @@ std::vector<std::optional<QString>> storedForKeys(const QString& Annee, const QS
     return found;
 }
 
+// For each candidate of `which` that sends a failed SMS again, the msg_id of the row
+// already stored as that failed row's second chance (the unique key renvoi_de decides
+// there is at most one), one statement per chunk.
+std::vector<std::optional<QString>> storedForResends(const QString& Annee, const QSqlDatabase& db,
+                                                     const std::vector<Candidate>& candidates,
+                                                     const std::vector<std::size_t>& which,
+                                                     const sms::StatementLimits& limits)
+{
+    std::vector<std::optional<QString>> found(candidates.size());
+    std::vector<std::size_t> members;
+    for (const std::size_t i : which)
+        if (isResend(candidates[i]))
+            members.push_back(i);
+    const qsizetype perStatement = inListValues(limits);
+    for (std::size_t first = 0; first < members.size(); first += static_cast<std::size_t>(perStatement)) {
+        const std::size_t last = std::min(members.size(), first + static_cast<std::size_t>(perStatement));
+        QHash<int, std::size_t> candidateOf;
+        SqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT renvoi_de, msg_id FROM ") + sms::Table(Annee, QStringLiteral("sms"))
+                  + QStringLiteral(" WHERE renvoi_de IN (")
+                  + QStringLiteral("?, ").repeated(static_cast<qsizetype>(last - first - 1)) + QStringLiteral("?)"));
+        for (std::size_t n = first; n < last; ++n) {
+            const int failed = candidates[members[n]].sms->GetRenvoiDe();
+            candidateOf.insert(failed, members[n]);
+            q.addBind(failed);
+        }
+        q.exec();
+        while (q.next()) {
+            const auto at = candidateOf.constFind(q.value(0).toInt());
+            if (at != candidateOf.constEnd())
+                found[*at] = q.value(1).toString();
+        }
+    }
+    return found;
+}
+
 // What a save reads before its transaction, in one statement: the limits of the
 // connected server (as sms::ServerStatementLimits), the campaigns of the candidates that
 // already hold SMS, and the T of the first bulk with the values already used in gateway
@@ -386,14 +427,20 @@ std::vector<bool> previouslyRecorded(const QString& Annee, const QSqlDatabase& d
     // generation needs no look-up at all.
     if (stored.isEmpty())
         return found;
+    // A second chance to the failed row's own number has a key of its own (cle): only the
+    // row stored for the same failed SMS can hold it.
     std::vector<std::size_t> which;
+    std::vector<std::size_t> resends;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
-        if (stored.contains(candidates[i].sms->GetSMSGroup()->GetId()))
+        if (isResend(candidates[i]))
+            resends.push_back(i);
+        if (stored.contains(candidates[i].sms->GetSMSGroup()->GetId()) && candidates[i].cle == 0)
             which.push_back(i);
     }
     const std::vector<std::optional<QString>> rows = storedForKeys(Annee, db, candidates, which, limits, collations);
+    const std::vector<std::optional<QString>> again = storedForResends(Annee, db, candidates, resends, limits);
     for (std::size_t i = 0; i < candidates.size(); ++i)
-        found[i] = rows[i].has_value();
+        found[i] = rows[i].has_value() || again[i].has_value();
     return found;
 }
 
@@ -404,7 +451,7 @@ QString candidateKey(const Candidate& c)
     const TSMS* s = c.sms;
     return QString::number(s->GetSMSGroup()->GetId()) + QLatin1Char('\x1f')
         + (s->GetContactID() != -1 ? QStringLiteral("#") + QString::number(s->GetContactID()) : s->GetMatricule().toCaseFolded())
-        + QLatin1Char('\x1f') + c.recipient.toCaseFolded();
+        + QLatin1Char('\x1f') + c.recipient.toCaseFolded() + QLatin1Char('\x1f') + QString::number(c.cle);
 }
 
 // Raised inside a save whose rows met another workstation's gateway ids (same
@@ -608,7 +655,10 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                                 InvalidNumberReason(format, s->GetRecipient())});
                 continue;
             }
-            candidates.push_back({s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())});
+            Candidate c{s.get(), TSMSUtil::NationalNumber(format, s->GetRecipient())};
+            if (isResend(c) && c.recipient == s->GetRenvoiDeNumero())
+                c.cle = s->GetRenvoiDe();
+            candidates.push_back(c);
         }
         if (!candidates.empty()) {
             const int maxBulks = static_cast<int>((candidates.size() + bulkSize - 1) / bulkSize);
@@ -624,12 +674,17 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, start.storedCampaigns, collations);
     {
         QSet<QString> keys;
+        QSet<int> resent;
         for (std::size_t i = 0; i < candidates.size(); ++i) {
             const QString key = candidateKey(candidates[i]);
-            if (keys.contains(key))
+            const int failed = candidates[i].sms->GetRenvoiDe();
+            if (keys.contains(key) || (failed > 0 && resent.contains(failed))) {
                 previous[i] = true;
-            else
+            } else {
                 keys.insert(key);
+                if (failed > 0)
+                    resent.insert(failed);
+            }
         }
     }
 
@@ -740,10 +795,16 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
 
                 QVariantList students;
                 QVariantList contacts;
-                for (const SmsRow& row : rows) {
+                // Second chances go in statements of their own, which name the failed rows.
+                QVariantList resentStudents;
+                QVariantList resentContacts;
+                for (std::size_t r = 0; r < rows.size(); ++r) {
+                    const SmsRow& row = rows[r];
                     const TSMS* s = row.sms;
                     const bool contact = s->GetContactID() != -1;
-                    QVariantList& values = contact ? contacts : students;
+                    const bool resend = s->GetRenvoiDe() > 0;
+                    QVariantList& values =
+                        resend ? (contact ? resentContacts : resentStudents) : (contact ? contacts : students);
                     const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
                     values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
                            << QVariant(s->GetSMSGroup()->GetId())
@@ -752,6 +813,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                            << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
                            << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
                            << QVariant(WaitingStatusDescription());
+                    if (resend)
+                        values << QVariant(s->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
                 }
                 const QString table = sms::Table(annee, QStringLiteral("sms"));
                 auto columns = [](const QString& recipientColumn) {
@@ -766,6 +829,11 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")), students, limits, keepStored, &inserted);
                 sms::InsertRows(db, table, columns(QStringLiteral("contact_id")), contacts, limits, keepStored,
                                 &inserted);
+                const QStringList resendColumns{QStringLiteral("renvoi_de"), QStringLiteral("cle_renvoi")};
+                sms::InsertRows(db, table, columns(QStringLiteral("mat_eleve")) + resendColumns, resentStudents, limits,
+                                keepStored, &inserted);
+                sms::InsertRows(db, table, columns(QStringLiteral("contact_id")) + resendColumns, resentContacts, limits,
+                                keepStored, &inserted);
                 if (betweenStatementsHook())
                     betweenStatementsHook()();
                 if (inserted == static_cast<qint64>(rows.size())) {
@@ -804,8 +872,19 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                         others.push_back(rowCandidate[r]);
                     }
                 }
-                const std::vector<std::optional<QString>> stored =
-                    storedForKeys(annee, db, candidates, others, limits, collations);
+                // A second chance is kept out by the one stored for the same failed row, or
+                // (sent to another number) by the key of one SMS per person and number.
+                std::vector<std::size_t> byKey;
+                for (const std::size_t i : others)
+                    if (candidates[i].cle == 0)
+                        byKey.push_back(i);
+                std::vector<std::optional<QString>> stored =
+                    storedForKeys(annee, db, candidates, byKey, limits, collations);
+                const std::vector<std::optional<QString>> resentBefore =
+                    storedForResends(annee, db, candidates, others, limits);
+                for (const std::size_t i : others)
+                    if (resentBefore[i])
+                        stored[i] = resentBefore[i];
                 for (const std::size_t i : others) {
                     if (!stored[i])
                         throw IdsTaken{}; // kept out by another workstation's gateway id

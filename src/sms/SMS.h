@@ -121,6 +121,16 @@ public:
     void SetErrorPermanent(bool v) { m_errorPermanent = v; }
     QString GetErrorDescription() const { return m_errorDescription; }
     void SetErrorDescription(const QString& v) { m_errorDescription = v; }
+    // A second chance of a failed SMS: the failed row's id and the number it was sent to
+    // (-1 and empty for any other SMS). SaveAll stores at most one SMS per failed row:
+    // a second one is counted as previously recorded.
+    int GetRenvoiDe() const { return m_renvoiDe; }
+    QString GetRenvoiDeNumero() const { return m_renvoiDeNumero; }
+    void SetRenvoiDe(int FailedId, const QString& FailedNumber)
+    {
+        m_renvoiDe = FailedId;
+        m_renvoiDeNumero = FailedNumber;
+    }
 
     // Finders: one SMS or none; two rows raise the consistency exception.
     static std::shared_ptr<TSMS> GetSMSByID(int Id, const QString& Annee);
@@ -215,6 +225,8 @@ private:
     QString m_errorName;
     bool m_errorPermanent = false;
     QString m_errorDescription;
+    int m_renvoiDe = -1;
+    QString m_renvoiDeNumero;
 
 public:
     // Gateway side (bulk-SMS client): the bulk documents to send, one per bulk (nothing

@@ -15,6 +15,7 @@
 #include "sms/SMS.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -681,6 +682,7 @@ struct BulkDocument {
     QString bulk;
     QString document;
     QStringList messageIds; // every row of the bulk
+    qint64 units = 0;       // SMS units of its entries
 };
 
 // What a send run prepared: the documents, in the order of the bulks found, and the
@@ -812,12 +814,16 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     for (const QString& bulk : std::as_const(eligible)) {
         QStringList entries;
         QString sender;
+        qint64 units = 0;
         for (const BulkRow& row : std::as_const(rowsOf[bulk])) {
             if (!row.hasMessage)
                 continue;
             sender = row.from;
-            if (acceptedRecipient(row.to))
+            if (acceptedRecipient(row.to)) {
                 entries.append(entry(row.to, row.messageId, row.content, cut));
+                const QString text = TSMSUtil::NormalizeMessageContent(row.content);
+                units += std::max(1, TSMSUtil::SmsCount(cut ? text.left(160) : text));
+            }
         }
         if (entries.isEmpty())
             continue;
@@ -828,7 +834,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
             document = QStringLiteral("{\"senderID\":") + smsgateway::JsonString(sender) + QStringLiteral(", \"bulkCode\":")
                 + smsgateway::JsonString(bulk) + QStringLiteral(",\"messages\":[");
         document += entries.join(QLatin1Char(',')) + QStringLiteral("]}");
-        plan.documents.append({bulk, document, idsOf.value(bulk)});
+        plan.documents.append({bulk, document, idsOf.value(bulk), units});
     }
     return plan;
 }
@@ -952,7 +958,7 @@ bool AuthenticateSMSGateway(SessionState& session)
     return false;
 }
 
-void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress)
+void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress, const SmsSendLimit& Limit)
 {
     // The command's parameters are read together, once.
     const ParametersReadOnce parameters;
@@ -1014,9 +1020,17 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     int takenOver = 0;
     int ignored = 0;
     bool stopped = false;
+    int heldBack = 0;      // bulks the limit keeps waiting
+    qint64 spent = 0;      // units of the bulks posted
     try {
         for (int number = 0; number < total; ++number) {
             const BulkDocument& document = documents.at(number);
+            // The oldest bulks first: the first one the limit does not cover waits, and
+            // every later one with it.
+            if (Limit.Limited() && spent + document.units > Limit.MaxUnits) {
+                heldBack = total - number;
+                break;
+            }
             // The user may stop here, before the request: a bulk posted is always stored
             // with its answer first.
             if (!ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number + 1).arg(total), number,
@@ -1042,6 +1056,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
                                        smsgateway::ParseAnswerArray(r.ResponseData), true, true, &next,
                                        &plan->unreadable);
                 ++transmitted;
+                spent += document.units;
             } else if (const auto error = errorMember(r)) {
                 message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
             } else {
@@ -1066,6 +1081,10 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     outcome += smsgateway::UnreadableStatesLine(plan->unreadable);
     if (stopped)
         outcome += stoppedLine(transmitted, total);
+    if (heldBack > 0)
+        outcome += QStringLiteral("\r\n")
+            + QCoreApplication::translate("TCreditCheck", "%1 bloc(s) restent en attente : le solde ne les couvre pas.")
+                  .arg(heldBack);
     ui().information(outcome);
     // The number of bulks the gateway accepted, not the number of documents built.
     Count = transmitted;

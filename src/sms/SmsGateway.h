@@ -5,6 +5,7 @@
 
 #include "data/progress.h"
 #include "data/session.h"
+#include "sms/CreditCheck.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -23,7 +24,10 @@ bool AuthenticateSMSGateway(SessionState& session);
 // stopped on an error), 0 when none, -1 when a sending setting is missing. Progress is
 // told each bulk's check and post as a step that can stop: once it answers stop, nothing
 // more is posted, the bulks not posted are left waiting and the outcome says so.
-void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress = {});
+// Limit (from CheckCreditBeforeSending): the bulks are posted in order while their units
+// fit in it; the first that does not fit and those after it wait, and the outcome says so.
+void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progress = {},
+                    const SmsSendLimit& Limit = {});
 // Polls the bulks in progress, each on its own (a failing bulk does not stop the others);
 // Count = number of bulks whose states were applied, 0 when none, -1 when the status path
 // is missing; unchanged when the minimum delay blocks the poll. The minimum delay starts

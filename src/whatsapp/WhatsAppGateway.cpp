@@ -69,10 +69,10 @@ QString GatewayUrl(const QString& Annee, const QString& path) { return GetWhatsA
 
 QString UrlValue(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); }
 
-void MenuSendPending(const QString& Annee, const TaskProgress& Progress)
+void MenuSendPending(const QString& Annee, const TaskProgress& Progress, const QStringList* BulkIds)
 {
     WhatsAppStop stop;
-    const int sent = SendPendingWhatsAppBulks(Annee, nullptr, Progress, &stop);
+    const int sent = SendPendingWhatsAppBulks(Annee, BulkIds, Progress, &stop);
     if (sent >= 0)
         platform::dialogs().information(
             QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent)

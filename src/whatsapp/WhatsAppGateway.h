@@ -77,7 +77,7 @@ QString GatewayUrl(const QString& Annee, const QString& path);
 // A value for a URL path segment or query item, percent-encoded.
 QString UrlValue(const QString& value);
 // The main-window commands: their whole dialog sequence.
-void MenuSendPending(const QString& Annee, const TaskProgress& Progress = {});
+void MenuSendPending(const QString& Annee, const TaskProgress& Progress = {}, const QStringList* BulkIds = nullptr);
 void MenuBalance(const QString& Annee, const TaskProgress& Progress = {});
 // Called by a send after a bulk's rows became uncertain and before their post leaves.
 void SetPostTakenHookForTests(std::function<void()> Hook);

@@ -9,6 +9,7 @@
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
+#include "platform/translation.h"
 #include "sms/ListeMessageQuery.h"
 #include "support/installation.h"
 #include "support/testenv.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -154,6 +156,17 @@ protected:
         form->Initialiser();
         form->GroupBoxPeriode->setChecked(false);
         return form;
+    }
+
+    // The first column of every row of a statement, NULL as "<NULL>".
+    QStringList column(const QString& select)
+    {
+        SqlQuery q(dm->YearSQLConnection(), select);
+        q.exec();
+        QStringList values;
+        while (q.next())
+            values.append(q.value(0).isNull() ? QStringLiteral("<NULL>") : q.value(0).toString());
+        return values;
     }
 
     QStringList messageIds()
@@ -520,4 +533,167 @@ TEST(ListeMessageQuery, SortFieldOnlyFromTheListsOwnFields)
     const TSmsListQuery c = BuildListeMessagePersonnelQuery(QStringLiteral("2024/2025"), p);
     EXPECT_TRUE(c.Sql.endsWith(QStringLiteral(" ORDER BY local_sent_at DESC, contact_name ASC")));
     EXPECT_FALSE(c.Sql.contains(QStringLiteral("OR '1'")));
+}
+
+// "Renvoyer aux échecs" on a selection: each failed SMS (E or Ex, a legacy copy included)
+// goes once more, with its text, campaign and subject, to the number the school's records
+// hold now; a missing number is counted as in any generation; the rows selected that did
+// not fail and the failed rows themselves stay as they are; pressed again, nothing goes twice.
+TEST_F(ListeMessageTest, RenvoyerAuxEchecsSendsEachFailedSmsOnceToTheCurrentNumber)
+{
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral(
+                     "UPDATE personne SET tel = '677000033' WHERE mat = 'E03';"
+                     "INSERT INTO personne (mat, nom, pnom, tel) VALUES ('E04', 'DIKA', 'Paul', '');"
+                     "INSERT INTO eleve (mat, idclasse) VALUES ('E04', '6A');"
+                     "INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (3, 'Rappel', 13, ''), (4, 'Note urgente', 110, '');"
+                     "INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, objet, local_sent_at, `to`, "
+                     "bulk_id, message_id, msg_id, status_name, status_description) VALUES "
+                     "(7, 13, 3, 'E02', NULL, 'Réunion', NOW(), '677000002', 'BULK-5', 'MESSAGE-ID-7', 'T1', 'E', 'Refus'),"
+                     "(11, 13, 1, 'E04', NULL, 'Réunion', NOW(), '677000004', 'BULK-5', 'MESSAGE-ID-11', 'T1', 'E', 'Refus'),"
+                     "(12, 110, 4, NULL, 2, '', NOW(), '699100009', 'BULK-6', 'MESSAGE-ID-12', 'T4', 'Ex', 'Expired');"));
+    const auto restore = qScopeGuard([&] {
+        test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE personne SET tel = '677000003' WHERE mat = 'E03';"
+                                                            "DELETE FROM sms_numero_a_corriger; DELETE FROM eleve WHERE mat = 'E04';"
+                                                            "DELETE FROM personne WHERE mat = 'E04';"
+                                                            "DELETE FROM sms; DELETE FROM sms_group WHERE id IN (3, 4);"));
+    });
+    const QString before = column(QStringLiteral(
+        "SELECT GROUP_CONCAT(CONCAT_WS('|', id, `to`, status_name, status_description) ORDER BY id) FROM sms")).join(QString());
+    auto form = studentList();
+    ASSERT_EQ(sorted(listedIds(*form)), (QList<int>{1, 2, 3, 4, 7, 11}));
+    QPushButton* button = form->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Renvoyer aux échecs"));
+
+    // Nothing selected.
+    form->DBGrid1->clearSelection();
+    button->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Aucun message sélectionné."));
+
+    // Everything selected, the confirmation answered No: nothing is stored.
+    dialogs->clear();
+    form->DBGrid1->selectAll();
+    dialogs->answers.push_back(DialogButton::No);
+    button->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_EQ(dialogs->shown.at(0).text,
+              QStringLiteral("4 SMS en échec seront renvoyés (4 unité(s) SMS), chacun au numéro que le dossier de la "
+                             "personne porte aujourd'hui.\r\n2 SMS de la sélection ne sont pas en échec : ils sont "
+                             "laissés de côté.\r\n\r\nVoulez-vous renvoyer ces SMS ?"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringList{QStringLiteral("9")});
+
+    // Confirmed: counted as any generation (the texts cleaned as a generation stores them).
+    dialogs->clear();
+    form->DBGrid1->selectAll();
+    button->click();
+    const QStringList texts = dialogs->texts();
+    ASSERT_GE(texts.size(), 3) << texts.join(QStringLiteral(" // ")).toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Enregistrés: 3\r\nPrécédemment enregistrés: 0\r\nNuméros de "
+                                                      "télphone absents ou incorrects : 1")))
+        << texts.at(1).toStdString();
+    EXPECT_TRUE(texts.at(2).startsWith(QStringLiteral("Les messages ont été insérés avec succès")));
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT_WS('|', r.renvoi_de, r.`to`, r.cle_renvoi, r.status_name, r.objet, "
+                                    "r.sms_group_id, r.mat_eleve, m.content) FROM sms r JOIN messages m ON m.id = r.msg_id "
+                                    "WHERE r.renvoi_de IS NOT NULL ORDER BY r.renvoi_de")),
+              (QStringList{QStringLiteral("3|677000033|0|W|Frais|1|E03|Frais impayés a régler"),
+                           QStringLiteral("4|677000001|4|W|Fête|1|E01|Bonne fete"),
+                           QStringLiteral("7|677000002|7|W|Réunion|3|E02|Réunion lundi a 10h")}));
+    // The number missing from the records is listed to be fixed.
+    EXPECT_EQ(column(QStringLiteral("SELECT mat_eleve FROM sms_numero_a_corriger")), QStringList{QStringLiteral("E04")});
+    // The rows that were there are as they were, and the list shows the new ones.
+    EXPECT_EQ(column(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', id, `to`, status_name, status_description) "
+                                    "ORDER BY id) FROM sms WHERE renvoi_de IS NULL"))
+                  .join(QString()),
+              before);
+    EXPECT_EQ(listedIds(*form).size(), 9);
+
+    // Pressed again on everything: the failed rows already resent do not go twice.
+    dialogs->clear();
+    form->DBGrid1->selectAll();
+    button->click();
+    ASSERT_GE(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown.at(0).text.contains(
+        QStringLiteral("3 SMS de la sélection ont déjà été renvoyés une fois : ils ne le seront pas à nouveau.")))
+        << dialogs->shown.at(0).text.toStdString();
+    EXPECT_TRUE(dialogs->shown.at(1).text.startsWith(QStringLiteral(
+        "Aucun nouveau SMS n'a été enregistré.\r\n\r\nEnregistrés: 0\r\nPrécédemment enregistrés: 3")))
+        << dialogs->shown.at(1).text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms")), QStringList{QStringLiteral("12")});
+
+    // The contacts' list has the same button: the contact's number of now.
+    auto contacts = std::make_unique<TFormListeMessagePersonnel>(year);
+    contacts->Initialiser();
+    contacts->GroupBoxPeriode->setChecked(false);
+    dialogs->clear();
+    contacts->DBGrid1->selectAll();
+    contacts->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"))->click();
+    EXPECT_TRUE(dialogs->shown.at(0).text.startsWith(QStringLiteral("1 SMS en échec seront renvoyés (1 unité(s) SMS)")))
+        << dialogs->shown.at(0).text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT CONCAT_WS('|', `to`, contact_id, cle_renvoi) FROM sms WHERE renvoi_de = 12")),
+              QStringList{QStringLiteral("699100002|2|0")});
+    EXPECT_FALSE(dm->InTransaction());
+}
+
+// The 1,000 failed SMS of a class, the list narrowed to the class and to the failed state
+// and wholly selected (the grid has fetched only its first rows): each goes once more.
+TEST_F(ListeMessageTest, RenvoyerAuxEchecsOnTheThousandFailedSmsOfAClass)
+{
+    constexpr int kFailed = 1000;
+    QStringList personnes, eleves, messages, sms;
+    for (int i = 0; i < kFailed; ++i) {
+        const QString mat = QStringLiteral("F%1").arg(i, 4, 10, QLatin1Char('0'));
+        personnes.append(QStringLiteral("('%1', 'NOM', 'Eleve %2', '67%3')").arg(mat).arg(i).arg(i, 7, 10, QLatin1Char('0')));
+        eleves.append(QStringLiteral("('%1', '5A')").arg(mat));
+        messages.append(QStringLiteral("('F%1', 'Conseil de classe', '1')").arg(i));
+        sms.append(QStringLiteral("(13, 1, '%1', 'Conseil', NOW(), '6%2', 'BULK-F', 'MESSAGE-ID-F%3', 'F%3', 'E')")
+                       .arg(mat)
+                       .arg(i, 8, 10, QLatin1Char('0'))
+                       .arg(i));
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO personne (mat, nom, pnom, tel) VALUES ") + personnes.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO eleve (mat, idclasse) VALUES ") + eleves.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO messages (id, content, sent) VALUES ") + messages.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `to`, "
+                                      "bulk_id, message_id, msg_id, status_name) VALUES ")
+                     + sms.join(QLatin1Char(',')) + QLatin1Char(';'));
+    const auto restore = qScopeGuard([&] {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM eleve WHERE mat LIKE 'F%';"
+                                                            "DELETE FROM personne WHERE mat LIKE 'F%';"));
+    });
+    auto form = studentList();
+    choose(form->ComboBoxClasse, QStringLiteral("5e A"));
+    choose(form->ComboBoxStatut, QStringLiteral("Erreur de transmission"));
+    ASSERT_EQ(form->Model()->TotalCount(), kFailed);
+    ASSERT_LT(form->Model()->rowCount(), kFailed);
+    form->DBGrid1->selectAll();
+    dialogs->clear();
+    form->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"))->click();
+    ASSERT_GE(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown.at(0).text.startsWith(
+        QStringLiteral("1000 SMS en échec seront renvoyés (1000 unité(s) SMS)")))
+        << dialogs->shown.at(0).text.toStdString();
+    EXPECT_TRUE(dialogs->shown.at(1).text.startsWith(QStringLiteral("Enregistrés: 1000\r\nPrécédemment enregistrés: 0")))
+        << dialogs->shown.at(1).text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM sms r JOIN personne p ON p.mat = r.mat_eleve "
+                                    "WHERE r.renvoi_de IS NOT NULL AND r.`to` = p.tel AND r.status_name = 'W'")),
+              QStringList{QString::number(kFailed)});
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM sms")), QStringList{QString::number(kFailed)});
+}
+
+// In English, the button and the confirmation come from the program's English catalogue.
+TEST_F(ListeMessageTest, RenvoyerAuxEchecsSpeaksEnglish)
+{
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    const auto french = qScopeGuard([] { platform::InstallLanguage(platform::Language::French); });
+    auto form = studentList();
+    QPushButton* button = form->findChild<QPushButton*>(QStringLiteral("BitBtnRenvoyerEchecs"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QStringLiteral("Resend the failed"));
+    selectId(*form, 3);
+    dialogs->answers.push_back(DialogButton::No);
+    button->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("1 failed SMS will be sent again (1 SMS unit(s)), each to the number the "
+                                              "person's record holds today.\r\n\r\nDo you want to send these SMS again?"));
 }

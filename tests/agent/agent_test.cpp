@@ -387,3 +387,29 @@ TEST_F(Agent, SigtermStopsTheSendBetweenTwoBulks)
 }
 
 } // namespace
+
+// A balance that covers part of what waits: the agent sends the oldest bulks it covers,
+// with one balance request for the pass, and writes in its log what stays waiting.
+TEST_F(Agent, APassSendsWhatTheCreditCoversAndLogsTheRest)
+{
+    storeWaitingSms(QStringLiteral("c"), 10, 2); // five bulks of two one-unit SMS
+    sim->setSmsBalance(5);
+    const Finished f = runOnce();
+    EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+    EXPECT_EQ(f.out.trimmed(), QStringLiteral("sent_bulks=2 updated=2 failed=0 unknown=0")) << f.err.toStdString();
+    EXPECT_EQ(posts(), 2);
+    int balanceRequests = 0;
+    for (const gatewaysim::LoggedRequest& r : sim->requestLog())
+        balanceRequests += r.path.endsWith(QLatin1String("/api/bulksms/balance")) ? 1 : 0;
+    EXPECT_EQ(balanceRequests, 1);
+    // The oldest bulks left; the others wait for the next pass.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT bulk_id ORDER BY bulk_id) FROM sms WHERE status_name <> 'W'")),
+              QStringLiteral("BULK-c-0,BULK-c-1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'W'")), QStringLiteral("6"));
+    EXPECT_TRUE(f.err.contains(QStringLiteral("<4>Le solde du compte d'envoi (5 SMS) ne couvre pas les 10 unité(s) SMS en "
+                                              "attente dans 5 bloc(s).")))
+        << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("les 3 autre(s) (6 unité(s) SMS) restent en attente"))) << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("3 bloc(s) restent en attente : le solde ne les couvre pas."))) << f.err.toStdString();
+    EXPECT_EQ(sim->smsBalance(), 1);
+}

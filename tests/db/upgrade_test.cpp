@@ -92,9 +92,10 @@ private:
 // 10 characters, no record of upgrades, no field for the net amount due and the reminder's
 // default mask stating the amount before reduction.
 const char* const kOldShape = R"(
-ALTER TABLE sms DROP KEY uq_sms_eleve, DROP KEY uq_sms_contact, DROP KEY uq_sms_message_id, DROP COLUMN doublon;
+ALTER TABLE sms DROP KEY uq_sms_eleve, DROP KEY uq_sms_contact, DROP KEY uq_sms_message_id, DROP KEY uq_sms_renvoi,
+  DROP COLUMN doublon, DROP COLUMN renvoi_de, DROP COLUMN cle_renvoi;
 ALTER TABLE whatsapp_message DROP KEY uq_whatsapp_message_occasion, DROP KEY uq_whatsapp_message_external,
-  DROP COLUMN cle_occasion, DROP COLUMN doublon, MODIFY msg_status VARCHAR(10) NOT NULL DEFAULT 'W';
+  DROP KEY uq_whatsapp_message_renvoi, DROP COLUMN cle_occasion, DROP COLUMN doublon, DROP COLUMN renvoi_de, MODIFY msg_status VARCHAR(10) NOT NULL DEFAULT 'W';
 ALTER TABLE sms_group DROP KEY uq_sms_group_intitule, DROP COLUMN intitule_cle, DROP COLUMN doublon, DROP COLUMN langue;
 ALTER TABLE contact DROP KEY uq_contact_name, DROP COLUMN name_cle, DROP COLUMN doublon;
 ALTER TABLE cgroup DROP KEY uq_cgroup_name, DROP COLUMN name_cle, DROP COLUMN doublon;
@@ -146,7 +147,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 7);
+    EXPECT_EQ(report.Applied.size(), 8);
     // The parameters added since are there, with their defaults.
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
                                          "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
@@ -205,7 +206,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 7);
+    EXPECT_EQ(rerun.Applied.size(), 8);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 

@@ -19,6 +19,12 @@
 //       (matricules S0.., numbers 600000000..), and prints what it recorded; with --pause,
 //       the save stops once its rows are written, before its commit, writes FILE.paused
 //       and goes on when FILE exists
+//   parlo_workstation_driver resend CONNECTION [--pause FILE]
+//       "Renvoyer aux échecs" on every failed SMS of the year (states E and Ex), the
+//       confirmation answered Yes; with --pause, the save stops before its commit as above
+//   parlo_workstation_driver wa-resend CONNECTION [--pause FILE]
+//       "Renvoyer aux echecs" of the WhatsApp status list on every failed message of the
+//       year, the confirmation answered Yes; with --pause, its save stops before its commit
 //   parlo_workstation_driver wa-store CONNECTION --tag T --sms N
 //       stores N WhatsApp messages of one occasion, the same for every workstation
 //       (numbers 690000000..), in bulks of 10, and prints how many it stored
@@ -38,6 +44,8 @@
 #include "data/UnitParametres.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "sms/RenvoiEchecs.h"
+#include "whatsapp/WhatsAppRenvoi.h"
 #include "data/session.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -215,6 +223,49 @@ void store(const Options& o)
     QTextStream(stdout) << "[stored] recorded=" << saved.recorded << " previous=" << saved.previous << Qt::endl;
 }
 
+void resend(const Options& o)
+{
+    QList<int> failed;
+    {
+        SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+                   QStringLiteral("SELECT id FROM sms WHERE status_name IN ('E', 'Ex') ORDER BY id"));
+        q.exec();
+        while (q.next())
+            failed.append(q.value(0).toInt());
+    }
+    if (!o.pause.isEmpty()) {
+        TSMS::SetSaveAllHookForTests([&] {
+            QFile(o.pause + QStringLiteral(".paused")).open(QIODevice::WriteOnly);
+            while (!QFile::exists(o.pause))
+                QThread::msleep(20);
+        });
+    }
+    RenvoyerAuxEchecs(o.annee, failed);
+    TSMS::SetSaveAllHookForTests({});
+}
+
+void whatsAppResend(const Options& o)
+{
+    QList<qlonglong> failed;
+    {
+        SqlQuery q(TMainDataModule::current().YearSQLConnection(),
+                   QStringLiteral("SELECT id FROM whatsapp_message WHERE msg_status = 'E' ORDER BY id"));
+        q.exec();
+        while (q.next())
+            failed.append(q.value(0).toLongLong());
+    }
+    if (!o.pause.isEmpty()) {
+        SetWhatsAppRenvoiHookForTests([&] {
+            QFile(o.pause + QStringLiteral(".paused")).open(QIODevice::WriteOnly);
+            while (!QFile::exists(o.pause))
+                QThread::msleep(20);
+        });
+    }
+    const int stored = RenvoyerWhatsAppEchecs(o.annee, failed);
+    SetWhatsAppRenvoiHookForTests({});
+    QTextStream(stdout) << "[wa-resent] stored=" << stored << Qt::endl;
+}
+
 void whatsAppSend(const Options& o)
 {
     int sent = 0;
@@ -321,7 +372,8 @@ Options parse(const QCoreApplication& app)
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));
     if ((o.command != QLatin1String("setup") && o.command != QLatin1String("run") && o.command != QLatin1String("store")
          && o.command != QLatin1String("wa-send") && o.command != QLatin1String("wa-store")
-         && o.command != QLatin1String("admin"))
+         && o.command != QLatin1String("admin") && o.command != QLatin1String("resend")
+         && o.command != QLatin1String("wa-resend"))
         || user.isEmpty()
         || o.annee.isEmpty() || o.central.database.isEmpty() || (o.command == QLatin1String("setup") && o.gateway.isEmpty()))
         parser.showHelp(2);
@@ -351,6 +403,10 @@ int main(int argc, char** argv)
             administration(o);
         else if (o.command == QLatin1String("wa-send"))
             whatsAppSend(o);
+        else if (o.command == QLatin1String("resend"))
+            resend(o);
+        else if (o.command == QLatin1String("wa-resend"))
+            whatsAppResend(o);
         else
             run(o);
     } catch (const ParloError& e) {

@@ -8,6 +8,7 @@
 #include "data/sqlquery.h"
 #include "gatewaysimulator.h"
 #include "sms/SMS.h"
+#include "sms/CreditCheck.h"
 #include "sms/SmsGateway.h"
 #include "sms/UnitSMSUtil.h"
 #include "support/installation.h"
@@ -19,7 +20,9 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 using namespace parlo;
 using gatewaysim::Fault;
@@ -1019,3 +1022,91 @@ TEST_F(SmsGatewayTest, APollWhoseStatesCannotBeStoredSaysSoAndTheNextPassStoresT
 }
 
 } // namespace
+
+// The credit is checked before a send posts anything, with one balance request: five
+// bulks of ten one-unit SMS (50 units) against a balance of 25. "Oui" sends the two oldest
+// bulks the balance covers, "Non" everything (the gateway refuses what it cannot cover),
+// "Annuler" nothing; a balance that covers everything asks nothing, and nothing waiting
+// asks the gateway nothing.
+TEST_F(SmsGatewayTest, TheCreditIsCheckedOnceBeforeTheSendAndTheUserChoosesWhatGoes)
+{
+    struct Case {
+        const char* name;
+        qint64 balance;
+        std::optional<platform::DialogButton> answer; // none: no question expected
+        bool sends;
+        QStringList posted;
+        qint64 balanceAfter;
+        int waitingAfter;
+    };
+    const QStringList all{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3"), QStringLiteral("B4"),
+                          QStringLiteral("B5")};
+    const Case cases[] = {
+        {"what the credit covers", 25, platform::DialogButton::Yes, true, {QStringLiteral("B1"), QStringLiteral("B2")}, 5, 30},
+        {"everything anyway", 25, platform::DialogButton::No, true, all, 0, 0},
+        {"nothing", 25, platform::DialogButton::Cancel, false, {}, 25, 50},
+        {"a balance that covers everything", 1000, std::nullopt, true, all, 950, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        sim.reset();
+        sim.setSmsBalance(c.balance);
+        storeBulks(dm->YearSQLConnection(), 5, 10);
+        ASSERT_TRUE(AuthenticateSMSGateway(session));
+        dialogs->clear();
+        if (c.answer)
+            dialogs->answers.push_back(*c.answer);
+        const quint64 before = ExecutedStatements();
+        const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(session, CreditCheckMode::Ask);
+        const quint64 checking = ExecutedStatements() - before;
+        // What the check costs the send: the parameters and the units waiting.
+        EXPECT_LE(checking, 2u);
+        ASSERT_EQ(limit.has_value(), c.sends);
+        const auto questions = std::count_if(dialogs->shown.cbegin(), dialogs->shown.cend(), [](const auto& e) {
+            return e.kind == platform::DialogKind::Question;
+        });
+        EXPECT_EQ(questions, c.answer ? 1 : 0);
+        if (c.answer) {
+            EXPECT_EQ(dialogs->shown.first().text,
+                      QStringLiteral("Le solde du compte d'envoi (25 SMS) ne couvre pas les 50 unité(s) SMS en attente "
+                                     "dans 5 bloc(s).\r\nLe solde couvre les 2 bloc(s) les plus anciens (20 unité(s) SMS)."
+                                     "\r\n\r\nOui : envoyer ce que le solde couvre, les blocs les plus anciens d'abord.\r\n"
+                                     "Non : tout envoyer quand même (le serveur refusera ce que le solde ne couvre pas).\r\n"
+                                     "Annuler : ne rien envoyer."));
+        }
+        if (limit) {
+            int count = 0;
+            SendCreatedSMS(session, count, {}, *limit);
+            EXPECT_EQ(count, c.posted.size());
+        }
+        QStringList posted;
+        int balanceRequests = 0;
+        for (const auto& r : sim.requestLog()) {
+            if (r.method == QLatin1String("POST") && r.path.endsWith(QLatin1String("/send")))
+                posted.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+            balanceRequests += r.path.endsWith(QLatin1String("/api/bulksms/balance")) ? 1 : 0;
+        }
+        EXPECT_EQ(posted, c.posted);
+        EXPECT_EQ(balanceRequests, 1);
+        EXPECT_EQ(sim.smsBalance(), c.balanceAfter);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'W'")).toInt(), c.waitingAfter);
+        if (c.answer == platform::DialogButton::Yes) {
+            EXPECT_TRUE(dialogs->last().contains(QStringLiteral("3 bloc(s) restent en attente : le solde ne les couvre pas.")))
+                << dialogs->last().toStdString();
+        }
+        if (c.answer == platform::DialogButton::No) {
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'E'")).toInt(), 25);
+        }
+        // No claim is left behind.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")).toInt(), 0);
+    }
+
+    // Nothing waiting: the gateway is not asked for the balance.
+    test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+    sim.clearLog();
+    dialogs->clear();
+    EXPECT_TRUE(CheckCreditBeforeSending(session, CreditCheckMode::Ask).has_value());
+    EXPECT_TRUE(sim.requestLog().isEmpty());
+    EXPECT_TRUE(dialogs->shown.isEmpty());
+}

@@ -16,6 +16,7 @@
 #include "whatsapp/WhatsAppOccasion.h"
 #include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
+#include "whatsapp/WhatsAppRenvoi.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
 #include "ui/CsvExport.h"
 #include <QFile>
@@ -773,3 +774,75 @@ INSERT INTO versement (id, montant, id_tranche_eleve, numero_recu) VALUES (1, 50
 }
 
 } // namespace
+
+// "Renvoyer aux echecs" in the status list: each failed message of the selection goes once
+// more, at once, with a new message id, the same template, parameters and occasion, to the
+// number the school's records hold now; a person without a number is counted; the failed
+// rows stay as they are, and none goes twice.
+TEST_F(WhatsAppScreensTest, StatusListGivesFailedMessagesOneSecondChance)
+{
+    const QString params = QStringLiteral("[\"ABENA Marie\",\"12/03/2025\",\"Lycee\"]");
+    auto message = [&](const char* mat, const char* to) {
+        return std::make_shared<TWhatsAppMessage>(-1, QLatin1String(mat), -1, QLatin1String(to),
+                                                  QStringLiteral("tovia_student_absent"), params,
+                                                  QStringLiteral("absence-2025-03-12"));
+    };
+    TWhatsAppMessageList messages{message("E1", "699999991"), message("E5", "677000005"), message("E4", "699999994"),
+                                  message("E2", "677000002")};
+    ASSERT_EQ(TWhatsAppMessage::SaveAll(year, messages, 10), 4);
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_message SET msg_status = IF(mat_eleve = 'E2', 'R', "
+                                                    "'E'), errormessage = 'Numero inconnu'"));
+    QList<qlonglong> ids;
+    for (const QString& id : scalar(QStringLiteral("SELECT GROUP_CONCAT(id) FROM whatsapp_message")).split(QLatin1Char(',')))
+        ids.append(id.toLongLong());
+    const TWhatsAppEchecs stale = LireWhatsAppEchoues(year, ids);
+    ASSERT_EQ(stale.Echecs.size(), 3);
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    ASSERT_EQ(list.Model()->rowCount(), 4);
+    QPushButton* button = list.findChild<QPushButton*>(QStringLiteral("ButtonRenvoyerEchecs"));
+    ASSERT_NE(button, nullptr);
+    list.DBGrid1->selectAll();
+    dialogs->clear();
+    button->click();
+    ASSERT_EQ(dialogs->shown.size(), 2) << dialogs->texts().join(QStringLiteral(" // ")).toStdString();
+    EXPECT_EQ(dialogs->shown.at(0).text,
+              QStringLiteral("3 message(s) WhatsApp en erreur seront renvoyes une fois, avec le meme modele et les memes "
+                             "parametres, au numero que le dossier de la personne porte aujourd'hui.\r\n1 message(s) de "
+                             "la selection ne sont pas en erreur : ils sont laisses de cote.\r\n\r\nVoulez-vous renvoyer "
+                             "ces messages ?"));
+    EXPECT_EQ(dialogs->last(), QStringLiteral("2 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 1.\r\n"
+                                              "Numeros absents : 1"));
+    // The new messages, sent at once, to the numbers of now.
+    const QList<QJsonObject> sent = sentMessages();
+    ASSERT_EQ(sent.size(), 2);
+    QStringList to;
+    for (const QJsonObject& m : sent) {
+        to.append(m.value(QStringLiteral("to")).toString());
+        EXPECT_EQ(m.value(QStringLiteral("templateName")).toString(), QStringLiteral("tovia_student_absent"));
+        EXPECT_EQ(QJsonDocument(m.value(QStringLiteral("templateParams")).toArray()).toJson(QJsonDocument::Compact),
+                  params.toUtf8());
+    }
+    EXPECT_EQ(to, (QStringList{QStringLiteral("677000001"), QStringLiteral("677000005")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('|', r.mat_eleve, r.`to`, r.occasion_ref, "
+                                    "r.template_params = f.template_params, r.external_msg_id <> f.external_msg_id, "
+                                    "r.cle_occasion IS NULL, r.msg_status) ORDER BY r.id) FROM whatsapp_message r "
+                                    "JOIN whatsapp_message f ON f.id = r.renvoi_de")),
+              QStringLiteral("E1|677000001|absence-2025-03-12|1|1|1|C,E5|677000005|absence-2025-03-12|1|1|1|C"));
+    // The failed rows are as they were.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE renvoi_de IS NULL AND msg_status = 'E' "
+                                    "AND errormessage = 'Numero inconnu'")),
+              QStringLiteral("3"));
+
+    // A workstation that read the failed messages before: nothing goes twice.
+    const TWhatsAppRenvoiResult again = StoreWhatsAppRenvois(year, stale.Echecs, 10);
+    EXPECT_EQ(again.Stored, 0);
+    EXPECT_EQ(again.Previous, 2);
+    EXPECT_EQ(again.Absent, 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("6"));
+    // And the database itself refuses a second chance of the same failed row.
+    EXPECT_THROW(ExecSql(dm->YearSQLConnection(),
+                         QStringLiteral("INSERT INTO whatsapp_message (template_name, external_msg_id, renvoi_de) "
+                                        "SELECT 't', 'WA-MSG-X', renvoi_de FROM whatsapp_message WHERE renvoi_de IS NOT NULL LIMIT 1")),
+                 DatabaseError);
+}

@@ -204,6 +204,159 @@ TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
     EXPECT_TRUE(c.out.contains(QStringLiteral("[stored] recorded=0 previous=%1").arg(kBatch))) << c.out.toStdString();
 }
 
+// "Renvoyer aux échecs" pressed on two workstations at once for the 1,000 failed SMS of
+// a class: the first stops before its commit while the second meets its rows; each failed
+// SMS gets one second chance, to the number the school's records held (half of them
+// corrected, half unchanged), and the failed rows stay as they were. The corrected numbers
+// are corrected once more while the first waits: the second sends to other numbers, which
+// no other key tells apart, and the failed row's own key alone keeps it out.
+TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
+{
+    constexpr int kFailed = 1000;
+    QStringList personnes, sms, messages;
+    for (int i = 0; i < kFailed; ++i) {
+        const QString mat = QStringLiteral("R%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString old = QStringLiteral("6%1").arg(i, 8, 10, QLatin1Char('0'));
+        // Even students had their number corrected since.
+        const QString now = i % 2 == 0 ? QStringLiteral("67%1").arg(i, 7, 10, QLatin1Char('0')) : old;
+        personnes.append(QStringLiteral("('%1', 'Nom %2', '%3')").arg(mat).arg(i).arg(now));
+        messages.append(QStringLiteral("('T%1', 'Texte de %2')").arg(i).arg(i));
+        sms.append(QStringLiteral("(13, 1, '%1', 'Objet', NOW(), '%2', 'BULK-OLD-%3', 'MESSAGE-ID-OLD-%4', 'T%4', '%5', 'Refus')")
+                       .arg(mat, old)
+                       .arg(i / 100)
+                       .arg(i)
+                       .arg(i % 3 == 0 ? QStringLiteral("Ex") : QStringLiteral("E")));
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ") + personnes.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO messages (id, content, sent) VALUES ")
+                     + messages.join(QLatin1Char(',')).replace(QStringLiteral("')"), QStringLiteral("', '1')"))
+                     + QStringLiteral("; INSERT INTO sms (id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `to`, "
+                                      "bulk_id, message_id, msg_id, status_name, status_description) VALUES ")
+                     + sms.join(QLatin1Char(',')) + QLatin1Char(';'));
+
+    QTemporaryDir dir;
+    const QString pause = dir.filePath(QStringLiteral("go"));
+    auto first = start({QStringLiteral("resend"), QStringLiteral("--pause"), pause});
+    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
+        first->waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE personne SET tel = CONCAT('68', SUBSTRING(tel, 3)) "
+                                                        "WHERE mat LIKE 'R%' AND tel LIKE '67%'"));
+    auto second = start({QStringLiteral("resend")});
+    inst->connect(dm, year);
+    auto waiting = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
+                                     "STATE IN ('User lock', 'Update', 'update')"))
+                   .toInt()
+            > 0;
+    };
+    while (!waiting() && second->state() == QProcess::Running)
+        second->waitForFinished(50);
+    QFile(pause).open(QIODevice::WriteOnly);
+    const Finished a = finish(std::move(first));
+    const Finished b = finish(std::move(second));
+    EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
+    EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
+    // Both asked the same confirmation; the first stored every SMS, the second none.
+    const QString asked = QStringLiteral("%1 SMS en échec seront renvoyés (%1 unité(s) SMS)").arg(kFailed);
+    EXPECT_TRUE(a.out.contains(asked)) << a.out.toStdString();
+    EXPECT_TRUE(b.out.contains(asked)) << b.out.toStdString();
+    EXPECT_TRUE(a.out.contains(QStringLiteral("Enregistrés: %1 | Précédemment enregistrés: 0").arg(kFailed)))
+        << a.out.toStdString();
+    EXPECT_TRUE(b.out.contains(QStringLiteral("Enregistrés: 0 | Précédemment enregistrés: %1").arg(kFailed)))
+        << b.out.toStdString();
+
+    // One new SMS per failed one, waiting, with its text, to the number the first read.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NOT NULL")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM sms")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral(
+                         "SELECT COUNT(*) FROM sms r JOIN sms f ON f.id = r.renvoi_de JOIN messages rm ON rm.id = r.msg_id "
+                         "JOIN messages fm ON fm.id = f.msg_id WHERE "
+                         "r.status_name = 'W' AND rm.sent = '0' AND rm.content = fm.content AND "
+                         "r.sms_group_id = f.sms_group_id AND r.objet = f.objet AND r.mat_eleve = f.mat_eleve AND "
+                         "r.cle_renvoi = IF(r.`to` = f.`to`, f.id, 0) AND "
+                         "(r.`to` = f.`to` OR r.`to` = CONCAT('67', SUBSTRING(f.`to`, 3)))"))
+                  .toInt(),
+              kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NOT NULL AND cle_renvoi = 0")).toInt(),
+              kFailed / 2);
+    // The failed rows are as they were.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE renvoi_de IS NULL AND status_name IN ('E', 'Ex') "
+                                    "AND status_description = 'Refus' AND message_id LIKE 'MESSAGE-ID-OLD-%'"))
+                  .toInt(),
+              kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages")).toInt(), 2 * kFailed);
+
+    // Pressed again: nothing more, whatever the workstation.
+    const Finished c = finish(start({QStringLiteral("resend")}));
+    EXPECT_EQ(c.exitCode, 0) << c.err.toStdString();
+    EXPECT_TRUE(c.out.contains(QStringLiteral("déjà été renvoyés une fois"))) << c.out.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms")).toInt(), 2 * kFailed);
+}
+
+// The WhatsApp status list's "Renvoyer aux echecs" on two workstations at once for 1,000
+// failed messages: the first stops before its commit while the second meets its rows;
+// each failed message gets one new message, sent once.
+TEST_F(Workstations, TwoResendingTheSameFailedWhatsAppMessagesAtOnceResendEachOnce)
+{
+    constexpr int kFailed = 1000;
+    QStringList personnes, rows;
+    for (int i = 0; i < kFailed; ++i) {
+        const QString mat = QStringLiteral("W%1").arg(i, 4, 10, QLatin1Char('0'));
+        personnes.append(QStringLiteral("('%1', 'Nom %2', '67%3')").arg(mat).arg(i).arg(i, 7, 10, QLatin1Char('0')));
+        rows.append(QStringLiteral("('%1', '6%2', 'tovia_student_absent', '[\"Nom %3\",\"12/03/2025\",\"Lycee\"]', "
+                                   "'absence-2025-03-12', 'WA-BULK-OLD', 'WA-MSG-OLD-%3', 'E', 1, NOW())")
+                        .arg(mat)
+                        .arg(i, 8, 10, QLatin1Char('0'))
+                        .arg(i));
+    }
+    test::runSql(YearDatabaseName(year),
+                 QStringLiteral("INSERT INTO personne (mat, nom, tel) VALUES ") + personnes.join(QLatin1Char(','))
+                     + QStringLiteral("; INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, template_params, "
+                                      "occasion_ref, bulk_id, external_msg_id, msg_status, cle_occasion, created_at) VALUES ")
+                     + rows.join(QLatin1Char(',')) + QLatin1Char(';'));
+    QTemporaryDir dir;
+    const QString pause = dir.filePath(QStringLiteral("go"));
+    auto first = start({QStringLiteral("wa-resend"), QStringLiteral("--pause"), pause});
+    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
+        first->waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+    auto second = start({QStringLiteral("wa-resend")});
+    inst->connect(dm, year);
+    auto waiting = [&] {
+        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
+                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
+                                     "STATE IN ('User lock', 'Update', 'update')"))
+                   .toInt()
+            > 0;
+    };
+    while (!waiting() && second->state() == QProcess::Running)
+        second->waitForFinished(50);
+    QFile(pause).open(QIODevice::WriteOnly);
+    const Finished a = finish(std::move(first));
+    const Finished b = finish(std::move(second));
+    EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
+    EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
+    EXPECT_TRUE(a.out.contains(QStringLiteral("[wa-resent] stored=%1").arg(kFailed))) << a.out.toStdString();
+    EXPECT_TRUE(b.out.contains(QStringLiteral("[wa-resent] stored=0"))) << b.out.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE renvoi_de IS NOT NULL")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT renvoi_de) FROM whatsapp_message")).toInt(), kFailed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message r JOIN whatsapp_message f ON f.id = r.renvoi_de "
+                                    "JOIN personne p ON p.mat = r.mat_eleve WHERE r.`to` = p.tel AND "
+                                    "r.template_params = f.template_params AND r.cle_occasion IS NULL AND "
+                                    "r.msg_status <> 'W'"))
+                  .toInt(),
+              kFailed);
+    // Each new message reached the gateway once.
+    int posted = 0;
+    for (const auto& r : sim->requestLog())
+        if (r.method == QLatin1String("POST") && r.path.endsWith(QLatin1String("/whatsapp/send")))
+            posted += static_cast<int>(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("messages")).toArray().size());
+    EXPECT_EQ(posted, kFailed);
+}
+
 // Two workstations sending the same waiting WhatsApp bulks at once: each bulk is claimed by
 // one of them, so the gateway receives each once and refuses no copy.
 TEST_F(Workstations, TwoSendingTheSameWhatsAppBulksPostEachOnce)

@@ -15,6 +15,7 @@
 #include "ui/GridActivation.h"
 #include "ui/ProgressWindow.h"
 #include "whatsapp/WhatsAppGateway.h"
+#include "whatsapp/WhatsAppRenvoi.h"
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/WhatsAppStatusQuery.h"
 
@@ -128,11 +129,13 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     ButtonSupprimer = button("ButtonSupprimer", QStringLiteral("Supprimer la selection"));
     ButtonToutSupprimer = button("ButtonToutSupprimer", QStringLiteral("Tout supprimer"));
     ButtonRenvoyer = button("ButtonRenvoyer", QStringLiteral("Renvoyer la selection"));
+    ButtonRenvoyerEchecs = button("ButtonRenvoyerEchecs", tr("Renvoyer aux echecs"));
     ButtonActualiser = button("ButtonActualiser", QStringLiteral("Actualiser"));
     BitBtnExporter = button("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
     ButtonFermer = button("ButtonFermer", QStringLiteral("Fermer"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonRenvoyer,
+                           ButtonRenvoyerEchecs,
                             ButtonActualiser, BitBtnExporter})
         buttons->addWidget(b);
     buttons->addStretch();
@@ -163,6 +166,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonToutSupprimer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonToutSupprimerClick);
     connect(ButtonActualiser, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonActualiserClick);
     connect(ButtonRenvoyer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerClick);
+    connect(ButtonRenvoyerEchecs, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerEchecsClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
             [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Messages-WhatsApp")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
@@ -443,6 +447,26 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
     if (stop.Stopped)
         text += QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop);
     platform::dialogs().information(text);
+}
+
+void TFormWhatsAppStatusList::ButtonRenvoyerEchecsClick()
+{
+    const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        return;
+    }
+    QList<qlonglong> ids;
+    for (const QModelIndex& index : rows)
+        ids.append(m_model->Record(index.row()).value(QStringLiteral("id")).toLongLong());
+    try {
+        TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
+                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+        RenvoyerWhatsAppEchecs(Annee, ids, progress.callback());
+    } catch (const ParloError& e) {
+        ShowWhatsAppError(e.message());
+    }
+    Refresh();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -43,6 +43,7 @@ public:
     QPushButton* ButtonToutSupprimer = nullptr;
     QPushButton* ButtonActualiser = nullptr;
     QPushButton* ButtonRenvoyer = nullptr;
+    QPushButton* ButtonRenvoyerEchecs = nullptr; // a second chance for the failed messages selected
     QPushButton* BitBtnExporter = nullptr;
     QPushButton* ButtonFermer = nullptr;
 
@@ -76,6 +77,9 @@ public:
     // Posts again the selected messages of uncertain outcome, after a confirmation that
     // says the risk of a second delivery.
     void ButtonRenvoyerClick();
+    // "Renvoyer aux echecs": the failed messages among the selected rows go once more, to
+    // the persons' current numbers, at once; the list reloads.
+    void ButtonRenvoyerEchecsClick();
 
 private:
     void FilterChanged();
