@@ -57,14 +57,14 @@ public:
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
-        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         // A failed login is shown by the login itself and stops the command.
         if (!AuthenticateSMSGateway(w))
             return;
-        platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
+        platform::dialogs().information(TAccueil::tr("Authentification réussi et début de l'envoie des messages"));
         int count = 0;
         SendCreatedSMS(w, count, busy.progress());
-        platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
+        platform::dialogs().information(TAccueil::tr("Envoie des messages terminé\r\nNombre de bloc transmis : ")
                                         + QString::number(count));
     });
 }
@@ -72,14 +72,14 @@ void envoyerLesSmsCrees(TAccueil& w)
 void consulterLesEtatsDesSms(TAccueil& w)
 {
     guarded([&] {
-        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         if (!AuthenticateSMSGateway(w))
             return;
         platform::dialogs().information(
-            QStringLiteral("Authentification réussi et début de la mise à jour du statut des messages"));
+            TAccueil::tr("Authentification réussi et début de la mise à jour du statut des messages"));
         int count = 0;
         UpdateMessagesStatus(w, count, busy.progress());
-        platform::dialogs().information(QStringLiteral("Mise à jour du statut des messages terminée"));
+        platform::dialogs().information(TAccueil::tr("Mise à jour du statut des messages terminée"));
     });
 }
 
@@ -123,7 +123,7 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
     accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
             ConsulterSoldeSMS(w);
         });
     });
@@ -134,7 +134,7 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur WhatsApp..."));
             whatsapp::MenuSendPending(w.Annee, busy.progress());
         });
     });
@@ -143,7 +143,7 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("SoldeWhatsApp1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur WhatsApp..."));
             whatsapp::MenuBalance(w.Annee, busy.progress());
         });
     });

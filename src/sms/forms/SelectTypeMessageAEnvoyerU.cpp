@@ -33,19 +33,19 @@ TSelectTypeMessageAEnvoyer::TSelectTypeMessageAEnvoyer(SessionState& session, co
     setWindowTitle(ApplicationTitle + chooser::kCaptionSuffix);
     setModal(true);
 
-    Label2 = new QLabel(QStringLiteral("Merci de sélectionner une campagne"), this);
+    Label2 = new QLabel(tr("Merci de sélectionner une campagne"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     ComboBoxSmsGroup = new QComboBox(this);
     ComboBoxSmsGroup->setObjectName(QStringLiteral("ComboBoxSmsGroup"));
     ComboBoxSmsGroup->setMinimumWidth(360);
     CheckBoxDuplicateSMSPerNumber =
-        new QCheckBox(QStringLiteral("Un sms Unique pour chaque numéro de Téléphone"), this);
+        new QCheckBox(tr("Un sms Unique pour chaque numéro de Téléphone"), this);
     CheckBoxDuplicateSMSPerNumber->setObjectName(QStringLiteral("CheckBoxDuplicateSMSPerNumber"));
     CheckBoxDuplicateSMSPerNumber->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("&Continuer"), this);
+    BitBtn1 = new QPushButton(tr("&Continuer"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2 = new QPushButton(tr("&Fermer"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
