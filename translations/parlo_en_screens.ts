@@ -703,6 +703,10 @@ Do you want to close without saving them?</translation>
         <translation>To:</translation>
     </message>
     <message>
+        <source>Tris</source>
+        <translation>Sort by</translation>
+    </message>
+    <message>
         <source>Ordre alphabétique ( nom)</source>
         <translation>Alphabetical order (name)</translation>
     </message>
@@ -749,6 +753,18 @@ Do you want to close without saving them?</translation>
     <message>
         <source>Objet : </source>
         <translation>Subject: </translation>
+    </message>
+    <message>
+        <source>Vous devez sélectionner au moins un Reçu.</source>
+        <translation>You must select at least one receipt.</translation>
+    </message>
+    <message>
+        <source>Élèves à jour de leurs paiements depuis l&apos;affichage de la liste (écartés)</source>
+        <translation>Students paid up since the list was shown (left out)</translation>
+    </message>
+    <message>
+        <source>Aucune classe à sélectionner.</source>
+        <translation>No class to select.</translation>
     </message>
 </context>
 <context>
@@ -2467,6 +2483,46 @@ You have 2 attempts left.</translation>
     <message>
         <source>&amp;Fermer</source>
         <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source> -- Sélectionnez le type de message</source>
+        <translation> -- Select the type of message</translation>
+    </message>
+    <message>
+        <source>Vous avez décidé de ne pas dupliquer de message pour un même numéro de téléphone<byte value="xd"/>
+Si un parent a plusieurs enfants dans votre établissement, le message sera généré pour un seul des enfants<byte value="xd"/>
+Même s&apos;il s&apos;agit des méssages personalisés par élève. <byte value="xd"/>
+Voulez-vous quand même continuer?</source>
+        <translation>You chose not to send the same message twice to one phone number<byte value="xd"/>
+If a parent has several children in your school, the message will be generated for only one of them<byte value="xd"/>
+Even for messages written for each student. <byte value="xd"/>
+Do you want to go on anyway?</translation>
+    </message>
+    <message>
+        <source>Comming soon........</source>
+        <translation>Coming soon........</translation>
+    </message>
+    <message>
+        <source>Aucune campagne de notes d&apos;évaluation n&apos;existe pour cette année scolaire.<byte value="xd"/>
+Créez-en une dans Fichier &gt; Campagnes SMS (type des notes d&apos;évaluation), puis recommencez.</source>
+        <translation>There is no assessment marks campaign for this school year.<byte value="xd"/>
+Create one in File &gt; SMS campaigns (type: assessment marks), then try again.</translation>
+    </message>
+    <message>
+        <source> -- Envoie des moyennes par SMS</source>
+        <translation> -- Send the averages by SMS</translation>
+    </message>
+    <message>
+        <source> -- Envoie des versements enregistrés par SMS</source>
+        <translation> -- Send the payments received by SMS</translation>
+    </message>
+    <message>
+        <source> -- Envoie un message quelconque aux élèves</source>
+        <translation> -- Send a message to students</translation>
+    </message>
+    <message>
+        <source> -- Envoie des messages par SMS aux membres de votre personnel</source>
+        <translation> -- Send SMS to your staff</translation>
     </message>
 </context>
 <context>

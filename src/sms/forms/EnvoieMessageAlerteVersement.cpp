@@ -51,7 +51,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     periode->addWidget(named<QLabel>(QStringLiteral("LabelAu"), GroupBox1, tr("Au :")));
     periode->addWidget(DateTimePickerFinPeriode);
 
-    RadioGroupTris = named<QGroupBox>(QStringLiteral("RadioGroupTris"), this, QStringLiteral("Tris"));
+    RadioGroupTris = named<QGroupBox>(QStringLiteral("RadioGroupTris"), this, tr("Tris"));
     RadioButtonOrdreAlphabetique = named<QRadioButton>(QStringLiteral("RadioButtonOrdreAlphabetique"), RadioGroupTris,
                                                        tr("Ordre alphabétique ( nom)"));
     RadioButtonNumeroRecu = named<QRadioButton>(QStringLiteral("RadioButtonNumeroRecu"), RadioGroupTris,
@@ -341,7 +341,7 @@ void TFormEnvoieMessageAlerteVersement::initMessageRappel(const QString& SenderN
 {
     int paidUp = 0;
     const QList<TSmsRecipient> recipients = tickedRecipients(&paidUp);
-    CountLeftOutForReason(versements::kEnRegle, paidUp);
+    CountLeftOutForReason(TFormEnvoieMessageAlerteVersement::tr(versements::kEnRegle), paidUp);
     appendBatch(recipients, SenderName, ListeSMS);
 }
 
@@ -387,11 +387,11 @@ void TFormEnvoieMessageAlerteVersement::CheckBoxRecuToutSelectionnerClick() { m_
 void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
 {
     if (CheckBoxRecuToutSelectionner->checkState() == Qt::Unchecked) {
-        platform::dialogs().warning(versements::kRecuRequis);
+        platform::dialogs().warning(TFormEnvoieMessageAlerteVersement::tr(versements::kRecuRequis));
         return;
     }
     if (ComboBoxClasse->count() == 0) {
-        platform::dialogs().warning(versements::kAucuneClasse);
+        platform::dialogs().warning(TFormEnvoieMessageAlerteVersement::tr(versements::kAucuneClasse));
         return;
     }
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
