@@ -291,6 +291,14 @@ Batches sent: </translation>
         <translation>The password confirmation does not match.</translation>
     </message>
     <message>
+        <source>Impossible de démarrer une transaction.</source>
+        <translation>Cannot start a transaction.</translation>
+    </message>
+    <message>
+        <source>La validation de la transaction a échoué.</source>
+        <translation>The transaction could not be committed.</translation>
+    </message>
+    <message>
         <source>PARAMETRES ENREGISTRES AVEC SUCCES</source>
         <translation>SETTINGS SAVED</translation>
     </message>
@@ -2617,6 +2625,10 @@ contacts SMS</translation>
     <message>
         <source>le </source>
         <translation>on </translation>
+    </message>
+    <message>
+        <source>aucune</source>
+        <translation>none</translation>
     </message>
     <message>
         <source>Agent d&apos;envoi : dernier passage le </source>

@@ -307,7 +307,7 @@ void TAssistantConfig::finish()
             // after a failure starts from a consistent list of years.
             QSqlDatabase central = m_dm.TabulaSQLConnection();
             if (!central.transaction())
-                throw DatabaseError(QStringLiteral("Impossible de démarrer une transaction."));
+                throw DatabaseError(tr("Impossible de démarrer une transaction."));
             try {
                 ExecSql(central, QStringLiteral("UPDATE annee_scolaire SET active = '0', date_fin = :date_fin WHERE active = '1'"),
                         {{QStringLiteral(":date_fin"), today}});
@@ -318,7 +318,7 @@ void TAssistantConfig::finish()
                          {QStringLiteral(":date_debut"), today},
                          {QStringLiteral(":nom_etablissement"), NomEtablissementEdit->text().trimmed()}});
                 if (!central.commit())
-                    throw DatabaseError(QStringLiteral("La validation de la transaction a échoué."));
+                    throw DatabaseError(tr("La validation de la transaction a échoué."));
             } catch (...) {
                 central.rollback();
                 throw;

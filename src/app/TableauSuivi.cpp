@@ -2,6 +2,7 @@
 
 #include "sms/SmsGateway.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,6 +39,12 @@ constexpr Liste kListes[] = {
     {TCanalSuivi::WhatsApp, "WhatsApp", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "WhatsApp"), QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "messages WhatsApp")},
 };
 
+QLabel* named(QLabel* label, const QString& name)
+{
+    label->setObjectName(name);
+    return label;
+}
+
 QString dateHeure(const QDateTime& d)
 {
     return d.toString(TTableauSuivi::tr("dd/MM/yyyy à HH:mm"));
@@ -65,6 +72,7 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     auto* grid = new QGridLayout;
     auto entete = [this, grid](const QString& text, int column) {
         auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Entete") + QLatin1String(kListes[column - 1].cle));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid->addWidget(label, 0, column);
@@ -73,7 +81,7 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
         entete(tr(kListes[column].entete), column + 1);
     int row = 1;
     for (const Vue& v : kVues) {
-        grid->addWidget(new QLabel(tr(v.libelle), this), row, 0);
+        grid->addWidget(named(new QLabel(tr(v.libelle), this), QStringLiteral("Libelle") + QLatin1String(v.cle)), row, 0);
         for (int column = 0; column < static_cast<int>(std::size(kListes)); ++column) {
             const Liste& liste = kListes[column];
             auto* button = new QPushButton(QStringLiteral("0"), this);
@@ -96,7 +104,7 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     layout->addLayout(grid);
 
     auto* numeros = new QHBoxLayout;
-    numeros->addWidget(new QLabel(tr("Numéros de téléphone à corriger :"), this));
+    numeros->addWidget(named(new QLabel(tr("Numéros de téléphone à corriger :"), this), QStringLiteral("LabelNumerosACorriger")));
     ButtonNumerosACorriger = new QPushButton(QStringLiteral("0"), this);
     ButtonNumerosACorriger->setObjectName(QStringLiteral("ButtonNumerosACorriger"));
     ButtonNumerosACorriger->setProperty("chiffre", true);
@@ -142,6 +150,30 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     layout->addStretch(1);
 }
 
+// The fixed texts again, in the language just installed (the figures' texts follow at the
+// next showing of the figures).
+void TTableauSuivi::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (const Liste& liste : kListes)
+        if (auto* label = findChild<QLabel*>(QStringLiteral("Entete") + QLatin1String(liste.cle)))
+            label->setText(tr(liste.entete));
+    for (const Vue& v : kVues) {
+        if (auto* label = findChild<QLabel*>(QStringLiteral("Libelle") + QLatin1String(v.cle)))
+            label->setText(tr(v.libelle));
+        for (const Liste& liste : kListes)
+            if (QPushButton* button = Bouton(liste.canal, v.suivi))
+                button->setToolTip(tr("Ouvrir la liste des ") + tr(liste.nom) + QStringLiteral(" : ")
+                                   + SuiviLibelle(v.suivi));
+    }
+    if (auto* label = findChild<QLabel*>(QStringLiteral("LabelNumerosACorriger")))
+        label->setText(tr("Numéros de téléphone à corriger :"));
+    ButtonNumerosACorriger->setToolTip(tr("Ouvrir la liste des numéros à corriger"));
+    ButtonConsulterSoldes->setText(tr("Consulter les soldes"));
+}
+
 QString TTableauSuivi::NomBouton(TCanalSuivi Canal, TSuivi Suivi)
 {
     for (const Liste& liste : kListes)
@@ -172,7 +204,7 @@ void TTableauSuivi::Afficher(const QString& Annee, const TSuiviAccueil& Suivi)
     LabelDerniereMiseAJour->setText(
         tr("Dernière mise à jour d'état reçue : ")
         + (Suivi.DerniereMiseAJour.isValid() ? tr("le ") + dateHeure(Suivi.DerniereMiseAJour)
-                                             : QStringLiteral("aucune")));
+                                             : tr("aucune")));
     // The agent's line only where a school runs it.
     LabelAgent->setVisible(Suivi.DernierPassageAgent.isValid());
     LabelAgent->setText(tr("Agent d'envoi : dernier passage le ") + dateHeure(Suivi.DernierPassageAgent)
