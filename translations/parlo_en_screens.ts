@@ -46,6 +46,10 @@
         <source>&amp;Fermer</source>
         <translation>&amp;Close</translation>
     </message>
+    <message>
+        <source>L&apos;objet est enregistré avec chaque SMS pour le retrouver dans les listes ; il ne fait pas partie du texte envoyé.</source>
+        <translation>The subject is saved with each SMS to find it in the lists; it is not part of the text sent.</translation>
+    </message>
 </context>
 <context>
     <name>parlo::ListScreen</name>

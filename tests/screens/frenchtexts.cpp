@@ -166,10 +166,10 @@ QStringList FrenchTexts(QWidget* Window, QStringList Data)
     check(QStringLiteral("titre de la fenêtre"), Window->windowTitle());
     for (const QLabel* label : Window->findChildren<QLabel*>())
         check(QStringLiteral("étiquette ") + name(label), label->text());
-    for (const QAbstractButton* button : Window->findChildren<QAbstractButton*>()) {
+    for (const QAbstractButton* button : Window->findChildren<QAbstractButton*>())
         check(QStringLiteral("bouton ") + name(button), button->text());
-        check(QStringLiteral("bulle du bouton ") + name(button), button->toolTip());
-    }
+    for (const QWidget* widget : Window->findChildren<QWidget*>())
+        check(QStringLiteral("bulle de ") + name(widget), widget->toolTip());
     for (const QGroupBox* box : Window->findChildren<QGroupBox*>())
         check(QStringLiteral("cadre ") + name(box), box->title());
     for (const QLineEdit* edit : Window->findChildren<QLineEdit*>())

@@ -1,6 +1,6 @@
 #pragma once
 // The French a window still shows once the program is in English: every text of the window
-// (title, labels, buttons and their tooltips, frames, column titles, placeholders, menus, the
+// (title, labels, buttons, tooltips, frames, column titles, placeholders, menus, the
 // choices of its lists) is compared with the English catalogues translations/parlo_en*.ts.
 
 #include <QHash>

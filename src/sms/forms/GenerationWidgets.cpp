@@ -63,7 +63,7 @@ void TMessagePreviewPanel::ShowUnavailable(const QString& Mask, const QString& W
 void SetupSubjectEdit(QLineEdit* edit)
 {
     edit->setMaxLength(columns::kSmsObjet);
-    edit->setToolTip(kSubjectToolTip);
+    edit->setToolTip(QCoreApplication::translate("parlo::GenerationWidgets", kSubjectToolTip));
     edit->setPlaceholderText(QCoreApplication::translate("parlo::GenerationWidgets", "enregistré avec chaque SMS, hors du texte envoyé"));
 }
 
