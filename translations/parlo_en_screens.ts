@@ -189,8 +189,16 @@ Batches sent: </translation>
         <translation>This wizard helps you:</translation>
     </message>
     <message>
+        <source>Etablir une connexion avec la base de donnée</source>
+        <translation>Connect to the database</translation>
+    </message>
+    <message>
         <source>- Créer le compte administrateur</source>
         <translation>- Create the administrator account</translation>
+    </message>
+    <message>
+        <source>- Initialiser la première session scolaire </source>
+        <translation>- Set up the first school year </translation>
     </message>
     <message>
         <source>Année scolaire :</source>
@@ -328,17 +336,6 @@ Batches sent: </translation>
     <message>
         <source>Cette fonction n&apos;est pas disponible dans cette version du programme.</source>
         <translation>This function is not available in this version of the program.</translation>
-    </message>
-</context>
-<context>
-    <name>parlo::TFormAssistantConfig</name>
-    <message>
-        <source>Etablir une connexion avec la base de donnée</source>
-        <translation>Connect to the database</translation>
-    </message>
-    <message>
-        <source>- Initialiser la première session scolaire </source>
-        <translation>- Set up the first school year </translation>
     </message>
 </context>
 <context>

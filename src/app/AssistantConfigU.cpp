@@ -75,8 +75,8 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     {
         auto* l = new QVBoxLayout(welcome);
         l->addWidget(heading(tr("Bienvenue dans l'Assistant de configuration de Tabula"), welcome));
-        for (const char* line : {QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "Cet Assistant vous aide à :"), QT_TRANSLATE_NOOP("parlo::TFormAssistantConfig", "Etablir une connexion avec la base de donnée"),
-                                 QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "- Créer le compte administrateur"), QT_TRANSLATE_NOOP("parlo::TFormAssistantConfig", "- Initialiser la première session scolaire ")})
+        for (const char* line : {QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "Cet Assistant vous aide à :"), QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "Etablir une connexion avec la base de donnée"),
+                                 QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "- Créer le compte administrateur"), QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "- Initialiser la première session scolaire ")})
             l->addWidget(new QLabel(tr(line), welcome));
         l->addStretch();
     }
