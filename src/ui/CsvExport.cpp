@@ -3,8 +3,8 @@
 #include "data/errors.h"
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>

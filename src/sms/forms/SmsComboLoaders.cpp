@@ -9,8 +9,8 @@
 #include "sms/SmsStatus.h"
 #include "sms/TypeSMS.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace parlo {
 
