@@ -142,7 +142,7 @@ Cancel: send nothing.</translation>
     </message>
     <message>
         <location filename="../src/app/menuwiring.cpp" line="150"/>
-        <source>Envoi annule : aucun message WhatsApp n&apos;a ete transmis.</source>
+        <source>Envoi annulé : aucun message WhatsApp n&apos;a été transmis.</source>
         <translation>Sending cancelled: no WhatsApp message was transmitted.</translation>
     </message>
 </context>

@@ -143,7 +143,7 @@ void ShowListError(const QString& message)
 {
     if (TMainDataModule::hasCurrent())
         TMainDataModule::current().RollbackTransaction();
-    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + message);
+    platform::dialogs().error(TSmsListModel::tr("Une erreur est survenue. Opération annulée.\r\n") + message);
 }
 
 TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau, QList<TSmsListModel::Column> columns,
@@ -157,13 +157,13 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
 
     // Search, criterion and state, then the list's own filters.
     m_filters = new QGridLayout;
-    auto* labelRecherche = new QLabel(QStringLiteral("Rechercher :"), this);
+    auto* labelRecherche = new QLabel(tr("Rechercher :"), this);
     labelRecherche->setObjectName(QStringLiteral("LabelRecherche"));
     EditRecherche = new QLineEdit(this);
     EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
     EditRecherche->setClearButtonEnabled(true);
 
-    RadioGroupCritere = new QGroupBox(QStringLiteral("Critère de recherche"), this);
+    RadioGroupCritere = new QGroupBox(tr("Critère de recherche"), this);
     RadioGroupCritere->setObjectName(QStringLiteral("RadioGroupCritere"));
     m_criteres = new QButtonGroup(this);
     auto* criteresLayout = new QHBoxLayout(RadioGroupCritere);
@@ -174,7 +174,7 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
         criteresLayout->addWidget(radio);
     }
 
-    auto* labelStatut = new QLabel(QStringLiteral("Staut :"), this);
+    auto* labelStatut = new QLabel(tr("Staut :"), this);
     labelStatut->setObjectName(QStringLiteral("LabelStatut"));
     ComboBoxStatut = new QComboBox(this);
     ComboBoxStatut->setObjectName(QStringLiteral("ComboBoxStatut"));
@@ -185,13 +185,13 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     m_filters->addWidget(ComboBoxStatut, 0, 5);
     m_filters->addWidget(RadioGroupCritere, 1, 0, 1, 6);
 
-    GroupBoxPeriode = new QGroupBox(QStringLiteral("Période d'envoie"), this);
+    GroupBoxPeriode = new QGroupBox(tr("Période d'envoie"), this);
     GroupBoxPeriode->setObjectName(QStringLiteral("GroupBoxPeriode"));
     GroupBoxPeriode->setCheckable(true);
     GroupBoxPeriode->setChecked(true);
-    auto* labelDu = new QLabel(QStringLiteral("Période du : "), GroupBoxPeriode);
+    auto* labelDu = new QLabel(tr("Période du : "), GroupBoxPeriode);
     labelDu->setObjectName(QStringLiteral("LabelPeriodeDu"));
-    auto* labelAu = new QLabel(QStringLiteral("Au :"), GroupBoxPeriode);
+    auto* labelAu = new QLabel(tr("Au :"), GroupBoxPeriode);
     labelAu->setObjectName(QStringLiteral("LabelPeriodeAu"));
     DateTimePickerDebut = new QDateEdit(GroupBoxPeriode);
     DateTimePickerDebut->setObjectName(QStringLiteral("DateTimePickerDebut"));
@@ -225,14 +225,14 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
         button->setAutoDefault(false);
         return button;
     };
-    BitBtnNouveau = makeButton("BitBtnNouveau", QStringLiteral("Nouveau"));
-    BitBtnSupprimer = makeButton("BitBtnSupprimer", QStringLiteral("Supprimer"));
-    BitBtnDetails = makeButton("BitBtnDetails", QStringLiteral("Details"));
-    BitBtnToutSupprimer = makeButton("BitBtnToutSupprimer", QStringLiteral("Tout Supprimer"));
+    BitBtnNouveau = makeButton("BitBtnNouveau", tr("Nouveau"));
+    BitBtnSupprimer = makeButton("BitBtnSupprimer", tr("Supprimer"));
+    BitBtnDetails = makeButton("BitBtnDetails", tr("Details"));
+    BitBtnToutSupprimer = makeButton("BitBtnToutSupprimer", tr("Tout Supprimer"));
     BitBtnRenvoyerEchecs = makeButton("BitBtnRenvoyerEchecs", tr("Renvoyer aux échecs"));
     BitBtnRenvoyerEchecs->setToolTip(tr("Renvoie une fois les SMS en échec sélectionnés, au numéro actuel de chaque personne"));
-    BitBtnExporter = makeButton("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
-    BitBtnFermer = makeButton("BitBtnFermer", QStringLiteral("Fermer"));
+    BitBtnExporter = makeButton("BitBtnExporter", tr("Exporter (CSV)"));
+    BitBtnFermer = makeButton("BitBtnFermer", tr("Fermer"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelNombre);
@@ -310,7 +310,7 @@ void TFormListeSMS::RefreshList()
 void TFormListeSMS::ShowCount()
 {
     const int n = m_model->TotalCount();
-    LabelNombre->setText(QString::number(n) + (n >= 2 ? QStringLiteral(" méssages") : QStringLiteral(" méssage")));
+    LabelNombre->setText(QString::number(n) + (n >= 2 ? tr(" méssages") : tr(" méssage")));
 }
 
 int TFormListeSMS::CurrentRow() const { return CurrentGridRow(DBGrid1); }
@@ -335,7 +335,7 @@ void TFormListeSMS::BitBtnSupprimerClick()
 {
     if (m_model->TotalCount() == 0) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
+        platform::dialogs().warning(tr("Aucun Message à supprimer"));
         return;
     }
     const QSqlRecord row = m_model->Record(CurrentRow());
@@ -351,22 +351,22 @@ void TFormListeSMS::BitBtnSupprimerClick()
         return;
     }
     PlaySuccessSound();
-    platform::dialogs().information(QStringLiteral("Le message a été supprimé avec succès."));
+    platform::dialogs().information(tr("Le message a été supprimé avec succès."));
 }
 
 void TFormListeSMS::BitBtnToutSupprimerClick()
 {
     if (m_model->TotalCount() == 0) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Aucun Message à supprimer"));
+        platform::dialogs().warning(tr("Aucun Message à supprimer"));
         return;
     }
     QList<int> ids;
     for (const QVariant& id : m_model->Values(QStringLiteral("id")))
         ids.append(id.toInt());
-    if (platform::dialogs().question(QStringLiteral("Voulez-vous supprimer tous les messages affichés?")
+    if (platform::dialogs().question(tr("Voulez-vous supprimer tous les messages affichés?")
                                          + QStringLiteral("\r\n") + QString::number(ids.size())
-                                         + QStringLiteral(" message(s) de la liste seront supprimés définitivement."),
+                                         + tr(" message(s) de la liste seront supprimés définitivement."),
                                      platform::QuestionButtons::OkNo, platform::QuestionDefault::Negative)
         != platform::DialogButton::Ok)
         return;
@@ -380,18 +380,18 @@ void TFormListeSMS::BitBtnToutSupprimerClick()
     }
     PlaySuccessSound();
     // Another workstation may have deleted some of the rows meanwhile: the count is the database's.
-    platform::dialogs().information(QStringLiteral("Les messages ont été supprimés avec succès.") + QStringLiteral("\r\n")
-                                    + QStringLiteral("Messages supprimés : ") + QString::number(deleted));
+    platform::dialogs().information(tr("Les messages ont été supprimés avec succès.") + QStringLiteral("\r\n")
+                                    + tr("Messages supprimés : ") + QString::number(deleted));
 }
 
 void TFormListeSMS::BitBtnDetailsClick()
 {
     if (m_model->TotalCount() == 0) {
-        platform::dialogs().warning(QStringLiteral("Aucun message sélectionné."));
+        platform::dialogs().warning(tr("Aucun message sélectionné."));
         return;
     }
     TFormDetailsSMS details(this);
-    details.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Détails du message"));
+    details.setWindowTitle(ApplicationTitle + tr(" -- Détails du message"));
     details.Remplir(m_model->Record(CurrentRow()), DetailsEleve());
     details.exec();
 }

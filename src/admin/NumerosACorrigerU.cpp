@@ -21,17 +21,17 @@ TFormNumerosACorriger::TFormNumerosACorriger(const QString& Annee, QWidget* Pare
     setObjectName(QStringLiteral("FormNumerosACorriger"));
     resize(900, 500);
     auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(QStringLiteral("Destinataires écartés pour un numéro absent ou incorrect, et SMS refusés "
+    auto* label = new QLabel(tr("Destinataires écartés pour un numéro absent ou incorrect, et SMS refusés "
                                             "par le serveur d'envoi pour leur numéro. Corrigez ces numéros dans le "
                                             "logiciel de gestion de l'établissement."),
                              this);
     label->setWordWrap(true);
     layout->addWidget(label);
     m_model = new QStandardItemModel(0, 7, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Élève ou contact"), QStringLiteral("Nom"),
-                                        QStringLiteral("Classe"), QStringLiteral("Numéro saisi"),
-                                        QStringLiteral("Motif du refus"), QStringLiteral("Campagne"),
-                                        QStringLiteral("Date")});
+    m_model->setHorizontalHeaderLabels({tr("Élève ou contact"), tr("Nom"),
+                                        tr("Classe"), tr("Numéro saisi"),
+                                        tr("Motif du refus"), tr("Campagne"),
+                                        tr("Date")});
     GridNumeros = new QTableView(this);
     GridNumeros->setObjectName(QStringLiteral("GridNumeros"));
     GridNumeros->setModel(m_model);
@@ -40,9 +40,9 @@ TFormNumerosACorriger::TFormNumerosACorriger(const QString& Annee, QWidget* Pare
     GridNumeros->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(GridNumeros);
     auto* buttons = new QHBoxLayout;
-    BitBtnExporter = new QPushButton(QStringLiteral("&Exporter en CSV"), this);
+    BitBtnExporter = new QPushButton(tr("&Exporter en CSV"), this);
     BitBtnExporter->setObjectName(QStringLiteral("BitBtnExporter"));
-    BitBtnFermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("&Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     buttons->addStretch();
     buttons->addWidget(BitBtnExporter);
@@ -70,7 +70,7 @@ void TFormNumerosACorriger::Charger()
 void OpenNumerosACorriger(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent)
 {
     TFormNumerosACorriger form(Annee, Parent);
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Numéros à corriger"));
+    form.setWindowTitle(ApplicationTitle + TFormNumerosACorriger::tr(" -- Numéros à corriger"));
     form.exec();
 }
 

@@ -55,7 +55,7 @@ TFormDetailsSMS::TFormDetailsSMS(QWidget* parent)
     resize(820, 440);
 
     QFormLayout* form = nullptr;
-    QGroupBox* message = group(this, "GroupBoxMessage", QStringLiteral("Message"), form);
+    QGroupBox* message = group(this, "GroupBoxMessage", tr("Message"), form);
     EditCreeLe = readOnlyEdit(message, "EditCreeLe");
     EditTransmisLe = readOnlyEdit(message, "EditTransmisLe");
     EditObjet = readOnlyEdit(message, "EditObjet");
@@ -72,42 +72,42 @@ TFormDetailsSMS::TFormDetailsSMS(QWidget* parent)
         EditIdentifiantMessage->fontMetrics().horizontalAdvance(QStringLiteral("0").repeated(36)) + 16;
     EditIdentifiantMessage->setMinimumWidth(identifierWidth);
     EditIdentifiantGroupe->setMinimumWidth(identifierWidth);
-    form->addRow(QStringLiteral("Crée Le :"), EditCreeLe);
-    form->addRow(QStringLiteral("Transmis le :"), EditTransmisLe);
-    form->addRow(QStringLiteral("Objet :"), EditObjet);
-    form->addRow(QStringLiteral("Type :"), EditType);
-    form->addRow(QStringLiteral("Contenu :"), MemoContenu);
-    form->addRow(QStringLiteral("Nombre de SMS :"), EditNombreSMS);
-    form->addRow(QStringLiteral("Identifiant Message:"), EditIdentifiantMessage);
-    form->addRow(QStringLiteral("Identifiant groupe:"), EditIdentifiantGroupe);
+    form->addRow(tr("Crée Le :"), EditCreeLe);
+    form->addRow(tr("Transmis le :"), EditTransmisLe);
+    form->addRow(tr("Objet :"), EditObjet);
+    form->addRow(tr("Type :"), EditType);
+    form->addRow(tr("Contenu :"), MemoContenu);
+    form->addRow(tr("Nombre de SMS :"), EditNombreSMS);
+    form->addRow(tr("Identifiant Message:"), EditIdentifiantMessage);
+    form->addRow(tr("Identifiant groupe:"), EditIdentifiantGroupe);
 
-    QGroupBox* destinataire = group(this, "GroupBoxDestinataire", QStringLiteral("Destinataire du message"), form);
+    QGroupBox* destinataire = group(this, "GroupBoxDestinataire", tr("Destinataire du message"), form);
     EditDestinataire = readOnlyEdit(destinataire, "EditDestinataire");
     EditTelephone = readOnlyEdit(destinataire, "EditTelephone");
     EditClasse = readOnlyEdit(destinataire, "EditClasse");
-    LabelClasse = new QLabel(QStringLiteral("Classe :"), destinataire);
+    LabelClasse = new QLabel(tr("Classe :"), destinataire);
     LabelClasse->setObjectName(QStringLiteral("LabelClasse"));
-    form->addRow(QStringLiteral("Elève"), EditDestinataire);
-    form->addRow(QStringLiteral("Telephone :"), EditTelephone);
+    form->addRow(tr("Elève"), EditDestinataire);
+    form->addRow(tr("Telephone :"), EditTelephone);
     form->addRow(LabelClasse, EditClasse);
 
-    QGroupBox* statut = group(this, "GroupBoxStatut", QStringLiteral("Staut du message"), form);
+    QGroupBox* statut = group(this, "GroupBoxStatut", tr("Staut du message"), form);
     EditStatutNom = readOnlyEdit(statut, "EditStatutNom");
     EditStatutDescription = readOnlyEdit(statut, "EditStatutDescription");
     EditStatutGroupe = readOnlyEdit(statut, "EditStatutGroupe");
-    form->addRow(QStringLiteral("Nom:"), EditStatutNom);
-    form->addRow(QStringLiteral("Description:"), EditStatutDescription);
-    form->addRow(QStringLiteral("Nom du groupe:"), EditStatutGroupe);
+    form->addRow(tr("Nom:"), EditStatutNom);
+    form->addRow(tr("Description:"), EditStatutDescription);
+    form->addRow(tr("Nom du groupe:"), EditStatutGroupe);
 
-    QGroupBox* erreur = group(this, "GroupBoxErreur", QStringLiteral("Erreur"), form);
+    QGroupBox* erreur = group(this, "GroupBoxErreur", tr("Erreur"), form);
     EditErreurNom = readOnlyEdit(erreur, "EditErreurNom");
     EditErreurDescription = readOnlyEdit(erreur, "EditErreurDescription");
     EditErreurGroupe = readOnlyEdit(erreur, "EditErreurGroupe");
-    form->addRow(QStringLiteral("Nom:"), EditErreurNom);
-    form->addRow(QStringLiteral("Description:"), EditErreurDescription);
-    form->addRow(QStringLiteral("Nom du groupe:"), EditErreurGroupe);
+    form->addRow(tr("Nom:"), EditErreurNom);
+    form->addRow(tr("Description:"), EditErreurDescription);
+    form->addRow(tr("Nom du groupe:"), EditErreurGroupe);
 
-    BitBtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -31,20 +31,20 @@ TFormListContact::TFormListContact(const SessionState& session, int IdGroupe, co
 {
     setObjectName(QStringLiteral("FormListContact"));
     setModal(true);
-    setWindowTitle(Ajout ? QStringLiteral("Ajouter des contacts à ce groupe") : QStringLiteral("Retirer des contacts du groupe"));
+    setWindowTitle(Ajout ? tr("Ajouter des contacts à ce groupe") : tr("Retirer des contacts du groupe"));
     resize(420, 480);
     LabelTitre = named<QLabel>("LabelTitre", this,
-                               (Ajout ? QStringLiteral("Ajout des contacts au groupe ") : QStringLiteral("Retirer des contacts du groupe "))
+                               (Ajout ? tr("Ajout des contacts au groupe ") : tr("Retirer des contacts du groupe "))
                                    + GroupName);
     EditNomContact = named<QLineEdit>("EditNomContact", this);
     EditNomContact->setMaxLength(40);
     CheckListBoxContacts = named<QListWidget>("CheckListBoxContacts", this);
-    CheckBoxToutSelectionner = named<TTriStateCheckBox>("CheckBoxToutSelectionner", this, QStringLiteral("Tout sélectionner"));
-    BitBtnValider = named<QPushButton>("BitBtnValider", this, Ajout ? QStringLiteral("Ajouter") : QStringLiteral("Retirer"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    CheckBoxToutSelectionner = named<TTriStateCheckBox>("CheckBoxToutSelectionner", this, tr("Tout sélectionner"));
+    BitBtnValider = named<QPushButton>("BitBtnValider", this, Ajout ? tr("Ajouter") : tr("Retirer"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Nom du contact :"), this));
+    search->addWidget(new QLabel(tr("Nom du contact :"), this));
     search->addWidget(EditNomContact, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBoxToutSelectionner);
@@ -116,11 +116,11 @@ void TFormListContact::BitBtnValiderClick()
         }
     }
     if (contacts.isEmpty()) {
-        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un Contact."));
+        platform::dialogs().warning(tr("Vous devez sélectionner au moins un Contact."));
         return;
     }
     // Taking contacts out of the group is a deletion: No is then the default button.
-    const QString confirmation = QStringLiteral("Confirmez-vous cette opérations?");
+    const QString confirmation = tr("Confirmez-vous cette opérations?");
     if (!(m_ajout ? platform::dialogs().confirm(confirmation) : platform::dialogs().confirmDeletion(confirmation)))
         return;
     try {

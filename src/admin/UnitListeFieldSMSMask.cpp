@@ -31,8 +31,8 @@ TFormListeFieldSMSMask::TFormListeFieldSMSMask(const QString& Annee, int IdTypeS
     setObjectName(QStringLiteral("FormListeFieldSMSMask"));
     setModal(true);
     ListBoxChamps = named<QListWidget>("ListBoxChamps", this);
-    BitBtnValider = named<QPushButton>("BitBtnValider", this, QStringLiteral("Valider"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    BitBtnValider = named<QPushButton>("BitBtnValider", this, tr("Valider"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtnValider);
@@ -57,7 +57,7 @@ void TFormListeFieldSMSMask::BitBtnValiderClick()
 {
     QListWidgetItem* item = ListBoxChamps->currentItem();
     if (!item || !item->isSelected()) {
-        platform::dialogs().information(QStringLiteral("Pas de sélection"));
+        platform::dialogs().information(tr("Pas de sélection"));
         return;
     }
     InsertAfterSelection(m_masque, item->data(Qt::UserRole).toString());
@@ -70,7 +70,7 @@ void ChooseMaskField(const QString& ApplicationTitle, const QString& Annee, int 
 {
     try {
         TFormListeFieldSMSMask chooser(Annee, IdTypeSMS, Masque, parent);
-        chooser.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Sélectionnez un champs à insérer"));
+        chooser.setWindowTitle(ApplicationTitle + TFormListeFieldSMSMask::tr(" -- Sélectionnez un champs à insérer"));
         chooser.exec();
     } catch (const ParloError& e) {
         ShowListError(e.message());

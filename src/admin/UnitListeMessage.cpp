@@ -23,18 +23,18 @@ namespace parlo {
 
 TFormListeMessage::TFormListeMessage(const QString& annee, std::function<void()> nouveau, QWidget* parent)
     : TFormListeSMS(annee, std::move(nouveau),
-                    {{QStringLiteral("eleve"), QStringLiteral("Elève")},
-                     {QStringLiteral("classe"), QStringLiteral("Classe")},
-                     {QStringLiteral("to"), QStringLiteral("Téléphone")},
-                     {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
-                     {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
-                     {QStringLiteral("msg_status"), QStringLiteral("Statut")},
-                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")},
-                     {QStringLiteral("suivi"), QStringLiteral("Suivi")}},
-                    {QStringLiteral("Identifiant"), QStringLiteral("Elève"), QStringLiteral("Contenu")}, parent)
+                    {{QStringLiteral("eleve"), tr("Elève")},
+                     {QStringLiteral("classe"), tr("Classe")},
+                     {QStringLiteral("to"), tr("Téléphone")},
+                     {QStringLiteral("intitule_type_sms"), tr("Type")},
+                     {QStringLiteral("sms_count"), tr("Nbr SMS")},
+                     {QStringLiteral("msg_status"), tr("Statut")},
+                     {QStringLiteral("local_sent_at"), tr("Créé le")},
+                     {QStringLiteral("suivi"), tr("Suivi")}},
+                    {tr("Identifiant"), tr("Elève"), tr("Contenu")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessage"));
-    setWindowTitle(QStringLiteral("Liste des messages"));
+    setWindowTitle(tr("Liste des messages"));
 
     auto addCombo = [this](const char* name, const QString& label, int column) {
         auto* text = new QLabel(label, this);
@@ -44,9 +44,9 @@ TFormListeMessage::TFormListeMessage(const QString& annee, std::function<void()>
         FiltersLayout()->addWidget(combo, 2, column + 1);
         return combo;
     };
-    ComboBoxSection = addCombo("ComboBoxSection", QStringLiteral("Section :"), 0);
-    ComboBoxNiveau = addCombo("ComboBoxNiveau", QStringLiteral("Niveau :"), 2);
-    ComboBoxClasse = addCombo("ComboBoxClasse", QStringLiteral("Classe :"), 4);
+    ComboBoxSection = addCombo("ComboBoxSection", tr("Section :"), 0);
+    ComboBoxNiveau = addCombo("ComboBoxNiveau", tr("Niveau :"), 2);
+    ComboBoxClasse = addCombo("ComboBoxClasse", tr("Classe :"), 4);
 
     m_filling = true;
     SetCritereIndex(TListeMessageFiltre::Eleve);
@@ -154,10 +154,10 @@ TSmsListQuery TFormListeMessage::BuildQuery() const
 QString TFormListeMessage::ConfirmationSuppression(const QSqlRecord& row) const
 {
     auto v = [&row](const char* field) { return row.value(QLatin1String(field)).toString(); };
-    return QStringLiteral("Voulez-vous supprimer le message  ") + v("intitule_sms_group") + QStringLiteral("\r\n")
-        + QStringLiteral("Envoyé au numéro ") + v("to") + QStringLiteral("\r\n") + QStringLiteral("Pour l'élève ")
-        + v("eleve") + QStringLiteral(" en classe de ") + v("classe") + QStringLiteral("\r\n")
-        + QStringLiteral(" et dont le contenu est ") + QLatin1Char('"') + v("message") + QLatin1Char('"')
+    return tr("Voulez-vous supprimer le message  ") + v("intitule_sms_group") + QStringLiteral("\r\n")
+        + tr("Envoyé au numéro ") + v("to") + QStringLiteral("\r\n") + tr("Pour l'élève ")
+        + v("eleve") + tr(" en classe de ") + v("classe") + QStringLiteral("\r\n")
+        + tr(" et dont le contenu est ") + QLatin1Char('"') + v("message") + QLatin1Char('"')
         + QStringLiteral(" ?");
 }
 
@@ -182,7 +182,7 @@ void openList(const QString& annee, const QString& applicationTitle, QWidget* pa
 void OpenListeMessage(const QString& Annee, const QString& ApplicationTitle, QWidget* Parent,
                       std::function<void()> nouveau)
 {
-    openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau), QStringLiteral(" -- Liste des messages"),
+    openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau), TFormListeMessage::tr(" -- Liste des messages"),
                                 [](TFormListeMessage& form) { form.Initialiser(); });
 }
 
@@ -190,7 +190,7 @@ void OpenListeMessageSuivi(const QString& Annee, const QString& ApplicationTitle
                            std::function<void()> nouveau, TSuivi Suivi)
 {
     openList<TFormListeMessage>(Annee, ApplicationTitle, Parent, std::move(nouveau),
-                                QStringLiteral(" -- Liste des messages -- ") + SuiviLibelle(Suivi),
+                                TFormListeMessage::tr(" -- Liste des messages -- ") + SuiviLibelle(Suivi),
                                 [Suivi](TFormListeMessage& form) {
                                     form.Suivi = Suivi;
                                     form.Initialiser();
@@ -201,7 +201,7 @@ void OpenListeMessagePersonnel(const QString& Annee, const QString& ApplicationT
                                std::function<void()> nouveau)
 {
     openList<TFormListeMessagePersonnel>(Annee, ApplicationTitle, Parent, std::move(nouveau),
-                                         QStringLiteral(" -- Liste des messages pour personnel"),
+                                         TFormListeMessage::tr(" -- Liste des messages pour personnel"),
                                          [](TFormListeMessagePersonnel& form) { form.Initialiser(); });
 }
 
@@ -209,7 +209,7 @@ void OpenListeMessagePersonnelSuivi(const QString& Annee, const QString& Applica
                                     std::function<void()> nouveau, TSuivi Suivi)
 {
     openList<TFormListeMessagePersonnel>(Annee, ApplicationTitle, Parent, std::move(nouveau),
-                                         QStringLiteral(" -- Liste des messages pour personnel -- ") + SuiviLibelle(Suivi),
+                                         TFormListeMessage::tr(" -- Liste des messages pour personnel -- ") + SuiviLibelle(Suivi),
                                          [Suivi](TFormListeMessagePersonnel& form) {
                                              form.Suivi = Suivi;
                                              form.Initialiser();

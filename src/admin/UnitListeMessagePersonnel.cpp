@@ -17,19 +17,19 @@ namespace parlo {
 TFormListeMessagePersonnel::TFormListeMessagePersonnel(const QString& annee, std::function<void()> nouveau,
                                                        QWidget* parent)
     : TFormListeSMS(annee, std::move(nouveau),
-                    {{QStringLiteral("contact_name"), QStringLiteral("Contact")},
-                     {QStringLiteral("to"), QStringLiteral("Téléphone")},
-                     {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")},
-                     {QStringLiteral("sms_count"), QStringLiteral("Nbr SMS")},
-                     {QStringLiteral("msg_status"), QStringLiteral("Statut")},
-                     {QStringLiteral("local_sent_at"), QStringLiteral("Créé le")},
-                     {QStringLiteral("suivi"), QStringLiteral("Suivi")}},
-                    {QStringLiteral("Nom Contact"), QStringLiteral("Numéro contact")}, parent)
+                    {{QStringLiteral("contact_name"), tr("Contact")},
+                     {QStringLiteral("to"), tr("Téléphone")},
+                     {QStringLiteral("intitule_type_sms"), tr("Type")},
+                     {QStringLiteral("sms_count"), tr("Nbr SMS")},
+                     {QStringLiteral("msg_status"), tr("Statut")},
+                     {QStringLiteral("local_sent_at"), tr("Créé le")},
+                     {QStringLiteral("suivi"), tr("Suivi")}},
+                    {tr("Nom Contact"), tr("Numéro contact")}, parent)
 {
     setObjectName(QStringLiteral("FormListeMessagePersonnel"));
-    setWindowTitle(QStringLiteral("Liste des messages pour personnel"));
+    setWindowTitle(tr("Liste des messages pour personnel"));
 
-    auto* label = new QLabel(QStringLiteral("Groupe :"), this);
+    auto* label = new QLabel(tr("Groupe :"), this);
     label->setObjectName(QStringLiteral("LabelGroupe"));
     ComboBoxGroupe = new QComboBox(this);
     ComboBoxGroupe->setObjectName(QStringLiteral("ComboBoxGroupe"));
@@ -79,9 +79,9 @@ TSmsListQuery TFormListeMessagePersonnel::BuildQuery() const
 QString TFormListeMessagePersonnel::ConfirmationSuppression(const QSqlRecord& row) const
 {
     auto v = [&row](const char* field) { return row.value(QLatin1String(field)).toString(); };
-    return QStringLiteral("Voulez-vous supprimer le message  ") + v("intitule_sms_group") + QStringLiteral("\r\n")
-        + QStringLiteral("Envoyé au numéro ") + v("to") + QStringLiteral("\r\n") + QStringLiteral("Pour le contact  ")
-        + v("contact_name") + QStringLiteral("\r\n") + QStringLiteral(" et dont le contenu est ") + QLatin1Char('"')
+    return tr("Voulez-vous supprimer le message  ") + v("intitule_sms_group") + QStringLiteral("\r\n")
+        + tr("Envoyé au numéro ") + v("to") + QStringLiteral("\r\n") + tr("Pour le contact  ")
+        + v("contact_name") + QStringLiteral("\r\n") + tr(" et dont le contenu est ") + QLatin1Char('"')
         + v("message") + QLatin1Char('"') + QStringLiteral(" ?");
 }
 

@@ -28,9 +28,9 @@ TFormListingSMS::TFormListingSMS(const SessionState& session, const QString& App
 {
     setObjectName(QStringLiteral("FormListingSMS"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Impression de la liste des SMS"));
+    setWindowTitle(ApplicationTitle + tr(" -- Impression de la liste des SMS"));
 
-    CheckBoxPeriode = named<QCheckBox>("CheckBoxPeriode", this, QStringLiteral("Période d'envoie"));
+    CheckBoxPeriode = named<QCheckBox>("CheckBoxPeriode", this, tr("Période d'envoie"));
     CheckBoxPeriode->setChecked(true);
     DateTimePickerDebut = named<QDateEdit>("DateTimePickerDebut", this);
     DateTimePickerFin = named<QDateEdit>("DateTimePickerFin", this);
@@ -44,10 +44,10 @@ TFormListingSMS::TFormListingSMS(const SessionState& session, const QString& App
     ComboBoxClasse = named<QComboBox>("ComboBoxClasse", this);
     ComboBoxGroupeSMS = named<QComboBox>("ComboBoxGroupeSMS", this);
     EditEleve = named<QLineEdit>("EditEleve", this);
-    EditEleve->setPlaceholderText(QStringLiteral("matricule ou nom"));
+    EditEleve->setPlaceholderText(tr("matricule ou nom"));
     EditNumero = named<QLineEdit>("EditNumero", this);
-    BitBtnImprimer = named<QPushButton>("BitBtnImprimer", this, QStringLiteral("Imprimer"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    BitBtnImprimer = named<QPushButton>("BitBtnImprimer", this, tr("Imprimer"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
 
     auto* periode = new QHBoxLayout;
     periode->addWidget(CheckBoxPeriode);
@@ -55,13 +55,13 @@ TFormListingSMS::TFormListingSMS(const SessionState& session, const QString& App
     periode->addWidget(DateTimePickerFin);
     auto* form = new QFormLayout;
     form->addRow(periode);
-    form->addRow(QStringLiteral("Staut :"), ComboBoxStatut);
-    form->addRow(QStringLiteral("Section :"), ComboBoxSection);
-    form->addRow(QStringLiteral("Niveau :"), ComboBoxNiveau);
-    form->addRow(QStringLiteral("Classe :"), ComboBoxClasse);
-    form->addRow(QStringLiteral("Campagne :"), ComboBoxGroupeSMS);
-    form->addRow(QStringLiteral("Elève :"), EditEleve);
-    form->addRow(QStringLiteral("Téléphone :"), EditNumero);
+    form->addRow(tr("Staut :"), ComboBoxStatut);
+    form->addRow(tr("Section :"), ComboBoxSection);
+    form->addRow(tr("Niveau :"), ComboBoxNiveau);
+    form->addRow(tr("Classe :"), ComboBoxClasse);
+    form->addRow(tr("Campagne :"), ComboBoxGroupeSMS);
+    form->addRow(tr("Elève :"), EditEleve);
+    form->addRow(tr("Téléphone :"), EditNumero);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     for (QPushButton* b : {BitBtnImprimer, BitBtnFermer}) {
@@ -123,19 +123,19 @@ QStringList TFormListingSMS::FiltresLibelles() const
     const TListeMessageFiltre f = Filtre();
     QStringList libelles;
     if (!f.Statut.isEmpty())
-        libelles.append(QStringLiteral("statut ") + ComboBoxStatut->currentText());
+        libelles.append(tr("statut ") + ComboBoxStatut->currentText());
     if (!f.CodeClasse.isEmpty())
-        libelles.append(QStringLiteral("classe ") + ComboBoxClasse->currentText());
+        libelles.append(tr("classe ") + ComboBoxClasse->currentText());
     else if (!f.CodeNiveau.isEmpty())
-        libelles.append(QStringLiteral("niveau ") + ComboBoxNiveau->currentText());
+        libelles.append(tr("niveau ") + ComboBoxNiveau->currentText());
     else if (f.IdSection != 0)
-        libelles.append(QStringLiteral("section ") + ComboBoxSection->currentText());
+        libelles.append(tr("section ") + ComboBoxSection->currentText());
     if (f.IdSmsGroup != 0)
-        libelles.append(QStringLiteral("campagne ") + ComboBoxGroupeSMS->currentText());
+        libelles.append(tr("campagne ") + ComboBoxGroupeSMS->currentText());
     if (!f.Recherche.isEmpty())
-        libelles.append(QStringLiteral("élève ") + f.Recherche);
+        libelles.append(tr("élève ") + f.Recherche);
     if (!f.Numero.isEmpty())
-        libelles.append(QStringLiteral("numéro ") + f.Numero);
+        libelles.append(tr("numéro ") + f.Numero);
     return libelles;
 }
 

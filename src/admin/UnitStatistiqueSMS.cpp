@@ -38,8 +38,8 @@ namespace parlo {
 
 namespace {
 
-const char* const kPortees[] = {"Globale", "Pour une section", "Pour un niveau", "Pour une classe",
-                                "Pour un type de SMS", "Pour un group de SMS", "Pour un élève particulier"};
+const char* const kPortees[] = {QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Globale"), QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour une section"), QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour un niveau"), QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour une classe"),
+                                QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour un type de SMS"), QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour un group de SMS"), QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Pour un élève particulier")};
 
 } // namespace
 
@@ -49,14 +49,14 @@ TFormStatistiqueSMS::TFormStatistiqueSMS(const SessionState& session, const QStr
 {
     setObjectName(QStringLiteral("FormStatistiqueSMS"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Impression des statistiques des SMS"));
+    setWindowTitle(ApplicationTitle + tr(" -- Impression des statistiques des SMS"));
     resize(900, 520);
 
-    RadioGroupPortee = named<QGroupBox>("RadioGroupPortee", this, QStringLiteral("Quelles Statistiques voullez-vous?"));
+    RadioGroupPortee = named<QGroupBox>("RadioGroupPortee", this, tr("Quelles Statistiques voullez-vous?"));
     m_portees = new QButtonGroup(this);
     auto* radios = new QVBoxLayout(RadioGroupPortee);
     for (int i = 0; i < int(std::size(kPortees)); ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(kPortees[i]), RadioGroupPortee);
+        auto* radio = new QRadioButton(tr(kPortees[i]), RadioGroupPortee);
         radio->setObjectName(QStringLiteral("RadioPortee%1").arg(i));
         m_portees->addButton(radio, i);
         radios->addWidget(radio);
@@ -67,20 +67,20 @@ TFormStatistiqueSMS::TFormStatistiqueSMS(const SessionState& session, const QStr
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
     ComboBoxGroupeSMS = named<QComboBox>("ComboBoxGroupeSMS", this);
     EditMatricule = named<QLineEdit>("EditMatricule", this);
-    BitBtnImprimer = named<QPushButton>("BitBtnImprimer", this, QStringLiteral("Imprimer"));
-    BitBtnGraphique = named<QPushButton>("BitBtnGraphique", this, QStringLiteral("Graphique"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    BitBtnImprimer = named<QPushButton>("BitBtnImprimer", this, tr("Imprimer"));
+    BitBtnGraphique = named<QPushButton>("BitBtnGraphique", this, tr("Graphique"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
     ChartViewLivraison = named<QChartView>("ChartViewLivraison", this);
     ChartViewLivraison->setRenderHint(QPainter::Antialiasing);
     ChartViewLivraison->setMinimumWidth(460);
 
     auto* inputs = new QFormLayout;
-    inputs->addRow(QStringLiteral("Section :"), ComboBoxSection);
-    inputs->addRow(QStringLiteral("Niveau :"), ComboBoxNiveau);
-    inputs->addRow(QStringLiteral("Classe :"), ComboBoxClasse);
-    inputs->addRow(QStringLiteral("Type :"), ComboBoxTypeSMS);
-    inputs->addRow(QStringLiteral("Campagne:"), ComboBoxGroupeSMS);
-    inputs->addRow(QStringLiteral("Matricule :"), EditMatricule);
+    inputs->addRow(tr("Section :"), ComboBoxSection);
+    inputs->addRow(tr("Niveau :"), ComboBoxNiveau);
+    inputs->addRow(tr("Classe :"), ComboBoxClasse);
+    inputs->addRow(tr("Type :"), ComboBoxTypeSMS);
+    inputs->addRow(tr("Campagne:"), ComboBoxGroupeSMS);
+    inputs->addRow(tr("Matricule :"), EditMatricule);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BitBtnImprimer, BitBtnGraphique, BitBtnFermer}) {
         b->setAutoDefault(false);
@@ -247,7 +247,7 @@ bool TFormStatistiqueSMS::ScopeComplete()
     if (TPorteeStatistiques(std::max(0, PorteeIndex())) == TPorteeStatistiques::Eleve
         && EditMatricule->text().trimmed().isEmpty()) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Veuillez saisir le matricule de l'élève."));
+        platform::dialogs().warning(tr("Veuillez saisir le matricule de l'élève."));
         EditMatricule->setFocus();
         return false;
     }
@@ -285,7 +285,7 @@ void TFormStatistiqueSMS::BitBtnGraphiqueClick()
         return;
     }
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Livraison des SMS par campagne"));
+    chart->setTitle(tr("Livraison des SMS par campagne"));
     auto* series = new QStackedBarSeries;
     struct Set {
         const char* label;
@@ -294,16 +294,16 @@ void TFormStatistiqueSMS::BitBtnGraphiqueClick()
     };
     // As the report counts them: the sent units first (their stack is the report's
     // "Enoyés"), the waiting ones, not sent yet, on top.
-    const Set sets[] = {{"Reçus", &TStatistiquesLigne::Recus, QColor(0x3c, 0x9a, 0x5f)},
-                        {"En cours", &TStatistiquesLigne::EnCours, QColor(0x4a, 0x7f, 0xc1)},
-                        {"Echecs", &TStatistiquesLigne::Echecs, QColor(0xc8, 0x3e, 0x3e)},
-                        {"Expiré", &TStatistiquesLigne::Expire, QColor(0x8a, 0x8a, 0x8a)},
-                        {"En attente", &TStatistiquesLigne::EnAttente, QColor(0xe0, 0xa8, 0x2e)}};
+    const Set sets[] = {{QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Reçus"), &TStatistiquesLigne::Recus, QColor(0x3c, 0x9a, 0x5f)},
+                        {QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "En cours"), &TStatistiquesLigne::EnCours, QColor(0x4a, 0x7f, 0xc1)},
+                        {QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Echecs"), &TStatistiquesLigne::Echecs, QColor(0xc8, 0x3e, 0x3e)},
+                        {QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "Expiré"), &TStatistiquesLigne::Expire, QColor(0x8a, 0x8a, 0x8a)},
+                        {QT_TRANSLATE_NOOP("parlo::TFormStatistiqueSMS", "En attente"), &TStatistiquesLigne::EnAttente, QColor(0xe0, 0xa8, 0x2e)}};
     QStringList categories;
     for (const TStatistiquesLigne& l : lignes)
         categories.append(l.IntituleGroupe);
     for (const Set& s : sets) {
-        auto* set = new QBarSet(QString::fromUtf8(s.label));
+        auto* set = new QBarSet(tr(s.label));
         set->setColor(s.color);
         for (const TStatistiquesLigne& l : lignes)
             set->append(double(l.*(s.value)));

@@ -33,21 +33,21 @@ TFormUpdateTypeSMSMask::TFormUpdateTypeSMSMask(const SessionState& session, cons
 {
     setObjectName(QStringLiteral("FormUpdateTypeSMSMask"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Modifier le masque des SMS"));
+    setWindowTitle(ApplicationTitle + tr(" -- Modifier le masque des SMS"));
     resize(560, 380);
 
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
     MemoMasque = named<QPlainTextEdit>("MemoMasque", this);
     LabelCaracteresRemplaces = named<QLabel>("LabelCaracteresRemplaces", this);
     LabelCaracteresRemplaces->setWordWrap(true);
-    CheckBoxSouscription = named<QCheckBox>("CheckBoxSouscription", this, QStringLiteral("Souscription requise"));
-    BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, QStringLiteral("Inserer un champ"));
-    BitBtnEnregistrer = named<QPushButton>("BitBtnEnregistrer", this, QStringLiteral("Enregistrer"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    CheckBoxSouscription = named<QCheckBox>("CheckBoxSouscription", this, tr("Souscription requise"));
+    BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, tr("Inserer un champ"));
+    BitBtnEnregistrer = named<QPushButton>("BitBtnEnregistrer", this, tr("Enregistrer"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Type SMS : "), ComboBoxTypeSMS);
-    form->addRow(QStringLiteral("Masque :"), MemoMasque);
+    form->addRow(tr("Type SMS : "), ComboBoxTypeSMS);
+    form->addRow(tr("Masque :"), MemoMasque);
     form->addRow(QString(), LabelCaracteresRemplaces);
     form->addRow(QString(), CheckBoxSouscription);
     auto* buttons = new QHBoxLayout;
@@ -102,7 +102,7 @@ void TFormUpdateTypeSMSMask::BitBtnEnregistrerClick()
         return;
     const QString masque = MemoMasque->toPlainText();
     if (masque.trimmed().isEmpty()
-        && platform::dialogs().question(QStringLiteral("Le masque pour ce type de message est vide.\r\n"
+        && platform::dialogs().question(tr("Le masque pour ce type de message est vide.\r\n"
                                                        "Voulez-vous quand même enregistrer les modifications?"),
                                         platform::QuestionButtons::OkNo)
             != platform::DialogButton::Ok)
@@ -116,7 +116,7 @@ void TFormUpdateTypeSMSMask::BitBtnEnregistrerClick()
         return;
     }
     PlaySuccessSound();
-    platform::dialogs().information(QStringLiteral("Le type de SMS a été modifié avec succès."));
+    platform::dialogs().information(tr("Le type de SMS a été modifié avec succès."));
     try {
         const QSignalBlocker block(ComboBoxTypeSMS);
         TTypeSMS::LoadIntoCombobox(ComboBoxTypeSMS, m_session.Annee, false);

@@ -33,17 +33,17 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
 {
     setObjectName(QStringLiteral("FormContact"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- GESTION DES GROUPES DE CONTACTS"));
+    setWindowTitle(ApplicationTitle + tr(" -- GESTION DES GROUPES DE CONTACTS"));
     resize(760, 460);
 
     EditRecherche = named<QLineEdit>("EditRecherche", this);
     EditGroupe = named<QLineEdit>("EditGroupe", this);
     for (QLineEdit* e : {EditRecherche, EditGroupe})
         e->setMaxLength(40);
-    m_model = new TSmsListModel({{QStringLiteral("name"), QStringLiteral("Nom")},
-                                 {QStringLiteral("phone_number"), QStringLiteral("Téléphone")},
-                                 {QStringLiteral("whatsapp_number"), QStringLiteral("WhatsApp")},
-                                 {QStringLiteral("nb_groupes"), QStringLiteral("NB Grpe")}},
+    m_model = new TSmsListModel({{QStringLiteral("name"), tr("Nom")},
+                                 {QStringLiteral("phone_number"), tr("Téléphone")},
+                                 {QStringLiteral("whatsapp_number"), tr("WhatsApp")},
+                                 {QStringLiteral("nb_groupes"), tr("NB Grpe")}},
                                 this);
     DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
     CreateEditButtons(this, BitBtnNouveau, BitBtnModifier, BitBtnSupprimer);
@@ -63,17 +63,17 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
     EditWhatsApp->setMaxLength(columns::kContactWhatsappNumber);
     LimitLength(MemoAdresse, columns::kContactAddress);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Nom :"), EditNom);
-    fields->addRow(QStringLiteral("Téléphone :"), EditTelephone);
-    fields->addRow(QStringLiteral("Email :"), EditEmail);
-    fields->addRow(QStringLiteral("N° WhatsApp :"), EditWhatsApp);
-    fields->addRow(QStringLiteral("Adresse :"), MemoAdresse);
+    fields->addRow(tr("Nom :"), EditNom);
+    fields->addRow(tr("Téléphone :"), EditTelephone);
+    fields->addRow(tr("Email :"), EditEmail);
+    fields->addRow(tr("N° WhatsApp :"), EditWhatsApp);
+    fields->addRow(tr("Adresse :"), MemoAdresse);
     BuildEditPanel(PanelEdition, fields, BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Nom/Téléphone:"), this));
+    search->addWidget(new QLabel(tr("Nom/Téléphone:"), this));
     search->addWidget(EditRecherche, 1);
-    search->addWidget(new QLabel(QStringLiteral("Groupe :"), this));
+    search->addWidget(new QLabel(tr("Groupe :"), this));
     search->addWidget(EditGroupe, 1);
     LayOutListScreen(this, search, DBGrid1,
                      RightAlignedButtons({BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnExporter, BitBtnFermer}),
@@ -84,7 +84,7 @@ TFormContact::TFormContact(const SessionState& session, const QString& Applicati
     connect(BitBtnNouveau, &QPushButton::clicked, this, &TFormContact::BitBtnNouveauClick);
     connect(BitBtnModifier, &QPushButton::clicked, this, &TFormContact::BitBtnModifierClick);
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormContact::BitBtnSupprimerClick);
-    connect(BitBtnExporter, &QPushButton::clicked, this, [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Contacts")); });
+    connect(BitBtnExporter, &QPushButton::clicked, this, [this] { ExportGridToCsv(this, DBGrid1, tr("Contacts")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnValider, &QPushButton::clicked, this, &TFormContact::BitBtnValiderClick);
     connect(BitBtnAnnuler, &QPushButton::clicked, this, &TFormContact::BitBtnAnnulerClick);
@@ -134,7 +134,7 @@ void TFormContact::BitBtnModifierClick()
 {
     if (m_model->rowCount() == 0) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Aucune ligne sélectionnée."));
+        platform::dialogs().warning(tr("Aucune ligne sélectionnée."));
         return;
     }
     const QSqlRecord row = m_model->Record(currentRow());
@@ -151,7 +151,7 @@ void TFormContact::BitBtnSupprimerClick()
 {
     if (m_model->rowCount() == 0) {
         PlayFailureSound();
-        platform::dialogs().information(QStringLiteral("Aucune ligne sélectionnée."));
+        platform::dialogs().information(tr("Aucune ligne sélectionnée."));
         return;
     }
     const QSqlRecord row = m_model->Record(currentRow());
@@ -159,17 +159,16 @@ void TFormContact::BitBtnSupprimerClick()
     try {
         if (ContactIsMember(m_session.Annee, id)) {
             PlayFailureSound();
-            platform::dialogs().warning(QStringLiteral(
-                "Impossible d'effectuer cette opération\r\nVeuillez retirer ce contact des groupes dont il est membre."));
+            platform::dialogs().warning(tr("Impossible d'effectuer cette opération\r\nVeuillez retirer ce contact des groupes dont il est membre."));
             return;
         }
         if (ContactHasSms(m_session.Annee, id)) {
             PlayFailureSound();
             platform::dialogs().warning(
-                QStringLiteral("Impossible d'effectuer cette opération\r\nVeuillez supprimer les SMS liés à ce contact."));
+                tr("Impossible d'effectuer cette opération\r\nVeuillez supprimer les SMS liés à ce contact."));
             return;
         }
-        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(tr("Confirmez-vous cette suppression?")))
             return;
         DeleteContact(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("name")).toString());
     } catch (const ParloError& e) {
@@ -189,19 +188,19 @@ void TFormContact::BitBtnValiderClick()
         platform::dialogs().error(text);
     };
     if (nom.trimmed().isEmpty())
-        return refuse(QStringLiteral("Veuillez saisir le nom de votre contact."));
+        return refuse(tr("Veuillez saisir le nom de votre contact."));
     if (telephone.trimmed().isEmpty())
-        return refuse(QStringLiteral("Veuillez saisir le numéro de téléphone du contact"));
+        return refuse(tr("Veuillez saisir le numéro de téléphone du contact"));
     try {
         const TPhoneFormat format = TSMSUtil::PhoneFormat(m_session.Annee);
         if (!TSMSUtil::IsValidNumber(format, telephone))
-            return refuse(QStringLiteral("Numéro de téléphone incorrect.") + QStringLiteral("\r\nLe numéro attendu compte ")
+            return refuse(tr("Numéro de téléphone incorrect.") + tr("\r\nLe numéro attendu compte ")
                           + TSMSUtil::ExpectedNumberText(format) + QStringLiteral("."));
         const bool creation = m_idContact == -1;
         if (ContactNameExists(m_session.Annee, nom, m_idContact)) {
             PlayFailureSound();
-            platform::dialogs().warning(creation ? QStringLiteral("Il existe un contact portant ce Nom.")
-                                                 : QStringLiteral("Il existe un contact portant ce nom."));
+            platform::dialogs().warning(creation ? tr("Il existe un contact portant ce Nom.")
+                                                 : tr("Il existe un contact portant ce nom."));
             return;
         }
         const TCContact contact(m_idContact, nom, telephone, EditWhatsApp->text(), EditEmail->text(),
@@ -250,14 +249,14 @@ void ImporterAnciensContacts(const QString& Annee, QWidget* parent)
     TImportContacts added;
     try {
         TProgressWindow progress(parent, QStringLiteral("ProgressDialogImport"),
-                                 QStringLiteral("Import des anciens contacts et groupes..."));
+                                 TFormContact::tr("Import des anciens contacts et groupes..."));
         added = ImportPreviousYearContacts(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowListError(e.message());
         return;
     }
-    platform::dialogs().information(QStringLiteral("Ancien contacts importés avec succès") + QStringLiteral("\r\n")
-                                    + QStringLiteral("Contacts ajoutés : %1, groupes ajoutés : %2, membres ajoutés aux groupes : %3.")
+    platform::dialogs().information(TFormContact::tr("Ancien contacts importés avec succès") + QStringLiteral("\r\n")
+                                    + TFormContact::tr("Contacts ajoutés : %1, groupes ajoutés : %2, membres ajoutés aux groupes : %3.")
                                           .arg(added.Contacts)
                                           .arg(added.Groupes)
                                           .arg(added.Membres));

@@ -32,18 +32,18 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
 {
     setObjectName(QStringLiteral("FormContactGroup"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- GESTION DES GROUPES DE CONTACTS"));
+    setWindowTitle(ApplicationTitle + tr(" -- GESTION DES GROUPES DE CONTACTS"));
     resize(720, 440);
 
     EditRecherche = named<QLineEdit>("EditRecherche", this);
     EditRecherche->setMaxLength(40);
-    m_model = new TSmsListModel({{QStringLiteral("name"), QStringLiteral("Nom ")},
-                                 {QStringLiteral("nb_contacts"), QStringLiteral("NB Contact(s)")}},
+    m_model = new TSmsListModel({{QStringLiteral("name"), tr("Nom ")},
+                                 {QStringLiteral("nb_contacts"), tr("NB Contact(s)")}},
                                 this);
     DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
     CreateEditButtons(this, BitBtnNouveau, BitBtnModifier, BitBtnSupprimer);
-    BitBtnAjouterContacts = named<QPushButton>("BitBtnAjouterContacts", this, QStringLiteral("+ Contacts"));
-    BitBtnRetirerContacts = named<QPushButton>("BitBtnRetirerContacts", this, QStringLiteral("- Contacts"));
+    BitBtnAjouterContacts = named<QPushButton>("BitBtnAjouterContacts", this, tr("+ Contacts"));
+    BitBtnRetirerContacts = named<QPushButton>("BitBtnRetirerContacts", this, tr("- Contacts"));
     CreateExportCloseButtons(this, BitBtnExporter, BitBtnFermer);
 
     PanelEdition = named<QWidget>("PanelEdition", this);
@@ -53,12 +53,12 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     MemoDescription->setMaximumHeight(70);
     LimitLength(MemoDescription, columns::kCgroupDescription);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Nom :"), EditNom);
-    fields->addRow(QStringLiteral("Description :"), MemoDescription);
+    fields->addRow(tr("Nom :"), EditNom);
+    fields->addRow(tr("Description :"), MemoDescription);
     BuildEditPanel(PanelEdition, fields, BitBtnValider, BitBtnAnnuler, BitBtnFermerPanel);
 
     auto* search = new QHBoxLayout;
-    search->addWidget(new QLabel(QStringLiteral("Recherche"), this));
+    search->addWidget(new QLabel(tr("Recherche"), this));
     search->addWidget(EditRecherche, 1);
     LayOutListScreen(this, search, DBGrid1,
                      RightAlignedButtons({BitBtnNouveau, BitBtnModifier, BitBtnSupprimer, BitBtnAjouterContacts,
@@ -77,7 +77,7 @@ TFormContactGroup::TFormContactGroup(const SessionState& session, const QString&
     connect(BitBtnAjouterContacts, &QPushButton::clicked, this, &TFormContactGroup::BitBtnAjouterContactsClick);
     connect(BitBtnRetirerContacts, &QPushButton::clicked, this, &TFormContactGroup::BitBtnRetirerContactsClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Groupes-de-contacts")); });
+            [this] { ExportGridToCsv(this, DBGrid1, tr("Groupes-de-contacts")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnValider, &QPushButton::clicked, this, &TFormContactGroup::BitBtnValiderClick);
     connect(BitBtnAnnuler, &QPushButton::clicked, this, &TFormContactGroup::BitBtnAnnulerClick);
@@ -106,7 +106,7 @@ bool TFormContactGroup::refuseEmpty()
     if (m_model->rowCount() > 0)
         return false;
     PlayFailureSound();
-    platform::dialogs().warning(QStringLiteral("Aucune ligne sélectionnée."));
+    platform::dialogs().warning(tr("Aucune ligne sélectionnée."));
     return true;
 }
 
@@ -166,10 +166,10 @@ void TFormContactGroup::BitBtnSupprimerClick()
         if (GroupHasMembers(m_session.Annee, id)) {
             PlayFailureSound();
             platform::dialogs().error(
-                QStringLiteral("Impossible d'effectuer cette opération.\r\nIl existe encore des contacts dans ce groupe."));
+                tr("Impossible d'effectuer cette opération.\r\nIl existe encore des contacts dans ce groupe."));
             return;
         }
-        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(tr("Confirmez-vous cette suppression?")))
             return;
         DeleteGroup(m_session.Annee, id);
     } catch (const ParloError& e) {
@@ -185,13 +185,13 @@ void TFormContactGroup::BitBtnValiderClick()
     const QString nom = EditNom->text();
     if (nom.trimmed().isEmpty()) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Veuillez saisir le nom du groupe."));
+        platform::dialogs().warning(tr("Veuillez saisir le nom du groupe."));
         return;
     }
     try {
         if (GroupNameExists(m_session.Annee, nom, m_idGroupe)) {
             PlayFailureSound();
-            platform::dialogs().warning(QStringLiteral("Il existe un groupe portant ce nom."));
+            platform::dialogs().warning(tr("Il existe un groupe portant ce nom."));
             return;
         }
         if (m_idGroupe == -1) {

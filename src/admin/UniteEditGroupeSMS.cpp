@@ -38,7 +38,7 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
 {
     setObjectName(QStringLiteral("FormEditGroupeSMS"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Ajout d'un nouveau groupe de SMS à envoyer"));
+    setWindowTitle(ApplicationTitle + tr(" -- Ajout d'un nouveau groupe de SMS à envoyer"));
     resize(560, 420);
 
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
@@ -56,9 +56,9 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     LabelCout = named<QLabel>("LabelCout", this);
     LabelApercu = named<QLabel>("LabelApercu", this);
     LabelApercu->setWordWrap(true);
-    BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, QStringLiteral("Inserer un champ"));
-    BitBtnValider = named<QPushButton>("BitBtnValider", this, QStringLiteral("Valider"));
-    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, QStringLiteral("Fermer"));
+    BitBtnInsererChamp = named<QPushButton>("BitBtnInsererChamp", this, tr("Inserer un champ"));
+    BitBtnValider = named<QPushButton>("BitBtnValider", this, tr("Valider"));
+    BitBtnFermer = named<QPushButton>("BitBtnFermer", this, tr("Fermer"));
     for (QPushButton* b : {BitBtnInsererChamp, BitBtnValider, BitBtnFermer})
         b->setAutoDefault(false);
 
@@ -67,11 +67,11 @@ TFormEditGroupeSMS::TFormEditGroupeSMS(const SessionState& session, const QStrin
     periode->addWidget(ComboBoxNumero);
     periode->addStretch();
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Type de SMS:"), ComboBoxTypeSMS);
+    form->addRow(tr("Type de SMS:"), ComboBoxTypeSMS);
     form->addRow(periode);
-    form->addRow(QStringLiteral("Intitulé :"), EditIntitule);
+    form->addRow(tr("Intitulé :"), EditIntitule);
     form->addRow(tr("Langue des messages :"), ComboBoxLangueCampagne);
-    form->addRow(QStringLiteral("Masque :"), MemoMasque);
+    form->addRow(tr("Masque :"), MemoMasque);
     form->addRow(QString(), LabelCaracteresRemplaces);
     form->addRow(QString(), LabelCompteur);
     form->addRow(QString(), LabelCout);
@@ -167,7 +167,7 @@ bool TFormEditGroupeSMS::Modifie() const { return etatSaisie() != m_etatInitial;
 void TFormEditGroupeSMS::reject()
 {
     if (Modifie()
-        && !platform::dialogs().confirmDeletion(QStringLiteral("Les modifications de cette campagne ne sont pas enregistrées.\r\n"
+        && !platform::dialogs().confirmDeletion(tr("Les modifications de cette campagne ne sont pas enregistrées.\r\n"
                                                                "Voulez-vous fermer sans les enregistrer?")))
         return;
     QDialog::reject();
@@ -183,7 +183,7 @@ void TFormEditGroupeSMS::ComboBoxTypeSMSChange()
         ComboBoxNumero->setVisible(false);
     } else {
         const bool sequence = periode == TPeriodeCampagne::Sequence;
-        LabelPeriode->setText(sequence ? QStringLiteral("Séquence") : QStringLiteral("Trimestre"));
+        LabelPeriode->setText(sequence ? tr("Séquence") : tr("Trimestre"));
         for (int i = 1; i <= (sequence ? 7 : 3); ++i)
             ComboBoxNumero->addItem(QString::number(i));
         ComboBoxNumero->setCurrentIndex(-1);
@@ -215,7 +215,7 @@ void TFormEditGroupeSMS::MemoMasqueChange()
     LabelCout->setText(CampaignCostText(mask, students && m_recipients ? &*m_recipients : nullptr));
     const bool exemple = students && !m_exemple.isEmpty() && TSMSUtil::HasPlaceholder(mask);
     LabelApercu->setVisible(exemple);
-    LabelApercu->setText(exemple ? QStringLiteral("Aperçu : ") + TSMSUtil::NormalizeMessageContent(TSMSUtil::FillMask(mask, m_exemple))
+    LabelApercu->setText(exemple ? tr("Aperçu : ") + TSMSUtil::NormalizeMessageContent(TSMSUtil::FillMask(mask, m_exemple))
                                  : QString());
 }
 
@@ -230,14 +230,14 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
     const QString intitule = EditIntitule->text();
     if (intitule.trimmed().isEmpty()) {
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("Veuillez saisir l'intitulé du groupe de SMS."));
+        platform::dialogs().warning(tr("Veuillez saisir l'intitulé du groupe de SMS."));
         return;
     }
     try {
         if (IdGroupe != -1) {
             if (CampaignTitleExists(m_session.Annee, intitule, IdGroupe)) {
                 PlayFailureSound();
-                platform::dialogs().warning(QStringLiteral("Il existe une campagne portant cet intitulé."));
+                platform::dialogs().warning(tr("Il existe une campagne portant cet intitulé."));
                 return;
             }
             UpdateCampaign(m_session.Annee, m_session.Login, IdGroupe, intitule, MemoMasque->toPlainText(),
@@ -245,7 +245,7 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
         } else {
             const auto type = SelectedComboObject<TTypeSMS>(ComboBoxTypeSMS);
             if (!type) {
-                platform::dialogs().error(QStringLiteral("Veuillez sélectioner le type de SMS."));
+                platform::dialogs().error(tr("Veuillez sélectioner le type de SMS."));
                 return;
             }
             // A sequence or term campaign without its number could never be generated.
@@ -253,13 +253,13 @@ void TFormEditGroupeSMS::BitBtnValiderClick()
             if (periode != TPeriodeCampagne::Aucune && ComboBoxNumero->currentIndex() < 0) {
                 PlayFailureSound();
                 platform::dialogs().warning(periode == TPeriodeCampagne::Sequence
-                                                ? QStringLiteral("Veuillez sélectionner le numéro de la séquence.")
-                                                : QStringLiteral("Veuillez sélectionner le numéro du trimestre."));
+                                                ? tr("Veuillez sélectionner le numéro de la séquence.")
+                                                : tr("Veuillez sélectionner le numéro du trimestre."));
                 return;
             }
             if (CampaignTitleExists(m_session.Annee, intitule, -1)) {
                 PlayFailureSound();
-                platform::dialogs().warning(QStringLiteral("Il existe un groupe portant cet intitulé."));
+                platform::dialogs().warning(tr("Il existe un groupe portant cet intitulé."));
                 return;
             }
             QVariant info;

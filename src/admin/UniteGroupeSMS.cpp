@@ -33,20 +33,20 @@ TFormGroupeSMS::TFormGroupeSMS(const SessionState& session, const QString& Appli
 {
     setObjectName(QStringLiteral("FormGroupeSMS"));
     setModal(true);
-    setWindowTitle(ApplicationTitle + QStringLiteral(" -- Liste des groupes de message"));
+    setWindowTitle(ApplicationTitle + tr(" -- Liste des groupes de message"));
     resize(720, 520);
 
-    RadioGroupCritere = named<QGroupBox>("RadioGroupCritere", this, QStringLiteral("Critère de recherche"));
-    RadioIntitule = named<QRadioButton>("RadioIntitule", RadioGroupCritere, QStringLiteral("Intitulé"));
-    RadioTypeSMS = named<QRadioButton>("RadioTypeSMS", RadioGroupCritere, QStringLiteral("Type de SMS"));
+    RadioGroupCritere = named<QGroupBox>("RadioGroupCritere", this, tr("Critère de recherche"));
+    RadioIntitule = named<QRadioButton>("RadioIntitule", RadioGroupCritere, tr("Intitulé"));
+    RadioTypeSMS = named<QRadioButton>("RadioTypeSMS", RadioGroupCritere, tr("Type de SMS"));
     auto* radios = new QHBoxLayout(RadioGroupCritere);
     radios->addWidget(RadioIntitule);
     radios->addWidget(RadioTypeSMS);
     EditRecherche = named<QLineEdit>("EditRecherche", this);
     ComboBoxTypeSMS = named<QComboBox>("ComboBoxTypeSMS", this);
 
-    m_model = new TSmsListModel({{QStringLiteral("intitule_groupe"), QStringLiteral("Groupe")},
-                                 {QStringLiteral("intitule_type_sms"), QStringLiteral("Type")}},
+    m_model = new TSmsListModel({{QStringLiteral("intitule_groupe"), tr("Groupe")},
+                                 {QStringLiteral("intitule_type_sms"), tr("Type")}},
                                 this);
     DBGrid1 = CreateReadOnlyGrid(QStringLiteral("DBGrid1"), this, m_model);
 
@@ -67,7 +67,7 @@ TFormGroupeSMS::TFormGroupeSMS(const SessionState& session, const QString& Appli
     connect(BitBtnModifier, &QPushButton::clicked, this, &TFormGroupeSMS::BitBtnModifierClick);
     connect(BitBtnSupprimer, &QPushButton::clicked, this, &TFormGroupeSMS::BitBtnSupprimerClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Campagnes-SMS")); });
+            [this] { ExportGridToCsv(this, DBGrid1, tr("Campagnes-SMS")); });
     connect(BitBtnFermer, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -134,7 +134,7 @@ bool TFormGroupeSMS::refuseEmpty()
         return false;
     PlayFailureSound();
     platform::dialogs().warning(
-        QStringLiteral("Impossible d'effectuer cette opération\r\nsur un ensemble de données vide."));
+        tr("Impossible d'effectuer cette opération\r\nsur un ensemble de données vide."));
     return true;
 }
 
@@ -180,10 +180,10 @@ void TFormGroupeSMS::BitBtnSupprimerClick()
         if (CampaignHasSms(m_session.Annee, id)) {
             PlayFailureSound();
             platform::dialogs().warning(
-                QStringLiteral("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été transmis."));
+                tr("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été transmis."));
             return;
         }
-        if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous cette suppression?")))
+        if (!platform::dialogs().confirmDeletion(tr("Confirmez-vous cette suppression?")))
             return;
         DeleteCampaign(m_session.Annee, m_session.Login, id, row.value(QStringLiteral("intitule_groupe")).toString());
     } catch (const CampaignNotEmptyError& e) {

@@ -39,7 +39,7 @@ TAccueil::TAccueil(QWidget* parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Accueil"));
-    setWindowTitle(QStringLiteral("Accueil"));
+    setWindowTitle(tr("Accueil"));
     // A normal window: it can be resized and maximised (a laptop screen may be smaller than
     // the design size).
     setStyleSheet(QStringLiteral("QMainWindow { background-color: #F4F7FB; }"));
@@ -315,17 +315,16 @@ void TAccueil::RafraichirSuivi()
 void TAccueil::ChangerEnvoiAgent(bool Autorise)
 {
     if (!AnneeActive || !Droits.contains(QLatin1String(kDroitAdministrateur))) {
-        platform::dialogs().warning(QStringLiteral(
-            "Seul un administrateur peut autoriser ou interdire l'envoi par l'agent, et seulement sur l'année active."));
+        platform::dialogs().warning(tr("Seul un administrateur peut autoriser ou interdire l'envoi par l'agent, et seulement sur l'année active."));
         return;
     }
     try {
         TParametre::Update(Annee, agent::kMaySendParameter, Autorise ? QStringLiteral("1") : QStringLiteral("0"), QImage(),
                            QStringLiteral("B"),
-                           QStringLiteral("L'agent d'envoi transmet lui-même les messages créés (sinon il ne fait que "
+                           tr("L'agent d'envoi transmet lui-même les messages créés (sinon il ne fait que "
                                           "suivre leur état)"));
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        platform::dialogs().error(tr("Une erreur est survenue. Opération annulée.\r\n") + e.message());
         return;
     }
     TJournal::UpdateJournal(Login,
@@ -334,8 +333,8 @@ void TAccueil::ChangerEnvoiAgent(bool Autorise)
                                             : QStringLiteral("Envoi par l'agent interdit")),
                             QStringLiteral("Modification"), QLatin1String(kDomaineAdministration));
     platform::dialogs().information(
-        Autorise ? QStringLiteral("L'agent d'envoi transmettra lui-même les messages créés à chacun de ses passages.")
-                 : QStringLiteral("L'agent d'envoi ne transmettra plus les messages : il suit seulement leur état. Les "
+        Autorise ? tr("L'agent d'envoi transmettra lui-même les messages créés à chacun de ses passages.")
+                 : tr("L'agent d'envoi ne transmettra plus les messages : il suit seulement leur état. Les "
                                   "messages créés partent avec « Message › Envoyer les SMS créés »."));
 }
 
@@ -514,7 +513,7 @@ bool TAccueil::Deconnexion() const { return m_loginForm && m_loginForm->Deconnex
 
 void TAccueil::Dconnexion1Click()
 {
-    if (!platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir vous déconnecter?")))
+    if (!platform::dialogs().confirm(tr("Êtes-vous sûr de vouloir vous déconnecter?")))
         return;
     TJournal::UpdateJournal(Login, QStringLiteral("[") + Login + QStringLiteral("] - Parlo - Déconnexion"),
                             QStringLiteral("Déconnexion"), QLatin1String(kDomaineAdministration));
@@ -530,7 +529,7 @@ void TAccueil::Dconnexion1Click()
 void TAccueil::MenuFichierQuitterClick()
 {
     const platform::DialogButton answer =
-        platform::dialogs().question(QStringLiteral("Êtes-vous sûr de vouloir fermer KOLVAR Parlo ?"));
+        platform::dialogs().question(tr("Êtes-vous sûr de vouloir fermer KOLVAR Parlo ?"));
     if (answer == platform::DialogButton::No)
         return;
     CommonQuit();
@@ -553,7 +552,7 @@ void TAccueil::closeEvent(QCloseEvent* event)
         return;
     }
     if (!Deconnexion()) {
-        if (!platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir fermer KOLVAR Parlo?"))) {
+        if (!platform::dialogs().confirm(tr("Êtes-vous sûr de vouloir fermer KOLVAR Parlo?"))) {
             event->ignore();
             return;
         }

@@ -25,7 +25,7 @@ TFormAide::TFormAide(QWidget* parent)
     TextBrowserAide->setSource(QUrl(platform::InstalledLanguage() == platform::Language::English
                                         ? QStringLiteral("qrc:/aide/guide_en.html")
                                         : QStringLiteral("qrc:/aide/guide.html")));
-    BitBtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -40,15 +40,15 @@ void OpenAide(TAccueil& accueil)
 {
     TFormAide form(&accueil);
     form.setWindowTitle(accueil.ApplicationTitle.isEmpty()
-                            ? QStringLiteral("Guide de l'utilisateur")
-                            : accueil.ApplicationTitle + QStringLiteral(" -- Guide de l'utilisateur"));
+                            ? TFormAide::tr("Guide de l'utilisateur")
+                            : accueil.ApplicationTitle + TFormAide::tr(" -- Guide de l'utilisateur"));
     CenterForm(&form);
     form.exec();
 }
 
 QString FonctionIndisponible()
 {
-    return QStringLiteral("Cette fonction n'est pas disponible dans cette version du programme.");
+    return TFormAide::tr("Cette fonction n'est pas disponible dans cette version du programme.");
 }
 
 } // namespace parlo

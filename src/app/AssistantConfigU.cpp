@@ -62,7 +62,7 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     , m_dm(dataModule)
 {
     setObjectName(QStringLiteral("AssistantConfig"));
-    setWindowTitle(QStringLiteral("Tabula Version 1.0 -- Assistant de Configuration"));
+    setWindowTitle(tr("Tabula Version 1.0 -- Assistant de Configuration"));
     setModal(true);
     resize(560, 380);
 
@@ -74,10 +74,10 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     welcome->setObjectName(QStringLiteral("PageBienvenue"));
     {
         auto* l = new QVBoxLayout(welcome);
-        l->addWidget(heading(QStringLiteral("Bienvenue dans l'Assistant de configuration de Tabula"), welcome));
-        for (const char* line : {"Cet Assistant vous aide à :", "Etablir une connexion avec la base de donnée",
-                                 "- Créer le compte administrateur", "- Initialiser la première session scolaire "})
-            l->addWidget(new QLabel(QString::fromUtf8(line), welcome));
+        l->addWidget(heading(tr("Bienvenue dans l'Assistant de configuration de Tabula"), welcome));
+        for (const char* line : {QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "Cet Assistant vous aide à :"), QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "Etablir une connexion avec la base de donnée"),
+                                 QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "- Créer le compte administrateur"), QT_TRANSLATE_NOOP("parlo::TAssistantConfig", "- Initialiser la première session scolaire ")})
+            l->addWidget(new QLabel(tr(line), welcome));
         l->addStretch();
     }
     // Step 1: connection.
@@ -86,14 +86,14 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     {
         auto* f = new QFormLayout(connection);
         AnneeScolaireEdit = field("AnneeScolaireEdit", 32767, QString(), connection);
-        f->addRow(QStringLiteral("Année scolaire :"), AnneeScolaireEdit);
+        f->addRow(tr("Année scolaire :"), AnneeScolaireEdit);
     }
     // Step 2: establishment.
     auto* establishment = new QWidget(Pages);
     establishment->setObjectName(QStringLiteral("PageEtablissement"));
     {
         auto* v = new QVBoxLayout(establishment);
-        v->addWidget(heading(QStringLiteral("Informations sur votre établissement scolaire"), establishment));
+        v->addWidget(heading(tr("Informations sur votre établissement scolaire"), establishment));
         auto* f = new QFormLayout;
         NomEtablissementEdit = field("NomEtablissementEdit", 100, QStringLiteral("ETABLISSEMENT DU SUCCES"), establishment);
         DeviseEdit = field("DeviseEdit", 100, QString(), establishment);
@@ -101,12 +101,12 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
         TelephoneEdit = field("TelephoneEdit", 50, QStringLiteral("(+237) 699 00 00 00"), establishment);
         AdresseEdit = field("AdresseEdit", 50, QString(), establishment);
         FaxEdit = field("FaxEdit", 40, QString(), establishment);
-        f->addRow(QStringLiteral("Nom :"), NomEtablissementEdit);
-        f->addRow(QStringLiteral("Devise :"), DeviseEdit);
-        f->addRow(QStringLiteral("Localisation :"), LocalisationEdit);
-        f->addRow(QStringLiteral("Téléphone :"), TelephoneEdit);
-        f->addRow(QStringLiteral("Adresse :"), AdresseEdit);
-        f->addRow(QStringLiteral("Fax :"), FaxEdit);
+        f->addRow(tr("Nom :"), NomEtablissementEdit);
+        f->addRow(tr("Devise :"), DeviseEdit);
+        f->addRow(tr("Localisation :"), LocalisationEdit);
+        f->addRow(tr("Téléphone :"), TelephoneEdit);
+        f->addRow(tr("Adresse :"), AdresseEdit);
+        f->addRow(tr("Fax :"), FaxEdit);
         v->addLayout(f);
         v->addStretch();
     }
@@ -115,7 +115,7 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     administrator->setObjectName(QStringLiteral("PageAdministrateur"));
     {
         auto* v = new QVBoxLayout(administrator);
-        v->addWidget(heading(QStringLiteral("Créer et activer le compte administrateur"), administrator));
+        v->addWidget(heading(tr("Créer et activer le compte administrateur"), administrator));
         auto* f = new QFormLayout;
         NomUtilisateurEdit = field("NomUtilisateurEdit", 30, QStringLiteral("Administrateur"), administrator);
         LoginEdit = field("LoginEdit", 30, QStringLiteral("admin"), administrator);
@@ -123,10 +123,10 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
         MotDePasseSMEdit->setEchoMode(QLineEdit::Password);
         ConfirmMotDePasseEdit = field("ConfirmMotDePasseEdit", 30, QString(), administrator);
         ConfirmMotDePasseEdit->setEchoMode(QLineEdit::Password);
-        f->addRow(QStringLiteral("Nom :"), NomUtilisateurEdit);
-        f->addRow(QStringLiteral("Login :"), LoginEdit);
-        f->addRow(QStringLiteral("Mot de passe :"), MotDePasseSMEdit);
-        f->addRow(QStringLiteral("Confirmer mot de passe :"), ConfirmMotDePasseEdit);
+        f->addRow(tr("Nom :"), NomUtilisateurEdit);
+        f->addRow(tr("Login :"), LoginEdit);
+        f->addRow(tr("Mot de passe :"), MotDePasseSMEdit);
+        f->addRow(tr("Confirmer mot de passe :"), ConfirmMotDePasseEdit);
         v->addLayout(f);
         v->addStretch();
     }
@@ -135,18 +135,18 @@ TAssistantConfig::TAssistantConfig(TAccueil& accueil, TMainDataModule& dataModul
     end->setObjectName(QStringLiteral("PageFin"));
     {
         auto* v = new QVBoxLayout(end);
-        v->addWidget(heading(QStringLiteral("L'Assistant a terminé la configuration de Tabula"), end));
+        v->addWidget(heading(tr("L'Assistant a terminé la configuration de Tabula"), end));
         v->addStretch();
     }
     for (QWidget* page : {welcome, connection, establishment, administrator, end})
         Pages->addWidget(page);
 
-    BitBtn3 = new QPushButton(QStringLiteral("&Précédent"), this);
+    BitBtn3 = new QPushButton(tr("&Précédent"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn4 = new QPushButton(QStringLiteral("&Suivant"), this);
+    BitBtn4 = new QPushButton(tr("&Suivant"), this);
     BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
     BitBtn4->setDefault(true);
-    BitBtn5 = new QPushButton(QStringLiteral("&Quitter"), this);
+    BitBtn5 = new QPushButton(tr("&Quitter"), this);
     BitBtn5->setObjectName(QStringLiteral("BitBtn5"));
     connect(BitBtn3, &QPushButton::clicked, this, &TAssistantConfig::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TAssistantConfig::BitBtn4Click);
@@ -170,7 +170,7 @@ void TAssistantConfig::showPage(int step)
     Pages->setCurrentIndex(step);
     BitBtn3->setVisible(step > 0);
     BitBtn4->setVisible(true);
-    BitBtn4->setText(step == 4 ? QStringLiteral("&Terminer") : QStringLiteral("&Suivant"));
+    BitBtn4->setText(step == 4 ? tr("&Terminer") : tr("&Suivant"));
 }
 
 void TAssistantConfig::GoToFirstPage()
@@ -196,13 +196,13 @@ void TAssistantConfig::BitBtn4Click()
         const QString annee = AnneeScolaireEdit->text();
         const QString central = centralDatabase();
         if (!TestConnection(central, m_accueil.Utilisateur, m_accueil.MotDePasse, m_accueil.Port, m_accueil.Serveur)) {
-            platform::dialogs().information(QStringLiteral("LA BASE DE DONNEE N'EXISTE PAS"));
+            platform::dialogs().information(tr("LA BASE DE DONNEE N'EXISTE PAS"));
             return;
         }
         const QString yearDb = YearDatabaseName(annee);
         if (!TestConnection(yearDb, m_accueil.Utilisateur, m_accueil.MotDePasse, m_accueil.Port, m_accueil.Serveur)) {
-            platform::dialogs().information(QStringLiteral("LA BASE DE DONNEE POUR L'ANNEE ") + annee
-                                            + QStringLiteral(" N'EXISTE PAS"));
+            platform::dialogs().information(tr("LA BASE DE DONNEE POUR L'ANNEE ") + annee
+                                            + tr(" N'EXISTE PAS"));
             return;
         }
         try {
@@ -228,31 +228,31 @@ void TAssistantConfig::BitBtn4Click()
                 showPage(2);
             }
         } catch (const ParloError& e) {
-            platform::dialogs().error(QStringLiteral("Une erreur est survenue. \r\n") + e.message());
+            platform::dialogs().error(tr("Une erreur est survenue. \r\n") + e.message());
         }
         return;
     }
     case 2:
         // The name is stored trimmed, so a name made of blanks counts as empty.
         if (NomEtablissementEdit->text().trimmed().isEmpty()) {
-            platform::dialogs().error(QStringLiteral("Veuillez entrer le nom de l'établissement scolaire."));
+            platform::dialogs().error(tr("Veuillez entrer le nom de l'établissement scolaire."));
             return;
         }
         showPage(3);
         return;
     case 3:
         if (LoginEdit->text().length() < 4) {
-            platform::dialogs().error(QStringLiteral("Veuillez entrer un login d'au moins quatre caractères."));
+            platform::dialogs().error(tr("Veuillez entrer un login d'au moins quatre caractères."));
             return;
         }
         // An administrator without a password would open the school to anyone (checked
         // when the wizard creates the administrator, i.e. the configuration is empty).
         if (CONFIGURATION_IS_EMPTY && MotDePasseSMEdit->text().isEmpty()) {
-            platform::dialogs().error(QStringLiteral("Veuillez entrer un mot de passe pour l'administrateur."));
+            platform::dialogs().error(tr("Veuillez entrer un mot de passe pour l'administrateur."));
             return;
         }
         if (MotDePasseSMEdit->text() != ConfirmMotDePasseEdit->text()) {
-            platform::dialogs().error(QStringLiteral("La confirmation du mot de passe est incorrecte."));
+            platform::dialogs().error(tr("La confirmation du mot de passe est incorrecte."));
             return;
         }
         showPage(4);
@@ -307,7 +307,7 @@ void TAssistantConfig::finish()
             // after a failure starts from a consistent list of years.
             QSqlDatabase central = m_dm.TabulaSQLConnection();
             if (!central.transaction())
-                throw DatabaseError(QStringLiteral("Impossible de démarrer une transaction."));
+                throw DatabaseError(tr("Impossible de démarrer une transaction."));
             try {
                 ExecSql(central, QStringLiteral("UPDATE annee_scolaire SET active = '0', date_fin = :date_fin WHERE active = '1'"),
                         {{QStringLiteral(":date_fin"), today}});
@@ -318,14 +318,14 @@ void TAssistantConfig::finish()
                          {QStringLiteral(":date_debut"), today},
                          {QStringLiteral(":nom_etablissement"), NomEtablissementEdit->text().trimmed()}});
                 if (!central.commit())
-                    throw DatabaseError(QStringLiteral("La validation de la transaction a échoué."));
+                    throw DatabaseError(tr("La validation de la transaction a échoué."));
             } catch (...) {
                 central.rollback();
                 throw;
             }
             BD_ANNEE_COURANTE_PAS_DANS_ANNEE_SCOLAIRE = false;
         }
-        platform::dialogs().information(QStringLiteral("PARAMETRES ENREGISTRES AVEC SUCCES"));
+        platform::dialogs().information(tr("PARAMETRES ENREGISTRES AVEC SUCCES"));
         m_accueil.AnneeActive = true;
         m_accueil.BaseDeDonnees = YearDatabaseName(annee);
         m_accueil.Annee = annee;
@@ -334,7 +334,7 @@ void TAssistantConfig::finish()
         OK = true;
         accept();
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue. \r\n") + e.message());
+        platform::dialogs().error(tr("Une erreur est survenue. \r\n") + e.message());
     }
 }
 
@@ -360,7 +360,7 @@ void TAssistantConfig::BitBtn3Click()
 
 void TAssistantConfig::BitBtn5Click()
 {
-    if (!platform::dialogs().confirm(QStringLiteral("Voulez-vous quitter le logiciel et le paramètrer plus tard?")))
+    if (!platform::dialogs().confirm(tr("Voulez-vous quitter le logiciel et le paramètrer plus tard?")))
         return;
     QuitRequested = true;
     platform::terminateApplication();

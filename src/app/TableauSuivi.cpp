@@ -2,6 +2,7 @@
 
 #include "sms/SmsGateway.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,11 +20,11 @@ struct Vue {
     const char* libelle;
 };
 constexpr Vue kVues[] = {
-    {TSuivi::EnAttente, "EnAttente", "En attente d'envoi"},
-    {TSuivi::EnvoyesAujourdhui, "EnvoyesAujourdhui", "Envoyés aujourd'hui"},
-    {TSuivi::RemisAujourdhui, "RemisAujourdhui", "Remis aujourd'hui"},
-    {TSuivi::EchecsSeptJours, "EchecsSeptJours", "Échecs des 7 derniers jours"},
-    {TSuivi::Incertains, "Incertains", "Lots à l'envoi incertain"},
+    {TSuivi::EnAttente, "EnAttente", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "En attente d'envoi")},
+    {TSuivi::EnvoyesAujourdhui, "EnvoyesAujourdhui", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Envoyés aujourd'hui")},
+    {TSuivi::RemisAujourdhui, "RemisAujourdhui", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Remis aujourd'hui")},
+    {TSuivi::EchecsSeptJours, "EchecsSeptJours", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Échecs des 7 derniers jours")},
+    {TSuivi::Incertains, "Incertains", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Lots à l'envoi incertain")},
 };
 
 struct Liste {
@@ -33,14 +34,20 @@ struct Liste {
     const char* nom; // in the buttons' tooltips
 };
 constexpr Liste kListes[] = {
-    {TCanalSuivi::SmsEleves, "Sms", "SMS élèves", "SMS envoyés aux élèves"},
-    {TCanalSuivi::SmsPersonnel, "SmsPersonnel", "SMS personnel\net contacts", "SMS envoyés au personnel et aux contacts"},
-    {TCanalSuivi::WhatsApp, "WhatsApp", "WhatsApp", "messages WhatsApp"},
+    {TCanalSuivi::SmsEleves, "Sms", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "SMS élèves"), QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "SMS envoyés aux élèves")},
+    {TCanalSuivi::SmsPersonnel, "SmsPersonnel", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "SMS personnel\net contacts"), QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "SMS envoyés au personnel et aux contacts")},
+    {TCanalSuivi::WhatsApp, "WhatsApp", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "WhatsApp"), QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "messages WhatsApp")},
 };
+
+QLabel* named(QLabel* label, const QString& name)
+{
+    label->setObjectName(name);
+    return label;
+}
 
 QString dateHeure(const QDateTime& d)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy à HH:mm"));
+    return d.toString(TTableauSuivi::tr("dd/MM/yyyy à HH:mm"));
 }
 
 } // namespace
@@ -65,22 +72,23 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     auto* grid = new QGridLayout;
     auto entete = [this, grid](const QString& text, int column) {
         auto* label = new QLabel(text, this);
+        label->setObjectName(QStringLiteral("Entete") + QLatin1String(kListes[column - 1].cle));
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("font-weight: bold;"));
         grid->addWidget(label, 0, column);
     };
     for (int column = 0; column < static_cast<int>(std::size(kListes)); ++column)
-        entete(QString::fromUtf8(kListes[column].entete), column + 1);
+        entete(tr(kListes[column].entete), column + 1);
     int row = 1;
     for (const Vue& v : kVues) {
-        grid->addWidget(new QLabel(QString::fromUtf8(v.libelle), this), row, 0);
+        grid->addWidget(named(new QLabel(tr(v.libelle), this), QStringLiteral("Libelle") + QLatin1String(v.cle)), row, 0);
         for (int column = 0; column < static_cast<int>(std::size(kListes)); ++column) {
             const Liste& liste = kListes[column];
             auto* button = new QPushButton(QStringLiteral("0"), this);
             button->setObjectName(NomBouton(liste.canal, v.suivi));
             button->setProperty("chiffre", true);
             button->setCursor(Qt::PointingHandCursor);
-            button->setToolTip(QStringLiteral("Ouvrir la liste des ") + QString::fromUtf8(liste.nom) + QStringLiteral(" : ")
+            button->setToolTip(tr("Ouvrir la liste des ") + tr(liste.nom) + QStringLiteral(" : ")
                                + SuiviLibelle(v.suivi));
             const TCanalSuivi canal = liste.canal;
             const TSuivi suivi = v.suivi;
@@ -96,12 +104,12 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     layout->addLayout(grid);
 
     auto* numeros = new QHBoxLayout;
-    numeros->addWidget(new QLabel(QStringLiteral("Numéros de téléphone à corriger :"), this));
+    numeros->addWidget(named(new QLabel(tr("Numéros de téléphone à corriger :"), this), QStringLiteral("LabelNumerosACorriger")));
     ButtonNumerosACorriger = new QPushButton(QStringLiteral("0"), this);
     ButtonNumerosACorriger->setObjectName(QStringLiteral("ButtonNumerosACorriger"));
     ButtonNumerosACorriger->setProperty("chiffre", true);
     ButtonNumerosACorriger->setCursor(Qt::PointingHandCursor);
-    ButtonNumerosACorriger->setToolTip(QStringLiteral("Ouvrir la liste des numéros à corriger"));
+    ButtonNumerosACorriger->setToolTip(tr("Ouvrir la liste des numéros à corriger"));
     connect(ButtonNumerosACorriger, &QPushButton::clicked, this, [this] {
         if (OuvrirNumeros)
             OuvrirNumeros();
@@ -131,7 +139,7 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
 
     auto* soldes = new QHBoxLayout;
     soldes->addStretch(1);
-    ButtonConsulterSoldes = new QPushButton(QStringLiteral("Consulter les soldes"), this);
+    ButtonConsulterSoldes = new QPushButton(tr("Consulter les soldes"), this);
     ButtonConsulterSoldes->setObjectName(QStringLiteral("ButtonConsulterSoldes"));
     connect(ButtonConsulterSoldes, &QPushButton::clicked, this, [this] {
         if (ConsulterSoldes)
@@ -140,6 +148,30 @@ TTableauSuivi::TTableauSuivi(QWidget* parent)
     soldes->addWidget(ButtonConsulterSoldes);
     layout->addLayout(soldes);
     layout->addStretch(1);
+}
+
+// The fixed texts again, in the language just installed (the figures' texts follow at the
+// next showing of the figures).
+void TTableauSuivi::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (const Liste& liste : kListes)
+        if (auto* label = findChild<QLabel*>(QStringLiteral("Entete") + QLatin1String(liste.cle)))
+            label->setText(tr(liste.entete));
+    for (const Vue& v : kVues) {
+        if (auto* label = findChild<QLabel*>(QStringLiteral("Libelle") + QLatin1String(v.cle)))
+            label->setText(tr(v.libelle));
+        for (const Liste& liste : kListes)
+            if (QPushButton* button = Bouton(liste.canal, v.suivi))
+                button->setToolTip(tr("Ouvrir la liste des ") + tr(liste.nom) + QStringLiteral(" : ")
+                                   + SuiviLibelle(v.suivi));
+    }
+    if (auto* label = findChild<QLabel*>(QStringLiteral("LabelNumerosACorriger")))
+        label->setText(tr("Numéros de téléphone à corriger :"));
+    ButtonNumerosACorriger->setToolTip(tr("Ouvrir la liste des numéros à corriger"));
+    ButtonConsulterSoldes->setText(tr("Consulter les soldes"));
 }
 
 QString TTableauSuivi::NomBouton(TCanalSuivi Canal, TSuivi Suivi)
@@ -158,32 +190,32 @@ QPushButton* TTableauSuivi::Bouton(TCanalSuivi Canal, TSuivi Suivi) const
 
 void TTableauSuivi::Afficher(const QString& Annee, const TSuiviAccueil& Suivi)
 {
-    LabelTitreSuivi->setText(QStringLiteral("Suivi des envois — année ") + Annee);
+    LabelTitreSuivi->setText(tr("Suivi des envois — année ") + Annee);
     for (const Liste& liste : kListes)
         for (const Vue& v : kVues)
             Bouton(liste.canal, v.suivi)->setText(QString::number(Suivi.De(liste.canal).Valeur(v.suivi)));
     ButtonNumerosACorriger->setText(QString::number(Suivi.NumerosACorriger));
     LabelSuiviArrete->setVisible(Suivi.SuiviArrete > 0);
-    LabelSuiviArrete->setText(QStringLiteral("%1 SMS encore en cours au serveur ne sont plus suivis : créés il y a plus de "
+    LabelSuiviArrete->setText(tr("%1 SMS encore en cours au serveur ne sont plus suivis : créés il y a plus de "
                                              "%2 jours, leur état n'est plus demandé. Les listes les marquent « %3 ».")
                                   .arg(Suivi.SuiviArrete)
                                   .arg(smsgateway::kFollowUpDays)
                                   .arg(smsgateway::FollowUpStoppedText()));
     LabelDerniereMiseAJour->setText(
-        QStringLiteral("Dernière mise à jour d'état reçue : ")
-        + (Suivi.DerniereMiseAJour.isValid() ? QStringLiteral("le ") + dateHeure(Suivi.DerniereMiseAJour)
-                                             : QStringLiteral("aucune")));
+        tr("Dernière mise à jour d'état reçue : ")
+        + (Suivi.DerniereMiseAJour.isValid() ? tr("le ") + dateHeure(Suivi.DerniereMiseAJour)
+                                             : tr("aucune")));
     // The agent's line only where a school runs it.
     LabelAgent->setVisible(Suivi.DernierPassageAgent.isValid());
-    LabelAgent->setText(QStringLiteral("Agent d'envoi : dernier passage le ") + dateHeure(Suivi.DernierPassageAgent)
-                        + (Suivi.AgentPeutEnvoyer ? QStringLiteral(" (il transmet les messages créés)")
-                                                  : QStringLiteral(" (il suit seulement l'état des messages)")));
+    LabelAgent->setText(tr("Agent d'envoi : dernier passage le ") + dateHeure(Suivi.DernierPassageAgent)
+                        + (Suivi.AgentPeutEnvoyer ? tr(" (il transmet les messages créés)")
+                                                  : tr(" (il suit seulement l'état des messages)")));
     LabelErreurSuivi->hide();
 }
 
 void TTableauSuivi::AfficherErreur(const QString& Message)
 {
-    LabelErreurSuivi->setText(QStringLiteral("Les chiffres n'ont pas pu être lus : ") + Message);
+    LabelErreurSuivi->setText(tr("Les chiffres n'ont pas pu être lus : ") + Message);
     LabelErreurSuivi->show();
 }
 

@@ -41,6 +41,9 @@ public:
     std::function<void(TCanalSuivi Liste, TSuivi Suivi)> OuvrirListe;
     std::function<void()> OuvrirNumeros;
     std::function<void()> ConsulterSoldes;
+
+protected:
+    void changeEvent(QEvent* event) override;
 };
 
 } // namespace parlo

@@ -34,8 +34,8 @@ namespace parlo {
 
 namespace {
 const char* const kDomaineAdministration = "Administration de la Base de donnees";
-const char* const kConnexionIncorrecte =
-    "Impossible de se connecter au serveur de base de données.\r\nParamètres de connexion incorrectes.\r\n\r\n";
+const char* const kConnexionIncorrecte = QT_TRANSLATE_NOOP("parlo::TPassword",
+    "Impossible de se connecter au serveur de base de données.\r\nParamètres de connexion incorrectes.\r\n\r\n");
 
 // A start-up failure ends the process. Its message also goes to the standard error, first
 // (the message box waits for an answer), so that whoever starts the program from a
@@ -231,8 +231,7 @@ void TPassword::StartupSequence()
 
     const QString configPath = GetConfigFilePath();
     if (!QFileInfo::exists(configPath)) {
-        ReportStartupFailure(platform::DialogKind::Warning, QStringLiteral(
-            "Vous devez untilier KOLVAR Vault pour installer le serveur de base de données avant de poursuivre."));
+        ReportStartupFailure(platform::DialogKind::Warning, tr("Vous devez untilier KOLVAR Vault pour installer le serveur de base de données avant de poursuivre."));
         PeutFermer = true;
         close();
         terminate();
@@ -251,7 +250,7 @@ void TPassword::StartupSequence()
         TParametre::SetPassphrase(passphrase);
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,
-                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+                             tr("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }
@@ -267,7 +266,7 @@ void TPassword::StartupSequence()
     try {
         m_dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
     } catch (const ParloError& e) {
-        ReportStartupFailure(platform::DialogKind::Error, QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        ReportStartupFailure(platform::DialogKind::Error, TPassword::tr(kConnexionIncorrecte) + e.message());
         terminate();
         return;
     }
@@ -281,8 +280,7 @@ void TPassword::StartupSequence()
         if (annees > 0) {
             const auto actives = std::count_if(years->cbegin(), years->cend(), [](const SchoolYearRow& r) { return r.active; });
             if (actives != 1) {
-                ReportStartupFailure(platform::DialogKind::Error, QStringLiteral(
-                    "Il y'a des incohérences au niveau de la base de données. Pour assurer un bon fonctionnement de "
+                ReportStartupFailure(platform::DialogKind::Error, tr("Il y'a des incohérences au niveau de la base de données. Pour assurer un bon fonctionnement de "
                     "votre application, vous devez contacter votre fournisseur"));
                 terminate();
                 return;
@@ -302,7 +300,7 @@ void TPassword::StartupSequence()
         m_dm.CloseAllDataSet();
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,
-                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+                             tr("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }
@@ -311,7 +309,7 @@ void TPassword::StartupSequence()
         m_dm.ConfigureYearConnection({m_accueil.Serveur, m_accueil.BaseDeDonnees, m_accueil.Utilisateur,
                                       m_accueil.Port, m_accueil.MotDePasse});
     } catch (const ParloError& e) {
-        ReportStartupFailure(platform::DialogKind::Error, QString::fromUtf8(kConnexionIncorrecte) + e.message());
+        ReportStartupFailure(platform::DialogKind::Error, TPassword::tr(kConnexionIncorrecte) + e.message());
         terminate();
         return;
     }
@@ -328,7 +326,7 @@ void TPassword::StartupSequence()
             InitData();
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error,
-                             QStringLiteral("Une erreur est survenue : \r\n") + e.message());
+                             tr("Une erreur est survenue : \r\n") + e.message());
         terminate();
         return;
     }
@@ -358,7 +356,7 @@ void TPassword::ComboBoxAnneesChange()
     try {
         rows = FindSchoolYear(m_dm.TabulaSQLConnection(), picked);
     } catch (const ParloError& e) {
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        platform::dialogs().error(tr("Une erreur est survenue. Opération annulée.\r\n") + e.message());
         restorePrevious();
         return;
     }
@@ -368,8 +366,7 @@ void TPassword::ComboBoxAnneesChange()
         return;
     }
     const QString database = YearDatabaseName(picked);
-    const QString failure = QStringLiteral(
-        "Impossible de se connecter au serveur de base de données.\r\nVeuillez vérifier les paramètres de connexion.");
+    const QString failure = tr("Impossible de se connecter au serveur de base de données.\r\nVeuillez vérifier les paramètres de connexion.");
     if (!TestConnection(database, m_accueil.Utilisateur, m_accueil.MotDePasse, m_accueil.Port, m_accueil.Serveur)) {
         platform::dialogs().error(failure);
         restorePrevious();
@@ -444,7 +441,7 @@ void TPassword::BitBtn2Click()
 
 void TPassword::BitBtn3Click()
 {
-    if (platform::dialogs().confirm(QStringLiteral("Êtes-vous sûr de vouloir fermer le logiciel?")))
+    if (platform::dialogs().confirm(tr("Êtes-vous sûr de vouloir fermer le logiciel?")))
         terminate();
 }
 
@@ -482,8 +479,8 @@ void TPassword::BitBtn1Click()
             // From the fifth failed attempt on (whatever failed before), the program ends,
             // after saying so.
             if (n >= 5) {
-                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
-                                          + QString::number(n) + QStringLiteral(" tentatives, l'application va se fermer"));
+                platform::dialogs().error(tr("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
+                                          + QString::number(n) + tr(" tentatives, l'application va se fermer"));
                 terminate();
                 return;
             }
@@ -491,9 +488,9 @@ void TPassword::BitBtn1Click()
             Edit2->setFocus();
             if (n == 3)
                 platform::dialogs().error(
-                    QStringLiteral("Nom d'utilisateur ou mot de passe incorrect...\r\nIl vous reste 2 essais..."));
+                    tr("Nom d'utilisateur ou mot de passe incorrect...\r\nIl vous reste 2 essais..."));
             else
-                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect..."));
+                platform::dialogs().error(tr("Nom d'utilisateur ou mot de passe incorrect..."));
             return;
         }
 
@@ -519,13 +516,13 @@ void TPassword::BitBtn1Click()
             PlayFailureSound();
             if (n == 3) {
                 platform::dialogs().error(
-                    QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nIl vous reste 2 tentatives."));
+                    tr("Nom d'utilisateur ou mot de passe incorrect.\r\nIl vous reste 2 tentatives."));
             } else if (n >= 5) {
-                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
-                                          + QString::number(n) + QStringLiteral(" tentatives, l'application va se fermer"));
+                platform::dialogs().error(tr("Nom d'utilisateur ou mot de passe incorrect.\r\nVous avez fait ")
+                                          + QString::number(n) + tr(" tentatives, l'application va se fermer"));
                 terminate();
             } else {
-                platform::dialogs().error(QStringLiteral("Nom d'utilisateur ou mot de passe incorrect."));
+                platform::dialogs().error(tr("Nom d'utilisateur ou mot de passe incorrect."));
             }
             return;
         }
@@ -533,8 +530,7 @@ void TPassword::BitBtn1Click()
         const QString libelle = prefix + QStringLiteral("Nombre de tentatives : ") + QString::number(n)
             + QStringLiteral(". Connexion réussie.");
         if (isEnseignant == QLatin1String("1")) {
-            platform::dialogs().error(QStringLiteral(
-                "Vous n'avez pas le droit de vous connecter à KOLVAR Parlo avec un compte enseignant."));
+            platform::dialogs().error(tr("Vous n'avez pas le droit de vous connecter à KOLVAR Parlo avec un compte enseignant."));
             terminate();
             return;
         }
@@ -576,7 +572,7 @@ void TPassword::BitBtn1Click()
                                         + m_accueil.Annee + QStringLiteral(" (archives non autorisées)."),
                                     QStringLiteral("Connexion"), domaine);
             PlayFailureSound();
-            platform::dialogs().error(QStringLiteral("Vous n'êtes pas autorisé à vous connecter pour  l'année scolaire ")
+            platform::dialogs().error(tr("Vous n'êtes pas autorisé à vous connecter pour  l'année scolaire ")
                                       + m_accueil.Annee);
             if (n >= 5) {
                 terminate();

@@ -58,11 +58,11 @@ public:
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
-        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         // A failed login is shown by the login itself and stops the command.
         if (!AuthenticateSMSGateway(w))
             return;
-        platform::dialogs().information(QStringLiteral("Authentification réussi et début de l'envoie des messages"));
+        platform::dialogs().information(TAccueil::tr("Authentification réussi et début de l'envoie des messages"));
         // The credit is checked before anything is posted; the user may choose to send
         // what it covers, everything, or nothing.
         const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(w, CreditCheckMode::Ask);
@@ -73,7 +73,7 @@ void envoyerLesSmsCrees(TAccueil& w)
         }
         int count = 0;
         SendCreatedSMS(w, count, busy.progress(), *limit);
-        platform::dialogs().information(QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : ")
+        platform::dialogs().information(TAccueil::tr("Envoie des messages terminé\r\nNombre de bloc transmis : ")
                                         + QString::number(count));
     });
 }
@@ -81,14 +81,14 @@ void envoyerLesSmsCrees(TAccueil& w)
 void consulterLesEtatsDesSms(TAccueil& w)
 {
     guarded([&] {
-        GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+        GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         if (!AuthenticateSMSGateway(w))
             return;
         platform::dialogs().information(
-            QStringLiteral("Authentification réussi et début de la mise à jour du statut des messages"));
+            TAccueil::tr("Authentification réussi et début de la mise à jour du statut des messages"));
         int count = 0;
         UpdateMessagesStatus(w, count, busy.progress());
-        platform::dialogs().information(QStringLiteral("Mise à jour du statut des messages terminée"));
+        platform::dialogs().information(TAccueil::tr("Mise à jour du statut des messages terminée"));
     });
 }
 
@@ -132,7 +132,7 @@ void WireMainMenu(TAccueil& accueil)
     accueil.setMenuHandler(QStringLiteral("ConsulterltatsdesSMS1"), consulterLesEtatsDesSms);
     accueil.setMenuHandler(QStringLiteral("Consultervotresolde1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
             ConsulterSoldeSMS(w);
         });
     });
@@ -143,12 +143,12 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur WhatsApp..."));
             // The credit is checked before anything is posted.
             const TWhatsAppSendChoice choice = CheckWhatsAppCreditBeforeSending(w.Annee, CreditCheckMode::Ask);
             if (!choice.Send) {
                 platform::dialogs().information(QCoreApplication::translate(
-                    "TWhatsAppCreditCheck", "Envoi annule : aucun message WhatsApp n'a ete transmis."));
+                    "TWhatsAppCreditCheck", "Envoi annulé : aucun message WhatsApp n'a été transmis."));
                 return;
             }
             whatsapp::MenuSendPending(w.Annee, busy.progress(), choice.Bulks());
@@ -159,7 +159,7 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("SoldeWhatsApp1"), [](TAccueil& w) {
         guarded([&] {
-            GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
+            GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur WhatsApp..."));
             whatsapp::MenuBalance(w.Annee, busy.progress());
         });
     });

@@ -33,7 +33,7 @@ TFormDoubleAuthentication::TFormDoubleAuthentication(const QString& anneeScolair
     , AnneeScolaire(anneeScolaire)
 {
     setObjectName(QStringLiteral("FormDoubleAuthentication"));
-    setWindowTitle(QStringLiteral("Double authentification"));
+    setWindowTitle(tr("Double authentification"));
     setModal(true);
 
     EditPassUser1 = new QLineEdit(this);
@@ -44,19 +44,19 @@ TFormDoubleAuthentication::TFormDoubleAuthentication(const QString& anneeScolair
     EditPassUser2->setEchoMode(QLineEdit::Password);
 
     auto* grid = new QGridLayout;
-    auto* label1 = new QLabel(QStringLiteral("Mot de passer utilisateur 1 :"), this);
+    auto* label1 = new QLabel(tr("Mot de passer utilisateur 1 :"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    auto* label2 = new QLabel(QStringLiteral("Mot de passer utilisateur 2 :"), this);
+    auto* label2 = new QLabel(tr("Mot de passer utilisateur 2 :"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     grid->addWidget(label1, 0, 0);
     grid->addWidget(EditPassUser1, 0, 1);
     grid->addWidget(label2, 1, 0);
     grid->addWidget(EditPassUser2, 1, 1);
 
-    BitBtnValider = new QPushButton(QStringLiteral("Valider"), this);
+    BitBtnValider = new QPushButton(tr("Valider"), this);
     BitBtnValider->setObjectName(QStringLiteral("BitBtnValider"));
     BitBtnValider->setDefault(true);
-    BitBtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     BitBtnFermer->setAutoDefault(false);
     connect(BitBtnValider, &QPushButton::clicked, this, &TFormDoubleAuthentication::BitBtnValiderClick);
@@ -84,7 +84,7 @@ bool TFormDoubleAuthentication::Execute()
 void TFormDoubleAuthentication::BitBtnValiderClick()
 {
     if (EditPassUser1->text().trimmed().isEmpty() || EditPassUser2->text().trimmed().isEmpty()) {
-        platform::dialogs().error(QStringLiteral("Les deux mots de passe sont obligatoire"));
+        platform::dialogs().error(tr("Les deux mots de passe sont obligatoire"));
         return;
     }
     try {
@@ -99,7 +99,7 @@ void TFormDoubleAuthentication::BitBtnValiderClick()
     } catch (const ParloError& e) {
         // The dialog stays open: the users may try again or close it.
         authenticated = false;
-        platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + e.message());
+        platform::dialogs().error(tr("Une erreur est survenue. Opération annulée.\r\n") + e.message());
         return;
     }
     accept();

@@ -34,10 +34,10 @@ TFormModifValeurParametre::TFormModifValeurParametre(const QString& annee, const
 
     m_contenu = new QVBoxLayout;
 
-    BitBtnEnregistrer = new QPushButton(QStringLiteral("&Enregistrer"), this);
+    BitBtnEnregistrer = new QPushButton(tr("&Enregistrer"), this);
     BitBtnEnregistrer->setObjectName(QStringLiteral("BitBtnEnregistrer"));
     BitBtnEnregistrer->setAutoDefault(false);
-    BitBtnFermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("&Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     BitBtnFermer->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -60,7 +60,7 @@ TFormModifValeurParametre::~TFormModifValeurParametre() = default;
 
 void TFormModifValeurParametre::SetApplicationTitle(const QString& applicationTitle)
 {
-    setWindowTitle(applicationTitle + QStringLiteral(" -- Modification de la valeur d'un parametre"));
+    setWindowTitle(applicationTitle + tr(" -- Modification de la valeur d'un parametre"));
 }
 
 void TFormModifValeurParametre::BitBtnFermerClick() { reject(); }
@@ -76,7 +76,7 @@ void TFormModifValeurParametre::Enregistrer()
         TParametre::Update(Annee, *m_parametre);
     } catch (const ParloError& e) {
         PlayFailureSound();
-        platform::dialogs().error(QStringLiteral("Une erreure est survenue\r\n") + e.message());
+        platform::dialogs().error(tr("Une erreure est survenue\r\n") + e.message());
         return;
     }
     PlaySuccessSound();

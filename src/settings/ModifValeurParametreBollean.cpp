@@ -19,11 +19,11 @@ TFormModifValeurParametreBollean::TFormModifValeurParametreBollean(const QString
     : TFormModifValeurParametre(annee, login, std::move(parametre), parent)
 {
     setObjectName(QStringLiteral("FormModifValeurParametreBollean"));
-    RadioGroupValeur = new QGroupBox(QStringLiteral("Valeur du paramètre"), this);
+    RadioGroupValeur = new QGroupBox(tr("Valeur du paramètre"), this);
     RadioGroupValeur->setObjectName(QStringLiteral("RadioGroupValeur"));
-    RadioButtonOui = new QRadioButton(QStringLiteral("Oui/Vrai"), RadioGroupValeur);
+    RadioButtonOui = new QRadioButton(tr("Oui/Vrai"), RadioGroupValeur);
     RadioButtonOui->setObjectName(QStringLiteral("RadioButtonOui"));
-    RadioButtonNon = new QRadioButton(QStringLiteral("Non/Faux"), RadioGroupValeur);
+    RadioButtonNon = new QRadioButton(tr("Non/Faux"), RadioGroupValeur);
     RadioButtonNon->setObjectName(QStringLiteral("RadioButtonNon"));
     m_choix = new QButtonGroup(this);
     m_choix->addButton(RadioButtonOui, 0);
@@ -56,7 +56,7 @@ void TFormModifValeurParametreBollean::BitBtnEnregistrerClick()
 {
     const int choix = ItemIndex();
     if (choix < 0) {
-        platform::dialogs().warning(QStringLiteral("Aucun choix effectué"));
+        platform::dialogs().warning(tr("Aucun choix effectué"));
         return;
     }
     const bool doubleAuthentification = Parametre().GetNom() == QLatin1String(kCancelDoubleAuthentication);
@@ -68,7 +68,7 @@ void TFormModifValeurParametreBollean::BitBtnEnregistrerClick()
                 && (TParametre::GetParamValueText(Annee, QLatin1String(kCancelUser1), QString()).trimmed().isEmpty()
                     || TParametre::GetParamValueText(Annee, QLatin1String(kCancelUser2), QString()).trimmed().isEmpty())) {
                 platform::dialogs().error(
-                    QStringLiteral("Impossible d'activer la double authentification pour l'anulation d'un reçu de "
+                    tr("Impossible d'activer la double authentification pour l'anulation d'un reçu de "
                                    "versement\r\nVeuillez d'abord définir les utilisateurs"));
                 valeur = QStringLiteral("0");
             }
@@ -80,13 +80,13 @@ void TFormModifValeurParametreBollean::BitBtnEnregistrerClick()
                 && TParametre::GetParamValueText(Annee, QLatin1String(kCancelDoubleAuthentication), QString()).trimmed()
                     == QLatin1String("1")
                 && !DoubleAuthentication(Annee, this)) {
-                platform::dialogs().error(QStringLiteral("Impossible de désactiver la double authentification."));
+                platform::dialogs().error(tr("Impossible de désactiver la double authentification."));
                 return;
             }
         }
     } catch (const ParloError& e) {
         PlayFailureSound();
-        platform::dialogs().error(QStringLiteral("Une erreure est survenue\r\n") + e.message());
+        platform::dialogs().error(tr("Une erreure est survenue\r\n") + e.message());
         return;
     }
     Parametre().SetValeurText(valeur);

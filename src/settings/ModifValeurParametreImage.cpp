@@ -15,8 +15,8 @@ namespace parlo {
 
 QString ChoisirFichierImage(QWidget* parent)
 {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("Ouvrir une image"), QString(),
-                                        QStringLiteral("Images (*.bmp *.png *.jpg *.jpeg);;Tous les fichiers (*)"));
+    return QFileDialog::getOpenFileName(parent, TFormModifValeurParametreImage::tr("Ouvrir une image"), QString(),
+                                        TFormModifValeurParametreImage::tr("Images (*.bmp *.png *.jpg *.jpeg);;Tous les fichiers (*)"));
 }
 
 TFormModifValeurParametreImage::TFormModifValeurParametreImage(const QString& annee, const QString& login,
@@ -30,10 +30,10 @@ TFormModifValeurParametreImage::TFormModifValeurParametreImage(const QString& an
     ImageParam->setFixedSize(120, 120);
     ImageParam->setFrameShape(QFrame::Box);
     ImageParam->setAlignment(Qt::AlignCenter);
-    BitBtnChargerPhoto = new QPushButton(QStringLiteral("&Charger la photo"), this);
+    BitBtnChargerPhoto = new QPushButton(tr("&Charger la photo"), this);
     BitBtnChargerPhoto->setObjectName(QStringLiteral("BitBtnChargerPhoto"));
     BitBtnChargerPhoto->setAutoDefault(false);
-    BitBtnSupprimerPhoto = new QPushButton(QStringLiteral("&Supprimer la photo"), this);
+    BitBtnSupprimerPhoto = new QPushButton(tr("&Supprimer la photo"), this);
     BitBtnSupprimerPhoto->setObjectName(QStringLiteral("BitBtnSupprimerPhoto"));
     BitBtnSupprimerPhoto->setAutoDefault(false);
 
@@ -42,7 +42,7 @@ TFormModifValeurParametreImage::TFormModifValeurParametreImage(const QString& an
     photoButtons->addWidget(BitBtnSupprimerPhoto);
     photoButtons->addStretch();
     auto* row = new QHBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("Image:"), this);
+    auto* caption = new QLabel(tr("Image:"), this);
     row->addWidget(caption, 0, Qt::AlignTop);
     row->addWidget(ImageParam);
     row->addLayout(photoButtons);
@@ -81,14 +81,14 @@ void TFormModifValeurParametreImage::BitBtnChargerPhotoClick()
         Afficher(QImage());
         PlayFailureSound();
         platform::dialogs().warning(
-            QStringLiteral("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp")
+            tr("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp")
             + QStringLiteral("\r\n") + QString::fromUtf8(kAutresFormatsImage));
         return;
     }
     if (status == TImageFichierStatus::TropGrande) {
         Afficher(QImage());
         PlayFailureSound();
-        platform::dialogs().warning(QStringLiteral("La taille de l'image ne doit pas dépasser 512 Ko."));
+        platform::dialogs().warning(tr("La taille de l'image ne doit pas dépasser 512 Ko."));
         return;
     }
     Afficher(image);
@@ -97,7 +97,7 @@ void TFormModifValeurParametreImage::BitBtnChargerPhotoClick()
 
 void TFormModifValeurParametreImage::BitBtnSupprimerPhotoClick()
 {
-    if (platform::dialogs().question(QStringLiteral("Confirmez-vous la suppression de la photo?"),
+    if (platform::dialogs().question(tr("Confirmez-vous la suppression de la photo?"),
                                      platform::QuestionButtons::OkCancel, platform::QuestionDefault::Negative)
         != platform::DialogButton::Ok)
         return;
@@ -109,7 +109,7 @@ void TFormModifValeurParametreImage::BitBtnSupprimerPhotoClick()
 void TFormModifValeurParametreImage::BitBtnEnregistrerClick()
 {
     if (!PhotoValide
-        && platform::dialogs().question(QStringLiteral("Aucune photo sélectionnée, voulez-vous quand même enregistrer?"),
+        && platform::dialogs().question(tr("Aucune photo sélectionnée, voulez-vous quand même enregistrer?"),
                                         platform::QuestionButtons::OkCancel)
             != platform::DialogButton::Ok)
         return;

@@ -25,14 +25,14 @@ TFormModifValeurParametreLOV::TFormModifValeurParametreLOV(const QString& annee,
     }
     ComboBoxLOV->setCurrentIndex(index);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Valeur :"), ComboBoxLOV);
+    form->addRow(tr("Valeur :"), ComboBoxLOV);
     Contenu()->addLayout(form);
 }
 
 void TFormModifValeurParametreLOV::BitBtnEnregistrerClick()
 {
     if (ComboBoxLOV->currentIndex() < 0) {
-        platform::dialogs().warning(QStringLiteral("Veuillez sélectionner une valeur pour ce paramètre"));
+        platform::dialogs().warning(tr("Veuillez sélectionner une valeur pour ce paramètre"));
         return;
     }
     Parametre().SetValeurText(ComboBoxLOV->currentText().trimmed());

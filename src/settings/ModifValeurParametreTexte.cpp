@@ -31,7 +31,7 @@ TFormModifValeurParametreTexte::TFormModifValeurParametreTexte(const QString& an
     if (TParametre::IsProtected(Parametre().GetNom())) {
         // A gateway credential is not shown to whoever looks at the screen unless asked.
         EditValeurParametre->setEchoMode(QLineEdit::Password);
-        CheckBoxAfficher = new QCheckBox(QStringLiteral("Afficher"), this);
+        CheckBoxAfficher = new QCheckBox(tr("Afficher"), this);
         CheckBoxAfficher->setObjectName(QStringLiteral("CheckBoxAfficher"));
         connect(CheckBoxAfficher, &QCheckBox::toggled, this, [this](bool afficher) {
             EditValeurParametre->setEchoMode(afficher ? QLineEdit::Normal : QLineEdit::Password);
@@ -39,9 +39,9 @@ TFormModifValeurParametreTexte::TFormModifValeurParametreTexte(const QString& an
         auto* ligne = new QHBoxLayout;
         ligne->addWidget(EditValeurParametre, 1);
         ligne->addWidget(CheckBoxAfficher);
-        form->addRow(QStringLiteral("Valeur :"), ligne);
+        form->addRow(tr("Valeur :"), ligne);
     } else {
-        form->addRow(QStringLiteral("Valeur :"), EditValeurParametre);
+        form->addRow(tr("Valeur :"), EditValeurParametre);
     }
     Contenu()->addLayout(form);
 }
@@ -59,11 +59,11 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
             EditValeurParametre->setText(m_valeurAffichee);
     };
     if (type == QLatin1String("E") && !IsValeurEntiere(texte)) {
-        refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure entière est requise pour ce paramètre"), true);
+        refuser(tr("Valeur saisie incorrecte\r\nUne valeure entière est requise pour ce paramètre"), true);
         return;
     }
     if (type == QLatin1String("R") && !IsValeurReelle(texte)) {
-        refuser(QStringLiteral("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre"), true);
+        refuser(tr("Valeur saisie incorrecte\r\nUne valeure réelle est requise pour ce paramètre"), true);
         return;
     }
     if (nom == QLatin1String("PARLO_HTTP_TIMEOUT")) {
@@ -73,7 +73,7 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
         }
     }
     if (nom == QLatin1String("PARLO_WHATSAPP_END_ACCOUNT_REF") && texte.isEmpty()) {
-        refuser(QStringLiteral("Ce parametre est obligatoire et ne peut pas etre laisse vide."), false);
+        refuser(tr("Ce parametre est obligatoire et ne peut pas etre laisse vide."), false);
         return;
     }
 
@@ -88,7 +88,7 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
             const std::optional<QString> login = FindActiveUserLogin(Annee, texte);
             if (!login) {
                 platform::dialogs().error(
-                    QStringLiteral("Cette utilisateur n'est pas un utilisateur actif reconnu par le systeme"));
+                    tr("Cette utilisateur n'est pas un utilisateur actif reconnu par le systeme"));
                 valeur.clear();
             } else {
                 valeur = *login;
@@ -101,12 +101,12 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
             const QString autre = TParametre::GetParamValueText(
                 Annee, QLatin1String(user1 ? kCancelUser2 : kCancelUser1), QString()).trimmed();
             if (!autre.isEmpty() && (texte == autre || SameUserLogin(Annee, texte, autre))) {
-                platform::dialogs().error(QStringLiteral("Login déjà utilisé"));
+                platform::dialogs().error(tr("Login déjà utilisé"));
                 valeur.clear();
             }
         } catch (const ParloError& e) {
             PlayFailureSound();
-            platform::dialogs().error(QStringLiteral("Une erreure est survenue\r\n") + e.message());
+            platform::dialogs().error(tr("Une erreure est survenue\r\n") + e.message());
             return;
         }
     }

@@ -32,7 +32,7 @@ void showError(const QString& message)
 {
     if (TMainDataModule::hasCurrent())
         TMainDataModule::current().RollbackTransaction();
-    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + message);
+    platform::dialogs().error(TParametresEtablissementF::tr("Une erreur est survenue. Opération annulée.\r\n") + message);
 }
 
 void showPicture(QLabel* label, const QImage& image)
@@ -142,15 +142,15 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
         picture->setFrameShape(QFrame::Box);
         picture->setAlignment(Qt::AlignCenter);
     }
-    BitBtnChargerLogo = button("BitBtnChargerLogo", QStringLiteral("Charger le logo"));
-    BitBtnSupprimerLogo = button("BitBtnSupprimerLogo", QStringLiteral("Supprimer le logo"));
-    BitBtnChargerSignature = button("BitBtnChargerSignature", QStringLiteral("Charger la signature"));
-    BitBtnSupprimerSignature = button("BitBtnSupprimerSignature", QStringLiteral("Supprimer la signature"));
-    BitBtnEnregistrer = button("BitBtnEnregistrer", QStringLiteral("Enregistrer"));
-    BitBtnFermer = button("BitBtnFermer", QStringLiteral("Fermer"));
+    BitBtnChargerLogo = button("BitBtnChargerLogo", tr("Charger le logo"));
+    BitBtnSupprimerLogo = button("BitBtnSupprimerLogo", tr("Supprimer le logo"));
+    BitBtnChargerSignature = button("BitBtnChargerSignature", tr("Charger la signature"));
+    BitBtnSupprimerSignature = button("BitBtnSupprimerSignature", tr("Supprimer la signature"));
+    BitBtnEnregistrer = button("BitBtnEnregistrer", tr("Enregistrer"));
+    BitBtnFermer = button("BitBtnFermer", tr("Fermer"));
 
     // Identity, head, addresses and administrative attachment, then the pictures.
-    auto* identite = new QGroupBox(QStringLiteral("Établissement"), this);
+    auto* identite = new QGroupBox(tr("Établissement"), this);
     auto* g = new QGridLayout(identite);
     int row = 0;
     auto addRow = [&g, &row, identite](const QString& label, QWidget* w1, QWidget* w2 = nullptr, QWidget* w3 = nullptr) {
@@ -167,29 +167,29 @@ TParametresEtablissementF::TParametresEtablissementF(const QString& annee, bool 
         }
         ++row;
     };
-    addRow(QStringLiteral("Nom (français) :"), EditNomEtablissementFrancais);
-    addRow(QStringLiteral("Nom (anglais) :"), EditNomEtablissementAnglais);
-    addRow(QStringLiteral("Devise (français) :"), EditDeviseFrancias);
-    addRow(QStringLiteral("Devise (anglais) :"), EditDeviseAnglais);
-    addRow(QStringLiteral("Responsable :"), ComboBoxCiviliteResponsableEtablissement, EditResponsableEtablissement);
-    addRow(QStringLiteral("Qualité :"), ComboBoxPrefixeQualiteResponsableEtablissement,
+    addRow(tr("Nom (français) :"), EditNomEtablissementFrancais);
+    addRow(tr("Nom (anglais) :"), EditNomEtablissementAnglais);
+    addRow(tr("Devise (français) :"), EditDeviseFrancias);
+    addRow(tr("Devise (anglais) :"), EditDeviseAnglais);
+    addRow(tr("Responsable :"), ComboBoxCiviliteResponsableEtablissement, EditResponsableEtablissement);
+    addRow(tr("Qualité :"), ComboBoxPrefixeQualiteResponsableEtablissement,
            ComboBoxQualiteResponsableEtablissement);
-    addRow(QStringLiteral("Boîte postale :"), EditBoitePostale);
-    addRow(QStringLiteral("Téléphone / Fax :"), EditTelephone, EditFax);
-    addRow(QStringLiteral("Adresse :"), EditAdresse);
-    addRow(QStringLiteral("Localisation :"), EditLocalisation);
-    addRow(QStringLiteral("Ville :"), EditVille);
-    addRow(QStringLiteral("Délégation régionale"), ComboBoxPrefixeRegion, EditRegionFr, EditRegionEn);
-    addRow(QStringLiteral("Délégation départementale "), ComboBoxPrefixeDepartement, EditDepartementFr,
+    addRow(tr("Boîte postale :"), EditBoitePostale);
+    addRow(tr("Téléphone / Fax :"), EditTelephone, EditFax);
+    addRow(tr("Adresse :"), EditAdresse);
+    addRow(tr("Localisation :"), EditLocalisation);
+    addRow(tr("Ville :"), EditVille);
+    addRow(tr("Délégation régionale"), ComboBoxPrefixeRegion, EditRegionFr, EditRegionEn);
+    addRow(tr("Délégation départementale "), ComboBoxPrefixeDepartement, EditDepartementFr,
            EditDepartementEn);
-    addRow(QStringLiteral("Code établissement / centre :"), EditCodeEtablissement, EditCodeCentre);
-    addRow(QStringLiteral("Âge minimal / maximal :"), JvValidateEditAgeMin, JvValidateEditAgeMax);
-    addRow(QStringLiteral("Année scolaire (aaaa/aaaa):"), EditSession);
+    addRow(tr("Code établissement / centre :"), EditCodeEtablissement, EditCodeCentre);
+    addRow(tr("Âge minimal / maximal :"), JvValidateEditAgeMin, JvValidateEditAgeMax);
+    addRow(tr("Année scolaire (aaaa/aaaa):"), EditSession);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 2);
     g->setColumnStretch(3, 2);
 
-    auto* images = new QGroupBox(QStringLiteral("Logo et signature"), this);
+    auto* images = new QGroupBox(tr("Logo et signature"), this);
     auto* gi = new QGridLayout(images);
     gi->addWidget(ImageLogo, 0, 0, 1, 2, Qt::AlignCenter);
     gi->addWidget(BitBtnChargerLogo, 1, 0);
@@ -304,14 +304,14 @@ bool TParametresEtablissementF::ChargerImage(const QString& path, QImage& pictur
     }
     PlayFailureSound();
     if (status == TImageFichierStatus::TropGrande) {
-        const QString text = QStringLiteral("La taille de l'image ne doit pas dépasser 512 Ko.");
+        const QString text = tr("La taille de l'image ne doit pas dépasser 512 Ko.");
         if (warnSize)
             platform::dialogs().warning(text);
         else
             platform::dialogs().information(text);
     } else {
         platform::dialogs().information(
-            QStringLiteral("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp")
+            tr("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp")
             + QStringLiteral("\r") + QString::fromUtf8(kAutresFormatsImage));
     }
     return false;
@@ -328,7 +328,7 @@ void TParametresEtablissementF::BitBtnChargerLogoClick()
 
 void TParametresEtablissementF::BitBtnSupprimerLogoClick()
 {
-    if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous la suppression du logo?")))
+    if (!platform::dialogs().confirmDeletion(tr("Confirmez-vous la suppression du logo?")))
         return;
     AfficherLogo(BlankPicture());
     PlaySuccessSound();
@@ -345,7 +345,7 @@ void TParametresEtablissementF::BitBtnChargerSignatureClick()
 
 void TParametresEtablissementF::BitBtnSupprimerSignatureClick()
 {
-    if (!platform::dialogs().confirmDeletion(QStringLiteral("Confirmez-vous la suppression de la signature?")))
+    if (!platform::dialogs().confirmDeletion(tr("Confirmez-vous la suppression de la signature?")))
         return;
     AfficherSignature(BlankPicture());
     PlaySuccessSound();
@@ -411,7 +411,7 @@ void OpenParametresEtablissement(const SessionState& session, const QString& App
 {
     TParametresEtablissementF form(session.Annee, session.AnneeActive, Logo, Parent);
     form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") +
-                        QStringLiteral("Modification des paramètres globaux."));
+                        TParametresEtablissementF::tr("Modification des paramètres globaux."));
     OpenLoadedForm(form, [&form] { form.Remplir(); }, showError);
 }
 

@@ -31,7 +31,7 @@ void showError(const QString& message)
 {
     if (TMainDataModule::hasCurrent())
         TMainDataModule::current().RollbackTransaction();
-    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Opération annulée.\r\n") + message);
+    platform::dialogs().error(TFormListeParametres::tr("Une erreur est survenue. Opération annulée.\r\n") + message);
 }
 
 } // namespace
@@ -45,12 +45,12 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     setModal(true);
     resize(960, 560);
 
-    auto* labelType = new QLabel(QStringLiteral("Type :"), this);
+    auto* labelType = new QLabel(tr("Type :"), this);
     ComboBoxTypeParametre = new QComboBox(this);
     ComboBoxTypeParametre->setObjectName(QStringLiteral("ComboBoxTypeParametre"));
     ComboBoxTypeParametre->addItems(TypesParametre());
     ComboBoxTypeParametre->setCurrentIndex(0);
-    auto* labelDescription = new QLabel(QStringLiteral("Description :"), this);
+    auto* labelDescription = new QLabel(tr("Description :"), this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setClearButtonEnabled(true);
@@ -61,8 +61,8 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     filters->addWidget(labelDescription);
     filters->addWidget(Edit1, 1);
 
-    m_model = new TSmsListModel({{QStringLiteral("description"), QStringLiteral("Description")},
-                                 {QStringLiteral("display_val"), QStringLiteral("Valeur")}},
+    m_model = new TSmsListModel({{QStringLiteral("description"), tr("Description")},
+                                 {QStringLiteral("display_val"), tr("Valeur")}},
                                 this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -71,10 +71,10 @@ TFormListeParametres::TFormListeParametres(const QString& annee, const QString& 
     DBGrid1->setAlternatingRowColors(true);
     DBGrid1->setWordWrap(false);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Modifier"), this);
+    BitBtn1 = new QPushButton(tr("&Modifier"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    BitBtnFermer = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtnFermer = new QPushButton(tr("&Fermer"), this);
     BitBtnFermer->setObjectName(QStringLiteral("BitBtnFermer"));
     BitBtnFermer->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -148,7 +148,7 @@ std::unique_ptr<TFormModifValeurParametre> TFormListeParametres::CreerDialogueMo
 {
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid() || current.row() >= m_model->rowCount()) {
-        platform::dialogs().warning(QStringLiteral("Aucun paramètre sélectionné"));
+        platform::dialogs().warning(tr("Aucun paramètre sélectionné"));
         return nullptr;
     }
     const QSqlRecord row = m_model->Record(current.row());
@@ -175,12 +175,12 @@ std::unique_ptr<TFormModifValeurParametre> TFormListeParametres::CreerDialogueMo
         const QStringList valeurs = GetParametreValues(Annee, nom);
         if (valeurs.isEmpty()) {
             platform::dialogs().warning(
-                QStringLiteral("Aucune valeur définie pour un paramètre de type : LISTE DE VALEURS"));
+                tr("Aucune valeur définie pour un paramètre de type : LISTE DE VALEURS"));
             return nullptr;
         }
         dialog = std::make_unique<TFormModifValeurParametreLOV>(Annee, Login, std::move(parametre), valeurs, this);
     } else {
-        platform::dialogs().warning(QStringLiteral("Paramètre de type inconnu"));
+        platform::dialogs().warning(tr("Paramètre de type inconnu"));
         return nullptr;
     }
     dialog->SetApplicationTitle(ApplicationTitle);
@@ -211,7 +211,7 @@ void OpenListeParametres(const SessionState& session, const QString& Application
     TFormListeParametres form(session.Annee, session.Login, Parent);
     form.Droits = session.Droits;
     form.ApplicationTitle = ApplicationTitle;
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") + QStringLiteral("Gestion des paramètres"));
+    form.setWindowTitle(ApplicationTitle + QStringLiteral(" - ") + TFormListeParametres::tr("Gestion des paramètres"));
     form.prefix = QStringLiteral("PARLO_");
     form.Trich = QStringLiteral("nom");
     form.Trisens = QStringLiteral("ASC");

@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QAbstractItemModel>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -66,12 +67,12 @@ void WriteCsvFile(const QAbstractItemModel& model, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
+        throw ParloError(QCoreApplication::translate("parlo::CsvExport", "Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
                          + file.errorString());
     file.write("\xEF\xBB\xBF");
     file.write(ModelToCsv(model).toUtf8());
     if (!file.commit())
-        throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
+        throw ParloError(QCoreApplication::translate("parlo::CsvExport", "Impossible d'écrire le fichier ") + QDir::toNativeSeparators(path) + QStringLiteral(" : ")
                          + file.errorString());
 }
 
@@ -97,8 +98,8 @@ void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& lis
         path = chooser()(parent, suggestedName);
     } else {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        path = QFileDialog::getSaveFileName(parent, QStringLiteral("Exporter la liste"), QDir(dir).filePath(suggestedName),
-                                            QStringLiteral("Fichiers CSV (*.csv)"));
+        path = QFileDialog::getSaveFileName(parent, QCoreApplication::translate("parlo::CsvExport", "Exporter la liste"), QDir(dir).filePath(suggestedName),
+                                            QCoreApplication::translate("parlo::CsvExport", "Fichiers CSV (*.csv)"));
     }
     if (path.isEmpty())
         return;
@@ -113,7 +114,7 @@ void ExportGridToCsv(QWidget* parent, const QTableView* grid, const QString& lis
         platform::dialogs().error(e.message());
         return;
     }
-    platform::dialogs().information(QStringLiteral("Liste exportée dans le fichier ") + QDir::toNativeSeparators(path));
+    platform::dialogs().information(QCoreApplication::translate("parlo::CsvExport", "Liste exportée dans le fichier ") + QDir::toNativeSeparators(path));
 }
 
 } // namespace parlo

@@ -1,5 +1,6 @@
 #include "ui/ListScreen.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTableView>
@@ -9,15 +10,15 @@ namespace parlo {
 
 void CreateEditButtons(QWidget* Form, QPushButton*& Nouveau, QPushButton*& Modifier, QPushButton*& Supprimer)
 {
-    Nouveau = named<QPushButton>(QStringLiteral("BitBtnNouveau"), Form, QStringLiteral("Nouveau"));
-    Modifier = named<QPushButton>(QStringLiteral("BitBtnModifier"), Form, QStringLiteral("Modifier"));
-    Supprimer = named<QPushButton>(QStringLiteral("BitBtnSupprimer"), Form, QStringLiteral("Supprimer"));
+    Nouveau = named<QPushButton>(QStringLiteral("BitBtnNouveau"), Form, QCoreApplication::translate("parlo::ListScreen", "Nouveau"));
+    Modifier = named<QPushButton>(QStringLiteral("BitBtnModifier"), Form, QCoreApplication::translate("parlo::ListScreen", "Modifier"));
+    Supprimer = named<QPushButton>(QStringLiteral("BitBtnSupprimer"), Form, QCoreApplication::translate("parlo::ListScreen", "Supprimer"));
 }
 
 void CreateExportCloseButtons(QWidget* Form, QPushButton*& Exporter, QPushButton*& Fermer)
 {
-    Exporter = named<QPushButton>(QStringLiteral("BitBtnExporter"), Form, QStringLiteral("Exporter (CSV)"));
-    Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Form, QStringLiteral("Fermer"));
+    Exporter = named<QPushButton>(QStringLiteral("BitBtnExporter"), Form, QCoreApplication::translate("parlo::ListScreen", "Exporter (CSV)"));
+    Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Form, QCoreApplication::translate("parlo::ListScreen", "Fermer"));
 }
 
 QHBoxLayout* RightAlignedButtons(std::initializer_list<QPushButton*> Buttons)
@@ -46,9 +47,9 @@ void LayOutListScreen(QDialog* Form, QLayout* Search, QTableView* Grid, QLayout*
 void BuildEditPanel(QWidget* Panel, QLayout* Fields, QPushButton*& Valider, QPushButton*& Annuler,
                     QPushButton*& FermerPanel)
 {
-    Valider = named<QPushButton>(QStringLiteral("BitBtnValider"), Panel, QStringLiteral("Valider"));
-    Annuler = named<QPushButton>(QStringLiteral("BitBtnAnnuler"), Panel, QStringLiteral("Annuler"));
-    FermerPanel = named<QPushButton>(QStringLiteral("BitBtnFermerPanel"), Panel, QStringLiteral("Fermer"));
+    Valider = named<QPushButton>(QStringLiteral("BitBtnValider"), Panel, QCoreApplication::translate("parlo::ListScreen", "Valider"));
+    Annuler = named<QPushButton>(QStringLiteral("BitBtnAnnuler"), Panel, QCoreApplication::translate("parlo::ListScreen", "Annuler"));
+    FermerPanel = named<QPushButton>(QStringLiteral("BitBtnFermerPanel"), Panel, QCoreApplication::translate("parlo::ListScreen", "Fermer"));
     auto* layout = new QVBoxLayout(Panel);
     layout->addLayout(Fields);
     layout->addLayout(RightAlignedButtons({Valider, Annuler, FermerPanel}));

@@ -36,7 +36,7 @@ TProgressWindow::TProgressWindow(QWidget* parent, const QString& ObjectName, con
     : m_dialog(std::make_unique<TProgressDialog>(Text, QString(), 0, 0, parent))
 {
     m_dialog->setObjectName(ObjectName);
-    m_dialog->setWindowTitle(QStringLiteral("Parlo"));
+    m_dialog->setWindowTitle(QCoreApplication::translate("parlo::TProgressWindow", "Parlo"));
     m_dialog->setWindowModality(Qt::ApplicationModal);
     m_dialog->setCancelButton(nullptr);
     m_dialog->setAutoClose(false);
@@ -80,7 +80,7 @@ bool TProgressWindow::show(const TaskStep& Step)
     if (Step.CanStop != d.canStop) {
         d.canStop = Step.CanStop;
         if (Step.CanStop)
-            d.setCancelButtonText(QStringLiteral("Annuler"));
+            d.setCancelButtonText(QCoreApplication::translate("parlo::TProgressWindow", "Annuler"));
         else
             d.setCancelButton(nullptr);
     }

@@ -134,7 +134,7 @@ void TTriStateSelection::showCount(int checked, bool all)
 {
     if (!m_label)
         return;
-    m_label->setText(QStringLiteral("Sélection : ") + QString::number(checked) + (all ? m_allSuffix : QString()));
+    m_label->setText(tr("Sélection : ") + QString::number(checked) + (all ? m_allSuffix : QString()));
 }
 
 } // namespace parlo

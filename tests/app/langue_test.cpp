@@ -8,18 +8,22 @@
 #include "data/sqlquery.h"
 #include "platform/application.h"
 #include "platform/translation.h"
+#include "platform/ui/messageboxdialogs.h"
 #include "support/installation.h"
 #include "support/testenv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace parlo;
@@ -90,6 +94,14 @@ public:
         const QAction* item = accueil->action(QLatin1String(name));
         return item ? item->text() : QStringLiteral("<none>");
     }
+    // A text of the home view, made before the login.
+    QString homeText(const char* name) const
+    {
+        if (const QLabel* label = accueil->findChild<QLabel*>(QLatin1String(name)))
+            return label->text();
+        const QPushButton* button = accueil->findChild<QPushButton*>(QLatin1String(name));
+        return button ? button->text() : QStringLiteral("<none>");
+    }
     QString formText(const char* name) const
     {
         const QLabel* label = form->findChild<QLabel*>(QLatin1String(name));
@@ -115,6 +127,9 @@ void expectEnglish(const Poste& poste)
               QStringLiteral("Generate the SMS for the averages of an assessment"));
     EXPECT_EQ(poste.formText("LabelMotDePasse"), QStringLiteral("Password:"));
     EXPECT_EQ(poste.form->BitBtn3->text(), QStringLiteral("&Quit"));
+    EXPECT_EQ(poste.homeText("LibelleEnAttente"), QStringLiteral("Waiting to be sent"));
+    EXPECT_EQ(poste.homeText("EnteteSms"), QStringLiteral("Student SMS"));
+    EXPECT_EQ(poste.homeText("ButtonConsulterSoldes"), QStringLiteral("Check the balances"));
     EXPECT_EQ(Poste::yes(), QStringLiteral("&Yes"));
 }
 
@@ -127,7 +142,36 @@ void expectFrench(const Poste& poste)
               QStringLiteral("Génerer les SMS pour les moyennes obteues à une évaluation"));
     EXPECT_EQ(poste.formText("LabelMotDePasse"), QStringLiteral("Mot de passe :"));
     EXPECT_EQ(poste.form->BitBtn3->text(), QStringLiteral("&Quitter"));
+    EXPECT_EQ(poste.homeText("LibelleEnAttente"), QStringLiteral("En attente d'envoi"));
+    EXPECT_EQ(poste.homeText("EnteteSms"), QStringLiteral("SMS élèves"));
+    EXPECT_EQ(poste.homeText("ButtonConsulterSoldes"), QStringLiteral("Consulter les soldes"));
     EXPECT_EQ(Poste::yes(), QStringLiteral("&Oui"));
+}
+
+// Logs the workstation out through the program's own message boxes, as the user does: the
+// texts of the question's buttons, read before "Yes" is clicked.
+QStringList logoutButtons(Poste& poste)
+{
+    QStringList texts;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            if (!box || !box->isVisible())
+                continue;
+            answer.stop();
+            for (QMessageBox::StandardButton b : {QMessageBox::Yes, QMessageBox::No})
+                texts << (box->button(b) ? box->button(b)->text().remove(u'&') : QStringLiteral("<none>"));
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+    });
+    answer.start();
+    auto previous = platform::setDialogs(std::make_unique<platform::MessageBoxDialogs>());
+    poste.accueil->Dconnexion1Click();
+    platform::setDialogs(std::move(previous));
+    return texts;
 }
 
 class LangueTest : public ::testing::Test {
@@ -219,6 +263,35 @@ TEST_F(LangueTest, TheChoiceFollowsTheLoginToAnotherWorkstation)
     ASSERT_TRUE(poste.accueil->isVisible()) << poste.dialogs->last().toStdString();
     expectFrench(poste);
     EXPECT_EQ(stored(), QStringLiteral("fr"));
+}
+
+// One workstation, two secretaries: the English one logs out, the French one logs in; Qt's
+// own buttons follow each of them.
+TEST_F(LangueTest, QtButtonsFollowTheLanguageOfEachLogin)
+{
+    test::runSql(YearDatabaseName(active),
+                 QStringLiteral("DELETE FROM utilisateur_langue;"
+                                "INSERT IGNORE INTO utilisateur (login, pass, etat, nom, is_enseignant) VALUES "
+                                "('secretaire', sha1('Secret2'), '1', 'Secrétaire', '0');"
+                                "INSERT INTO utilisateur_langue (login, langue) VALUES ('admin', 'en');"));
+    Poste poste;
+    poste.login();
+    ASSERT_TRUE(poste.accueil->isVisible()) << poste.dialogs->last().toStdString();
+    expectEnglish(poste);
+    EXPECT_EQ(logoutButtons(poste), (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+    ASSERT_TRUE(poste.form->isVisible());
+
+    // The French secretary types her login: the form shows her language, the login applies it.
+    poste.form->ComboBoxUtilisateurs->setEditText(QStringLiteral("secretaire"));
+    Q_EMIT poste.form->ComboBoxUtilisateurs->lineEdit()->editingFinished();
+    EXPECT_EQ(poste.shownLanguage(), QStringLiteral("Français"));
+    poste.form->Edit2->setText(QStringLiteral("Secret2"));
+    poste.form->BitBtn1->click();
+    ASSERT_TRUE(poste.accueil->isVisible()) << poste.dialogs->last().toStdString();
+    EXPECT_EQ(poste.itemCaption("Dconnexion1"), QStringLiteral("Déconnexion"));
+    EXPECT_EQ(logoutButtons(poste), (QStringList{QStringLiteral("Oui"), QStringLiteral("Non")}));
+    ASSERT_TRUE(poste.form->isVisible());
+    EXPECT_EQ(poste.formText("LabelMotDePasse"), QStringLiteral("Mot de passe :"));
 }
 
 // The second workstation of the test above; runs only in its own process.

@@ -1,7 +1,8 @@
 // Every screen at the sizes of the school's small screens: the suite runs once at 1280 x 800
-// and once at 1366 x 768 (the offscreen platform's screen, set by the test's configuration).
-// Each window must lie within the screen, frame included, open at the top of its lists and
-// show its labels, group titles and column titles whole.
+// and once at 1366 x 768 (the offscreen platform's screen, set by the test's configuration),
+// each time in French and in English. Each window must lie within the screen, frame
+// included, open at the top of its lists and show its labels, group titles and column titles
+// whole; in English, it shows no French but the school's data.
 
 #include "admin/UnitDetailsSMS.h"
 #include "admin/UnitListeMessage.h"
@@ -12,6 +13,8 @@
 #include "admin/UniteEditGroupeSMS.h"
 #include "admin/adminfixture.h"
 #include "app/AccueilU.h"
+#include "platform/translation.h"
+#include "screens/frenchtexts.h"
 #include "settings/ParametresEtablissementU.h"
 #include "settings/UnitListeParametres.h"
 #include "sms/forms/SelectTypeMessageAEnvoyerU.h"
@@ -27,6 +30,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -37,6 +43,7 @@
 #include <gtest/gtest.h>
 
 using namespace parlo;
+using parlo::platform::Language;
 
 namespace {
 
@@ -76,6 +83,36 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at,
  (2, 13, 2, 'E01', 'Frais', NOW(), '677000001', 'BULK-2026-12-14-000002', 'a9b8c7d6-e5f4-4321-8765-0fedcba98765',
   'T1', 1, 'W', NULL, NULL, 0);
 )sql";
+
+// Texts the domain code (src/sms, src/data) writes for the screens; their English comes
+// with that code and its catalogue, so this check leaves them to it.
+const char* const kDomainTexts[] = {
+    "En attente", "Expiré", "Tous", " Caractère(s)/160", ", soit ", " unités par SMS", " destinataire(s) = ",
+    " unités pour la campagne", "Remplacés dans le SMS envoyé : ", "Total : ", " SMS pour ", " destinataire(s)",
+    "En attente d'envoi", "Envoyés aujourd'hui", "Remis aujourd'hui", "Échecs des 7 derniers jours", "Envoi incertain",
+};
+
+// The texts of the fixture above (its quoted values, cut at the fields of the masks): data,
+// shown as they are in English; the names of days and months as the English dates write them.
+QStringList fixtureTexts()
+{
+    QStringList texts{QStringLiteral("Parlo Test")};
+    static const QRegularExpression quoted(QStringLiteral("'((?:[^']|'')*)'"));
+    static const QRegularExpression field(QStringLiteral("\\$\\{[A-Z_]+\\}"));
+    for (auto it = quoted.globalMatch(QString::fromUtf8(kData)); it.hasNext();)
+        texts << it.next().captured(1).replace(QStringLiteral("''"), QStringLiteral("'")).split(field);
+    const QLocale english(QLocale::English);
+    for (int i = 1; i <= 12; ++i)
+        texts << english.monthName(i) << english.dayName(std::min(i, 7));
+    for (const char* text : kDomainTexts)
+        texts << QString::fromUtf8(text);
+    return texts;
+}
+
+// The languages the screens are checked in, French first; English is left installed by
+// none of the tests.
+const Language kLanguages[] = {Language::French, Language::English};
+const char* languageName(Language language) { return language == Language::English ? "English" : "français"; }
 
 class ScreenSizeTest : public test::AdminTest {
 protected:
@@ -284,11 +321,20 @@ TEST_F(ScreenSizeTest, EveryScreenFitsAndShowsItsTextsWhole)
              return std::unique_ptr<QWidget>(std::move(f));
          }},
     };
-    for (const Screen& screen : screens) {
-        SCOPED_TRACE(screen.name);
-        std::unique_ptr<QWidget> window = screen.open();
-        const QStringList found = faults(window.get());
-        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    const auto french = qScopeGuard([] { platform::InstallLanguage(Language::French); });
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(languageName(language));
+        platform::InstallLanguage(language);
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(screen.name);
+            std::unique_ptr<QWidget> window = screen.open();
+            const QStringList found = faults(window.get());
+            EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+            if (language == Language::English) {
+                const QStringList left = test::FrenchTexts(window.get(), fixtureTexts());
+                EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+            }
+        }
     }
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 }
@@ -303,21 +349,30 @@ TEST_F(ScreenSizeTest, EveryCompositionScreenFitsAndShowsItsTextsWhole)
         {"SMS libre aux élèves", 13},     {"confirmation des versements", 10}, {"rappel des frais", 11},
         {"moyennes d'une séquence", 1},   {"notes d'une évaluation", 17},      {"SMS au personnel et aux contacts", 110},
     };
-    for (const auto& generator : generators) {
-        SCOPED_TRACE(generator.name);
-        TSelectTypeMessageAEnvoyer chooser(session, QStringLiteral("Parlo Test"));
-        chooser.LoadCampaigns(generator.type);
-        ASSERT_TRUE(chooser.SelectedSmsGroup());
-        bool shown = false;
-        QStringList found;
-        chooser.ShowGenerator = [&](QDialog& screen) {
-            shown = true;
-            found = faults(&screen);
-            screen.hide();
-        };
-        chooser.OpenGenerator(chooser.SelectedSmsGroup());
-        EXPECT_TRUE(shown);
-        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+    const auto french = qScopeGuard([] { platform::InstallLanguage(Language::French); });
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(languageName(language));
+        platform::InstallLanguage(language);
+        for (const auto& generator : generators) {
+            SCOPED_TRACE(generator.name);
+            TSelectTypeMessageAEnvoyer chooser(session, QStringLiteral("Parlo Test"));
+            chooser.LoadCampaigns(generator.type);
+            ASSERT_TRUE(chooser.SelectedSmsGroup());
+            bool shown = false;
+            QStringList found;
+            QStringList left;
+            chooser.ShowGenerator = [&](QDialog& screen) {
+                shown = true;
+                found = faults(&screen);
+                if (language == Language::English)
+                    left = test::FrenchTexts(&screen, fixtureTexts());
+                screen.hide();
+            };
+            chooser.OpenGenerator(chooser.SelectedSmsGroup());
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+            EXPECT_TRUE(left.isEmpty()) << left.join(u'\n').toStdString();
+        }
     }
     EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->texts().join(u'\n').toStdString();
 }

@@ -21,17 +21,17 @@ QWidget* dialogParent() { return QApplication::activeWindow(); }
 
 void MessageBoxDialogs::information(const QString& text)
 {
-    QMessageBox::information(dialogParent(), caption(QStringLiteral("Information")), text);
+    QMessageBox::information(dialogParent(), caption(QCoreApplication::translate("parlo::platform::MessageBoxDialogs", "Information")), text);
 }
 
 void MessageBoxDialogs::warning(const QString& text)
 {
-    QMessageBox::warning(dialogParent(), caption(QStringLiteral("Avertissement")), text);
+    QMessageBox::warning(dialogParent(), caption(QCoreApplication::translate("parlo::platform::MessageBoxDialogs", "Avertissement")), text);
 }
 
 void MessageBoxDialogs::error(const QString& text)
 {
-    QMessageBox::critical(dialogParent(), caption(QStringLiteral("Erreur")), text);
+    QMessageBox::critical(dialogParent(), caption(QCoreApplication::translate("parlo::platform::MessageBoxDialogs", "Erreur")), text);
 }
 
 DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons buttons, QuestionDefault defaultButton)
@@ -57,7 +57,7 @@ DialogButton MessageBoxDialogs::question(const QString& text, QuestionButtons bu
         affirmative = QMessageBox::Ok;
         break;
     }
-    QMessageBox box(QMessageBox::Question, caption(QStringLiteral("Confirmation")), text, set, dialogParent());
+    QMessageBox box(QMessageBox::Question, caption(QCoreApplication::translate("parlo::platform::MessageBoxDialogs", "Confirmation")), text, set, dialogParent());
     box.setEscapeButton(fallback);
     box.setDefaultButton(defaultButton == QuestionDefault::Negative ? fallback : affirmative);
     switch (box.exec()) {

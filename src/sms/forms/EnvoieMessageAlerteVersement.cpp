@@ -38,7 +38,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     ComboBoxNiveau = named<QComboBox>(QStringLiteral("ComboBoxNiveau"), this);
     ComboBoxClasse = named<QComboBox>(QStringLiteral("ComboBoxClasse"), this);
 
-    GroupBox1 = named<QGroupBox>(QStringLiteral("GroupBox1"), this, QStringLiteral("Période"));
+    GroupBox1 = named<QGroupBox>(QStringLiteral("GroupBox1"), this, tr("Période"));
     DateTimePickerDebutPeriode = named<QDateEdit>(QStringLiteral("DateTimePickerDebutPeriode"), GroupBox1);
     DateTimePickerFinPeriode = named<QDateEdit>(QStringLiteral("DateTimePickerFinPeriode"), GroupBox1);
     for (QDateEdit* picker : {DateTimePickerDebutPeriode, DateTimePickerFinPeriode}) {
@@ -46,16 +46,16 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
         picker->setCalendarPopup(true);
     }
     auto* periode = new QHBoxLayout(GroupBox1);
-    periode->addWidget(named<QLabel>(QStringLiteral("LabelDu"), GroupBox1, QStringLiteral("Du :")));
+    periode->addWidget(named<QLabel>(QStringLiteral("LabelDu"), GroupBox1, tr("Du :")));
     periode->addWidget(DateTimePickerDebutPeriode);
-    periode->addWidget(named<QLabel>(QStringLiteral("LabelAu"), GroupBox1, QStringLiteral("Au :")));
+    periode->addWidget(named<QLabel>(QStringLiteral("LabelAu"), GroupBox1, tr("Au :")));
     periode->addWidget(DateTimePickerFinPeriode);
 
-    RadioGroupTris = named<QGroupBox>(QStringLiteral("RadioGroupTris"), this, QStringLiteral("Tris"));
+    RadioGroupTris = named<QGroupBox>(QStringLiteral("RadioGroupTris"), this, tr("Tris"));
     RadioButtonOrdreAlphabetique = named<QRadioButton>(QStringLiteral("RadioButtonOrdreAlphabetique"), RadioGroupTris,
-                                                       QStringLiteral("Ordre alphabétique ( nom)"));
+                                                       tr("Ordre alphabétique ( nom)"));
     RadioButtonNumeroRecu = named<QRadioButton>(QStringLiteral("RadioButtonNumeroRecu"), RadioGroupTris,
-                                                QStringLiteral("Numéro de reçu croissant"));
+                                                tr("Numéro de reçu croissant"));
     RadioButtonOrdreAlphabetique->setChecked(true);
     m_tris = new QButtonGroup(this);
     m_tris->addButton(RadioButtonOrdreAlphabetique, 0);
@@ -67,33 +67,33 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     CheckListBoxRecu = named<QListWidget>(QStringLiteral("CheckListBoxRecu"), this);
     CheckListBoxRecu->setMinimumSize(640, 220);
     CheckBoxRecuToutSelectionner =
-        named<TTriStateCheckBox>(QStringLiteral("CheckBoxRecuToutSelectionner"), this, QStringLiteral("Tout sélectionner"));
-    LabelSelection = named<QLabel>(QStringLiteral("LabelSelection"), this, QStringLiteral("Sélection : 0"));
+        named<TTriStateCheckBox>(QStringLiteral("CheckBoxRecuToutSelectionner"), this, tr("Tout sélectionner"));
+    LabelSelection = named<QLabel>(QStringLiteral("LabelSelection"), this, tr("Sélection : 0"));
     EditObjet = named<QLineEdit>(QStringLiteral("EditObjet"), this);
     SetupSubjectEdit(EditObjet);
 
     GroupBoxListeFrais = named<QGroupBox>(QStringLiteral("GroupBoxListeFrais"), this,
-                                          QStringLiteral("Sélectionner les frais concernés"));
+                                          tr("Sélectionner les frais concernés"));
     CheckListBoxFrais = named<QListWidget>(QStringLiteral("CheckListBoxFrais"), GroupBoxListeFrais);
     CheckAllCheckBox = named<TTriStateCheckBox>(QStringLiteral("CheckAllCheckBox"), GroupBoxListeFrais,
-                                                QStringLiteral("Tout sélectioner"));
+                                                tr("Tout sélectioner"));
     CheckAllCheckBox->setCheckState(Qt::Checked);
     auto* frais = new QVBoxLayout(GroupBoxListeFrais);
     frais->addWidget(CheckAllCheckBox);
     frais->addWidget(CheckListBoxFrais);
 
     GroupBoxApercu = new TMessagePreviewPanel(this);
-    BitBtn1 = named<QPushButton>(QStringLiteral("BitBtn1"), this, QStringLiteral("&Générer les SMS"));
+    BitBtn1 = named<QPushButton>(QStringLiteral("BitBtn1"), this, tr("&Générer les SMS"));
     BitBtn1->setAutoDefault(false);
-    BitBtn2 = named<QPushButton>(QStringLiteral("BitBtn2"), this, QStringLiteral("&Fermer"));
+    BitBtn2 = named<QPushButton>(QStringLiteral("BitBtn2"), this, tr("&Fermer"));
     BitBtn2->setAutoDefault(false);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, QStringLiteral("Section :")), 0, 0);
+    filters->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, tr("Section :")), 0, 0);
     filters->addWidget(ComboBoxSection, 0, 1);
-    filters->addWidget(named<QLabel>(QStringLiteral("LabelNiveau"), this, QStringLiteral("Niveau :")), 1, 0);
+    filters->addWidget(named<QLabel>(QStringLiteral("LabelNiveau"), this, tr("Niveau :")), 1, 0);
     filters->addWidget(ComboBoxNiveau, 1, 1);
-    filters->addWidget(named<QLabel>(QStringLiteral("LabelClasse"), this, QStringLiteral("Classe : ")), 2, 0);
+    filters->addWidget(named<QLabel>(QStringLiteral("LabelClasse"), this, tr("Classe : ")), 2, 0);
     filters->addWidget(ComboBoxClasse, 2, 1);
     filters->setColumnStretch(1, 1);
     auto* top = new QHBoxLayout;
@@ -113,7 +113,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     middle->addWidget(GroupBoxListeFrais, 1);
 
     auto* objet = new QHBoxLayout;
-    objet->addWidget(named<QLabel>(QStringLiteral("LabelObjet"), this, QStringLiteral("Objet : ")));
+    objet->addWidget(named<QLabel>(QStringLiteral("LabelObjet"), this, tr("Objet : ")));
     objet->addWidget(EditObjet, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -341,7 +341,7 @@ void TFormEnvoieMessageAlerteVersement::initMessageRappel(const QString& SenderN
 {
     int paidUp = 0;
     const QList<TSmsRecipient> recipients = tickedRecipients(&paidUp);
-    CountLeftOutForReason(versements::kEnRegle, paidUp);
+    CountLeftOutForReason(TFormEnvoieMessageAlerteVersement::tr(versements::kEnRegle), paidUp);
     appendBatch(recipients, SenderName, ListeSMS);
 }
 
@@ -387,11 +387,11 @@ void TFormEnvoieMessageAlerteVersement::CheckBoxRecuToutSelectionnerClick() { m_
 void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
 {
     if (CheckBoxRecuToutSelectionner->checkState() == Qt::Unchecked) {
-        platform::dialogs().warning(versements::kRecuRequis);
+        platform::dialogs().warning(TFormEnvoieMessageAlerteVersement::tr(versements::kRecuRequis));
         return;
     }
     if (ComboBoxClasse->count() == 0) {
-        platform::dialogs().warning(versements::kAucuneClasse);
+        platform::dialogs().warning(TFormEnvoieMessageAlerteVersement::tr(versements::kAucuneClasse));
         return;
     }
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))

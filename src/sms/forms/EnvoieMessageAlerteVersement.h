@@ -121,10 +121,10 @@ private:
 };
 
 namespace versements {
-inline const QString kRecuRequis = QStringLiteral("Vous devez sélectionner au moins un Reçu.");
+inline const char* const kRecuRequis = QT_TRANSLATE_NOOP("parlo::TFormEnvoieMessageAlerteVersement", "Vous devez sélectionner au moins un Reçu.");
 // The summary line of the ticked students who were paid up when the reminders were built.
-inline const QString kEnRegle = QStringLiteral("Élèves à jour de leurs paiements depuis l'affichage de la liste (écartés)");
-inline const QString kAucuneClasse = QStringLiteral("Aucune classe à sélectionner.");
+inline const char* const kEnRegle = QT_TRANSLATE_NOOP("parlo::TFormEnvoieMessageAlerteVersement", "Élèves à jour de leurs paiements depuis l'affichage de la liste (écartés)");
+inline const char* const kAucuneClasse = QT_TRANSLATE_NOOP("parlo::TFormEnvoieMessageAlerteVersement", "Aucune classe à sélectionner.");
 } // namespace versements
 
 } // namespace parlo

@@ -37,13 +37,13 @@ TFormEnvoieMessageEvaluation::TFormEnvoieMessageEvaluation(SessionState& session
     QHBoxLayout* buttons = ClassGeneratorButtons(this, BitBtnEnvoyer, BitBtnFermer);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, QStringLiteral("Section :")), 0, 0);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelSection"), this, tr("Section :")), 0, 0);
     grid->addWidget(ComboBoxSection, 0, 1);
-    grid->addWidget(named<QLabel>(QStringLiteral("LabelNiveau"), this, QStringLiteral("Niveau :")), 1, 0);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelNiveau"), this, tr("Niveau :")), 1, 0);
     grid->addWidget(ComboBoxNiveau, 1, 1);
-    grid->addWidget(named<QLabel>(QStringLiteral("LabelClasse"), this, QStringLiteral("Classe : ")), 2, 0);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelClasse"), this, tr("Classe : ")), 2, 0);
     grid->addWidget(ComboBoxClasse, 2, 1);
-    grid->addWidget(named<QLabel>(QStringLiteral("LabelObject"), this, QStringLiteral("Object :")), 3, 0);
+    grid->addWidget(named<QLabel>(QStringLiteral("LabelObject"), this, tr("Object :")), 3, 0);
     grid->addWidget(EditObjectDuMessage, 3, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnMinimumWidth(1, 320);

@@ -7,6 +7,7 @@
 #include "ui/ListScreen.h"
 #include "ui/formutils.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,12 +21,12 @@
 namespace parlo {
 
 TGenerationProgressWindow::TGenerationProgressWindow(QWidget* parent)
-    : TProgressWindow(parent, QStringLiteral("ProgressDialogGeneration"), QStringLiteral("Génération des SMS en cours..."))
+    : TProgressWindow(parent, QStringLiteral("ProgressDialogGeneration"), QCoreApplication::translate("parlo::GenerationWidgets", "Génération des SMS en cours..."))
 {
 }
 
 TMessagePreviewPanel::TMessagePreviewPanel(QWidget* parent)
-    : QGroupBox(QStringLiteral("Aperçu du message"), parent)
+    : QGroupBox(QCoreApplication::translate("parlo::GenerationWidgets", "Aperçu du message"), parent)
 {
     setObjectName(QStringLiteral("GroupBoxApercu"));
     MemoApercu = named<QPlainTextEdit>(QStringLiteral("MemoApercu"), this);
@@ -56,14 +57,14 @@ void TMessagePreviewPanel::Show(const TMessagePreview& Preview)
 void TMessagePreviewPanel::ShowUnavailable(const QString& Mask, const QString& Why)
 {
     Show(PreviewMessage(Mask, {}));
-    LabelApercuTotal->setText(QStringLiteral("Total indisponible : ") + Why);
+    LabelApercuTotal->setText(QCoreApplication::translate("parlo::GenerationWidgets", "Total indisponible : ") + Why);
 }
 
 void SetupSubjectEdit(QLineEdit* edit)
 {
     edit->setMaxLength(columns::kSmsObjet);
-    edit->setToolTip(kSubjectToolTip);
-    edit->setPlaceholderText(QStringLiteral("enregistré avec chaque SMS, hors du texte envoyé"));
+    edit->setToolTip(QCoreApplication::translate("parlo::GenerationWidgets", kSubjectToolTip));
+    edit->setPlaceholderText(QCoreApplication::translate("parlo::GenerationWidgets", "enregistré avec chaque SMS, hors du texte envoyé"));
 }
 
 int CurrentTickedIndex(const QListWidget* List)
@@ -90,9 +91,9 @@ void TMessagePreviewPanel::ShowRecipients(const QString& Mask,
 
 QHBoxLayout* ClassGeneratorButtons(QWidget* Screen, QPushButton*& Envoyer, QPushButton*& Fermer)
 {
-    Envoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), Screen, QStringLiteral("&Génerer les SMS"));
+    Envoyer = named<QPushButton>(QStringLiteral("BitBtnEnvoyer"), Screen, QCoreApplication::translate("parlo::GenerationWidgets", "&Génerer les SMS"));
     Envoyer->setAutoDefault(false);
-    Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Screen, QStringLiteral("&Fermer"));
+    Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Screen, QCoreApplication::translate("parlo::GenerationWidgets", "&Fermer"));
     Fermer->setAutoDefault(false);
     return RightAlignedButtons({Envoyer, Fermer});
 }

@@ -52,8 +52,8 @@ public:
 // The subject box of a generator screen: held to the column's length, and it says that
 // the subject is stored with each SMS and is not part of the message.
 void SetupSubjectEdit(QLineEdit* edit);
-inline const QString kSubjectToolTip =
-    QStringLiteral("L'objet est enregistré avec chaque SMS pour le retrouver dans les listes ; "
+inline const char* const kSubjectToolTip =
+    QT_TRANSLATE_NOOP("parlo::GenerationWidgets", "L'objet est enregistré avec chaque SMS pour le retrouver dans les listes ; "
                    "il ne fait pas partie du texte envoyé.");
 
 // The buttons of a class generator screen, "&Génerer les SMS" (BitBtnEnvoyer) and "&Fermer"

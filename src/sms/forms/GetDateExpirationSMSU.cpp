@@ -19,16 +19,16 @@ TFormGetDateExpirationSMS::TFormGetDateExpirationSMS(QWidget* parent)
     setObjectName(QStringLiteral("FormGetDateExpirationSMS"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("Date d'expiration :"), this);
+    Label1 = new QLabel(tr("Date d'expiration :"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     DateTimePicker1 = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker1->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     DateTimePicker1->setCalendarPopup(true);
-    BitBtn1 = new QPushButton(QStringLiteral("&Valider"), this);
+    BitBtn1 = new QPushButton(tr("&Valider"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Annuler"), this);
+    BitBtn2 = new QPushButton(tr("&Annuler"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
@@ -51,7 +51,7 @@ void TFormGetDateExpirationSMS::BitBtn1Click()
         const QDateTime chosen = DateTimePicker1->dateTime();
         if (chosen <= GetServerDateTime()) {
             platform::dialogs().error(
-                QStringLiteral("La date et l'heure doivent être suppérieur a la date et a l'heure courante"));
+                tr("La date et l'heure doivent être suppérieur a la date et a l'heure courante"));
             return;
         }
         DateExpiration = chosen;

@@ -37,11 +37,11 @@ TFormMessageEvaluation::TFormMessageEvaluation(SessionState& session, QWidget* p
 
     auto* grid = new QGridLayout;
     const QList<std::pair<QString, QString>> labels{
-        {QStringLiteral("LabelSection"), QStringLiteral("Section :")},
-        {QStringLiteral("LabelNiveau"), QStringLiteral("Niveau :")},
-        {QStringLiteral("LabelClasse"), QStringLiteral("Classe : ")},
-        {QStringLiteral("LabelSequence"), QStringLiteral("Sequence :")},
-        {QStringLiteral("LabelEvaluation"), QStringLiteral("Evaluation :")},
+        {QStringLiteral("LabelSection"), tr("Section :")},
+        {QStringLiteral("LabelNiveau"), tr("Niveau :")},
+        {QStringLiteral("LabelClasse"), tr("Classe : ")},
+        {QStringLiteral("LabelSequence"), tr("Sequence :")},
+        {QStringLiteral("LabelEvaluation"), tr("Evaluation :")},
     };
     const QList<QComboBox*> combos{ComboBoxSection, ComboBoxNiveau, ComboBoxClasse, ComboBoxSequence,
                                    ComboBoxEvaluation};

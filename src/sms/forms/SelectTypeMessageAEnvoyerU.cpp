@@ -30,22 +30,22 @@ TSelectTypeMessageAEnvoyer::TSelectTypeMessageAEnvoyer(SessionState& session, co
     , m_applicationTitle(ApplicationTitle)
 {
     setObjectName(QStringLiteral("SelectTypeMessageAEnvoyer"));
-    setWindowTitle(ApplicationTitle + chooser::kCaptionSuffix);
+    setWindowTitle(ApplicationTitle + TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionSuffix));
     setModal(true);
 
-    Label2 = new QLabel(QStringLiteral("Merci de sélectionner une campagne"), this);
+    Label2 = new QLabel(tr("Merci de sélectionner une campagne"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     ComboBoxSmsGroup = new QComboBox(this);
     ComboBoxSmsGroup->setObjectName(QStringLiteral("ComboBoxSmsGroup"));
     ComboBoxSmsGroup->setMinimumWidth(360);
     CheckBoxDuplicateSMSPerNumber =
-        new QCheckBox(QStringLiteral("Un sms Unique pour chaque numéro de Téléphone"), this);
+        new QCheckBox(tr("Un sms Unique pour chaque numéro de Téléphone"), this);
     CheckBoxDuplicateSMSPerNumber->setObjectName(QStringLiteral("CheckBoxDuplicateSMSPerNumber"));
     CheckBoxDuplicateSMSPerNumber->setChecked(true);
-    BitBtn1 = new QPushButton(QStringLiteral("&Continuer"), this);
+    BitBtn1 = new QPushButton(tr("&Continuer"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2 = new QPushButton(tr("&Fermer"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
@@ -125,7 +125,7 @@ void TSelectTypeMessageAEnvoyer::BitBtn1Click()
         return;
     if (UnSmsParNumero()) {
         // Buttons No and OK: anything but OK keeps the chooser as it is.
-        if (platform::dialogs().question(chooser::kConfirmation, platform::QuestionButtons::OkNo)
+        if (platform::dialogs().question(TSelectTypeMessageAEnvoyer::tr(chooser::kConfirmation), platform::QuestionButtons::OkNo)
             != platform::DialogButton::Ok)
             return;
     }
@@ -184,11 +184,11 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
     try {
         switch (generator) {
         case Generator::ComingSoon:
-            platform::dialogs().information(chooser::kComingSoon);
+            platform::dialogs().information(TSelectTypeMessageAEnvoyer::tr(chooser::kComingSoon));
             return;
         case Generator::MessageEleve: {
             TUnitEnvoieMessageQuelquonqueEleveForm form(m_session, this);
-            form.setWindowTitle(m_applicationTitle + chooser::kCaptionEleves);
+            form.setWindowTitle(m_applicationTitle + TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionEleves));
             form.InitData();
             form.SmsGroup = smsGroup;
             form.UnSmsParNumero = UnSmsParNumero();
@@ -198,7 +198,7 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
         }
         case Generator::MessagePersonnel: {
             TFormGenerateSMSPersonnelEtAutre form(m_session, this);
-            form.setWindowTitle(m_applicationTitle + chooser::kCaptionPersonnel);
+            form.setWindowTitle(m_applicationTitle + TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionPersonnel));
             form.InitData();
             form.SmsGroup = smsGroup;
             CenterGenerator(form);
@@ -206,13 +206,13 @@ void TSelectTypeMessageAEnvoyer::openGenerator(Generator generator, const std::s
             return;
         }
         case Generator::Evaluation:
-            openLoadingByType(std::type_identity<TFormEnvoieMessageEvaluation>{}, chooser::kCaptionMoyennes);
+            openLoadingByType(std::type_identity<TFormEnvoieMessageEvaluation>{}, TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionMoyennes));
             return;
         case Generator::AlerteVersement:
-            openLoadingByType(std::type_identity<TFormEnvoieMessageAlerteVersement>{}, chooser::kCaptionVersements);
+            openLoadingByType(std::type_identity<TFormEnvoieMessageAlerteVersement>{}, TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionVersements));
             return;
         case Generator::MessageEvaluation:
-            openLoadingByType(std::type_identity<TFormMessageEvaluation>{}, chooser::kCaptionMoyennes);
+            openLoadingByType(std::type_identity<TFormMessageEvaluation>{}, TSelectTypeMessageAEnvoyer::tr(chooser::kCaptionMoyennes));
             return;
         case Generator::None:
             return;
@@ -249,7 +249,7 @@ void OpenEvaluationMarksGenerator(SessionState& session, const QString& Applicat
     }
     switch (chooser.ComboBoxSmsGroup->count()) {
     case 0:
-        platform::dialogs().information(chooser::kAucuneCampagneEvaluation);
+        platform::dialogs().information(TSelectTypeMessageAEnvoyer::tr(chooser::kAucuneCampagneEvaluation));
         return;
     case 1:
         // Straight to the screen, with the chooser's default option (one SMS per number).

@@ -79,21 +79,21 @@ void OpenEvaluationMarksGenerator(SessionState& session, const QString& Applicat
 
 // Texts of the chooser.
 namespace chooser {
-inline const QString kCaptionSuffix = QStringLiteral(" -- Sélectionnez le type de message");
-inline const QString kConfirmation = QStringLiteral(
+inline const char* const kCaptionSuffix = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", " -- Sélectionnez le type de message");
+inline const char* const kConfirmation = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", 
     "Vous avez décidé de ne pas dupliquer de message pour un même numéro de téléphone\r\n"
     "Si un parent a plusieurs enfants dans votre établissement, le message sera généré pour un seul des enfants\r\n"
     "Même s'il s'agit des méssages personalisés par élève. \r\n"
     "Voulez-vous quand même continuer?");
-inline const QString kComingSoon = QStringLiteral("Comming soon........");
-inline const QString kAucuneCampagneEvaluation = QStringLiteral(
+inline const char* const kComingSoon = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", "Comming soon........");
+inline const char* const kAucuneCampagneEvaluation = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", 
     "Aucune campagne de notes d'évaluation n'existe pour cette année scolaire.\r\n"
     "Créez-en une dans Fichier > Campagnes SMS (type des notes d'évaluation), puis recommencez.");
-inline const QString kCaptionMoyennes = QStringLiteral(" -- Envoie des moyennes par SMS");
-inline const QString kCaptionVersements = QStringLiteral(" -- Envoie des versements enregistrés par SMS");
-inline const QString kCaptionEleves = QStringLiteral(" -- Envoie un message quelconque aux élèves");
-inline const QString kCaptionPersonnel =
-    QStringLiteral(" -- Envoie des messages par SMS aux membres de votre personnel");
+inline const char* const kCaptionMoyennes = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", " -- Envoie des moyennes par SMS");
+inline const char* const kCaptionVersements = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", " -- Envoie des versements enregistrés par SMS");
+inline const char* const kCaptionEleves = QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", " -- Envoie un message quelconque aux élèves");
+inline const char* const kCaptionPersonnel =
+    QT_TRANSLATE_NOOP("parlo::TSelectTypeMessageAEnvoyer", " -- Envoie des messages par SMS aux membres de votre personnel");
 } // namespace chooser
 
 } // namespace parlo

@@ -10,6 +10,7 @@
 #include "sms/TypeSMS.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 namespace parlo {
 
@@ -18,7 +19,7 @@ namespace {
 void checkCombobox(const QComboBox* combo)
 {
     if (!combo)
-        throw ParloError(QStringLiteral("Impossible de charger un composant null."));
+        throw ParloError(QCoreApplication::translate("parlo::SmsComboLoaders", "Impossible de charger un composant null."));
 }
 
 void selectFirst(QComboBox* combo)
@@ -35,8 +36,8 @@ void TTypeSMS::LoadIntoCombobox(QComboBox* Combobox, const QString& Annee, bool 
     sms::CheckAnneePassee(Annee);
     FreeComboBoxObjects(Combobox);
     if (WithAllOption)
-        AddComboItem(Combobox, QStringLiteral("Tout"),
-                     std::make_shared<TTypeSMS>(0, QStringLiteral("Tout"), false, QStringLiteral("Tous les types de SMS")));
+        AddComboItem(Combobox, QCoreApplication::translate("parlo::SmsComboLoaders", "Tout"),
+                     std::make_shared<TTypeSMS>(0, QStringLiteral("Tout"), false, QCoreApplication::translate("parlo::SmsComboLoaders", "Tous les types de SMS")));
     for (const std::shared_ptr<TTypeSMS>& type : GetAll(Annee))
         AddComboItem(Combobox, type->GetIntitule(), type);
     selectFirst(Combobox);
@@ -50,7 +51,7 @@ void TSmsGroup::LoadIntoCombobox(QComboBox* Combobox, const QString& Annee, bool
     sms::CheckAnneePassee(Annee);
     FreeComboBoxObjects(Combobox);
     if (WithAllOption)
-        AddComboItem(Combobox, QStringLiteral("Tout"),
+        AddComboItem(Combobox, QCoreApplication::translate("parlo::SmsComboLoaders", "Tout"),
                      std::make_shared<TSmsGroup>(0, QStringLiteral("Tout"), nullptr, QStringLiteral("Tout"), QString()));
     for (const std::shared_ptr<TSmsGroup>& campaign : GetAll(Annee))
         AddComboItem(Combobox, campaign->GetIntitule(), campaign);
@@ -65,8 +66,8 @@ void TCCGroup::LoadComboboxCGroup(QComboBox* Combobox, const QString& Annee, boo
     sms::CheckAnneePassee(Annee);
     FreeComboBoxObjects(Combobox);
     if (WithAllOption)
-        AddComboItem(Combobox, QStringLiteral("Tous les groupes"),
-                     std::make_shared<TCCGroup>(-1, QStringLiteral("Tous les groupes"), QString()));
+        AddComboItem(Combobox, QCoreApplication::translate("parlo::SmsComboLoaders", "Tous les groupes"),
+                     std::make_shared<TCCGroup>(-1, QCoreApplication::translate("parlo::SmsComboLoaders", "Tous les groupes"), QString()));
     for (const std::shared_ptr<TCCGroup>& group : GetAll(Annee))
         AddComboItem(Combobox, group->GetName(), group);
     selectFirst(Combobox);
@@ -79,7 +80,7 @@ void TSmsStatus::LoadAllIntoComboBox(QComboBox* ComboBox, bool WithAllOption)
     checkCombobox(ComboBox);
     FreeComboBoxObjects(ComboBox);
     if (WithAllOption)
-        AddComboItem(ComboBox, QStringLiteral("Tout"), std::make_shared<TSmsStatus>(QString(), QStringLiteral("Tout")));
+        AddComboItem(ComboBox, QCoreApplication::translate("parlo::SmsComboLoaders", "Tout"), std::make_shared<TSmsStatus>(QString(), QStringLiteral("Tout")));
     for (const std::shared_ptr<TSmsStatus>& state : BuildAll())
         AddComboItem(ComboBox, state->GetDisplayName(), state);
     selectFirst(ComboBox);

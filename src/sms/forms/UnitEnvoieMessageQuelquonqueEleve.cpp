@@ -53,7 +53,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     ComboBoxNiveau->setObjectName(QStringLiteral("ComboBoxNiveau"));
     ComboBoxClasse = new QComboBox(this);
     ComboBoxClasse->setObjectName(QStringLiteral("ComboBoxClasse"));
-    CheckBoxElevesEnRegleUniquement = new QCheckBox(QStringLiteral("Elèves en règle uniquement"), this);
+    CheckBoxElevesEnRegleUniquement = new QCheckBox(tr("Elèves en règle uniquement"), this);
     CheckBoxElevesEnRegleUniquement->setObjectName(QStringLiteral("CheckBoxElevesEnRegleUniquement"));
 
     CheckListBoxEleves = new QListWidget(this);
@@ -62,27 +62,27 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     CheckListBoxEleves->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     CheckListBoxEleves->setMinimumSize(560, 220);
 
-    CheckBoxElevesSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
+    CheckBoxElevesSelectionner = new TTriStateCheckBox(tr("Tout sélectionner"), this);
     CheckBoxElevesSelectionner->setObjectName(QStringLiteral("CheckBoxElevesSelectionner"));
-    LabelSelection = namedLabel(QStringLiteral("Sélection : 0"), QStringLiteral("LabelSelection"), this);
+    LabelSelection = namedLabel(tr("Sélection : 0"), QStringLiteral("LabelSelection"), this);
     EditObjet = new QLineEdit(this);
     EditObjet->setObjectName(QStringLiteral("EditObjet"));
     SetupSubjectEdit(EditObjet);
     GroupBoxApercu = new TMessagePreviewPanel(this);
 
-    BitBtn1 = new QPushButton(QStringLiteral("&Générer les SMS"), this);
+    BitBtn1 = new QPushButton(tr("&Générer les SMS"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2 = new QPushButton(tr("&Fermer"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
     auto* filters = new QGridLayout;
-    filters->addWidget(namedLabel(QStringLiteral("Section :"), QStringLiteral("LabelSection"), this), 0, 0);
+    filters->addWidget(namedLabel(tr("Section :"), QStringLiteral("LabelSection"), this), 0, 0);
     filters->addWidget(ComboBoxSection, 0, 1);
-    filters->addWidget(namedLabel(QStringLiteral("Niveau :"), QStringLiteral("LabelNiveau"), this), 1, 0);
+    filters->addWidget(namedLabel(tr("Niveau :"), QStringLiteral("LabelNiveau"), this), 1, 0);
     filters->addWidget(ComboBoxNiveau, 1, 1);
-    filters->addWidget(namedLabel(QStringLiteral("Classe : "), QStringLiteral("LabelClasse"), this), 2, 0);
+    filters->addWidget(namedLabel(tr("Classe : "), QStringLiteral("LabelClasse"), this), 2, 0);
     filters->addWidget(ComboBoxClasse, 2, 1);
     filters->addWidget(CheckBoxElevesEnRegleUniquement, 3, 1);
     filters->setColumnStretch(1, 1);
@@ -93,7 +93,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     selection->addWidget(LabelSelection);
 
     auto* objet = new QHBoxLayout;
-    objet->addWidget(namedLabel(QStringLiteral("Objet : "), QStringLiteral("LabelObjet"), this));
+    objet->addWidget(namedLabel(tr("Objet : "), QStringLiteral("LabelObjet"), this));
     objet->addWidget(EditObjet, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -113,7 +113,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
                                   TClassCascade::Entries::WithAll, this);
     m_cascade->OnClassChanged = [this] { refreshListEleves(); };
     m_selection = new TTriStateSelection(CheckListBoxEleves, CheckBoxElevesSelectionner, LabelSelection,
-                                         TTriStateSelection::ReloadTicks::Clear, QStringLiteral(" élève(s)"));
+                                         TTriStateSelection::ReloadTicks::Clear, tr(" élève(s)"));
     m_selection->OnChanged = [this] { RefreshPreview(); };
     connect(CheckListBoxEleves, &QListWidget::currentItemChanged, this, [this] { RefreshPreview(); });
     connect(CheckBoxElevesEnRegleUniquement, &QCheckBox::clicked, this,
@@ -197,11 +197,11 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::showEvent(QShowEvent* event)
 void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
 {
     if (CheckBoxElevesSelectionner->checkState() == Qt::Unchecked) {
-        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un élève."));
+        platform::dialogs().warning(tr("Vous devez sélectionner au moins un élève."));
         return;
     }
     if (ComboBoxClasse->count() == 0) {
-        platform::dialogs().warning(QStringLiteral("Aucune classe à sélectionner."));
+        platform::dialogs().warning(tr("Aucune classe à sélectionner."));
         return;
     }
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))

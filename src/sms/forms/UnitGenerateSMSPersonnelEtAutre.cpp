@@ -37,19 +37,19 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     CheckListBoxContact = new QListWidget(this);
     CheckListBoxContact->setObjectName(QStringLiteral("CheckListBoxContact"));
     CheckListBoxContact->setMinimumSize(420, 220);
-    CheckBoxContactToutSelectionner = new TTriStateCheckBox(QStringLiteral("Tout sélectionner"), this);
+    CheckBoxContactToutSelectionner = new TTriStateCheckBox(tr("Tout sélectionner"), this);
     CheckBoxContactToutSelectionner->setObjectName(QStringLiteral("CheckBoxContactToutSelectionner"));
     GroupBoxApercu = new TMessagePreviewPanel(this);
-    BitBtn1 = new QPushButton(QStringLiteral("&Générer"), this);
+    BitBtn1 = new QPushButton(tr("&Générer"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("&Fermer"), this);
+    BitBtn2 = new QPushButton(tr("&Fermer"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setAutoDefault(false);
 
-    auto* labelGroupe = new QLabel(QStringLiteral("Groupe de contact :"), this);
+    auto* labelGroupe = new QLabel(tr("Groupe de contact :"), this);
     labelGroupe->setObjectName(QStringLiteral("LabelGroupe"));
-    auto* labelNom = new QLabel(QStringLiteral("Nom du contact :"), this);
+    auto* labelNom = new QLabel(tr("Nom du contact :"), this);
     labelNom->setObjectName(QStringLiteral("LabelNom"));
     auto* filters = new QGridLayout;
     filters->addWidget(labelGroupe, 0, 0);
@@ -165,7 +165,7 @@ void TFormGenerateSMSPersonnelEtAutre::CheckBoxContactToutSelectionnerClick() { 
 void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
 {
     if (CheckBoxContactToutSelectionner->checkState() == Qt::Unchecked) {
-        platform::dialogs().warning(QStringLiteral("Vous devez sélectionner au moins un Contact."));
+        platform::dialogs().warning(tr("Vous devez sélectionner au moins un Contact."));
         return;
     }
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))

@@ -61,7 +61,7 @@ QButtonGroup* radioGroup(QGroupBox* box, const QStringList& items, int columns)
 TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWidget* parent) : QDialog(parent), Annee(annee)
 {
     setObjectName(QStringLiteral("FormEnvoieMessageWhatsApp"));
-    setWindowTitle(QStringLiteral("Envoyer un message WhatsApp"));
+    setWindowTitle(tr("Envoyer un message WhatsApp"));
     setModal(true);
     setFixedSize(960, 700);
 
@@ -80,50 +80,50 @@ TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWi
     ComboBoxNiveau = named(new QComboBox(this), "ComboBoxNiveau");
     ComboBoxClasse = named(new QComboBox(this), "ComboBoxClasse");
     ComboBoxTemplate = named(new QComboBox(this), "ComboBoxTemplate");
-    addRow(0, 0, QStringLiteral("Section :"), ComboBoxSection);
-    addRow(0, 2, QStringLiteral("Niveau :"), ComboBoxNiveau);
-    addRow(0, 4, QStringLiteral("Classe :"), ComboBoxClasse);
-    addRow(1, 0, QStringLiteral("Modele :"), ComboBoxTemplate);
+    addRow(0, 0, tr("Section :"), ComboBoxSection);
+    addRow(0, 2, tr("Niveau :"), ComboBoxNiveau);
+    addRow(0, 4, tr("Classe :"), ComboBoxClasse);
+    addRow(1, 0, tr("Modele :"), ComboBoxTemplate);
     grid->addWidget(ComboBoxTemplate, 1, 1, 1, 3);
 
     DateTimePickerDate = named(new QDateEdit(this), "DateTimePickerDate");
     DateTimePickerDate->setCalendarPopup(true);
     DateTimePickerDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    LabelDate = addRow(2, 0, QStringLiteral("Date :"), DateTimePickerDate);
+    LabelDate = addRow(2, 0, tr("Date :"), DateTimePickerDate);
     EditHeure = named(new QLineEdit(this), "EditHeure");
     // The time is part of the meeting's reference (whatsapp_message.occasion_ref, 255
     // characters, after the template name and the date): held well under what is left.
     EditHeure->setMaxLength(100);
-    LabelHeure = addRow(2, 2, QStringLiteral("Heure :"), EditHeure);
+    LabelHeure = addRow(2, 2, tr("Heure :"), EditHeure);
     EditSalle = named(new QLineEdit(this), "EditSalle");
-    LabelSalle = addRow(2, 4, QStringLiteral("Salle :"), EditSalle);
+    LabelSalle = addRow(2, 4, tr("Salle :"), EditSalle);
 
-    RadioGroupPeriode = named(new QGroupBox(QStringLiteral("Periode"), this), "RadioGroupPeriode");
-    PeriodeButtons = radioGroup(RadioGroupPeriode, {QStringLiteral("Sequence"), QStringLiteral("Trimestre"), QStringLiteral("Annuel")}, 3);
+    RadioGroupPeriode = named(new QGroupBox(tr("Periode"), this), "RadioGroupPeriode");
+    PeriodeButtons = radioGroup(RadioGroupPeriode, {tr("Sequence"), tr("Trimestre"), tr("Annuel")}, 3);
     ComboBoxNumeroPeriode = named(new QComboBox(this), "ComboBoxNumeroPeriode");
     grid->addWidget(RadioGroupPeriode, 3, 0, 1, 3);
     grid->addWidget(ComboBoxNumeroPeriode, 3, 3);
 
-    LabelLibelleFrais = new QLabel(QStringLiteral("Libelle frais :"), this);
+    LabelLibelleFrais = new QLabel(tr("Libelle frais :"), this);
     EditLibelleFrais = named(new QLineEdit(this), "EditLibelleFrais");
     grid->addWidget(LabelLibelleFrais, 4, 0);
     grid->addWidget(EditLibelleFrais, 4, 1, 1, 3);
 
-    CheckBoxElevesSelectionner = named(new TTriStateCheckBox(QStringLiteral("Tout selectionner"), this), "CheckBoxElevesSelectionner");
-    CheckBoxAutoriserDoublons = named(new QCheckBox(QStringLiteral("Autoriser les messages en double vers un meme numero"), this),
+    CheckBoxElevesSelectionner = named(new TTriStateCheckBox(tr("Tout selectionner"), this), "CheckBoxElevesSelectionner");
+    CheckBoxAutoriserDoublons = named(new QCheckBox(tr("Autoriser les messages en double vers un meme numero"), this),
                                       "CheckBoxAutoriserDoublons");
-    LabelSelection = named(new QLabel(QStringLiteral("Selection : 0"), this), "LabelSelection");
+    LabelSelection = named(new QLabel(tr("Selection : 0"), this), "LabelSelection");
     CheckListBoxEleves = named(new QListWidget(this), "CheckListBoxEleves");
     QFont mono = CheckListBoxEleves->font();
     mono.setFamily(QStringLiteral("Monospace"));
     mono.setStyleHint(QFont::TypeWriter);
     CheckListBoxEleves->setFont(mono);
 
-    LabelFrais = new QLabel(QStringLiteral("Frais :"), this);
+    LabelFrais = new QLabel(tr("Frais :"), this);
     CheckListBoxFrais = named(new QListWidget(this), "CheckListBoxFrais");
-    RadioGroupStatutReglement = named(new QGroupBox(QStringLiteral("Statut de reglement"), this), "RadioGroupStatutReglement");
+    RadioGroupStatutReglement = named(new QGroupBox(tr("Statut de reglement"), this), "RadioGroupStatutReglement");
     StatutButtons = radioGroup(RadioGroupStatutReglement,
-                               {QStringLiteral("Tous"), QStringLiteral("En regle"), QStringLiteral("Pas en regle")}, 1);
+                               {tr("Tous"), tr("En regle"), tr("Pas en regle")}, 1);
 
     auto* selection = new QHBoxLayout;
     selection->addWidget(CheckBoxElevesSelectionner);
@@ -141,8 +141,8 @@ TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWi
     lists->addLayout(left, 3);
     lists->addLayout(right, 1);
 
-    ButtonEnvoyer = named(new QPushButton(QStringLiteral("Générer et envoyer"), this), "ButtonEnvoyer");
-    ButtonFermer = named(new QPushButton(QStringLiteral("Fermer"), this), "ButtonFermer");
+    ButtonEnvoyer = named(new QPushButton(tr("Générer et envoyer"), this), "ButtonEnvoyer");
+    ButtonFermer = named(new QPushButton(tr("Fermer"), this), "ButtonFermer");
     for (QPushButton* b : {ButtonEnvoyer, ButtonFermer})
         b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
@@ -385,7 +385,7 @@ void TFormEnvoieMessageWhatsApp::ShowSelection()
     const int checked = CheckedCount(CheckListBoxEleves);
     const QSignalBlocker blocker(CheckBoxElevesSelectionner);
     CheckBoxElevesSelectionner->setCheckState(SelectionState(checked, CheckListBoxEleves->count()));
-    LabelSelection->setText(QStringLiteral("Selection : ") + QString::number(checked));
+    LabelSelection->setText(tr("Selection : ") + QString::number(checked));
 }
 
 void TFormEnvoieMessageWhatsApp::LoadStudents()
@@ -452,13 +452,13 @@ QString LeftOutText(int coches, int sansNumero, int memeNumero, int dejaServis)
         return QString();
     QStringList raisons;
     if (sansNumero > 0)
-        raisons.append(QString::number(sansNumero) + QStringLiteral(" sans numero de telephone"));
+        raisons.append(QString::number(sansNumero) + TFormEnvoieMessageWhatsApp::tr(" sans numero de telephone"));
     if (memeNumero > 0)
-        raisons.append(QString::number(memeNumero) + QStringLiteral(" dont le numero a deja recu ce message"));
+        raisons.append(QString::number(memeNumero) + TFormEnvoieMessageWhatsApp::tr(" dont le numero a deja recu ce message"));
     if (dejaServis > 0)
-        raisons.append(QString::number(dejaServis) + QStringLiteral(" deja servis pour cette occasion"));
-    return QStringLiteral("\r\n") + QString::number(laisses) + QStringLiteral(" eleve(s) sur ") + QString::number(coches)
-        + QStringLiteral(" laisse(s) de cote : ") + raisons.join(QStringLiteral(", ")) + QStringLiteral(".");
+        raisons.append(QString::number(dejaServis) + TFormEnvoieMessageWhatsApp::tr(" deja servis pour cette occasion"));
+    return QStringLiteral("\r\n") + QString::number(laisses) + TFormEnvoieMessageWhatsApp::tr(" eleve(s) sur ") + QString::number(coches)
+        + TFormEnvoieMessageWhatsApp::tr(" laisse(s) de cote : ") + raisons.join(QStringLiteral(", ")) + QStringLiteral(".");
 }
 
 } // namespace
@@ -472,37 +472,37 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         const QString templateName = GetSelectedTemplateName();
         const QString occasion = BaseTemplateName(templateName);
         if (templateName.isEmpty()) {
-            ui.warning(QStringLiteral("Vous devez selectionner un modele."));
+            ui.warning(tr("Vous devez selectionner un modele."));
             return;
         }
         if (CheckedCount(CheckListBoxEleves) == 0) {
-            ui.warning(QStringLiteral("Vous devez selectionner au moins un eleve."));
+            ui.warning(tr("Vous devez selectionner au moins un eleve."));
             return;
         }
         if (occasion == whatsapp::kParentMeeting && (EditHeure->text().trimmed().isEmpty() || EditSalle->text().trimmed().isEmpty())) {
-            ui.warning(QStringLiteral("Vous devez indiquer l'heure et la salle de la reunion."));
+            ui.warning(tr("Vous devez indiquer l'heure et la salle de la reunion."));
             return;
         }
         if (occasion == whatsapp::kStudentAverage) {
             if (PeriodeIndex() < 0) {
-                ui.warning(QStringLiteral("Vous devez selectionner une periode."));
+                ui.warning(tr("Vous devez selectionner une periode."));
                 return;
             }
             if (PeriodeIndex() != 2 && ComboBoxNumeroPeriode->currentIndex() < 0) {
-                ui.warning(QStringLiteral("Vous devez indiquer le numero de la periode."));
+                ui.warning(tr("Vous devez indiquer le numero de la periode."));
                 return;
             }
         }
         const QList<std::shared_ptr<TCFrais>> frais = CheckedFrais();
         if (occasion == whatsapp::kFeesDeadline && frais.isEmpty()) {
-            ui.warning(QStringLiteral("Vous devez selectionner au moins un frais."));
+            ui.warning(tr("Vous devez selectionner au moins un frais."));
             return;
         }
         if (occasion == whatsapp::kFeesPayment && EditLibelleFrais->text().trimmed().isEmpty()) {
-            ui.warning(QStringLiteral("Vous devez indiquer le libelle du frais concerne."));
+            ui.warning(tr("Vous devez indiquer le libelle du frais concerne."));
             return;
         }
-        if (!ui.confirm(QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
+        if (!ui.confirm(tr("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
             return;
 
         whatsapp::OccasionInputs inputs;
@@ -522,7 +522,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         // One window for the whole run: the messages built (the user may stop there,
         // nothing being stored yet), stored, then sent bulk by bulk.
         TProgressWindow window(this, QStringLiteral("ProgressDialogGeneration"),
-                               QStringLiteral("Génération des messages WhatsApp en cours..."));
+                               tr("Génération des messages WhatsApp en cours..."));
         const TaskProgress progress = window.callback();
         const int checked = CheckedCount(CheckListBoxEleves);
         int looked = 0;
@@ -537,13 +537,12 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         for (int i = 0; i < CheckListBoxEleves->count(); ++i) {
             if (CheckListBoxEleves->item(i)->checkState() != Qt::Checked)
                 continue;
-            if (!ReportStep(progress, {QStringLiteral("Préparation des messages : destinataire %1 / %2")
+            if (!ReportStep(progress, {tr("Préparation des messages : destinataire %1 / %2")
                                            .arg(looked + 1)
                                            .arg(checked),
                                        looked, checked, true})) {
                 ReportFinished(progress);
-                ui.information(QStringLiteral(
-                    "Génération annulée : aucun message WhatsApp n'a été enregistré ni envoyé."));
+                ui.information(tr("Génération annulée : aucun message WhatsApp n'a été enregistré ni envoyé."));
                 return;
             }
             ++looked;
@@ -589,17 +588,16 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         RecordNumbersToFix(Annee, aCorriger);
         if (messages.isEmpty()) {
             ReportFinished(progress);
-            ui.warning(QStringLiteral("Aucun message a generer (numeros de telephone manquants)."));
+            ui.warning(tr("Aucun message a generer (numeros de telephone manquants)."));
             return;
         }
         QStringList created;
-        ReportStep(progress, {QStringLiteral("Enregistrement de %1 message(s) WhatsApp dans la base de données...")
+        ReportStep(progress, {tr("Enregistrement de %1 message(s) WhatsApp dans la base de données...")
                                   .arg(messages.size())});
         const int generated = TWhatsAppMessage::SaveAll(Annee, messages, maxPerBulk, &created);
         if (created.isEmpty()) {
             ReportFinished(progress);
-            ui.warning(QStringLiteral(
-                "Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
+            ui.warning(tr("Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
             return;
         }
         int sent = 0;
@@ -619,25 +617,25 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         const QString laisses = LeftOutText(checked, sansNumero, memeNumero, int(messages.size()) - generated)
             + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop) : QString());
         if (sent == created.size())
-            ui.information(QString::number(generated) + QStringLiteral(" message(s) genere(s) et ") + QString::number(sent)
-                           + QStringLiteral(" lot(s) envoye(s).") + QStringLiteral("\r\n")
-                           + QStringLiteral("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
+            ui.information(QString::number(generated) + tr(" message(s) genere(s) et ") + QString::number(sent)
+                           + tr(" lot(s) envoye(s).") + QStringLiteral("\r\n")
+                           + tr("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
                            + QStringLiteral("suivi.") + laisses);
         else {
             // What became of the others, truthfully: refused ones wait again, those whose
             // answer was lost may have been received and are not sent again by themselves.
             const int waiting = TWhatsAppMessage::CountInBulks(Annee, created, QStringLiteral("W"));
             const int uncertain = TWhatsAppMessage::CountInBulks(Annee, created, TWhatsAppMessage::UnknownStatus());
-            QString text = QString::number(generated) + QStringLiteral(" message(s) genere(s), mais ")
-                + QStringLiteral("certains n'ont pas pu etre envoyes (") + QString::number(sent)
-                + QStringLiteral(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").");
-            text += QStringLiteral("\r\n") + QStringLiteral("Ils restent en attente et peuvent etre renvoyes via le menu ")
-                + QStringLiteral("WhatsApp > Envoyer les messages WhatsApp en attente.");
+            QString text = QString::number(generated) + tr(" message(s) genere(s), mais ")
+                + tr("certains n'ont pas pu etre envoyes (") + QString::number(sent)
+                + tr(" lot(s) sur ") + QString::number(created.size()) + QStringLiteral(").");
+            text += QStringLiteral("\r\n") + tr("Ils restent en attente et peuvent etre renvoyes via le menu ")
+                + tr("WhatsApp > Envoyer les messages WhatsApp en attente.");
             if (waiting > 0)
-                text += QStringLiteral("\r\n") + QString::number(waiting) + QStringLiteral(" message(s) en attente.");
+                text += QStringLiteral("\r\n") + QString::number(waiting) + tr(" message(s) en attente.");
             if (uncertain > 0)
                 text += QStringLiteral("\r\n") + QString::number(uncertain)
-                    + QStringLiteral(" message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant "
+                    + tr(" message(s) en envoi incertain : le serveur les a peut-etre recus. Verifiez avant "
                                      "de les renvoyer depuis WhatsApp > Consulter l'etat des messages WhatsApp.");
             ui.warning(text + laisses);
         }
@@ -658,16 +656,16 @@ QString TFormEnvoieMessageWhatsApp::SendInterruptedText(int Generated, const QSt
         for (const QString& bulk : Bulks)
             if (!waiting.contains(bulk))
                 ++done;
-        sent = QString::number(done) + QStringLiteral(" lot(s) sur ") + QString::number(Bulks.size())
-            + QStringLiteral(" envoye(s) avant l'erreur.");
+        sent = QString::number(done) + tr(" lot(s) sur ") + QString::number(Bulks.size())
+            + tr(" envoye(s) avant l'erreur.");
     } catch (const ParloError&) {
-        sent = QStringLiteral("Le nombre de lots envoyes avant l'erreur n'a pas pu etre relu.");
+        sent = tr("Le nombre de lots envoyes avant l'erreur n'a pas pu etre relu.");
     }
-    return QStringLiteral("Une erreur est survenue pendant l'envoi des messages WhatsApp.\r\n") + Error
+    return tr("Une erreur est survenue pendant l'envoi des messages WhatsApp.\r\n") + Error
         + QStringLiteral("\r\n\r\n") + QString::number(Generated)
-        + QStringLiteral(" message(s) genere(s) et enregistre(s) en ") + QString::number(Bulks.size())
-        + QStringLiteral(" lot(s) ; ") + sent + QStringLiteral("\r\n")
-        + QStringLiteral("Les autres restent en attente ; le lot en cours d'envoi au moment de l'erreur a peut-etre ete "
+        + tr(" message(s) genere(s) et enregistre(s) en ") + QString::number(Bulks.size())
+        + tr(" lot(s) ; ") + sent + QStringLiteral("\r\n")
+        + tr("Les autres restent en attente ; le lot en cours d'envoi au moment de l'erreur a peut-etre ete "
                          "recu par le serveur : consultez le menu WhatsApp > Consulter l'etat des messages avant de "
                          "renvoyer les messages en attente.");
 }
@@ -675,7 +673,7 @@ QString TFormEnvoieMessageWhatsApp::SendInterruptedText(int Generated, const QSt
 void OpenEnvoieMessageWhatsApp(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
 {
     TFormEnvoieMessageWhatsApp form(Annee, parent);
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Envoyer un message WhatsApp"));
+    form.setWindowTitle(ApplicationTitle + TFormEnvoieMessageWhatsApp::tr(" -- Envoyer un message WhatsApp"));
     CenterForm(&form);
     form.FormCreate();
     form.exec();

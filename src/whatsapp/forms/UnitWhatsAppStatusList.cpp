@@ -55,14 +55,14 @@ void ShowWhatsAppError(const QString& message)
 {
     if (TMainDataModule::hasCurrent())
         TMainDataModule::current().RollbackTransaction();
-    platform::dialogs().error(QStringLiteral("Une erreur est survenue. Operation annulee.\r\n") + message);
+    platform::dialogs().error(TFormWhatsAppStatusList::tr("Une erreur est survenue. Operation annulee.\r\n") + message);
 }
 
 TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QString& applicationTitle, QWidget* parent)
     : QDialog(parent), Annee(annee), ApplicationTitle(applicationTitle)
 {
     setObjectName(QStringLiteral("FormWhatsAppStatusList"));
-    setWindowTitle(QStringLiteral("Etat des messages WhatsApp"));
+    setWindowTitle(tr("Etat des messages WhatsApp"));
     setModal(true);
     resize(1060, 640);
 
@@ -75,18 +75,18 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
         filters->addWidget(combo, row, column + 1);
         return combo;
     };
-    ComboBoxSection = addCombo("ComboBoxSection", QStringLiteral("Section :"), 0, 0);
-    ComboBoxNiveau = addCombo("ComboBoxNiveau", QStringLiteral("Niveau :"), 0, 2);
-    ComboBoxClasse = addCombo("ComboBoxClasse", QStringLiteral("Classe :"), 0, 4);
-    ComboBoxStatut = addCombo("ComboBoxStatut", QStringLiteral("Statut :"), 1, 0);
-    ComboBoxModele = addCombo("ComboBoxModele", QStringLiteral("Modele :"), 1, 2);
-    filters->addWidget(new QLabel(QStringLiteral("Recherche :"), this), 1, 4);
+    ComboBoxSection = addCombo("ComboBoxSection", tr("Section :"), 0, 0);
+    ComboBoxNiveau = addCombo("ComboBoxNiveau", tr("Niveau :"), 0, 2);
+    ComboBoxClasse = addCombo("ComboBoxClasse", tr("Classe :"), 0, 4);
+    ComboBoxStatut = addCombo("ComboBoxStatut", tr("Statut :"), 1, 0);
+    ComboBoxModele = addCombo("ComboBoxModele", tr("Modele :"), 1, 2);
+    filters->addWidget(new QLabel(tr("Recherche :"), this), 1, 4);
     EditRecherche = new QLineEdit(this);
     EditRecherche->setObjectName(QStringLiteral("EditRecherche"));
     filters->addWidget(EditRecherche, 1, 5);
 
     auto* periode = new QHBoxLayout;
-    CheckBoxPeriode = new QCheckBox(QStringLiteral("Periode du :"), this);
+    CheckBoxPeriode = new QCheckBox(tr("Periode du :"), this);
     CheckBoxPeriode->setObjectName(QStringLiteral("CheckBoxPeriode"));
     DateTimePickerDebut = new QDateEdit(this);
     DateTimePickerDebut->setObjectName(QStringLiteral("DateTimePickerDebut"));
@@ -98,19 +98,19 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     }
     periode->addWidget(CheckBoxPeriode);
     periode->addWidget(DateTimePickerDebut);
-    periode->addWidget(new QLabel(QStringLiteral("au :"), this));
+    periode->addWidget(new QLabel(tr("au :"), this));
     periode->addWidget(DateTimePickerFin);
     periode->addStretch();
     LabelNbMessages = new QLabel(this);
     LabelNbMessages->setObjectName(QStringLiteral("LabelNbMessages"));
     periode->addWidget(LabelNbMessages);
 
-    m_model = new TSmsListModel({{QStringLiteral("eleve_nom"), QStringLiteral("Eleve")},
-                                 {QStringLiteral("matricule"), QStringLiteral("Matricule")},
-                                 {QStringLiteral("destinataire"), QStringLiteral("Destinataire")},
-                                 {QStringLiteral("statut"), QStringLiteral("Statut")},
-                                 {QStringLiteral("modele"), QStringLiteral("Modele")},
-                                 {QStringLiteral("cree_le"), QStringLiteral("Date")}},
+    m_model = new TSmsListModel({{QStringLiteral("eleve_nom"), tr("Eleve")},
+                                 {QStringLiteral("matricule"), tr("Matricule")},
+                                 {QStringLiteral("destinataire"), tr("Destinataire")},
+                                 {QStringLiteral("statut"), tr("Statut")},
+                                 {QStringLiteral("modele"), tr("Modele")},
+                                 {QStringLiteral("cree_le"), tr("Date")}},
                                 this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -124,15 +124,15 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
         b->setAutoDefault(false);
         return b;
     };
-    ButtonNouveau = button("ButtonNouveau", QStringLiteral("Envoyer un message WhatsApp"));
-    ButtonDetails = button("ButtonDetails", QStringLiteral("Details"));
-    ButtonSupprimer = button("ButtonSupprimer", QStringLiteral("Supprimer la selection"));
-    ButtonToutSupprimer = button("ButtonToutSupprimer", QStringLiteral("Tout supprimer"));
-    ButtonRenvoyer = button("ButtonRenvoyer", QStringLiteral("Renvoyer la selection"));
+    ButtonNouveau = button("ButtonNouveau", tr("Envoyer un message WhatsApp"));
+    ButtonDetails = button("ButtonDetails", tr("Details"));
+    ButtonSupprimer = button("ButtonSupprimer", tr("Supprimer la selection"));
+    ButtonToutSupprimer = button("ButtonToutSupprimer", tr("Tout supprimer"));
+    ButtonRenvoyer = button("ButtonRenvoyer", tr("Renvoyer la selection"));
     ButtonRenvoyerEchecs = button("ButtonRenvoyerEchecs", tr("Renvoyer aux echecs"));
-    ButtonActualiser = button("ButtonActualiser", QStringLiteral("Actualiser"));
-    BitBtnExporter = button("BitBtnExporter", QStringLiteral("Exporter (CSV)"));
-    ButtonFermer = button("ButtonFermer", QStringLiteral("Fermer"));
+    ButtonActualiser = button("ButtonActualiser", tr("Actualiser"));
+    BitBtnExporter = button("BitBtnExporter", tr("Exporter (CSV)"));
+    ButtonFermer = button("ButtonFermer", tr("Fermer"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {ButtonNouveau, ButtonDetails, ButtonSupprimer, ButtonToutSupprimer, ButtonRenvoyer,
                            ButtonRenvoyerEchecs,
@@ -168,7 +168,7 @@ TFormWhatsAppStatusList::TFormWhatsAppStatusList(const QString& annee, const QSt
     connect(ButtonRenvoyer, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerClick);
     connect(ButtonRenvoyerEchecs, &QPushButton::clicked, this, &TFormWhatsAppStatusList::ButtonRenvoyerEchecsClick);
     connect(BitBtnExporter, &QPushButton::clicked, this,
-            [this] { ExportGridToCsv(this, DBGrid1, QStringLiteral("Messages-WhatsApp")); });
+            [this] { ExportGridToCsv(this, DBGrid1, tr("Messages-WhatsApp")); });
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -181,9 +181,9 @@ void TFormWhatsAppStatusList::FormShow()
         forms::TCNiveau::LoadComboboxNiveau(ComboBoxNiveau, Annee, -1, true);
         forms::TCClasse::LoadComboboxClasse(ComboBoxClasse, Annee, QString(), true);
         ComboBoxStatut->clear();
-        ComboBoxStatut->addItems({QStringLiteral("Tous"), QStringLiteral("En attente"), QStringLiteral("Cree"),
-                                  QStringLiteral("Envoye"), QStringLiteral("Recu"), QStringLiteral("Erreur"),
-                                  QStringLiteral("Envoi incertain")});
+        ComboBoxStatut->addItems({tr("Tous"), tr("En attente"), tr("Cree"),
+                                  tr("Envoye"), tr("Recu"), tr("Erreur"),
+                                  tr("Envoi incertain")});
         ComboBoxStatut->setCurrentIndex(0);
         LoadModeles();
         CheckBoxPeriode->setChecked(false);
@@ -205,7 +205,7 @@ void TFormWhatsAppStatusList::UpdateStatuses()
 {
     try {
         TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
-                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+                                 tr("Connexion au serveur WhatsApp..."));
         UpdateWhatsAppStatuses(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
@@ -216,7 +216,7 @@ void TFormWhatsAppStatusList::LoadModeles()
 {
     const QSignalBlocker blocker(ComboBoxModele);
     ComboBoxModele->clear();
-    ComboBoxModele->addItem(QStringLiteral("Tous"));
+    ComboBoxModele->addItem(tr("Tous"));
     ComboBoxModele->addItems(WhatsAppMessageTemplateNames(Annee));
     ComboBoxModele->setCurrentIndex(0);
 }
@@ -255,7 +255,7 @@ TWhatsAppStatusFiltre TFormWhatsAppStatusList::Filtre() const
 void TFormWhatsAppStatusList::LoadMessages()
 {
     m_model->Load(BuildWhatsAppStatusQuery(Annee, Filtre()));
-    LabelNbMessages->setText(QString::number(m_model->TotalCount()) + QStringLiteral(" message(s)"));
+    LabelNbMessages->setText(QString::number(m_model->TotalCount()) + tr(" message(s)"));
 }
 
 void TFormWhatsAppStatusList::Refresh()
@@ -339,13 +339,13 @@ void TFormWhatsAppStatusList::ButtonNouveauClick()
 void TFormWhatsAppStatusList::ButtonDetailsClick()
 {
     if (m_model->TotalCount() == 0) {
-        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        platform::dialogs().warning(tr("Aucun message selectionne."));
         return;
     }
     const QModelIndex current = DBGrid1->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     TFormWhatsAppMessageDetails details(this);
-    details.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Detail du message WhatsApp"));
+    details.setWindowTitle(ApplicationTitle + tr(" -- Detail du message WhatsApp"));
     details.Fill(m_model->Record(row));
     details.exec();
 }
@@ -366,39 +366,39 @@ void TFormWhatsAppStatusList::ButtonSupprimerClick()
 {
     const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        platform::dialogs().warning(tr("Aucun message selectionne."));
         return;
     }
-    if (!platform::dialogs().confirmDeletion(QStringLiteral("Voulez-vous supprimer les ") + QString::number(rows.size())
-                                     + QStringLiteral(" message(s) selectionne(s) ?")))
+    if (!platform::dialogs().confirmDeletion(tr("Voulez-vous supprimer les ") + QString::number(rows.size())
+                                     + tr(" message(s) selectionne(s) ?")))
         return;
     QList<int> ids;
     for (const QModelIndex& index : rows)
         ids.append(m_model->Record(index.row()).value(QStringLiteral("id")).toInt());
-    Delete(ids, QStringLiteral("Les messages selectionnes ont ete supprimes."));
+    Delete(ids, tr("Les messages selectionnes ont ete supprimes."));
 }
 
 void TFormWhatsAppStatusList::ButtonToutSupprimerClick()
 {
     const int count = m_model->TotalCount();
     if (count == 0) {
-        platform::dialogs().warning(QStringLiteral("Aucun message a supprimer."));
+        platform::dialogs().warning(tr("Aucun message a supprimer."));
         return;
     }
-    if (!platform::dialogs().confirmDeletion(QStringLiteral("Voulez-vous supprimer tous les messages affiches (")
+    if (!platform::dialogs().confirmDeletion(tr("Voulez-vous supprimer tous les messages affiches (")
                                      + QString::number(count) + QStringLiteral(") ?")))
         return;
     QList<int> ids;
     for (const QVariant& id : m_model->Values(QStringLiteral("id")))
         ids.append(id.toInt());
-    Delete(ids, QStringLiteral("Les messages affiches ont ete supprimes."));
+    Delete(ids, tr("Les messages affiches ont ete supprimes."));
 }
 
 void TFormWhatsAppStatusList::ButtonRenvoyerClick()
 {
     const QModelIndexList rows = DBGrid1->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
-        platform::dialogs().warning(QStringLiteral("Aucun message selectionne."));
+        platform::dialogs().warning(tr("Aucun message selectionne."));
         return;
     }
     // Only messages whose outcome is uncertain may be posted again, and only by this
@@ -411,13 +411,13 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
             ids.append(record.value(QStringLiteral("id")).toLongLong());
     }
     if (ids.isEmpty()) {
-        platform::dialogs().warning(QStringLiteral("Aucun des messages selectionnes n'est en envoi incertain : seuls "
+        platform::dialogs().warning(tr("Aucun des messages selectionnes n'est en envoi incertain : seuls "
                                                    "ceux-la peuvent etre renvoyes."));
         return;
     }
     if (!platform::dialogs().confirm(
-            QStringLiteral("Le serveur WhatsApp a peut-etre deja recu ") + QString::number(ids.size())
-            + QStringLiteral(" message(s) selectionne(s) : sa reponse a ete perdue. Les renvoyer peut faire recevoir "
+            tr("Le serveur WhatsApp a peut-etre deja recu ") + QString::number(ids.size())
+            + tr(" message(s) selectionne(s) : sa reponse a ete perdue. Les renvoyer peut faire recevoir "
                              "le meme message deux fois a un parent.\r\nVerifiez d'abord aupres du destinataire ou du "
                              "fournisseur.\r\n\r\nVoulez-vous vraiment renvoyer ces messages ?")))
         return;
@@ -426,7 +426,7 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
     WhatsAppStop stop;
     try {
         TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
-                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+                                 tr("Connexion au serveur WhatsApp..."));
         sent = ResendUncertainWhatsAppMessages(Annee, ids, &released, progress.callback(), &stop);
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());
@@ -438,12 +438,12 @@ void TFormWhatsAppStatusList::ButtonRenvoyerClick()
         return;
     // Messages the gateway already held were not sent again: they are told apart.
     QString text = QString::number(std::max(released - stop.AlreadyReceivedMessages, 0))
-        + QStringLiteral(" message(s) renvoye(s) ; nombre de lots acceptes par le serveur : ") + QString::number(sent)
+        + tr(" message(s) renvoye(s) ; nombre de lots acceptes par le serveur : ") + QString::number(sent)
         + QLatin1Char('.');
     if (stop.AlreadyReceived > 0)
         text += QStringLiteral("\r\n") + QString::number(stop.AlreadyReceivedMessages)
-            + QStringLiteral(" message(s) etaient deja recus par le serveur (") + QString::number(stop.AlreadyReceived)
-            + QStringLiteral(" lot(s)) : ils ne lui ont pas ete envoyes une seconde fois et leur etat sera suivi.");
+            + tr(" message(s) etaient deja recus par le serveur (") + QString::number(stop.AlreadyReceived)
+            + tr(" lot(s)) : ils ne lui ont pas ete envoyes une seconde fois et leur etat sera suivi.");
     if (stop.Stopped)
         text += QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop);
     platform::dialogs().information(text);
@@ -475,10 +475,10 @@ void TFormWhatsAppStatusList::ButtonRenvoyerEchecsClick()
 TFormWhatsAppMessageDetails::TFormWhatsAppMessageDetails(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormWhatsAppMessageDetails"));
-    setWindowTitle(QStringLiteral("Detail du message WhatsApp"));
+    setWindowTitle(tr("Detail du message WhatsApp"));
     setModal(true);
     setFixedSize(560, 520);
-    auto* message = new QGroupBox(QStringLiteral("Message"), this);
+    auto* message = new QGroupBox(tr("Message"), this);
     auto* form = new QFormLayout(message);
     auto field = [&](QFormLayout* layout, QWidget* owner, const char* name, const QString& label) {
         auto* edit = new QLineEdit(owner);
@@ -487,23 +487,23 @@ TFormWhatsAppMessageDetails::TFormWhatsAppMessageDetails(QWidget* parent) : QDia
         layout->addRow(label, edit);
         return edit;
     };
-    EditId = field(form, message, "EditId", QStringLiteral("ID :"));
-    EditEleve = field(form, message, "EditEleve", QStringLiteral("Eleve :"));
-    EditMatricule = field(form, message, "EditMatricule", QStringLiteral("Matricule :"));
-    EditDestinataire = field(form, message, "EditDestinataire", QStringLiteral("Destinataire :"));
-    EditModele = field(form, message, "EditModele", QStringLiteral("Modele :"));
-    EditOccasion = field(form, message, "EditOccasion", QStringLiteral("Occasion :"));
-    EditCreeLe = field(form, message, "EditCreeLe", QStringLiteral("Cree le :"));
-    EditEnvoyeLe = field(form, message, "EditEnvoyeLe", QStringLiteral("Envoye le :"));
-    EditTermineLe = field(form, message, "EditTermineLe", QStringLiteral("Termine le :"));
-    auto* statut = new QGroupBox(QStringLiteral("Statut"), this);
+    EditId = field(form, message, "EditId", tr("ID :"));
+    EditEleve = field(form, message, "EditEleve", tr("Eleve :"));
+    EditMatricule = field(form, message, "EditMatricule", tr("Matricule :"));
+    EditDestinataire = field(form, message, "EditDestinataire", tr("Destinataire :"));
+    EditModele = field(form, message, "EditModele", tr("Modele :"));
+    EditOccasion = field(form, message, "EditOccasion", tr("Occasion :"));
+    EditCreeLe = field(form, message, "EditCreeLe", tr("Cree le :"));
+    EditEnvoyeLe = field(form, message, "EditEnvoyeLe", tr("Envoye le :"));
+    EditTermineLe = field(form, message, "EditTermineLe", tr("Termine le :"));
+    auto* statut = new QGroupBox(tr("Statut"), this);
     auto* statutForm = new QFormLayout(statut);
-    EditStatut = field(statutForm, statut, "EditStatut", QStringLiteral("Statut :"));
+    EditStatut = field(statutForm, statut, "EditStatut", tr("Statut :"));
     MemoErreur = new QPlainTextEdit(statut);
     MemoErreur->setObjectName(QStringLiteral("MemoErreur"));
     MemoErreur->setReadOnly(true);
-    statutForm->addRow(QStringLiteral("Erreur :"), MemoErreur);
-    ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    statutForm->addRow(tr("Erreur :"), MemoErreur);
+    ButtonFermer = new QPushButton(tr("Fermer"), this);
     ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
     connect(ButtonFermer, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);

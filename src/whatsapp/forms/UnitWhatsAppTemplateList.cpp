@@ -18,15 +18,15 @@ namespace parlo {
 TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidget* parent) : QDialog(parent), Annee(annee)
 {
     setObjectName(QStringLiteral("FormWhatsAppTemplateList"));
-    setWindowTitle(QStringLiteral("Modeles WhatsApp"));
+    setWindowTitle(tr("Modeles WhatsApp"));
     setModal(true);
     resize(900, 480);
-    m_model = new TSmsListModel({{QStringLiteral("modele"), QStringLiteral("Modele")},
-                                 {QStringLiteral("parametres_recus"), QStringLiteral("Parametres recus")},
-                                 {QStringLiteral("parametres_attendus"), QStringLiteral("Parametres attendus")},
-                                 {QStringLiteral("statut_serveur"), QStringLiteral("Statut serveur")},
-                                 {QStringLiteral("raison_inactivite"), QStringLiteral("Raison inactivite")},
-                                 {QStringLiteral("derniere_synchro"), QStringLiteral("Derniere synchro")}},
+    m_model = new TSmsListModel({{QStringLiteral("modele"), tr("Modele")},
+                                 {QStringLiteral("parametres_recus"), tr("Parametres recus")},
+                                 {QStringLiteral("parametres_attendus"), tr("Parametres attendus")},
+                                 {QStringLiteral("statut_serveur"), tr("Statut serveur")},
+                                 {QStringLiteral("raison_inactivite"), tr("Raison inactivite")},
+                                 {QStringLiteral("derniere_synchro"), tr("Derniere synchro")}},
                                 this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -34,9 +34,9 @@ TFormWhatsAppTemplateList::TFormWhatsAppTemplateList(const QString& annee, QWidg
     ConfigureReadOnlyGrid(DBGrid1, QAbstractItemView::SingleSelection, false);
     DBGrid1->setTabKeyNavigation(false); // whole-row, read-only grid: Tab goes on to the buttons
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    ButtonActualiser = new QPushButton(QStringLiteral("Actualiser"), this);
+    ButtonActualiser = new QPushButton(tr("Actualiser"), this);
     ButtonActualiser->setObjectName(QStringLiteral("ButtonActualiser"));
-    ButtonFermer = new QPushButton(QStringLiteral("Fermer"), this);
+    ButtonFermer = new QPushButton(tr("Fermer"), this);
     ButtonFermer->setObjectName(QStringLiteral("ButtonFermer"));
     for (QPushButton* b : {ButtonActualiser, ButtonFermer})
         b->setAutoDefault(false);
@@ -64,7 +64,7 @@ void TFormWhatsAppTemplateList::ButtonActualiserClick()
 {
     try {
         TProgressWindow progress(this, QStringLiteral("GatewayProgressDialog"),
-                                 QStringLiteral("Connexion au serveur WhatsApp..."));
+                                 tr("Connexion au serveur WhatsApp..."));
         SyncWhatsAppTemplates(Annee, progress.callback());
     } catch (const ParloError& e) {
         ShowWhatsAppError(e.message());

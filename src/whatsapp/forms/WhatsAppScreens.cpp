@@ -9,7 +9,7 @@ namespace parlo {
 void OpenWhatsAppStatusList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle, TSuivi Suivi)
 {
     TFormWhatsAppStatusList form(Annee, ApplicationTitle, parent);
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Etat des messages WhatsApp")
+    form.setWindowTitle(ApplicationTitle + TFormWhatsAppStatusList::tr(" -- Etat des messages WhatsApp")
                         + (Suivi == TSuivi::Aucun ? QString() : QStringLiteral(" -- ") + SuiviLibelle(Suivi)));
     form.Suivi = Suivi;
     form.Nouveau = [Annee, ApplicationTitle](QWidget* owner) { OpenEnvoieMessageWhatsApp(owner, Annee, ApplicationTitle); };
@@ -21,7 +21,7 @@ void OpenWhatsAppStatusList(QWidget* parent, const QString& Annee, const QString
 void OpenWhatsAppTemplateList(QWidget* parent, const QString& Annee, const QString& ApplicationTitle)
 {
     TFormWhatsAppTemplateList form(Annee, parent);
-    form.setWindowTitle(ApplicationTitle + QStringLiteral(" -- Modeles WhatsApp"));
+    form.setWindowTitle(ApplicationTitle + TFormWhatsAppTemplateList::tr(" -- Modeles WhatsApp"));
     CenterForm(&form);
     form.LoadTemplateGrid();
     form.exec();
