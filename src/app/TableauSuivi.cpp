@@ -20,6 +20,7 @@ struct Vue {
 };
 constexpr Vue kVues[] = {
     {TSuivi::EnAttente, "EnAttente", "En attente d'envoi"},
+    {TSuivi::Programmes, "Programmes", QT_TRANSLATE_NOOP("TTableauSuivi", "Programmés pour plus tard")},
     {TSuivi::EnvoyesAujourdhui, "EnvoyesAujourdhui", "Envoyés aujourd'hui"},
     {TSuivi::RemisAujourdhui, "RemisAujourdhui", "Remis aujourd'hui"},
     {TSuivi::EchecsSeptJours, "EchecsSeptJours", "Échecs des 7 derniers jours"},

@@ -2,6 +2,7 @@
 
 #include "app/AccueilU.h"
 #include "data/errors.h"
+#include "data/sendwindow.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
 #include "admin/NumerosACorrigerU.h"
@@ -57,6 +58,9 @@ public:
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
+        // Outside the sending hours, only once the user confirms.
+        if (!ConfirmSendOutsideWindow(w.Annee))
+            return;
         GatewayBusy busy(&w, QStringLiteral("Connexion au serveur d'envoi des SMS..."));
         // A failed login is shown by the login itself and stops the command.
         if (!AuthenticateSMSGateway(w))
@@ -134,6 +138,8 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
+            if (!ConfirmSendOutsideWindow(w.Annee))
+                return;
             GatewayBusy busy(&w, QStringLiteral("Connexion au serveur WhatsApp..."));
             whatsapp::MenuSendPending(w.Annee, busy.progress());
         });

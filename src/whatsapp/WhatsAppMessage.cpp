@@ -5,6 +5,7 @@
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 #include "sms/BatchInsert.h"
+#include "sms/Schedule.h"
 #include "sms/SmsCommon.h"
 #include "data/UnitParametres.h"
 
@@ -415,6 +416,8 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
         if (rows.empty())
             return 0;
 
+        // A batch scheduled for later waits until then, for every send.
+        const QVariant notBefore = schedule::StoredNotBefore();
         auto values = [&](const Assigned& r, bool holder, QVariantList& out) {
             const TWhatsAppMessage& m = *ListeMessages[r.index];
             const bool student = !m.GetMatEleve().isEmpty();
@@ -423,12 +426,13 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
                 << (student ? nullInt() : QVariant(m.GetContactID())) << textValue(m.GetRecipient())
                 << textValue(m.GetTemplateName()) << textValue(m.GetTemplateParams()) << textValue(m.GetOccasionRef())
                 << QVariant(r.bulkId) << QVariant(r.externalId) << QVariant(QStringLiteral("W")) << QVariant(createdAt)
-                << (holder ? QVariant(1) : nullInt());
+                << (holder ? QVariant(1) : nullInt()) << notBefore;
         };
         const QStringList columns{QStringLiteral("id_type_sms"), QStringLiteral("mat_eleve"), QStringLiteral("contact_id"),
                                   QStringLiteral("to"), QStringLiteral("template_name"), QStringLiteral("template_params"),
                                   QStringLiteral("occasion_ref"), QStringLiteral("bulk_id"), QStringLiteral("external_msg_id"),
-                                  QStringLiteral("msg_status"), QStringLiteral("created_at"), QStringLiteral("cle_occasion")};
+                                  QStringLiteral("msg_status"), QStringLiteral("created_at"), QStringLiteral("cle_occasion"),
+                                  QStringLiteral("not_before")};
         try {
             // The whole transaction runs again when the server (or a Galera cluster at
             // commit) answers 1213.
@@ -508,7 +512,8 @@ QStringList TWhatsAppMessage::GetWaitingBulkIds(const QString& Annee)
 {
     sms::CheckAnneePassee(Annee);
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee.trimmed())
-                             + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL"));
+                             + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL AND ")
+                             + schedule::DueCondition(QString()));
     q.exec();
     QStringList bulks;
     while (q.next())
@@ -778,7 +783,8 @@ QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const Q
             take.prepare(QStringLiteral("UPDATE ") + table
                          + QStringLiteral(" w, send_claim c SET w.msg_status = 'U', c.claimed_utc = UTC_TIMESTAMP(), "
                                           "c.renewals = c.renewals + 1 WHERE c.channel = ? AND c.bulk_id = ? "
-                                          "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND w.id IN (")
+                                          "AND c.token = ? AND w.bulk_id = ? AND w.msg_status = 'W' AND ")
+                         + schedule::DueCondition(QStringLiteral("w")) + QStringLiteral(" AND w.id IN (")
                          + QStringLiteral("?, ").repeated(Post.ids.size() - 1) + QStringLiteral("?)"));
             SqlQuery& raw = take;
             raw.addBind(ClaimChannel);
