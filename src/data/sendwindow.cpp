@@ -10,12 +10,6 @@
 
 namespace parlo {
 
-namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("SendWindow", text); }
-
-} // namespace
-
 bool SendWindow::contains(const QTime& at) const
 {
     if (always())
@@ -45,15 +39,18 @@ std::optional<SendWindow> ParseSendWindow(const QString& Text, QString* Refusal)
     static const QRegularExpression form(QStringLiteral("^(\\d{1,2}):(\\d{2})\\s*-\\s*(\\d{1,2}):(\\d{2})$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
-        return refuse(tr("Heures d'envoi incorrectes : écrivez l'heure de début et l'heure de fin sous la forme "
-                         "hh:mm-hh:mm (par exemple 07:00-20:00), ou laissez la valeur vide pour envoyer à toute heure."));
+        return refuse(QCoreApplication::translate(
+            "SendWindow", "Heures d'envoi incorrectes : écrivez l'heure de début et l'heure de fin sous la forme "
+                          "hh:mm-hh:mm (par exemple 07:00-20:00), ou laissez la valeur vide pour envoyer à toute heure."));
     const QTime start(m.captured(1).toInt(), m.captured(2).toInt());
     const QTime end(m.captured(3).toInt(), m.captured(4).toInt());
     if (!start.isValid() || !end.isValid())
-        return refuse(tr("Heures d'envoi incorrectes : les heures vont de 00 à 23 et les minutes de 00 à 59."));
+        return refuse(QCoreApplication::translate(
+            "SendWindow", "Heures d'envoi incorrectes : les heures vont de 00 à 23 et les minutes de 00 à 59."));
     if (start == end)
-        return refuse(tr("Heures d'envoi incorrectes : l'heure de début et l'heure de fin sont les mêmes. Laissez la "
-                         "valeur vide pour envoyer à toute heure."));
+        return refuse(QCoreApplication::translate(
+            "SendWindow", "Heures d'envoi incorrectes : l'heure de début et l'heure de fin sont les mêmes. Laissez "
+                          "la valeur vide pour envoyer à toute heure."));
     return SendWindow{start, end};
 }
 
@@ -84,8 +81,10 @@ QTime ServerTimeOfDay()
 
 QString OutsideSendWindowQuestion(const QTime& Now, const SendWindow& Window)
 {
-    return tr("Il est %1 : les messages ne sont normalement envoyés qu'entre %2 et %3 (heures d'envoi du "
-              "paramètre PARLO_SEND_WINDOW), et les destinataires risquent d'être dérangés. Envoyer quand même ?")
+    return QCoreApplication::translate("SendWindow",
+                                       "Il est %1 : les messages ne sont normalement envoyés qu'entre %2 et %3 "
+                                       "(heures d'envoi du paramètre PARLO_SEND_WINDOW), et les destinataires "
+                                       "risquent d'être dérangés. Envoyer quand même ?")
         .arg(Now.toString(QStringLiteral("HH:mm")), Window.start.toString(QStringLiteral("HH:mm")),
              Window.end.toString(QStringLiteral("HH:mm")));
 }
