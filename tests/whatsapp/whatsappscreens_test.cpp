@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QDateTimeEdit>
 #include <QTableView>
 
@@ -259,11 +260,11 @@ TEST_F(WhatsAppScreensTest, LaterStoresTheMessagesWaitingAndAtOnceOutsideTheHour
 
     // At once, outside the sending hours (which start in an hour): asked, declined.
     const QTime now = GetServerDateTime().time();
+    const auto anyHour = qScopeGuard([this] { setParam(QStringLiteral("PARLO_SEND_WINDOW"), QString()); });
     setParam(QStringLiteral("PARLO_SEND_WINDOW"), now.addSecs(3600).toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
                                                       + now.addSecs(7200).toString(QStringLiteral("HH:mm")));
     form->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerMaintenant"))->setChecked(true);
     form->DateTimePickerDate->setDate(QDate(2025, 3, 13));
-    tickAll(*form);
     dialogs->clear();
     dialogs->answers = {platform::DialogButton::Yes, platform::DialogButton::No};
     form->ButtonEnvoyer->click();
@@ -272,7 +273,6 @@ TEST_F(WhatsAppScreensTest, LaterStoresTheMessagesWaitingAndAtOnceOutsideTheHour
     EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("Envoyer quand même ?")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("2"));
     EXPECT_TRUE(sentMessages().isEmpty());
-    setParam(QStringLiteral("PARLO_SEND_WINDOW"), QString());
 }
 
 TEST_F(WhatsAppScreensTest, MeetingRoomWithANewLineReachesTheGatewayAsValidJson)
