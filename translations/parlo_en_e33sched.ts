@@ -72,8 +72,8 @@ Do you confirm this operation?</translation>
     <name>parlo::TFormListeSMS</name>
     <message>
         <location filename="../src/admin/ListeSMSCommun.cpp" line="190"/>
-        <source>Programmés seulement</source>
-        <translation>Scheduled only</translation>
+        <source>&amp;Programmés seulement</source>
+        <translation>&amp;Scheduled only</translation>
     </message>
     <message>
         <location filename="../src/admin/ListeSMSCommun.cpp" line="192"/>
@@ -156,8 +156,8 @@ Do you confirm this operation?</translation>
     </message>
     <message>
         <location filename="../src/sms/forms/SendTimeChooser.cpp" line="20"/>
-        <source>Envoyer plus tard, à partir du :</source>
-        <translation>Send later, from:</translation>
+        <source>Envoyer &amp;plus tard, à partir du :</source>
+        <translation>Send &amp;later, from:</translation>
     </message>
     <message>
         <location filename="../src/sms/forms/SendTimeChooser.cpp" line="27"/>

@@ -187,7 +187,7 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
 
     m_filters->addWidget(labelRecherche, 0, 0);
     m_filters->addWidget(EditRecherche, 0, 1, 1, 3);
-    CheckBoxProgrammes = new QCheckBox(tr("Programmés seulement"), this);
+    CheckBoxProgrammes = new QCheckBox(tr("&Programmés seulement"), this);
     CheckBoxProgrammes->setObjectName(QStringLiteral("CheckBoxProgrammes"));
     CheckBoxProgrammes->setToolTip(tr("Seulement les SMS en attente programmés pour plus tard"));
 
@@ -329,6 +329,18 @@ void TFormListeSMS::FilterChanged()
 void TFormListeSMS::LoadList()
 {
     m_model->Load(BuildQuery());
+    // The state of an SMS scheduled for later is a longer text: its column is widened to
+    // show it whole.
+    for (int column = 0; column < m_model->Columns().size(); ++column) {
+        if (m_model->Columns().at(column).Field != QLatin1String("msg_status"))
+            continue;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (!m_model->Record(row).value(QStringLiteral("programme_pour")).isNull()) {
+                DBGrid1->resizeColumnToContents(column);
+                break;
+            }
+        }
+    }
     SelectFirstRow(DBGrid1);
     ShowCount();
 }

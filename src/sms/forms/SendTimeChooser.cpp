@@ -17,7 +17,7 @@ TSendTimeChooser::TSendTimeChooser(QWidget* parent)
     RadioButtonEnvoyerMaintenant = new QRadioButton(tr("Envoyer maintenant"), this);
     RadioButtonEnvoyerMaintenant->setObjectName(QStringLiteral("RadioButtonEnvoyerMaintenant"));
     RadioButtonEnvoyerMaintenant->setChecked(true);
-    RadioButtonEnvoyerPlusTard = new QRadioButton(tr("Envoyer plus tard, à partir du :"), this);
+    RadioButtonEnvoyerPlusTard = new QRadioButton(tr("Envoyer &plus tard, à partir du :"), this);
     RadioButtonEnvoyerPlusTard->setObjectName(QStringLiteral("RadioButtonEnvoyerPlusTard"));
     DateTimeEditEnvoi = new QDateTimeEdit(this);
     DateTimeEditEnvoi->setObjectName(QStringLiteral("DateTimeEditEnvoi"));
