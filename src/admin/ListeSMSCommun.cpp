@@ -329,18 +329,6 @@ void TFormListeSMS::FilterChanged()
 void TFormListeSMS::LoadList()
 {
     m_model->Load(BuildQuery());
-    // The state of an SMS scheduled for later is a longer text: its column is widened to
-    // show it whole.
-    for (int column = 0; column < m_model->Columns().size(); ++column) {
-        if (m_model->Columns().at(column).Field != QLatin1String("msg_status"))
-            continue;
-        for (int row = 0; row < m_model->rowCount(); ++row) {
-            if (!m_model->Record(row).value(QStringLiteral("programme_pour")).isNull()) {
-                DBGrid1->resizeColumnToContents(column);
-                break;
-            }
-        }
-    }
     SelectFirstRow(DBGrid1);
     ShowCount();
 }
