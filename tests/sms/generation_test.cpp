@@ -696,6 +696,8 @@ TEST_F(GenerationTest, ChooserDispatch)
         QString shown;
         chooser.ShowGenerator = [&](QDialog& generator) {
             shown = generator.windowTitle();
+            // Every generator offers to send at once or later.
+            EXPECT_NE(generator.findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerPlusTard")), nullptr);
             if (auto* f = qobject_cast<TUnitEnvoieMessageQuelquonqueEleveForm*>(&generator)) {
                 EXPECT_EQ(f->SmsGroup->GetId(), c.campaign);
                 EXPECT_EQ(f->UnSmsParNumero, c.unSmsParNumero);
