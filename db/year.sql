@@ -533,6 +533,7 @@ CREATE TABLE messages (
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- One row per recipient of a message. status_name: W, C, S, R, E, Ex.
+-- not_before: no send takes the row before this time (the server's clock); NULL: at once.
 -- A campaign holds one SMS per (student or contact, recipient), and a gateway id
 -- (message_id) belongs to one SMS.
 --
@@ -577,6 +578,7 @@ CREATE TABLE sms (
   error_name         VARCHAR(100)  NULL,
   error_permanent    CHAR(1)       NULL,
   error_description  VARCHAR(1000) NULL,
+  not_before         DATETIME      NULL,
   doublon            INT           NOT NULL DEFAULT 0,
   renvoi_de          INT           NULL,
   cle_renvoi         INT           NOT NULL DEFAULT 0,
@@ -593,7 +595,8 @@ CREATE TABLE sms (
   KEY idx_sms_msg_id (msg_id),
   KEY idx_sms_status (status_name, local_sent_at),
   KEY idx_sms_local_sent_at (local_sent_at),
-  KEY idx_sms_type (id_type_sms)
+  KEY idx_sms_type (id_type_sms),
+  KEY idx_sms_not_before (not_before)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Recipients a generation left out because their number is missing or cannot be an SMS
@@ -689,6 +692,7 @@ CREATE TABLE send_claim (
 -- ---------------------------------------------------------------------------------------
 
 -- msg_status: W, C, S, R, E (any other gateway code is stored as received).
+-- not_before: no send takes the row before this time (the server's clock); NULL: at once.
 -- (occasion_ref, to) is the duplicate key the composition tests before storing: the row
 -- that holds it has cle_occasion = 1, the other rows of the same generation to the same
 -- number (brothers and sisters, when duplicates are allowed) NULL.
@@ -708,6 +712,7 @@ CREATE TABLE whatsapp_message (
   created_at      DATETIME     NULL,
   sent_at         DATETIME     NULL,
   done_at         DATETIME     NULL,
+  not_before      DATETIME     NULL,
   cle_occasion    TINYINT      NULL,
   doublon         INT          NOT NULL DEFAULT 0,
   renvoi_de       INT          NULL,
@@ -721,7 +726,8 @@ CREATE TABLE whatsapp_message (
   KEY idx_whatsapp_message_status (msg_status, created_at),
   KEY idx_whatsapp_message_created_at (created_at),
   KEY idx_whatsapp_message_template (template_name),
-  KEY idx_whatsapp_message_eleve (mat_eleve)
+  KEY idx_whatsapp_message_eleve (mat_eleve),
+  KEY idx_whatsapp_message_not_before (not_before)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
 -- Local copy of the gateway's templates; inactive_reason NULL when usable.

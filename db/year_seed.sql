@@ -27,6 +27,7 @@ INSERT INTO parametres (nom, valeur_text, description, type_param, display) VALU
 ('PARLO_AGENT_LAST_RUN', '', 'Dernier passage de l''agent d''envoi', 'CH', '0'),
 ('PARLO_AGENT_INTERVAL', '', 'Minutes entre deux passages de l''agent d''envoi', 'E', '0'),
 ('PARLO_PHONE_COUNTRY_CODE', '237', 'Indicatif international du pays, accepté devant un numéro national (+237 ou 00237)', 'CH', '1'),
+('PARLO_SEND_WINDOW', '07:00-20:00', 'Heures d''envoi de l''agent, heure du serveur (hh:mm-hh:mm ; vide : à toute heure)', 'CH', '1'),
 ('PARLO_WHATSAPP_API_BASE_URL', '', 'Adresse de base de la passerelle WhatsApp', 'CH', '1'),
 ('PARLO_WHATSAPP_API_TOKEN', '', 'Jeton d''authentification de la passerelle WhatsApp', 'CH', '1'),
 ('PARLO_WHATSAPP_END_ACCOUNT_REF', '', 'Référence du sous-compte WhatsApp de l''établissement', 'CH', '1'),

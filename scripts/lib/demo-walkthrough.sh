@@ -9,7 +9,9 @@
 #                          the states until delivered, opens the list of messages and the
 #                          details of one SMS, then the fee and result screens of the demo
 #                          campaigns and the statistics (report, chart, the whole screen),
-#                          saving numbered PNG screenshots into DIR
+#                          and last a batch for another class scheduled for later (the
+#                          screen, the list of scheduled SMS, the home view), saving
+#                          numbered PNG screenshots into DIR
 #
 # There is no window manager: windows sit where Qt places them and keep the keyboard focus
 # only when given it, so every step finds its window by title and focuses it first.
@@ -22,6 +24,8 @@ WT_CLASS="2nde C"              # a class whose parents got no message of the cam
 WT_CLASS_CODE=2NDC
 WT_STUDENT="ACHU Nad"          # one of its students, searched for in the list
 WT_SUBJECT="Réunion des parents du samedi"
+WT_LATER_CLASS="2nde A"        # a class whose parents get the campaign later
+WT_LATER_SUBJECT="Réunion des parents, rappel"
 WT_DELIVERY_WAIT=7             # the simulator moves an SMS one state on every 3 s, final after 6
 WT_STATUS_DELAY=11             # PARLO_MIN_STATUS_CHECK_DELAY of the demo (10 s between polls), plus one
 
@@ -224,6 +228,65 @@ wt_statistics() {
   wt_wait_gone "$stats" 10 || { wt_fail "the statistics screen did not close"; return 1; }
 }
 
+# The campaign for WT_LATER_CLASS, "Envoyer plus tard" from the time the screen offers (the
+# server's next full hour): stored now, waiting; then the list of the scheduled SMS and
+# the home view that counts them.
+wt_scheduled_batch() {
+  local chooser box eleves list n scheduled
+  wt_menu_message
+  wt_keys n
+  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_focus "$chooser"
+  wt_keys Return
+  box=$(wt_wait_box 10) || { wt_fail "no confirmation after Continuer"; return 1; }
+  wt_focus "$box"
+  wt_keys Return
+  eleves=$(wt_wait_window 'quelconque aux') || { wt_fail "the student screen did not open"; return 1; }
+  sleep 0.5
+  wt_focus "$eleves"
+  wt_keys Tab Tab
+  wt_keys alt+Down
+  xdotool type --delay 80 "$WT_LATER_CLASS"
+  sleep 0.3
+  wt_keys Return
+  sleep 1
+  wt_keys Tab Tab space Tab space Tab      # the first student, then all, then the subject
+  xdotool type --delay 40 "$WT_LATER_SUBJECT"
+  wt_keys alt+p                            # "Envoyer plus tard"
+  wt_shot 27-later "$eleves" 10
+  wt_focus "$eleves"
+  wt_keys alt+g
+  box=$(wt_wait_box 10) || { wt_fail "no confirmation after Générer les SMS (later)"; return 1; }
+  wt_focus "$box"
+  wt_keys Return
+  n=$(wt_answer_boxes later 60) || return 1
+  [ "$n" -ge 1 ] || { wt_fail "the scheduled generation showed no message"; return 1; }
+  scheduled=$(wt_sql "SELECT COUNT(*) FROM sms WHERE status_name = 'W' AND not_before > NOW()")
+  [ "$scheduled" -gt 0 ] || { wt_fail "no SMS was scheduled for later"; return 1; }
+  wt_log "$scheduled SMS scheduled for later"
+  wt_focus "$eleves"
+  wt_keys alt+f
+  wt_wait_gone "$eleves" || { wt_fail "the student screen did not close"; return 1; }
+  wt_focus "$chooser"
+  wt_keys alt+f
+  wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
+
+  wt_menu_message
+  wt_keys Down Return
+  list=$(wt_wait_window 'Liste des messages') || { wt_fail "the list of messages did not open"; return 1; }
+  sleep 1
+  wt_focus "$list"
+  wt_keys alt+p                            # "Programmés seulement"
+  sleep 1
+  wt_shot 28-scheduled-list "$list"
+  wt_focus "$list"
+  wt_keys Escape
+  wt_wait_gone "$list" 10 || true
+  wt_focus "$WT_MAIN"
+  sleep 1
+  wt_shot 29-scheduled-home
+}
+
 demo_walkthrough() {
   WT_OUT=$1
   mkdir -p "$WT_OUT"
@@ -367,6 +430,9 @@ demo_walkthrough() {
 
   # 10. The statistics of the year.
   wt_statistics || return 1
+
+  # 11. A batch for later, in the list and the home view.
+  wt_scheduled_batch || return 1
 
   rm -rf "$WT_TMP"
   wt_log "done: $(find "$WT_OUT" -maxdepth 1 -name '[0-9][0-9]-*.png' | wc -l) screenshots in $WT_OUT"

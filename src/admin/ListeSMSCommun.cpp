@@ -10,17 +10,21 @@
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
 #include "sms/RenvoiEchecs.h"
+#include "sms/Schedule.h"
 #include "sms/SmsStatus.h"
 #include "ui/ProgressWindow.h"
 #include "ui/CsvExport.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,7 +125,14 @@ QVariant TSmsListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
-    const QVariant v = m_rows.at(index.row()).value(m_columns.at(index.column()).Field);
+    const QSqlRecord& record = m_rows.at(index.row());
+    if (m_columns.at(index.column()).Field == QLatin1String("msg_status")) {
+        const QVariant at = record.value(QStringLiteral("programme_pour"));
+        if (!at.isNull())
+            return tr("Programmé pour le %1 à %2")
+                .arg(at.toDateTime().toString(QStringLiteral("dd/MM/yyyy")), at.toDateTime().toString(QStringLiteral("HH:mm")));
+    }
+    const QVariant v = record.value(m_columns.at(index.column()).Field);
     if (v.isNull())
         return QString();
     if (v.typeId() == QMetaType::QDateTime)
@@ -181,8 +192,13 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
 
     m_filters->addWidget(labelRecherche, 0, 0);
     m_filters->addWidget(EditRecherche, 0, 1, 1, 3);
+    CheckBoxProgrammes = new QCheckBox(tr("&Programmés seulement"), this);
+    CheckBoxProgrammes->setObjectName(QStringLiteral("CheckBoxProgrammes"));
+    CheckBoxProgrammes->setToolTip(tr("Seulement les SMS en attente programmés pour plus tard"));
+
     m_filters->addWidget(labelStatut, 0, 4);
     m_filters->addWidget(ComboBoxStatut, 0, 5);
+    m_filters->addWidget(CheckBoxProgrammes, 0, 6);
     m_filters->addWidget(RadioGroupCritere, 1, 0, 1, 6);
 
     GroupBoxPeriode = new QGroupBox(tr("Période d'envoie"), this);
@@ -233,6 +249,15 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
     BitBtnRenvoyerEchecs->setToolTip(tr("Renvoie une fois les SMS en échec sélectionnés, au numéro actuel de chaque personne"));
     BitBtnExporter = makeButton("BitBtnExporter", tr("Exporter (CSV)"));
     BitBtnFermer = makeButton("BitBtnFermer", tr("Fermer"));
+    DateTimeEditReprogrammer = new QDateTimeEdit(this);
+    DateTimeEditReprogrammer->setObjectName(QStringLiteral("DateTimeEditReprogrammer"));
+    DateTimeEditReprogrammer->setCalendarPopup(true);
+    DateTimeEditReprogrammer->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    DateTimeEditReprogrammer->setToolTip(tr("Nouvelle date et heure d'envoi (horloge du serveur)"));
+    BitBtnReprogrammer = makeButton("BitBtnReprogrammer", tr("Reprogrammer"));
+    BitBtnReprogrammer->setToolTip(tr("Les SMS programmés des lots sélectionnés partiront à la date et à l'heure choisies"));
+    BitBtnEnvoyerMaintenant = makeButton("BitBtnEnvoyerMaintenant", tr("Envoyer maintenant"));
+    BitBtnEnvoyerMaintenant->setToolTip(tr("Les SMS programmés des lots sélectionnés partiront au prochain envoi"));
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelNombre);
@@ -241,10 +266,18 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
                            BitBtnExporter, BitBtnFermer})
         bottom->addWidget(b);
 
+    auto* programmes = new QHBoxLayout;
+    programmes->addStretch();
+    programmes->addWidget(new QLabel(tr("SMS programmés des lots sélectionnés :"), this));
+    programmes->addWidget(DateTimeEditReprogrammer);
+    programmes->addWidget(BitBtnReprogrammer);
+    programmes->addWidget(BitBtnEnvoyerMaintenant);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_filters);
     layout->addWidget(GroupBoxPeriode);
     layout->addWidget(DBGrid1, 1);
+    layout->addLayout(programmes);
     layout->addLayout(bottom);
 
     connect(EditRecherche, &QLineEdit::textChanged, this, &TFormListeSMS::FilterChanged);
@@ -253,6 +286,9 @@ TFormListeSMS::TFormListeSMS(const QString& annee, std::function<void()> nouveau
             FilterChanged();
     });
     connect(ComboBoxStatut, &QComboBox::currentIndexChanged, this, &TFormListeSMS::FilterChanged);
+    connect(CheckBoxProgrammes, &QCheckBox::toggled, this, &TFormListeSMS::FilterChanged);
+    connect(BitBtnReprogrammer, &QPushButton::clicked, this, &TFormListeSMS::BitBtnReprogrammerClick);
+    connect(BitBtnEnvoyerMaintenant, &QPushButton::clicked, this, &TFormListeSMS::BitBtnEnvoyerMaintenantClick);
     connect(GroupBoxPeriode, &QGroupBox::toggled, this, &TFormListeSMS::FilterChanged);
     connect(DateTimePickerDebut, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
     connect(DateTimePickerFin, &QDateEdit::dateChanged, this, &TFormListeSMS::FilterChanged);
@@ -283,6 +319,14 @@ void TFormListeSMS::InitPeriode()
     const QSignalBlocker fin(DateTimePickerFin);
     DateTimePickerDebut->setDate(today.addDays(1 - today.dayOfWeek()));
     DateTimePickerFin->setDate(today);
+    // A new sending time is offered from the next full hour.
+    const QDateTime now = GetServerDateTime();
+    DateTimeEditReprogrammer->setDateTime(QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(3600));
+}
+
+TSuivi TFormListeSMS::VueDemandee(TSuivi Suivi) const
+{
+    return CheckBoxProgrammes->isChecked() ? TSuivi::Programmes : Suivi;
 }
 
 void TFormListeSMS::FilterChanged()
@@ -432,5 +476,69 @@ void TFormListeSMS::BitBtnRenvoyerEchecsClick()
 }
 
 void TFormListeSMS::BitBtnFermerClick() { reject(); }
+
+QStringList TFormListeSMS::selectedBulks()
+{
+    QList<int> rows;
+    for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows())
+        rows.append(index.row());
+    if (rows.isEmpty() && CurrentRow() >= 0)
+        rows.append(CurrentRow());
+    QStringList bulks;
+    for (const int row : std::as_const(rows)) {
+        const QString bulk = m_model->Record(row).value(QStringLiteral("bulk_id")).toString();
+        if (!bulk.isEmpty() && !bulks.contains(bulk))
+            bulks.append(bulk);
+    }
+    return bulks;
+}
+
+void TFormListeSMS::reschedule(const QDateTime& At)
+{
+    try {
+        const QStringList bulks = selectedBulks();
+        const int count = schedule::CountScheduled(Annee, schedule::Channel::Sms, bulks);
+        if (count == 0) {
+            PlayFailureSound();
+            platform::dialogs().warning(tr("Aucun SMS programmé pour plus tard dans les lots des messages sélectionnés "
+                                           "(ou leur envoi a déjà commencé)."));
+            return;
+        }
+        if (At.isValid()) {
+            if (const std::optional<QString> refusal = schedule::NotBeforeRefusal(At)) {
+                PlayFailureSound();
+                platform::dialogs().warning(*refusal);
+                return;
+            }
+        }
+        const QString question = At.isValid()
+            ? tr("%n SMS programmé(s) des lots sélectionnés partiront à partir du %1 au lieu de l'heure prévue. "
+                 "Continuer ?", nullptr, count)
+                  .arg(At.toString(QStringLiteral("dd/MM/yyyy à HH:mm")))
+            : tr("%n SMS programmé(s) des lots sélectionnés partiront au prochain envoi (par l'agent d'envoi ou le "
+                 "menu d'envoi des SMS), sans attendre l'heure prévue. Continuer ?", nullptr, count);
+        if (platform::dialogs().question(question, platform::QuestionButtons::OkNo, platform::QuestionDefault::Negative)
+            != platform::DialogButton::Ok)
+            return;
+        // The database counts what actually changed: a bulk whose send began meanwhile
+        // is left as it is.
+        const int changed = schedule::Reschedule(Annee, schedule::Channel::Sms, bulks, At);
+        LoadList();
+        PlaySuccessSound();
+        platform::dialogs().information(At.isValid() ? tr("SMS reprogrammés : %1").arg(changed)
+                                                     : tr("SMS libérés pour le prochain envoi : %1").arg(changed));
+    } catch (const ParloError& e) {
+        ShowListError(e.message());
+    }
+}
+
+void TFormListeSMS::BitBtnReprogrammerClick()
+{
+    QDateTime at = DateTimeEditReprogrammer->dateTime();
+    at.setTime(QTime(at.time().hour(), at.time().minute()));
+    reschedule(at);
+}
+
+void TFormListeSMS::BitBtnEnvoyerMaintenantClick() { reschedule(QDateTime()); }
 
 } // namespace parlo

@@ -15,8 +15,10 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -90,6 +92,13 @@ public:
     QPushButton* BitBtnRenvoyerEchecs = nullptr; // a second chance for the failed SMS selected
     QPushButton* BitBtnExporter = nullptr; // what the grid shows, to a CSV file
     QPushButton* BitBtnFermer = nullptr;
+    // The SMS scheduled for later: only them in the list; their bulks (those of the
+    // selected rows) moved to the time of DateTimeEditReprogrammer, or released to the
+    // next send.
+    QCheckBox* CheckBoxProgrammes = nullptr;
+    QDateTimeEdit* DateTimeEditReprogrammer = nullptr;
+    QPushButton* BitBtnReprogrammer = nullptr;
+    QPushButton* BitBtnEnvoyerMaintenant = nullptr;
 
     QString Annee;
     // Title of the application, first part of the captions of the list and its details.
@@ -130,6 +139,8 @@ public:
     // those of the whole list.
     QList<int> SelectedIds() const;
     void BitBtnFermerClick();
+    void BitBtnReprogrammerClick();
+    void BitBtnEnvoyerMaintenantClick();
 
 protected:
     TFormListeSMS(const QString& annee, std::function<void()> nouveau, QList<TSmsListModel::Column> columns,
@@ -148,8 +159,15 @@ protected:
     void FilterChanged();
     // While true, filter changes do not reload (set while combos are being filled).
     bool m_filling = false;
+    // The view the list shows: the scheduled SMS when CheckBoxProgrammes is ticked,
+    // otherwise Suivi.
+    TSuivi VueDemandee(TSuivi Suivi) const;
 
 private:
+    // The bulks of the selected rows (the current row when none is selected).
+    QStringList selectedBulks();
+    // Moves the scheduled SMS of the selected rows' bulks to At (invalid: the next send).
+    void reschedule(const QDateTime& At);
     void ShowCount();
     int CurrentRow() const;
 

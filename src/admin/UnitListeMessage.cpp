@@ -147,7 +147,7 @@ TSmsListQuery TFormListeMessage::BuildQuery() const
     f.Fin = DateTimePickerFin->date();
     f.Trich = Trich;
     f.Trisens = Trisens;
-    f.Suivi = Suivi;
+    f.Suivi = VueDemandee(Suivi);
     return BuildListeMessageQuery(Annee, f);
 }
 

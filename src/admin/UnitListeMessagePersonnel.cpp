@@ -72,7 +72,7 @@ TSmsListQuery TFormListeMessagePersonnel::BuildQuery() const
     f.Fin = DateTimePickerFin->date();
     f.Trich = Trich;
     f.Trisens = Trisens;
-    f.Suivi = Suivi;
+    f.Suivi = VueDemandee(Suivi);
     return BuildListeMessagePersonnelQuery(Annee, f);
 }
 

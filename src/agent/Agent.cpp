@@ -5,6 +5,7 @@
 #include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/sendwindow.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "platform/dialogs.h"
@@ -108,6 +109,21 @@ void connectActiveYear(SessionState& s)
     s.Login = agent::kLogin;
 }
 
+// Whether the server's present time is inside the year's sending hours; logs why not.
+bool insideSendWindow(const QString& annee)
+{
+    const SendWindow window = YearSendWindow(annee);
+    if (window.always())
+        return true;
+    const QTime now = ServerTimeOfDay();
+    if (!now.isValid() || window.contains(now))
+        return true;
+    AgentLog(AgentLogLevel::Info, QStringLiteral("hors des heures d'envoi (%1, heure du serveur %2) : aucun message "
+                                                 "n'est envoyé, ils attendent le premier passage dans ces heures")
+                                      .arg(window.text(), now.toString(QStringLiteral("HH:mm"))));
+    return false;
+}
+
 void recordRun(const QString& annee, int intervalMinutes)
 {
     // One statement for both rows: the database settles two agents recording at once.
@@ -178,12 +194,16 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
         if (whatsAppConfigured)
             whatsapp::RestoreRemembered(annee);
 
+        // Outside the sending hours nothing is sent (states are still asked for): what
+        // waits, scheduled or not, leaves on the first pass once they begin again.
+        const bool sendNow = maySend && insideSendWindow(annee);
+
         const bool smsPollDue = pollDue(s.LastCheckLogTime, delay);
         bool smsReady = false;
-        if (smsConfigured && (maySend || smsPollDue) && !stopped())
+        if (smsConfigured && (sendNow || smsPollDue) && !stopped())
             smsReady = AuthenticateSMSGateway(s);
 
-        if (maySend && !stopped()) {
+        if (sendNow && !stopped()) {
             if (smsReady) {
                 // The agent sends what the credit covers and logs the rest.
                 const std::optional<SmsSendLimit> limit = CheckCreditBeforeSending(s, CreditCheckMode::CoveredOnly);

@@ -12,8 +12,8 @@ namespace parlo {
 
 namespace {
 
-constexpr TSuivi kVues[] = {TSuivi::EnAttente, TSuivi::EnvoyesAujourdhui, TSuivi::RemisAujourdhui,
-                            TSuivi::EchecsSeptJours, TSuivi::Incertains};
+constexpr TSuivi kVues[] = {TSuivi::EnAttente, TSuivi::Programmes, TSuivi::EnvoyesAujourdhui,
+                            TSuivi::RemisAujourdhui, TSuivi::EchecsSeptJours, TSuivi::Incertains};
 
 // One pass over the rows a list shows (Source: " FROM ... WHERE ...", the message row
 // under Alias): a count per view, the bulks for the unknown outcome, the latest state and,
@@ -56,6 +56,8 @@ int TSuiviAccueil::Canal::Valeur(TSuivi Suivi) const
         return EchecsSeptJours;
     case TSuivi::Incertains:
         return LotsIncertains;
+    case TSuivi::Programmes:
+        return Programmes;
     case TSuivi::Aucun:
         break;
     }
@@ -103,6 +105,7 @@ TSuiviAccueil LireSuiviAccueil(const QString& Annee)
         c.RemisAujourdhui = v(TSuivi::RemisAujourdhui);
         c.EchecsSeptJours = v(TSuivi::EchecsSeptJours);
         c.LotsIncertains = v(TSuivi::Incertains);
+        c.Programmes = v(TSuivi::Programmes);
         return q.value(prefix + QStringLiteral("maj")).toDateTime();
     };
     const QDateTime smsMaj = lire(f.Sms, QStringLiteral("s"));

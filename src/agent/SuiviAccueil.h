@@ -20,6 +20,7 @@ struct TSuiviAccueil {
         int RemisAujourdhui = 0;
         int EchecsSeptJours = 0;
         int LotsIncertains = 0; // bulks, not messages
+        int Programmes = 0;     // waiting, scheduled for later (not in EnAttente)
         // The figure of a view (Aucun gives 0).
         int Valeur(TSuivi Suivi) const;
     };

@@ -21,6 +21,7 @@ struct Vue {
 };
 constexpr Vue kVues[] = {
     {TSuivi::EnAttente, "EnAttente", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "En attente d'envoi")},
+    {TSuivi::Programmes, "Programmes", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Programmés pour plus tard")},
     {TSuivi::EnvoyesAujourdhui, "EnvoyesAujourdhui", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Envoyés aujourd'hui")},
     {TSuivi::RemisAujourdhui, "RemisAujourdhui", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Remis aujourd'hui")},
     {TSuivi::EchecsSeptJours, "EchecsSeptJours", QT_TRANSLATE_NOOP("parlo::TTableauSuivi", "Échecs des 7 derniers jours")},

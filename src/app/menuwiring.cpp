@@ -2,6 +2,7 @@
 
 #include "app/AccueilU.h"
 #include "data/errors.h"
+#include "data/sendwindow.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
 #include "admin/NumerosACorrigerU.h"
@@ -58,6 +59,9 @@ public:
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
+        // Outside the sending hours, only once the user confirms.
+        if (!ConfirmSendOutsideWindow(w.Annee))
+            return;
         GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         // A failed login is shown by the login itself and stops the command.
         if (!AuthenticateSMSGateway(w))
@@ -143,6 +147,8 @@ void WireMainMenu(TAccueil& accueil)
     });
     accueil.setMenuHandler(QStringLiteral("EnvoyerlesmessagesWhatsAppenattente1"), [](TAccueil& w) {
         guarded([&] {
+            if (!ConfirmSendOutsideWindow(w.Annee))
+                return;
             GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur WhatsApp..."));
             // The credit is checked before anything is posted.
             const TWhatsAppSendChoice choice = CheckWhatsAppCreditBeforeSending(w.Annee, CreditCheckMode::Ask);

@@ -4,6 +4,7 @@
 #include "data/ParametresAdmin.h"
 #include "data/cipher.h"
 #include "data/errors.h"
+#include "data/sendwindow.h"
 #include "data/sharedroutines.h"
 #include "net/UnitHttpRequestUtils.h"
 #include "platform/dialogs.h"
@@ -69,6 +70,12 @@ void TFormModifValeurParametreTexte::BitBtnEnregistrerClick()
     if (nom == QLatin1String("PARLO_HTTP_TIMEOUT")) {
         if (const std::optional<QString> refus = HttpTimeoutRefusal(texte)) {
             refuser(*refus, true);
+            return;
+        }
+    }
+    if (nom == kSendWindowParameter) {
+        if (const std::optional<QString> refus = SendWindowRefusal(texte)) {
+            refuser(*refus, false);
             return;
         }
     }

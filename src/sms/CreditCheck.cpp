@@ -1,4 +1,5 @@
 #include "sms/CreditCheck.h"
+#include "sms/Schedule.h"
 
 #include "data/UnitParametres.h"
 #include "data/errors.h"
@@ -40,7 +41,8 @@ QList<TWaitingBulk> WaitingSmsBulks(const QString& Annee)
                    + QStringLiteral(" m ON m.id = s.msg_id WHERE s.bulk_id IN (SELECT w.bulk_id FROM ")
                    + sms::Table(Annee, QStringLiteral("sms")) + QStringLiteral(" w INNER JOIN ")
                    + sms::Table(Annee, QStringLiteral("messages"))
-                   + QStringLiteral(" wm ON wm.id = w.msg_id WHERE wm.sent = '0') ORDER BY s.id"));
+                   + QStringLiteral(" wm ON wm.id = w.msg_id WHERE wm.sent = '0' AND ") + schedule::DueCondition(QStringLiteral("w"))
+                   + QStringLiteral(") ORDER BY s.id"));
     q.exec();
     QList<TWaitingBulk> bulks;
     QHash<QString, qsizetype> index;

@@ -3,8 +3,11 @@
 #include "data/AgentStatus.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/Schedule.h"
 #include "sms/SmsCommon.h"
 #include "sms/SmsGateway.h"
+
+#include <QCoreApplication>
 
 namespace parlo {
 
@@ -89,6 +92,10 @@ void appendSmsFields(QStringList& select, QStringList& names)
     select.append(QStringLiteral("CASE WHEN ") + smsgateway::FollowUpStoppedCondition(QStringLiteral("S"))
                   + QStringLiteral(" THEN '") + smsgateway::FollowUpStoppedText() + QStringLiteral("' ELSE '' END AS `suivi`"));
     names.append(QStringLiteral("suivi"));
+    // The time a waiting SMS scheduled for later leaves from; NULL for the others.
+    select.append(QStringLiteral("CASE WHEN ") + schedule::ScheduledCondition(QStringLiteral("S"), QStringLiteral("status_name"))
+                  + QStringLiteral(" THEN S.not_before END AS `programme_pour`"));
+    names.append(QStringLiteral("programme_pour"));
 }
 
 QStringList studentFieldNames()
@@ -164,7 +171,10 @@ QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias)
     case TSuivi::Aucun:
         return QStringLiteral("1");
     case TSuivi::EnAttente:
-        return QLatin1Char('(') + state + QStringLiteral(" = 'W')");
+        // Waiting for the next send; those scheduled for later are counted apart.
+        return QLatin1Char('(') + state + QStringLiteral(" = 'W' AND ") + schedule::DueCondition(Alias) + QLatin1Char(')');
+    case TSuivi::Programmes:
+        return schedule::ScheduledCondition(Alias, Sms ? QStringLiteral("status_name") : QStringLiteral("msg_status"));
     case TSuivi::EnvoyesAujourdhui:
         // Handed over to the gateway today (the send answer dates the row), whatever came
         // of it since: delivered, in progress, failed or expired. A row waiting again, or
@@ -197,6 +207,8 @@ QString SuiviLibelle(TSuivi Suivi)
         return QStringLiteral("Échecs des 7 derniers jours");
     case TSuivi::Incertains:
         return QStringLiteral("Envoi incertain");
+    case TSuivi::Programmes:
+        return QCoreApplication::translate("TSuivi", "Programmés pour plus tard");
     }
     return QString();
 }

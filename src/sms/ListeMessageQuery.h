@@ -20,7 +20,8 @@ struct TSmsListQuery {
 
 // The fixed views the home figures open, each one condition on a message table's state
 // and dates (the database server's clock), added to the other filters of a list.
-enum class TSuivi { Aucun, EnAttente, EnvoyesAujourdhui, RemisAujourdhui, EchecsSeptJours, Incertains };
+// Programmes: waiting, scheduled for later (EnAttente counts those due).
+enum class TSuivi { Aucun, EnAttente, EnvoyesAujourdhui, RemisAujourdhui, EchecsSeptJours, Incertains, Programmes };
 // The condition of a view, a boolean SQL expression over the rows of Alias in the table
 // sms (Sms true) or whatsapp_message; "1" for no view.
 QString SuiviCondition(TSuivi Suivi, bool Sms, const QString& Alias);

@@ -1,5 +1,7 @@
 #include "sms/SMS.h"
 
+#include "sms/Schedule.h"
+
 #include "sms/NumerosACorriger.h"
 
 #include "data/errors.h"
@@ -793,6 +795,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
                                 {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
 
+                // A batch scheduled for later waits until then, for every send.
+                const QVariant notBefore = schedule::StoredNotBefore();
                 QVariantList students;
                 QVariantList contacts;
                 // Second chances go in statements of their own, which name the failed rows.
@@ -812,7 +816,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                            << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
                            << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
                            << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
-                           << QVariant(WaitingStatusDescription());
+                           << QVariant(WaitingStatusDescription()) << notBefore;
                     if (resend)
                         values << QVariant(s->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
                 }
@@ -822,7 +826,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                                        QStringLiteral("objet"), QStringLiteral("local_sent_at"), QStringLiteral("from"),
                                        QStringLiteral("to"), QStringLiteral("bulk_id"), QStringLiteral("message_id"),
                                        QStringLiteral("msg_id"), QStringLiteral("status_name"),
-                                       QStringLiteral("status_description")};
+                                       QStringLiteral("status_description"), QStringLiteral("not_before")};
                 };
                 const QString keepStored = QStringLiteral(" ON DUPLICATE KEY UPDATE id = id");
                 qint64 inserted = 0; // a row inserted counts 1, a row that met a key 0

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "sms/BatchInsert.h"
 #include "sms/SMS.h"
+#include "sms/Schedule.h"
 #include "sms/UnitSMSUtil.h"
 
 #include <QCoreApplication>
@@ -732,7 +733,8 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
                                  + Context.messagesCollate
                                  + QStringLiteral(" WHERE s.bulk_id IN (SELECT w.bulk_id FROM sms w JOIN messages wm ON "
                                                   "wm.id = w.msg_id")
-                                 + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0') ORDER BY s.id"));
+                                 + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0' AND ")
+                                 + schedule::DueCondition(QStringLiteral("w")) + QStringLiteral(") ORDER BY s.id"));
         q.exec();
         while (q.next()) {
             BulkRow row;

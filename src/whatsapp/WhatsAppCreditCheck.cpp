@@ -1,4 +1,5 @@
 #include "whatsapp/WhatsAppCreditCheck.h"
+#include "sms/Schedule.h"
 
 #include "data/maindatamodule.h"
 #include "data/parametersreadonce.h"
@@ -21,7 +22,8 @@ TWhatsAppSendChoice CheckWhatsAppCreditBeforeSending(const QString& Annee, Credi
     {
         SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                    QStringLiteral("SELECT bulk_id, COUNT(*) FROM ") + whatsapp::MessageTable(Annee)
-                       + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL GROUP BY bulk_id ORDER BY MIN(id)"));
+                       + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL AND ") + schedule::DueCondition(QString())
+                       + QStringLiteral(" GROUP BY bulk_id ORDER BY MIN(id)"));
         q.exec();
         while (q.next()) {
             waiting.append({q.value(0).toString(), q.value(1).toLongLong()});

@@ -6,6 +6,7 @@
 #include "data/sqlquery.h"
 #include "data/transaction.h"
 #include "sms/BatchInsert.h"
+#include "sms/Schedule.h"
 #include "sms/SmsCommon.h"
 #include "data/UnitParametres.h"
 
@@ -455,6 +456,8 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
         if (rows.empty())
             return 0;
 
+        // A batch scheduled for later waits until then, for every send.
+        const QVariant notBefore = schedule::StoredNotBefore();
         auto values = [&](const Assigned& r, bool holder, QVariantList& out) {
             const TWhatsAppMessage& m = *ListeMessages[r.index];
             const bool student = !m.GetMatEleve().isEmpty();
@@ -463,12 +466,13 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
                 << (student ? nullInt() : QVariant(m.GetContactID())) << textValue(m.GetRecipient())
                 << textValue(m.GetTemplateName()) << textValue(m.GetTemplateParams()) << textValue(m.GetOccasionRef())
                 << QVariant(r.bulkId) << QVariant(r.externalId) << QVariant(QStringLiteral("W")) << QVariant(createdAt)
-                << (holder ? QVariant(1) : nullInt());
+                << (holder ? QVariant(1) : nullInt()) << notBefore;
         };
         const QStringList columns{QStringLiteral("id_type_sms"), QStringLiteral("mat_eleve"), QStringLiteral("contact_id"),
                                   QStringLiteral("to"), QStringLiteral("template_name"), QStringLiteral("template_params"),
                                   QStringLiteral("occasion_ref"), QStringLiteral("bulk_id"), QStringLiteral("external_msg_id"),
-                                  QStringLiteral("msg_status"), QStringLiteral("created_at"), QStringLiteral("cle_occasion")};
+                                  QStringLiteral("msg_status"), QStringLiteral("created_at"), QStringLiteral("cle_occasion"),
+                                  QStringLiteral("not_before")};
         try {
             // The whole transaction runs again when the server (or a Galera cluster at
             // commit) answers 1213.
@@ -548,7 +552,8 @@ QStringList TWhatsAppMessage::GetWaitingBulkIds(const QString& Annee)
 {
     sms::CheckAnneePassee(Annee);
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM ") + whatsapp::MessageTable(Annee.trimmed())
-                             + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL"));
+                             + QStringLiteral(" WHERE msg_status = 'W' AND bulk_id IS NOT NULL AND ")
+                             + schedule::DueCondition(QString()));
     q.exec();
     QStringList bulks;
     while (q.next())
@@ -793,7 +798,9 @@ void ClaimWaitingBulks(const QString& Annee, const QStringList* BulkIds, const Q
     // follows the token). The rows go in sorted, so that two workstations claiming
     // overlapping bulks lock them in the same order; a cluster may still refuse one of two
     // claims made at once (1213): it is simply made again.
-    const QString waiting = QStringLiteral("w.msg_status = 'W' AND w.bulk_id IS NOT NULL");
+    // Rows scheduled for later are not claimed before their time.
+    const QString waiting = QStringLiteral("w.msg_status = 'W' AND w.bulk_id IS NOT NULL AND ")
+        + schedule::DueCondition(QStringLiteral("w"));
     constexpr qsizetype kPerStatement = 1000;
     for (qsizetype first = 0; first < std::max<qsizetype>(wanted.size(), 1); first += kPerStatement) {
         const qsizetype count = std::min<qsizetype>(kPerStatement, wanted.size() - first);
@@ -832,7 +839,8 @@ QList<BulkPost> ReadClaimedPosts(const QString& Annee, const QStringList* BulkId
     SqlQuery q(yearDb());
     q.prepare(QStringLiteral("SELECT w.id, w.bulk_id, w.`to`, w.template_name, w.template_params, w.external_msg_id FROM ")
               + MessageTable(Annee) + QStringLiteral(" w JOIN send_claim c ON ") + kClaimOfRow
-              + QStringLiteral(" WHERE w.msg_status = 'W' ORDER BY w.id"));
+              + QStringLiteral(" WHERE w.msg_status = 'W' AND ") + schedule::DueCondition(QStringLiteral("w"))
+              + QStringLiteral(" ORDER BY w.id"));
     q.addBind(ClaimChannel);
     q.addBind(ClaimToken);
     q.exec();
@@ -888,7 +896,8 @@ QList<BulkPost> TakeForPosts(const QString& Annee, const QList<BulkPost>& Posts,
             SqlQuery take(db);
             take.prepare(QStringLiteral("UPDATE ") + table + QStringLiteral(" w JOIN send_claim c ON ") + kClaimOfRow
                          + QStringLiteral(" SET w.msg_status = 'U', c.claimed_utc = UTC_TIMESTAMP(), "
-                                          "c.renewals = c.renewals + 1 WHERE w.msg_status = 'W' AND w.id IN (")
+                                          "c.renewals = c.renewals + 1 WHERE w.msg_status = 'W' AND ")
+                         + schedule::DueCondition(QStringLiteral("w")) + QStringLiteral(" AND w.id IN (")
                          + idList(ids) + QLatin1Char(')'));
             take.addBind(ClaimChannel);
             take.addBind(ClaimToken);

@@ -15,8 +15,10 @@
 #include "support/testenv.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -696,4 +698,113 @@ TEST_F(ListeMessageTest, RenvoyerAuxEchecsSpeaksEnglish)
     button->click();
     EXPECT_EQ(dialogs->last(), QStringLiteral("1 failed SMS will be sent again (1 SMS unit(s)), each to the number the "
                                               "person's record holds today.\r\n\r\nDo you want to send these SMS again?"));
+}
+
+// SMS scheduled for later: the list says when they leave and can show only them; the
+// scheduled SMS of the selected rows' bulks are moved to another time or released to the
+// next send after a confirmation that names how many; deleting one works as for any
+// waiting SMS.
+TEST_F(ListeMessageTest, ScheduledSmsAreShownFilteredMovedAndReleased)
+{
+    // Rows 10 and 11 (bulk BULK-9) and 12 (BULK-10) leave the day after tomorrow at 08:00;
+    // row 13's time has passed: it waits as any SMS.
+    test::runSql(YearDatabaseName(year), QStringLiteral(R"sql(
+INSERT INTO messages (id, content) VALUES ('T10', 'Rappel des frais');
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at, `to`, bulk_id, message_id, msg_id,
+                 status_name, not_before) VALUES
+ (10, 13, 1, 'E02', 'Frais', NOW(), '677000012', 'BULK-9', 'MESSAGE-ID-10', 'T10', 'W', CURDATE() + INTERVAL 56 HOUR),
+ (11, 13, 1, 'E03', 'Frais', NOW(), '677000013', 'BULK-9', 'MESSAGE-ID-11', 'T10', 'W', CURDATE() + INTERVAL 56 HOUR),
+ (12, 13, 1, 'E01', 'Frais', NOW(), '677000014', 'BULK-10', 'MESSAGE-ID-12', 'T10', 'W', CURDATE() + INTERVAL 56 HOUR),
+ (13, 13, 1, 'E01', 'Frais', NOW(), '677000015', 'BULK-11', 'MESSAGE-ID-13', 'T10', 'W', NOW() - INTERVAL 1 MINUTE);
+)sql"));
+    const QDate today = GetServerDateTime().date();
+    const QString scheduled = QStringLiteral("Programmé pour le ") + today.addDays(2).toString(QStringLiteral("dd/MM/yyyy"))
+        + QStringLiteral(" à 08:00");
+    auto form = studentList();
+    const int statusColumn = 5; // "Statut"
+    ASSERT_EQ(form->Model()->headerData(statusColumn, Qt::Horizontal).toString(), QStringLiteral("Statut"));
+    const auto shownState = [&](int id) {
+        const int row = int(listedIds(*form).indexOf(id));
+        return row < 0 ? QString() : form->Model()->index(row, statusColumn).data().toString();
+    };
+    EXPECT_EQ(shownState(10), scheduled);
+    EXPECT_EQ(shownState(12), scheduled);
+    EXPECT_EQ(shownState(13), QStringLiteral("Not yet send"));
+    EXPECT_EQ(shownState(2), QStringLiteral("Not yet send"));
+
+    auto* programmes = form->findChild<QCheckBox*>(QStringLiteral("CheckBoxProgrammes"));
+    auto* when = form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimeEditReprogrammer"));
+    auto* move = form->findChild<QPushButton*>(QStringLiteral("BitBtnReprogrammer"));
+    auto* release = form->findChild<QPushButton*>(QStringLiteral("BitBtnEnvoyerMaintenant"));
+    ASSERT_TRUE(programmes && when && move && release);
+    programmes->setChecked(true);
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{10, 11, 12}));
+
+    const QString times = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, '=', COALESCE(DATE_FORMAT(not_before, "
+                                         "'%d %H:%i'), '-')) ORDER BY id) FROM sms WHERE id >= 10");
+    const auto stored = [&] {
+        SqlQuery q(dm->YearSQLConnection(), times);
+        q.exec();
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    const QString day2 = today.addDays(2).toString(QStringLiteral("dd"));
+    const QString day3 = today.addDays(3).toString(QStringLiteral("dd"));
+    const QString before = stored();
+    ASSERT_TRUE(before.startsWith(QStringLiteral("10=%1 08:00,11=%1 08:00,12=%1 08:00,13=").arg(day2)))
+        << before.toStdString();
+
+    // Row 10's bulk moved to the day after at 09:15, once confirmed: rows 10 and 11.
+    selectId(*form, 10);
+    when->setDateTime(QDateTime(today.addDays(3), QTime(9, 15)));
+    dialogs->answers = {DialogButton::Cancel};
+    move->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("2 SMS programmé(s) des lots sélectionnés partiront à "
+                                                                 "partir du ")
+                                                  + today.addDays(3).toString(QStringLiteral("dd/MM/yyyy"))
+                                                  + QStringLiteral(" à 09:15")))
+        << dialogs->shown[0].text.toStdString();
+    EXPECT_EQ(dialogs->shown[0].defaultButton, DialogButton::No);
+    EXPECT_EQ(stored(), before);
+    dialogs->clear();
+    dialogs->answers = {DialogButton::Ok};
+    move->click();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("SMS reprogrammés : 2"));
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("10=%1 09:15,11=%1 09:15,12=%2 08:00,").arg(day3, day2)))
+        << stored().toStdString();
+
+    // A time already past is refused before any question.
+    dialogs->clear();
+    when->setDateTime(QDateTime(today.addDays(-1), QTime(9, 0)));
+    move->click();
+    ASSERT_EQ(dialogs->shown.size(), 1);
+    EXPECT_TRUE(dialogs->last().contains(QStringLiteral("déjà passées"))) << dialogs->last().toStdString();
+
+    // Row 12's bulk released to the next send: no longer scheduled.
+    dialogs->clear();
+    selectId(*form, 12);
+    dialogs->answers = {DialogButton::Ok};
+    release->click();
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown[0].text.startsWith(QStringLiteral("1 SMS programmé(s) des lots sélectionnés partiront au "
+                                                                 "prochain envoi")))
+        << dialogs->shown[0].text.toStdString();
+    EXPECT_EQ(dialogs->last(), QStringLiteral("SMS libérés pour le prochain envoi : 1"));
+    EXPECT_TRUE(stored().contains(QStringLiteral(",12=-,"))) << stored().toStdString();
+    EXPECT_EQ(sorted(listedIds(*form)), (QList<int>{10, 11}));
+
+    // A deleted scheduled SMS is gone with the rest of its kind.
+    dialogs->clear();
+    selectId(*form, 11);
+    dialogs->answers = {DialogButton::Ok};
+    form->BitBtnSupprimer->click();
+    EXPECT_EQ(sorted(listedIds(*form)), QList<int>{10});
+
+    // Rows not scheduled: nothing to move.
+    programmes->setChecked(false);
+    dialogs->clear();
+    selectId(*form, 1);
+    release->click();
+    EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Aucun SMS programmé pour plus tard dans les lots des messages "
+                                                           "sélectionnés (ou leur envoi a déjà commencé).")});
 }

@@ -413,3 +413,108 @@ TEST_F(Agent, APassSendsWhatTheCreditCoversAndLogsTheRest)
     EXPECT_TRUE(f.err.contains(QStringLiteral("3 bloc(s) restent en attente : le solde ne les couvre pas."))) << f.err.toStdString();
     EXPECT_EQ(sim->smsBalance(), 1);
 }
+
+// SMS and WhatsApp messages scheduled for later are left by every pass before their time
+// (the server's clock) and leave on the first pass after it; those stored for at once, or
+// whose time has passed, leave at once.
+TEST_F(Agent, ScheduledMessagesWaitForTheirTimeAndLeaveOnTheFirstPassAfterIt)
+{
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_TOKEN"), QStringLiteral("demo-token"));
+    setParam(QStringLiteral("PARLO_WHATSAPP_API_BASE_URL"), sim->baseUrl().toString());
+    setParam(QStringLiteral("PARLO_WHATSAPP_END_ACCOUNT_REF"), QStringLiteral("DEMO-ECOLE"));
+    storeWaitingSms(QStringLiteral("p"), 6, 2); // bulks BULK-p-0, -1, -2
+    exec(QStringLiteral("UPDATE sms SET not_before = NOW() - INTERVAL 1 MINUTE WHERE bulk_id = 'BULK-p-1'"));
+    exec(QStringLiteral("UPDATE sms SET not_before = NOW() + INTERVAL 1 HOUR WHERE bulk_id = 'BULK-p-2'"));
+    exec(QStringLiteral("INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, template_params, occasion_ref, "
+                        "bulk_id, external_msg_id, msg_status, created_at, not_before) VALUES "
+                        "('E1', '677000001', 'tovia_student_absent', '[\"A\",\"B\",\"C\"]', 'o', 'WA-BULK-NOW', "
+                        "'WA-MSG-1-0000', 'W', NOW(), NULL), "
+                        "('E2', '677000002', 'tovia_student_absent', '[\"A\",\"B\",\"C\"]', 'o', 'WA-BULK-LATER', "
+                        "'WA-MSG-2-0000', 'W', NOW(), NOW() + INTERVAL 1 HOUR)"));
+    const QString waitingSms = QStringLiteral("SELECT GROUP_CONCAT(DISTINCT bulk_id) FROM sms WHERE status_name = 'W'");
+    const QString waitingWhatsApp =
+        QStringLiteral("SELECT GROUP_CONCAT(bulk_id) FROM whatsapp_message WHERE msg_status = 'W'");
+
+    const Finished before = runOnce();
+    EXPECT_EQ(before.exitCode, 0) << before.err.toStdString();
+    EXPECT_TRUE(before.out.startsWith(QStringLiteral("sent_bulks=3 "))) << before.out.toStdString()
+                                                                        << before.err.toStdString();
+    EXPECT_EQ(posts(), 3);
+    EXPECT_EQ(scalar(waitingSms), QStringLiteral("BULK-p-2"));
+    EXPECT_EQ(scalar(waitingWhatsApp), QStringLiteral("WA-BULK-LATER"));
+
+    // A pass still before their time leaves them.
+    const Finished still = runOnce();
+    EXPECT_TRUE(still.out.startsWith(QStringLiteral("sent_bulks=0 "))) << still.out.toStdString();
+    EXPECT_EQ(posts(), 3);
+
+    // Their time has come (the server's clock passed it).
+    exec(QStringLiteral("UPDATE sms SET not_before = NOW() - INTERVAL 1 SECOND WHERE bulk_id = 'BULK-p-2'"));
+    exec(QStringLiteral("UPDATE whatsapp_message SET not_before = NOW() - INTERVAL 1 SECOND WHERE bulk_id = 'WA-BULK-LATER'"));
+    const Finished after = runOnce();
+    EXPECT_TRUE(after.out.startsWith(QStringLiteral("sent_bulks=2 "))) << after.out.toStdString() << after.err.toStdString();
+    EXPECT_EQ(posts(), 5);
+    EXPECT_EQ(scalar(waitingSms), QString());
+    EXPECT_EQ(scalar(waitingWhatsApp), QString());
+}
+
+// The sending hours, in the server's clock: outside them a pass sends nothing (scheduled
+// or not: what waits leaves on the first pass inside them), logs why and still follows
+// the states; inside them, or without hours, it sends. The hours are placed around the
+// server's present time, an hour away from it; a window across midnight counts as well.
+TEST_F(Agent, OutsideTheSendingHoursAPassSendsNothingAndStillFollowsTheStates)
+{
+    const QTime now = QTime::fromString(scalar(QStringLiteral("SELECT DATE_FORMAT(NOW(), '%H:%i')")),
+                                        QStringLiteral("HH:mm"));
+    ASSERT_TRUE(now.isValid());
+    const auto hhmm = [&](int hours) { return now.addSecs(hours * 3600).toString(QStringLiteral("HH:mm")); };
+    struct Case {
+        QString window;
+        bool sends;
+    };
+    const Case cases[] = {
+        {QString(), true},
+        {hhmm(-1) + QLatin1Char('-') + hhmm(1), true},  // around now
+        {hhmm(1) + QLatin1Char('-') + hhmm(2), false},  // later today
+        {hhmm(-1) + QLatin1Char('-') + hhmm(-2), true}, // all day but the hour before the last
+        {hhmm(1) + QLatin1Char('-') + hhmm(-1), false}, // from in an hour until an hour ago
+    };
+    // A bulk in progress at the gateway, whose states are asked for whatever the hour.
+    storeWaitingSms(QStringLiteral("q"), 1, 1);
+    ASSERT_TRUE(runOnce().out.startsWith(QStringLiteral("sent_bulks=1 ")));
+    int sent = posts();
+    int tag = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        // Scheduled a minute ago: due, as far as its own time goes.
+        storeWaitingSms(QStringLiteral("w%1").arg(tag++), 2, 2);
+        exec(QStringLiteral("UPDATE sms SET not_before = NOW() - INTERVAL 1 MINUTE WHERE status_name = 'W'"));
+        setParam(QStringLiteral("PARLO_SEND_WINDOW"), c.window);
+        const bool inProgress = scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name IN ('C', 'S')")) != "0";
+        const auto statusRequests = [&] {
+            int n = 0;
+            for (const gatewaysim::LoggedRequest& r : sim->requestLog())
+                n += r.method == QLatin1String("GET") && r.path.contains(QLatin1String("/status")) ? 1 : 0;
+            return n;
+        };
+        const int asked = statusRequests();
+        const Finished f = runOnce();
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        EXPECT_TRUE(f.out.startsWith(c.sends ? QStringLiteral("sent_bulks=1 ") : QStringLiteral("sent_bulks=0 ")))
+            << f.out.toStdString() << f.err.toStdString();
+        EXPECT_EQ(f.err.contains(QStringLiteral("hors des heures d'envoi (") + c.window), !c.sends) << f.err.toStdString();
+        sent += c.sends ? 1 : 0;
+        EXPECT_EQ(posts(), sent);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms WHERE status_name = 'W'")),
+                  c.sends ? QStringLiteral("0") : QStringLiteral("2"));
+        if (!c.sends) {
+            if (inProgress) {
+                EXPECT_GT(statusRequests(), asked);
+            }
+            // Once the hours are over, the messages held back leave with the next pass.
+            setParam(QStringLiteral("PARLO_SEND_WINDOW"), QString());
+            EXPECT_TRUE(runOnce().out.startsWith(QStringLiteral("sent_bulks=1 ")));
+            EXPECT_EQ(posts(), ++sent);
+        }
+    }
+}

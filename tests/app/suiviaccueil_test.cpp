@@ -80,6 +80,11 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, local_sent_at, `to`, 
   NULL, 17),                                                                                        -- no longer followed
  (18, 13, 1, 'E01', @today - INTERVAL 15 DAY, '677000001', 'B8', 'M18', 'T1', 'C', @today - INTERVAL 15 DAY,
   NULL, 18);                                                                                        -- followed still
+-- Scheduled for the day after tomorrow: counted apart from what waits for the next send.
+INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, contact_id, local_sent_at, `to`, bulk_id, message_id,
+                 msg_id, status_name, not_before, doublon) VALUES
+ (20, 13, 1, 'E01', NULL, @today, '677000001', 'BS', 'M20', 'T1', 'W', @today + INTERVAL 2 DAY, 20),
+ (21, 110, 2, NULL, 2, @today, '699100002', 'BPS', 'P21', 'T2', 'W', @today + INTERVAL 2 DAY, 21);
 -- SMS to staff and contacts: counted apart, as they are listed apart.
 INSERT INTO sms (id, id_type_sms, sms_group_id, contact_id, local_sent_at, `to`, bulk_id, message_id, msg_id,
                  status_name, sent_at, done_at, doublon) VALUES
@@ -106,6 +111,8 @@ INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bu
  (9, 'E01', '677000001', 'reunion', 'U', 'WU1', @today, @today, NULL),                         -- two uncertain bulks
  (10, 'E02', '677000002', 'reunion', 'U', 'WU1', @today, @today, NULL),
  (11, 'E02', '677000002', 'reunion', 'U', 'WU2', @today, @today, NULL);
+INSERT INTO whatsapp_message (id, mat_eleve, `to`, template_name, msg_status, bulk_id, created_at, not_before) VALUES
+ (12, 'E02', '677000002', 'reunion', 'W', 'WS', @today, @today + INTERVAL 2 DAY);                -- scheduled
 INSERT INTO sms_numero_a_corriger (sms_group_id, mat_eleve, numero, motif, ecarte_le) VALUES
  (1, 'E03', '', 'Numéro absent', @today), (1, 'E04', '6770A0002', 'Numéro contenant des lettres', @today);
 UPDATE parametres SET valeur_text = '1' WHERE nom = 'PARLO_AGENT_MAY_SEND';
@@ -131,6 +138,8 @@ const Figure kFigures[] = {
     {kWhatsApp, TSuivi::EnAttente, 3, 3},        {kWhatsApp, TSuivi::EnvoyesAujourdhui, 2, 2},
     {kWhatsApp, TSuivi::RemisAujourdhui, 2, 2},  {kWhatsApp, TSuivi::EchecsSeptJours, 1, 1},
     {kWhatsApp, TSuivi::Incertains, 2, 3},
+    {kEleves, TSuivi::Programmes, 1, 1},         {kPersonnel, TSuivi::Programmes, 1, 1},
+    {kWhatsApp, TSuivi::Programmes, 1, 1},
 };
 
 const char* nomListe(TCanalSuivi liste)

@@ -78,7 +78,7 @@ TEST(CentralSchema, YearCodeIsAKey)
 
 class YearSchema : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { createYearDatabase(dbName("year")); }
+    static void SetUpTestSuite() { createInstalledYearDatabase(dbName("year")); }
     static void TearDownTestSuite() { dropDatabase(dbName("year")); }
     Connection conn{dbName("year")};
 };
@@ -122,6 +122,7 @@ TEST_F(YearSchema, EveryCatalogueParameterIsPresentOnceWithItsTypeAndDefault)
         {"CURSA_CANCEL_PAYEMENT_DOUBLE_AUTHENTICATION", "B", ""},
         {"CURSA_CANCEL_PAYEMENT_USER1", "CH", ""},
         {"CURSA_CANCEL_PAYEMENT_USER2", "CH", ""},
+        {"PARLO_SEND_WINDOW", "CH", "07:00-20:00"},
     };
 
     struct Row {

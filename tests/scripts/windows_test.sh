@@ -133,6 +133,8 @@ mariadb_client "$WT_YEAR_DB" <<SQL
 UPDATE parametres SET valeur_text = 'http://127.0.0.1:$gw_port/' WHERE nom IN ('PARLO_SMS_API_BASE_URL', 'PARLO_WHATSAPP_API_BASE_URL');
 UPDATE parametres SET valeur_text = '$sms_user' WHERE nom = 'PARLO_SMS_API_USER_NAME';
 UPDATE parametres SET valeur_text = '$sms_password' WHERE nom = 'PARLO_SMS_API_PASSWORD';
+-- No sending hours: the walk-through sends by hand at whatever hour it runs.
+UPDATE parametres SET valeur_text = '' WHERE nom = 'PARLO_SEND_WINDOW';
 SQL
 first_id=$(wt_sql "SELECT COALESCE(MAX(id), 0) FROM sms")
 

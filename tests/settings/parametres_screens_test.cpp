@@ -236,6 +236,47 @@ TEST_F(ParametresScreens, NumbersAreCheckedWithTheProgramsFormats)
     }
 }
 
+// The sending hours are checked when saved: a malformed value is refused with its reason
+// in French and the stored value stays; a window across midnight and an empty value (no
+// hours) are accepted.
+TEST_F(ParametresScreens, SendingHoursAreCheckedWhenSaved)
+{
+    setValue(QStringLiteral("PARLO_SEND_WINDOW"), QStringLiteral("07:00-20:00"));
+    struct Case {
+        const char* saisie;
+        const char* stocke; // nullptr: refused
+        const char* raison; // part of the refusal
+    };
+    const Case cases[] = {
+        {"07h-20h", nullptr, "sous la forme hh:mm-hh:mm"},
+        {"07:00-24:00", nullptr, "de 00 à 23"},
+        {"08:00-08:00", nullptr, "sont les mêmes"},
+        {" 06:30-21:00 ", "06:30-21:00", nullptr},
+        {"20:00-07:00", "20:00-07:00", nullptr},
+        {"", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saisie);
+        dialogs->clear();
+        const QString avant = storedText(QStringLiteral("PARLO_SEND_WINDOW"));
+        auto d = dialogue<TFormModifValeurParametreTexte>(QStringLiteral("PARLO_SEND_WINDOW"));
+        ASSERT_TRUE(d);
+        child<QLineEdit>(d.get(), "EditValeurParametre")->setText(QString::fromUtf8(c.saisie));
+        child<QPushButton>(d.get(), "BitBtnEnregistrer")->click();
+        if (c.stocke) {
+            EXPECT_EQ(d->result(), QDialog::Accepted);
+            EXPECT_EQ(storedText(QStringLiteral("PARLO_SEND_WINDOW")), QString::fromUtf8(c.stocke));
+            EXPECT_TRUE(dialogs->texts().isEmpty());
+        } else {
+            EXPECT_NE(d->result(), QDialog::Accepted);
+            EXPECT_EQ(storedText(QStringLiteral("PARLO_SEND_WINDOW")), avant);
+            ASSERT_EQ(dialogs->texts().size(), 1);
+            EXPECT_TRUE(dialogs->texts().first().startsWith(QStringLiteral("Heures d'envoi incorrectes : ")));
+            EXPECT_TRUE(dialogs->texts().first().contains(QString::fromUtf8(c.raison))) << dialogs->texts().first().toStdString();
+        }
+    }
+}
+
 TEST_F(ParametresScreens, DesignatedApproversMustBeActiveAndDistinct)
 {
     setValue(QStringLiteral("CURSA_CANCEL_PAYEMENT_USER2"), QString());

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -592,5 +593,20 @@ TEST_F(FeesResultsTest, ChooserOpensTheFeeAndResultScreens)
         } else if (c.campaign == 3) {
             EXPECT_EQ(recipients, 4); // the students who owe
         }
+    }
+}
+
+// The fee, average and evaluation-mark generators offer to send at once or later, as the
+// free-text ones do.
+TEST_F(FeesResultsTest, EveryGeneratorOffersToSendLater)
+{
+    const TFormEnvoieMessageAlerteVersement fees(session);
+    const TFormEnvoieMessageEvaluation averages(session);
+    const TFormMessageEvaluation marks(session);
+    for (const QWidget* form : std::initializer_list<const QWidget*>{&fees, &averages, &marks}) {
+        SCOPED_TRACE(form->metaObject()->className());
+        EXPECT_NE(form->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerMaintenant")), nullptr);
+        EXPECT_NE(form->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerPlusTard")), nullptr);
+        EXPECT_NE(form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimeEditEnvoi")), nullptr);
     }
 }

@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -499,6 +500,71 @@ TEST_F(GenerationTest, SubjectHeldToItsColumn)
 }
 
 // The lengths the edit boxes are held to are those of the year database.
+// "Envoyer plus tard" on the generation screens (students, contacts): a time already past
+// at the server's clock is refused before anything is asked or stored; a time to come
+// stores the batch at once, waiting with that time; "Envoyer maintenant" (the choice the
+// screen opens with) stores it for the next send.
+TEST_F(GenerationTest, LaterOnTheGenerationScreensStoresTheBatchWaitingUntilTheChosenTime)
+{
+    const QDateTime now = GetServerDateTime();
+    const QDateTime tomorrow = QDateTime(now.date().addDays(1), QTime(7, 30));
+    auto student = studentScreen(1, false);
+    TFormGenerateSMSPersonnelEtAutre contacts(session);
+    contacts.InitData();
+    contacts.SmsGroup = TSmsGroup::FindById(year, 4);
+    struct Screen {
+        const char* name;
+        QWidget* widget;
+        std::function<void()> choose;
+        QPushButton* generate;
+        QString confirmation;
+    };
+    const Screen screens[] = {
+        {"students", student.get(), [&] { tick(student->CheckListBoxEleves, {QStringLiteral("E3 ")}); },
+         student->BitBtn1, generation::ConfirmationText(student->SmsGroup, 1)},
+        {"contacts", &contacts, [&] { contacts.CheckListBoxContact->item(0)->setCheckState(Qt::Checked); },
+         contacts.BitBtn1, generation::ConfirmationText(contacts.SmsGroup, 1)},
+    };
+    const QString stored = QStringLiteral("SELECT CONCAT(status_name, '|', COALESCE(DATE_FORMAT(not_before, "
+                                          "'%d/%m/%Y %H:%i'), '-')) FROM sms");
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+        auto* now_ = screen.widget->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerMaintenant"));
+        auto* later = screen.widget->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerPlusTard"));
+        auto* when = screen.widget->findChild<QDateTimeEdit*>(QStringLiteral("DateTimeEditEnvoi"));
+        ASSERT_TRUE(now_ && later && when);
+        EXPECT_TRUE(now_->isChecked());
+        EXPECT_FALSE(when->isEnabled());
+        screen.choose();
+
+        // Later: offered from the server's next full hour.
+        later->setChecked(true);
+        EXPECT_TRUE(when->isEnabled());
+        EXPECT_EQ(when->dateTime(), QDateTime(now.date(), QTime(now.time().hour(), 0)).addSecs(3600));
+
+        when->setDateTime(now.addSecs(-120));
+        dialogs->clear();
+        screen.generate->click();
+        ASSERT_EQ(dialogs->shown.size(), 1);
+        EXPECT_EQ(dialogs->shown[0].kind, DialogKind::Warning);
+        EXPECT_TRUE(dialogs->shown[0].text.contains(QStringLiteral("déjà passées"))) << dialogs->shown[0].text.toStdString();
+        EXPECT_TRUE(column(stored).isEmpty());
+
+        when->setDateTime(tomorrow);
+        dialogs->clear();
+        screen.generate->click();
+        EXPECT_EQ(dialogs->texts(), (QStringList{screen.confirmation, summary(1, 0, 0), generation::SuccessText(year)}));
+        EXPECT_EQ(column(stored), QStringList{QStringLiteral("W|") + tomorrow.toString(QStringLiteral("dd/MM/yyyy HH:mm"))});
+
+        sql(QStringLiteral("DELETE FROM sms; DELETE FROM messages;"));
+        now_->setChecked(true);
+        dialogs->clear();
+        screen.generate->click();
+        EXPECT_EQ(column(stored), QStringList{QStringLiteral("W|-")});
+    }
+}
+
 TEST_F(GenerationTest, ColumnLengthsAreTheDatabaseLengths)
 {
     for (const columns::TColumnLength& c : columns::kAll) {
@@ -630,6 +696,8 @@ TEST_F(GenerationTest, ChooserDispatch)
         QString shown;
         chooser.ShowGenerator = [&](QDialog& generator) {
             shown = generator.windowTitle();
+            // Every generator offers to send at once or later.
+            EXPECT_NE(generator.findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerPlusTard")), nullptr);
             if (auto* f = qobject_cast<TUnitEnvoieMessageQuelquonqueEleveForm*>(&generator)) {
                 EXPECT_EQ(f->SmsGroup->GetId(), c.campaign);
                 EXPECT_EQ(f->UnSmsParNumero, c.unSmsParNumero);

@@ -177,12 +177,24 @@ void createCentralDatabase(const QString& name)
     runSqlFile(name, sourceDir() + QStringLiteral("/db/central.sql"));
 }
 
-void createYearDatabase(const QString& name, bool seeded)
+void createInstalledYearDatabase(const QString& name)
 {
     recreateDatabase(name);
     runSqlFile(name, sourceDir() + QStringLiteral("/db/year.sql"));
-    if (seeded)
-        runSqlFile(name, sourceDir() + QStringLiteral("/db/year_seed.sql"));
+    runSqlFile(name, sourceDir() + QStringLiteral("/db/year_seed.sql"));
+}
+
+void createYearDatabase(const QString& name, bool seeded)
+{
+    if (!seeded) {
+        recreateDatabase(name);
+        runSqlFile(name, sourceDir() + QStringLiteral("/db/year.sql"));
+        return;
+    }
+    createInstalledYearDatabase(name);
+    // The tests' schools send at any hour of the day the tests run; those about the
+    // sending hours set them.
+    runSql(name, QStringLiteral("UPDATE parametres SET valeur_text = '' WHERE nom = 'PARLO_SEND_WINDOW';"));
 }
 
 platform::DialogButton RecordingDialogs::question(const QString& text, platform::QuestionButtons buttons,

@@ -50,8 +50,11 @@ void recreateDatabase(const QString& name);
 // A central database with the installation's DDL (annee_scolaire), empty.
 void createCentralDatabase(const QString& name);
 // A year database with the installation's DDL and, when seeded, its seed rows
-// (parameter catalogue, message types, field masks).
+// (parameter catalogue, message types, field masks), the sending hours left empty: the
+// tests run at any hour.
 void createYearDatabase(const QString& name, bool seeded = true);
+// A year database exactly as the installation makes it (DDL and seed rows).
+void createInstalledYearDatabase(const QString& name);
 // Drops a database if it exists.
 void dropDatabase(const QString& name);
 

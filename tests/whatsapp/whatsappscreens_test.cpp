@@ -8,6 +8,7 @@
 #include "app/AccueilU.h"
 #include "ui/formutils.h"
 #include "app/menuwiring.h"
+#include "data/sharedroutines.h"
 #include "school/UniteCClasse.h"
 #include "sms/NumerosACorriger.h"
 #include "sms/forms/GenerationWidgets.h"
@@ -35,6 +36,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QDateTimeEdit>
 #include <QTableView>
 
 using namespace parlo;
@@ -221,6 +225,55 @@ TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
     EXPECT_EQ(fix[0].Number, QStringLiteral(" "));
     EXPECT_EQ(fix[0].Reason, numbers::kMissing);
     EXPECT_EQ(fix[0].Campaign, numbers::kWhatsAppCampaign);
+}
+
+// "Envoyer plus tard": the messages are stored waiting with the chosen time and nothing
+// is posted, neither by the screen nor by a send before that time. Sent at once outside
+// the sending hours, the generation asks first; declined, nothing is stored.
+TEST_F(WhatsAppScreensTest, LaterStoresTheMessagesWaitingAndAtOnceOutsideTheHoursAsksFirst)
+{
+    auto form = compose(QStringLiteral("tovia_student_absent"), QStringLiteral("6A"));
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 12));
+    form->CheckBoxAutoriserDoublons->setChecked(false);
+    tickAll(*form);
+    auto* later = form->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerPlusTard"));
+    auto* when = form->findChild<QDateTimeEdit*>(QStringLiteral("DateTimeEditEnvoi"));
+    ASSERT_TRUE(later && when);
+    later->setChecked(true);
+    const QDateTime tomorrow(GetServerDateTime().date().addDays(1), QTime(7, 30));
+    when->setDateTime(tomorrow);
+    dialogs->clear();
+    form->ButtonEnvoyer->click();
+    EXPECT_EQ(dialogs->texts(),
+              (QStringList{QStringLiteral("Les messages vont être générés et enregistrés ; ils partiront à partir du ")
+                               + tomorrow.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                               + QStringLiteral(".\r\nConfirmez-vous cette opération ?"),
+                           QStringLiteral("2 message(s) WhatsApp généré(s) et programmé(s) : ils partiront à partir du ")
+                               + tomorrow.toString(QStringLiteral("dd/MM/yyyy à HH:mm"))
+                               + QStringLiteral(".\r\n2 eleve(s) sur 4 laisse(s) de cote : 1 sans numero de telephone, 1 "
+                                                "dont le numero a deja recu ce message.")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', msg_status, ':', DATE_FORMAT(not_before, "
+                                    "'%d/%m/%Y %H:%i')) ORDER BY id) FROM whatsapp_message")),
+              QStringLiteral("E1:W:%1,E3:W:%1").arg(tomorrow.toString(QStringLiteral("dd/MM/yyyy HH:mm"))));
+    whatsapp::MenuSendPending(year);
+    EXPECT_TRUE(sentMessages().isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE msg_status = 'W'")), QStringLiteral("2"));
+
+    // At once, outside the sending hours (which start in an hour): asked, declined.
+    const QTime now = GetServerDateTime().time();
+    const auto anyHour = qScopeGuard([this] { setParam(QStringLiteral("PARLO_SEND_WINDOW"), QString()); });
+    setParam(QStringLiteral("PARLO_SEND_WINDOW"), now.addSecs(3600).toString(QStringLiteral("HH:mm")) + QLatin1Char('-')
+                                                      + now.addSecs(7200).toString(QStringLiteral("HH:mm")));
+    form->findChild<QRadioButton*>(QStringLiteral("RadioButtonEnvoyerMaintenant"))->setChecked(true);
+    form->DateTimePickerDate->setDate(QDate(2025, 3, 13));
+    dialogs->clear();
+    dialogs->answers = {platform::DialogButton::Yes, platform::DialogButton::No};
+    form->ButtonEnvoyer->click();
+    ASSERT_EQ(dialogs->shown.size(), 2);
+    EXPECT_TRUE(dialogs->shown[1].text.startsWith(QStringLiteral("Il est "))) << dialogs->shown[1].text.toStdString();
+    EXPECT_TRUE(dialogs->shown[1].text.endsWith(QStringLiteral("Envoyer quand même ?")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message")), QStringLiteral("2"));
+    EXPECT_TRUE(sentMessages().isEmpty());
 }
 
 TEST_F(WhatsAppScreensTest, MeetingRoomWithANewLineReachesTheGatewayAsValidJson)

@@ -116,6 +116,7 @@ TFormEnvoieMessageAlerteVersement::TFormEnvoieMessageAlerteVersement(SessionStat
     objet->addWidget(named<QLabel>(QStringLiteral("LabelObjet"), this, tr("Objet : ")));
     objet->addWidget(EditObjet, 1);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new TSendTimeChooser(this));
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -394,6 +395,9 @@ void TFormEnvoieMessageAlerteVersement::BitBtn1Click()
         platform::dialogs().warning(TFormEnvoieMessageAlerteVersement::tr(versements::kAucuneClasse));
         return;
     }
+    std::optional<schedule::ScheduledStorage> scheduled;
+    if (!ScheduleFromScreen(this, scheduled))
+        return;
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
     const int type = typeSms();

@@ -95,7 +95,9 @@ QHBoxLayout* ClassGeneratorButtons(QWidget* Screen, QPushButton*& Envoyer, QPush
     Envoyer->setAutoDefault(false);
     Fermer = named<QPushButton>(QStringLiteral("BitBtnFermer"), Screen, QCoreApplication::translate("parlo::GenerationWidgets", "&Fermer"));
     Fermer->setAutoDefault(false);
-    return RightAlignedButtons({Envoyer, Fermer});
+    QHBoxLayout* row = RightAlignedButtons({Envoyer, Fermer});
+    row->insertWidget(0, new TSendTimeChooser(Screen));
+    return row;
 }
 
 void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
@@ -107,6 +109,9 @@ void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
         return;
     }
     if (!SmsGroup)
+        return;
+    std::optional<schedule::ScheduledStorage> scheduled;
+    if (!ScheduleFromScreen(Screen, scheduled))
         return;
     // The window opens once the user has confirmed (the question comes after the class is
     // read and the batch built), then shows the storage.

@@ -5,6 +5,7 @@
 
 #include "sms/GenerationSMS.h"
 #include "sms/MessagePreview.h"
+#include "sms/forms/SendTimeChooser.h"
 #include "ui/ProgressWindow.h"
 #include "ui/ScreenErrors.h"
 #include "ui/TriStateSelection.h"
@@ -57,13 +58,15 @@ inline const char* const kSubjectToolTip =
                    "il ne fait pas partie du texte envoyé.");
 
 // The buttons of a class generator screen, "&Génerer les SMS" (BitBtnEnvoyer) and "&Fermer"
-// (BitBtnFermer), neither a default button, in a row pushed to the right.
+// (BitBtnFermer), neither a default button, in a row pushed to the right, after the
+// choice of the sending time (TSendTimeChooser).
 QHBoxLayout* ClassGeneratorButtons(QWidget* Screen, QPushButton*& Envoyer, QPushButton*& Fermer);
 
 // "Génerer les SMS" of a class generator screen: with no class chosen, the error dialog;
 // else a generation over what Recipients returns (the students of the class still to
 // message: none, and the dialog says they all were), after the confirmation, with the
-// progress window opening once confirmed and Subject as each SMS's subject.
+// progress window opening once confirmed and Subject as each SMS's subject. The SMS wait
+// until the time chosen on the screen's TSendTimeChooser, when it says later.
 void GenerateForClass(QWidget* Screen, const QString& Annee, bool ClassChosen,
                       const std::shared_ptr<TSmsGroup>& SmsGroup, bool UnSmsParNumero, const QString& Subject,
                       const std::function<QList<TSmsRecipient>()>& Recipients);

@@ -97,6 +97,7 @@ TUnitEnvoieMessageQuelquonqueEleveForm::TUnitEnvoieMessageQuelquonqueEleveForm(S
     objet->addWidget(EditObjet, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new TSendTimeChooser(this));
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -204,6 +205,9 @@ void TUnitEnvoieMessageQuelquonqueEleveForm::BitBtn1Click()
         platform::dialogs().warning(tr("Aucune classe à sélectionner."));
         return;
     }
+    std::optional<schedule::ScheduledStorage> scheduled;
+    if (!ScheduleFromScreen(this, scheduled))
+        return;
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
 

@@ -59,6 +59,7 @@ TFormGenerateSMSPersonnelEtAutre::TFormGenerateSMSPersonnelEtAutre(SessionState&
     filters->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new TSendTimeChooser(this));
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
@@ -168,6 +169,9 @@ void TFormGenerateSMSPersonnelEtAutre::BitBtn1Click()
         platform::dialogs().warning(tr("Vous devez sélectionner au moins un Contact."));
         return;
     }
+    std::optional<schedule::ScheduledStorage> scheduled;
+    if (!ScheduleFromScreen(this, scheduled))
+        return;
     if (!platform::dialogs().confirm(generation::ConfirmationText(SmsGroup, m_selection->checkedCount())))
         return;
     TGenerationProgressWindow progress(this);

@@ -4,6 +4,7 @@
 #include "data/errors.h"
 #include "data/formats.h"
 #include "data/maindatamodule.h"
+#include "data/sendwindow.h"
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 #include "school/UniteCClasse.h"
@@ -146,6 +147,7 @@ TFormEnvoieMessageWhatsApp::TFormEnvoieMessageWhatsApp(const QString& annee, QWi
     for (QPushButton* b : {ButtonEnvoyer, ButtonFermer})
         b->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(new TSendTimeChooser(this));
     buttons->addStretch();
     buttons->addWidget(ButtonEnvoyer);
     buttons->addWidget(ButtonFermer);
@@ -502,8 +504,28 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             ui.warning(tr("Vous devez indiquer le libelle du frais concerne."));
             return;
         }
+<<<<<<< HEAD
         if (!ui.confirm(tr("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
+=======
+        // Later: stored now, sent from the chosen time by the next send after it. Now:
+        // outside the sending hours, only once the user confirms.
+        std::optional<schedule::ScheduledStorage> scheduled;
+        if (!ScheduleFromScreen(this, scheduled))
+>>>>>>> e33sched
             return;
+        const TSendTimeChooser* envoi = TSendTimeChooser::Of(this);
+        const QDateTime later = envoi ? envoi->NotBefore() : QDateTime();
+        if (later.isValid()) {
+            if (!ui.confirm(tr("Les messages vont être générés et enregistrés ; ils partiront à partir du %1.\r\n"
+                               "Confirmez-vous cette opération ?")
+                                .arg(later.toString(QStringLiteral("dd/MM/yyyy HH:mm")))))
+                return;
+        } else {
+            if (!ui.confirm(QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
+                return;
+            if (!ConfirmSendOutsideWindow(Annee))
+                return;
+        }
 
         whatsapp::OccasionInputs inputs;
         inputs.Date = DateTimePickerDate->date();
@@ -598,6 +620,14 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         if (created.isEmpty()) {
             ReportFinished(progress);
             ui.warning(tr("Aucun nouveau message : tous les destinataires selectionnes ont deja un message pour cette occasion."));
+            return;
+        }
+        if (later.isValid()) {
+            ReportFinished(progress);
+            ui.information(tr("%1 message(s) WhatsApp généré(s) et programmé(s) : ils partiront à partir du %2.")
+                               .arg(generated)
+                               .arg(later.toString(QStringLiteral("dd/MM/yyyy à HH:mm")))
+                           + LeftOutText(checked, sansNumero, memeNumero, int(messages.size()) - generated));
             return;
         }
         int sent = 0;
