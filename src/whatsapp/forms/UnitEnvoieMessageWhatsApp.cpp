@@ -504,14 +504,10 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             ui.warning(tr("Vous devez indiquer le libelle du frais concerne."));
             return;
         }
-<<<<<<< HEAD
-        if (!ui.confirm(tr("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
-=======
         // Later: stored now, sent from the chosen time by the next send after it. Now:
         // outside the sending hours, only once the user confirms.
         std::optional<schedule::ScheduledStorage> scheduled;
         if (!ScheduleFromScreen(this, scheduled))
->>>>>>> e33sched
             return;
         const TSendTimeChooser* envoi = TSendTimeChooser::Of(this);
         const QDateTime later = envoi ? envoi->NotBefore() : QDateTime();
@@ -521,7 +517,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                                 .arg(later.toString(QStringLiteral("dd/MM/yyyy HH:mm")))))
                 return;
         } else {
-            if (!ui.confirm(QStringLiteral("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
+            if (!ui.confirm(tr("Les messages vont etre generes puis envoyes immediatement.\r\nConfirmez-vous cette operation ?")))
                 return;
             if (!ConfirmSendOutsideWindow(Annee))
                 return;
