@@ -265,7 +265,9 @@ void TPassword::StartupSequence()
     m_accueil.MotDePasse = settings.password;
 
     try {
-        m_dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
+        // The year connection opens meanwhile, its database chosen once the years are read.
+        m_dm.ConfigureConnections({settings.server, settings.name, settings.user, settings.port, settings.password},
+                                  {settings.server, QString(), settings.user, settings.port, settings.password});
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error, QString::fromUtf8(kConnexionIncorrecte) + e.message());
         terminate();

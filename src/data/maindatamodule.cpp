@@ -12,6 +12,7 @@
 #include <QSet>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace parlo {
 namespace {
@@ -83,7 +84,8 @@ void reopen(QSqlDatabase& db)
     openChecked(db);
 }
 
-void configure(const QString& connectionName, const ConnectionParameters& parameters)
+// A connection closed and given its parameters, ready to open.
+QSqlDatabase prepared(const QString& connectionName, const ConnectionParameters& parameters)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     forgetSession(db);
@@ -91,7 +93,22 @@ void configure(const QString& connectionName, const ConnectionParameters& parame
     ForgetPreparedStatements(db);
     ApplyConnectionParameters(db, parameters);
     ApplyDatabaseTls(db, CurrentDatabaseTls());
+    return db;
+}
+
+void configure(const QString& connectionName, const ConnectionParameters& parameters)
+{
+    QSqlDatabase db = prepared(connectionName, parameters);
     openChecked(db);
+}
+
+// Whether an open connection was opened with these server, account and port.
+bool sameServer(const QSqlDatabase& db, const ConnectionParameters& parameters)
+{
+    bool ok = false;
+    const int port = parameters.port.trimmed().toInt(&ok);
+    return db.hostName() == parameters.server && db.userName() == parameters.user
+        && db.password() == parameters.password && db.port() == (ok ? port : -1);
 }
 
 std::atomic<int> g_linkTimeout{kDefaultDatabaseLinkTimeout};
@@ -203,8 +220,57 @@ void TMainDataModule::ConfigureYearConnection(const ConnectionParameters& parame
 {
     if (m_inTransaction)
         RollbackTransaction();
+    QSqlDatabase db = QSqlDatabase::database(m_yearName, false);
+    if (db.isOpen() && !m_yearLost && db.databaseName().isEmpty() && !parameters.database.isEmpty()
+        && sameServer(db, parameters)) {
+        try {
+            SelectDatabase(db, parameters.database);
+            db.setDatabaseName(parameters.database);
+            return;
+        } catch (const DatabaseError&) {
+            // Opened anew below, which says why it fails (no such database...).
+        }
+    }
     configure(m_yearName, parameters);
     m_yearLost = false;
+}
+
+void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, const ConnectionParameters& yearServer)
+{
+    if (m_inTransaction)
+        RollbackTransaction();
+    QSqlDatabase central = prepared(m_tabulaName, tabula);
+    ConnectionParameters withoutDatabase = yearServer;
+    withoutDatabase.database.clear();
+    QSqlDatabase year = prepared(m_yearName, withoutDatabase);
+    m_tabulaLost = false;
+    m_yearLost = false;
+    // Each open waits for the server's answers on its own link: the year's opens on a
+    // thread of its own meanwhile. Nothing else uses the connection until it is joined.
+    bool yearOpened = false;
+    std::thread opening([&year, &yearOpened] { yearOpened = year.open(); });
+    const bool centralOpened = central.open();
+    opening.join();
+    if (yearOpened) {
+        try {
+            CheckEncryptedLink(year, CurrentDatabaseTls());
+        } catch (const DatabaseError&) {
+            year.close();
+        }
+    } else {
+        year.close();
+    }
+    if (!centralOpened) {
+        const QSqlError error = central.lastError();
+        central.close();
+        throw DatabaseError(ConnectionOpenErrorMessage(error), error.nativeErrorCode());
+    }
+    try {
+        CheckEncryptedLink(central, CurrentDatabaseTls());
+    } catch (const DatabaseError&) {
+        central.close();
+        throw;
+    }
 }
 
 void TMainDataModule::ConfigureTabulaConnection(const ConnectionParameters& parameters)

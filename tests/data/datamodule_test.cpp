@@ -170,3 +170,54 @@ TEST(MainDataModule, DatabaseErrorsStartWithAFrenchSentence)
               QStringLiteral("La base de données a refusé l'opération demandée. Recommencez ; si le problème "
                              "persiste, transmettez le message ci-dessous à l'administrateur."));
 }
+
+// Both connections opened at once, the year connection without a database; the year's
+// database is then selected on that same link (no second opening), and a database the
+// server refuses is refused as an opening would refuse it, the connection left closed.
+TEST(MainDataModule, BothConnectionsOpenedAtOnceThenTheYearSelected)
+{
+    test::Installation inst(QStringLiteral("both"));
+    const QString year = inst.addYear(QStringLiteral("a"), true);
+    const test::Installation::Settings s = inst.realSettings();
+    const ConnectionParameters server{s.server, QString(), s.user, s.port, s.password};
+    ConnectionParameters central = server;
+    central.database = inst.central;
+    struct Case {
+        const char* what;
+        QString database;
+        bool opens;
+    };
+    const Case cases[] = {{"the active year", YearDatabaseName(year), true},
+                          {"no such year", QStringLiteral("bd_no_such_year"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainDataModule dm;
+        dm.ConfigureConnections(central, server);
+        ASSERT_TRUE(dm.TabulaSQLConnection().isOpen());
+        ASSERT_TRUE(dm.YearSQLConnection().isOpen());
+        EXPECT_TRUE(dm.YearDatabase().isEmpty());
+        const quint64 session = ServerSessionId(dm.YearSQLConnection());
+        ASSERT_NE(session, 0u);
+        ConnectionParameters chosen = server;
+        chosen.database = c.database;
+        if (!c.opens) {
+            EXPECT_THROW(dm.ConfigureYearConnection(chosen), DatabaseError);
+            EXPECT_FALSE(dm.YearSQLConnection().isOpen());
+            continue;
+        }
+        const quint64 before = ExecutedStatements();
+        dm.ConfigureYearConnection(chosen);
+        EXPECT_EQ(ExecutedStatements(), before);
+        EXPECT_EQ(ServerSessionId(dm.YearSQLConnection()), session);
+        EXPECT_EQ(dm.YearDatabase(), YearDatabaseName(year));
+        SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT DATABASE(), COUNT(*) FROM parametres"));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), YearDatabaseName(year));
+        EXPECT_GT(q.value(1).toInt(), 0);
+        // Pointed at another year afterwards, the connection opens anew as before.
+        dm.ConfigureYearConnection(chosen);
+        dm.ConfigureTabulaConnection(central);
+        EXPECT_TRUE(dm.TabulaSQLConnection().isOpen());
+    }
+}
