@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSet>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -235,7 +236,8 @@ void TMainDataModule::ConfigureYearConnection(const ConnectionParameters& parame
     m_yearLost = false;
 }
 
-void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, const ConnectionParameters& yearServer)
+void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, const ConnectionParameters& yearServer,
+                                           const std::function<void(const QSqlDatabase& year)>& WhileCentralOpens)
 {
     if (m_inTransaction)
         RollbackTransaction();
@@ -245,21 +247,28 @@ void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, c
     QSqlDatabase year = prepared(m_yearName, withoutDatabase);
     m_tabulaLost = false;
     m_yearLost = false;
-    // Each open waits for the server's answers on its own link: the year's opens on a
-    // thread of its own meanwhile. Nothing else uses the connection until it is joined.
-    bool yearOpened = false;
-    std::thread opening([&year, &yearOpened] { yearOpened = year.open(); });
-    const bool centralOpened = central.open();
-    opening.join();
-    if (yearOpened) {
-        try {
-            CheckEncryptedLink(year, CurrentDatabaseTls());
-        } catch (const DatabaseError&) {
-            year.close();
+    // Each opening waits for the server's answers on its own link: the central one on a
+    // thread of its own meanwhile. Nothing else uses that connection until it is joined.
+    bool centralOpened = false;
+    std::thread opening([&central, &centralOpened] { centralOpened = central.open(); });
+    std::exception_ptr raised;
+    try {
+        bool yearOpened = year.open();
+        if (yearOpened) {
+            try {
+                CheckEncryptedLink(year, CurrentDatabaseTls());
+            } catch (const DatabaseError&) {
+                yearOpened = false;
+            }
         }
-    } else {
-        year.close();
+        if (!yearOpened)
+            year.close();
+        else if (WhileCentralOpens)
+            WhileCentralOpens(year);
+    } catch (...) {
+        raised = std::current_exception();
     }
+    opening.join();
     if (!centralOpened) {
         const QSqlError error = central.lastError();
         central.close();
@@ -271,6 +280,8 @@ void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, c
         central.close();
         throw;
     }
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 void TMainDataModule::ConfigureTabulaConnection(const ConnectionParameters& parameters)

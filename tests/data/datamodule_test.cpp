@@ -1,6 +1,7 @@
 // Year database names and the year connection's transaction.
 
 #include "data/maindatamodule.h"
+#include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/sqlquery.h"
 #include "data/statementcounter.h"
@@ -192,7 +193,12 @@ TEST(MainDataModule, BothConnectionsOpenedAtOnceThenTheYearSelected)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TMainDataModule dm;
-        dm.ConfigureConnections(central, server);
+        // The year link reads the central database's years while the central link opens.
+        QList<SchoolYearRow> years;
+        dm.ConfigureConnections(central, server, [&](const QSqlDatabase& link) { years = ListSchoolYears(link, inst.central); });
+        ASSERT_EQ(years.size(), 1);
+        EXPECT_EQ(years.first().code, year);
+        EXPECT_TRUE(years.first().active);
         ASSERT_TRUE(dm.TabulaSQLConnection().isOpen());
         ASSERT_TRUE(dm.YearSQLConnection().isOpen());
         EXPECT_TRUE(dm.YearDatabase().isEmpty());
@@ -220,4 +226,11 @@ TEST(MainDataModule, BothConnectionsOpenedAtOnceThenTheYearSelected)
         dm.ConfigureTabulaConnection(central);
         EXPECT_TRUE(dm.TabulaSQLConnection().isOpen());
     }
+    // What the read raises comes once both links are open.
+    TMainDataModule dm;
+    EXPECT_THROW(dm.ConfigureConnections(central, server,
+                                         [](const QSqlDatabase& link) { ListSchoolYears(link, QStringLiteral("t_no_such")); }),
+                 DatabaseError);
+    EXPECT_TRUE(dm.TabulaSQLConnection().isOpen());
+    EXPECT_TRUE(dm.YearSQLConnection().isOpen());
 }
