@@ -881,12 +881,9 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                             ours[i] = true;
                         return;
                     }
-                    if (done == OneCall::KeysMet) {
+                    if (done == OneCall::KeysMet)
                         numbersToFixPending = false;
-                        oneCall = false;
-                    } else {
-                        oneCall = false;
-                    }
+                    oneCall = false;
                 }
                 recordNumbersToFix();
                 TransactionGuard transaction(dm);
