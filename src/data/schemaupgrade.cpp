@@ -35,19 +35,26 @@ const TKeptCopies kKept[] = {
 };
 
 // The statements of an upgrade file: comment lines dropped, split at each ";" ending a line.
+// As for the mariadb client, a line "DELIMITER //" makes "//" the end of a statement until
+// "DELIMITER ;", so that a routine's body keeps its own ";".
 QStringList statementsOf(const QString& text)
 {
     QStringList statements;
     QString current;
+    QString delimiter = QStringLiteral(";");
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
             continue;
+        if (trimmed.startsWith(QLatin1String("DELIMITER "), Qt::CaseInsensitive)) {
+            delimiter = trimmed.mid(10).trimmed();
+            continue;
+        }
         current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
+        if (trimmed.endsWith(delimiter)) {
             current = current.trimmed();
-            current.chop(1);
-            statements.append(current);
+            current.chop(delimiter.size());
+            statements.append(current.trimmed());
             current.clear();
         }
     }

@@ -550,6 +550,23 @@ quint64 ServerSessionId(const QSqlDatabase& db)
     return link ? static_cast<quint64>(mysql_thread_id(link)) : 0;
 }
 
+void SelectDatabase(const QSqlDatabase& db, const QString& name)
+{
+    MYSQL* const link = linkOf(db.driver());
+    if (!link)
+        throw DatabaseError(DatabaseErrorMessage(QSqlError(QStringLiteral("The connection is not open"), QString(),
+                                                           QSqlError::ConnectionError)),
+                            QString());
+    KeptStatements::instance().forget(db.driver());
+    if (mysql_select_db(link, name.toUtf8().constData()) != 0) {
+        const QSqlError error(QStringLiteral("Unable to select the database"), QString::fromUtf8(mysql_error(link)),
+                              QSqlError::ConnectionError, QString::number(mysql_errno(link)));
+        if (IsConnectionLost(error.nativeErrorCode()))
+            TMainDataModule::NoteConnectionLost(db.driver());
+        throw DatabaseError(DatabaseErrorMessage(error), error.nativeErrorCode());
+    }
+}
+
 int PreparedStatementsKept(const QSqlDatabase& db)
 {
     return db.driver() ? KeptStatements::instance().count(db.driver()) : 0;

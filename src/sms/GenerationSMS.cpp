@@ -73,24 +73,44 @@ bool storedNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
     return q.next();
 }
 
-// The numbers the campaign already holds, as they are stored, and the server's time with
-// its milliseconds, in one query; raises on a database failure.
+// Of the numbers given (as they are stored), those the campaign already holds, and the
+// server's time with its milliseconds, in one query (one per 2,000 numbers beyond): only
+// the keys asked for are read, through the campaign's (campaign, number) index, whatever
+// the number of SMS the campaign holds. Raises on a database failure.
 struct CampaignNumbers {
     QSet<QString> numbers;
     QDateTime serverTime;
 };
 
-CampaignNumbers storedNumbersOfCampaign(int SmsGroupId)
+CampaignNumbers storedNumbersOfCampaign(int SmsGroupId, const QStringList& Numbers)
 {
-    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
-               QStringLiteral("SELECT n.now, s.`to` FROM (SELECT NOW(3) AS now) n LEFT JOIN (SELECT DISTINCT `to` FROM "
-                              "sms WHERE sms_group_id = :groupe AND `to` IS NOT NULL) s ON TRUE"));
-    q.bind(QStringLiteral(":groupe"), SmsGroupId).exec();
+    constexpr qsizetype kPerStatement = 2000;
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     CampaignNumbers read;
-    while (q.next()) {
-        read.serverTime = q.value(0).toDateTime();
-        if (!q.value(1).isNull())
-            read.numbers.insert(q.value(1).toString());
+    for (qsizetype first = 0; first == 0 || first < Numbers.size(); first += kPerStatement) {
+        const qsizetype count = std::min(kPerStatement, Numbers.size() - first);
+        QString sql;
+        if (first == 0)
+            sql = QStringLiteral("SELECT NOW(3) AS now, NULL AS `to`");
+        if (count > 0) {
+            if (!sql.isEmpty())
+                sql += QStringLiteral(" UNION ALL ");
+            sql += QStringLiteral("SELECT DISTINCT NULL, `to` FROM sms WHERE sms_group_id = ? AND `to` IN (")
+                + QStringLiteral("?, ").repeated(count - 1) + QStringLiteral("?)");
+        }
+        SqlQuery q(db, sql);
+        if (count > 0) {
+            q.addBind(SmsGroupId);
+            for (qsizetype i = first; i < first + count; ++i)
+                q.addBind(Numbers.at(i));
+        }
+        q.exec();
+        while (q.next()) {
+            if (!q.value(0).isNull())
+                read.serverTime = q.value(0).toDateTime();
+            if (!q.value(1).isNull())
+                read.numbers.insert(q.value(1).toString());
+        }
     }
     if (!read.serverTime.isValid())
         throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
@@ -250,10 +270,30 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     std::optional<RunClock>& clock = clockOfRun() ? *clockOfRun() : ownClock;
     // The campaign's numbers are read once for the run; a failing read is reported once
     // and leaves every recipient in.
+    // Numbers are compared as they will be stored: "699 12 34 56" and "+237 699123456"
+    // are "699123456".
+    const auto storedForm = [](const QString& Phone) {
+        return phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), Phone) : TSMSUtil::RemoveBlanks(Phone);
+    };
+    // A missing or unusable number is nobody's: it is never served, so the rule cannot
+    // leave its recipient out, and the storage counts him among the numbers to fix.
+    // Outside a run, where the year's format is unknown, only a missing number is.
+    const auto usableNumber = [](const QString& Phone, const QString& Stored) {
+        return phoneFormatOfRun() ? TSMSUtil::IsValidNumber(*phoneFormatOfRun(), Phone) : !Stored.trimmed().isEmpty();
+    };
     QSet<QString> inCampaign;
     if (Rule != TPhoneNumberRule::None && !Recipients.isEmpty()) {
+        QStringList wanted;
+        QSet<QString> listed;
+        for (const TSmsRecipient& r : Recipients) {
+            const QString stored = storedForm(r.Phone);
+            if (usableNumber(r.Phone, stored) && !listed.contains(stored)) {
+                listed.insert(stored);
+                wanted.append(stored);
+            }
+        }
         try {
-            CampaignNumbers read = storedNumbersOfCampaign(SmsGroup->GetId());
+            CampaignNumbers read = storedNumbersOfCampaign(SmsGroup->GetId(), wanted);
             inCampaign = std::move(read.numbers);
             if (!clock)
                 clock.emplace(read.serverTime);
@@ -267,15 +307,8 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
                                    done, total, true}))
             throw TaskStopped();
         ++done;
-        // Numbers are compared as they will be stored: "699 12 34 56" and "+237 699123456"
-        // are "699123456".
-        const QString stored = phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), r.Phone)
-                                                  : TSMSUtil::RemoveBlanks(r.Phone);
-        // A missing or unusable number is nobody's: it is never served, so the rule cannot
-        // leave its recipient out, and the storage counts him among the numbers to fix.
-        // Outside a run, where the year's format is unknown, only a missing number is.
-        const bool usable = phoneFormatOfRun() ? TSMSUtil::IsValidNumber(*phoneFormatOfRun(), r.Phone)
-                                               : !stored.trimmed().isEmpty();
+        const QString stored = storedForm(r.Phone);
+        const bool usable = usableNumber(r.Phone, stored);
         if (usable && Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
             countLeftOut();
             continue;

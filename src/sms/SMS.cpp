@@ -14,6 +14,9 @@
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -29,6 +32,9 @@ namespace {
 
 // Texts are stored as typed; an absent text is stored empty, never NULL.
 QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
+
+const QString kCampaignDeleted =
+    QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré.");
 
 const QString kConsistencyEleve =
     QStringLiteral("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
@@ -468,6 +474,100 @@ struct SmsRow {
     QString messageId;
 };
 
+// The year databases whose routine parlo_store_sms this process may not use (missing: not
+// upgraded yet; or not granted): their saves go statement by statement until the program
+// starts again.
+QMutex g_oneCallMutex;
+QSet<QString>& withoutOneCall()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+bool oneCallAvailable(const QString& Annee)
+{
+    const QMutexLocker lock(&g_oneCallMutex);
+    return !withoutOneCall().contains(YearDatabaseName(Annee));
+}
+
+QJsonValue jsonValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(value.toLongLong());
+    default:
+        return QJsonValue(value.toString());
+    }
+}
+
+// Rows of values (width per row) as a JSON array of arrays.
+QByteArray jsonRows(const QVariantList& values, qsizetype width)
+{
+    QJsonArray rows;
+    for (qsizetype first = 0; first + width <= values.size(); first += width) {
+        QJsonArray row;
+        for (qsizetype i = first; i < first + width; ++i)
+            row.append(jsonValue(values.at(i)));
+        rows.append(row);
+    }
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+enum class OneCall {
+    Stored,      // every row went in, committed
+    KeysMet,     // a row met a unique key: nothing of the batch stored (the numbers to fix are)
+    Unavailable, // the routine cannot be used: nothing done
+};
+
+// Stores a batch in one call of the year database's routine (one round trip whatever the
+// distance): the numbers to fix (may be empty), then in one transaction the campaigns
+// checked, the texts (id, content pairs) and the SMS rows (14 values each), committed when
+// every row went in. A deleted campaign raises the save's French message; another failure
+// is raised as it is, the transaction rolled back whole by the routine.
+OneCall storeInOneCall(const QString& Annee, const QSqlDatabase& db, const QList<int>& Campaigns,
+                       const QVariantList& Messages, const QVariantList& Rows, const QByteArray& NumbersToFix,
+                       const sms::StatementLimits& Limits)
+{
+    QJsonArray campaigns;
+    for (const int id : Campaigns)
+        campaigns.append(id);
+    const QByteArray campaignsJson = QJsonDocument(campaigns).toJson(QJsonDocument::Compact);
+    const QByteArray messagesJson = jsonRows(Messages, 2);
+    const QByteArray rowsJson = jsonRows(Rows, 14);
+    // One packet carries the call: a batch too large for it goes statement by statement.
+    const qint64 size = campaignsJson.size() + messagesJson.size() + rowsJson.size() + NumbersToFix.size();
+    if (size > Limits.maxPacketBytes / 2)
+        return OneCall::Unavailable;
+    SqlQuery q(db, QStringLiteral("CALL ") + QuoteIdentifier(YearDatabaseName(Annee))
+                       + QStringLiteral(".parlo_store_sms(?, ?, ?, ?)"));
+    q.addBind(QString::fromUtf8(campaignsJson))
+        .addBind(QString::fromUtf8(messagesJson))
+        .addBind(QString::fromUtf8(rowsJson))
+        .addBind(NumbersToFix.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8(NumbersToFix)));
+    try {
+        q.exec();
+    } catch (const DatabaseError& e) {
+        const QString code = e.nativeCode();
+        // 1305: no such routine (a database not upgraded yet); 1370: not granted EXECUTE.
+        if (code == QLatin1String("1305") || code == QLatin1String("1370")) {
+            const QMutexLocker lock(&g_oneCallMutex);
+            withoutOneCall().insert(YearDatabaseName(Annee));
+            return OneCall::Unavailable;
+        }
+        if (code == QLatin1String("45002"))
+            return OneCall::KeysMet;
+        if (code == QLatin1String("45001"))
+            throw ParloError(kCampaignDeleted);
+        throw;
+    }
+    return OneCall::Stored;
+}
+
 } // namespace
 
 void TSMS::SetSaveAllHookForTests(std::function<void()> Hook) { betweenStatementsHook() = std::move(Hook); }
@@ -669,8 +769,18 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     }
     const sms::StatementLimits& limits = start.limits;
     // The recipients left out for their number are kept for the secretary whatever the
-    // rest of the save does: they are facts about the school's records.
-    RecordNumbersToFix(annee, leftOut);
+    // rest of the save does: they are facts about the school's records. A save in one call
+    // (below) records them first in that call; otherwise they are recorded now.
+    // (The routine's transaction would end one the caller holds: not within one.)
+    bool oneCall = !betweenStatementsHook() && !dm.InTransaction() && oneCallAvailable(annee) && !candidates.empty();
+    bool numbersToFixPending = !leftOut.isEmpty();
+    const auto recordNumbersToFix = [&] {
+        if (numbersToFixPending)
+            RecordNumbersToFix(annee, leftOut);
+        numbersToFixPending = false;
+    };
+    if (!oneCall)
+        recordNumbersToFix();
     // A later SMS of the list with the key of an earlier one is a repeat of it.
     KeyCollations collations;
     std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, start.storedCampaigns, collations);
@@ -763,11 +873,81 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         if (messageValues.isEmpty())
             break;
 
+        // The values of each sms row, students first then contacts (the order of the
+        // statements below): the type, the campaign, the student or the contact, the object,
+        // the time, the sender, the recipient, the bulk, the gateway id, the text, the state, the time it may leave from.
+        const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
+                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // A batch scheduled for later waits until then, for every send.
+        const QVariant notBefore = schedule::StoredNotBefore();
+        const auto rowValues = [&](const SmsRow& row, bool oneColumnEach) {
+            const TSMS* s = row.sms;
+            const bool contact = s->GetContactID() != -1;
+            const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
+            QVariantList values;
+            values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
+                   << QVariant(s->GetSMSGroup()->GetId());
+            if (oneColumnEach)
+                values << (contact ? QVariant(QMetaType(QMetaType::QString)) : textValue(s->GetMatricule()))
+                       << (contact ? QVariant(s->GetContactID()) : QVariant(QMetaType(QMetaType::Int)));
+            else
+                values << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()));
+            values << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
+                   << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
+                   << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
+                   << QVariant(WaitingStatusDescription()) << notBefore;
+            return values;
+        };
+
         try {
             ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(position)});
             // The whole transaction runs again when the server (or a Galera cluster at
             // commit) answers 1213.
             RetryOnDeadlock([&] {
+                // In one call when the year database can: the usual case stores the batch
+                // in one round trip. When a row met a unique key (another workstation
+                // stored it meanwhile), nothing of it was kept, and the statements below
+                // store it reading back whose rows went in.
+                // Second chances name the failed rows they stand for: only the statements
+                // store them.
+                if (oneCall && std::none_of(rows.begin(), rows.end(),
+                                            [](const SmsRow& row) { return row.sms->GetRenvoiDe() > 0; })) {
+                    QList<int> campaigns;
+                    QVariantList values;
+                    for (const bool contacts : {false, true}) {
+                        for (const SmsRow& row : rows) {
+                            if ((row.sms->GetContactID() != -1) != contacts)
+                                continue;
+                            values += rowValues(row, true);
+                            const int id = row.sms->GetSMSGroup()->GetId();
+                            if (!campaigns.contains(id))
+                                campaigns.append(id);
+                        }
+                    }
+                    const QByteArray fix = numbersToFixPending ? NumbersToFixJson(leftOut) : QByteArray();
+                    OneCall done = OneCall::Unavailable;
+                    try {
+                        done = storeInOneCall(annee, db, campaigns, messageValues, values, fix, limits);
+                    } catch (const DatabaseError& e) {
+                        // The routine records the numbers to fix before anything else.
+                        if (!IsConnectionLost(e.nativeCode()))
+                            numbersToFixPending = false;
+                        throw;
+                    } catch (const ParloError&) {
+                        numbersToFixPending = false;
+                        throw;
+                    }
+                    if (done == OneCall::Stored) {
+                        numbersToFixPending = false;
+                        for (const std::size_t i : rowCandidate)
+                            ours[i] = true;
+                        return;
+                    }
+                    if (done == OneCall::KeysMet)
+                        numbersToFixPending = false;
+                    oneCall = false;
+                }
+                recordNumbersToFix();
                 TransactionGuard transaction(dm);
                 // The campaigns are read with a shared lock: one deleted meanwhile stops
                 // the save, and none can be deleted before this save commits.
@@ -786,17 +966,11 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                         q.addBind(id);
                     q.exec();
                     if (!q.next() || q.value(0).toInt() != campaigns.size())
-                        throw ParloError(QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
-                                                        "n'a été enregistré."));
+                        throw ParloError(kCampaignDeleted);
                 }
-                // The server's time read for the first bulk's T.
-                const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
-                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
                                 {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
 
-                // A batch scheduled for later waits until then, for every send.
-                const QVariant notBefore = schedule::StoredNotBefore();
                 QVariantList students;
                 QVariantList contacts;
                 // Second chances go in statements of their own, which name the failed rows.
@@ -804,21 +978,13 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 QVariantList resentContacts;
                 for (std::size_t r = 0; r < rows.size(); ++r) {
                     const SmsRow& row = rows[r];
-                    const TSMS* s = row.sms;
-                    const bool contact = s->GetContactID() != -1;
-                    const bool resend = s->GetRenvoiDe() > 0;
+                    const bool contact = row.sms->GetContactID() != -1;
+                    const bool resend = row.sms->GetRenvoiDe() > 0;
                     QVariantList& values =
                         resend ? (contact ? resentContacts : resentStudents) : (contact ? contacts : students);
-                    const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
-                    values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
-                           << QVariant(s->GetSMSGroup()->GetId())
-                           << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()))
-                           << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
-                           << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
-                           << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
-                           << QVariant(WaitingStatusDescription()) << notBefore;
+                    values += rowValues(row, false);
                     if (resend)
-                        values << QVariant(s->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
+                        values << QVariant(row.sms->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
                 }
                 const QString table = sms::Table(annee, QStringLiteral("sms"));
                 auto columns = [](const QString& recipientColumn) {
@@ -931,6 +1097,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             messageIdsTaken = true;
         }
     }
+    // A save with nothing new to store still keeps its numbers to fix.
+    recordNumbersToFix();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (ours[i])
             ++summary.recorded;

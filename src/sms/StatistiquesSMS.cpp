@@ -21,15 +21,14 @@ TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesSc
     sms::CheckAnneePassee(Annee);
     // The units of one SMS: the gateway's count once it has counted them, before that the
     // units of the stored text (a line break counting two, 160 characters a unit, a single
-    // unit when long texts are cut before sending).
-    const bool tronque = TParametre::GetParamValueText(Annee, QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"))
-        == QLatin1String("1");
+    // unit when long texts are cut before sending: PARLO_TRUNC_LONG_SMS "1", read by the
+    // statement itself, so that the statistics cost one round trip).
     const QString texte = QStringLiteral("COALESCE(M.content, S.message, '')");
     const QString caracteres = QStringLiteral("(CHAR_LENGTH(%1) + CHAR_LENGTH(%1) - CHAR_LENGTH(REPLACE(%1, '\\n', '')))")
                                    .arg(texte);
-    const QString calculees = tronque ? QStringLiteral("LEAST(1, CEIL(%1 / 160))").arg(caracteres)
-                                      : QStringLiteral("CEIL(%1 / 160)").arg(caracteres);
-    const QString unites = QStringLiteral("(CASE WHEN S.sms_count > 0 THEN S.sms_count ELSE %1 END)").arg(calculees);
+    const QString unites = QStringLiteral("(CASE WHEN S.sms_count > 0 THEN S.sms_count WHEN PT.tronque THEN "
+                                          "LEAST(1, CEIL(%1 / 160)) ELSE CEIL(%1 / 160) END)")
+                               .arg(caracteres);
     const auto somme = [&unites](const char* condition) {
         return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(QLatin1String(condition), unites);
     };
@@ -53,7 +52,11 @@ TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesSc
         + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("classe")) + QStringLiteral(" C ON C.code = E.idclasse INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("niveau")) + QStringLiteral(" N ON N.code = C.niv INNER JOIN ")
-        + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section");
+        + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section")
+        // The value compared byte for byte, as the program compares it ("1 " is not "1").
+        + QStringLiteral(" CROSS JOIN (SELECT COALESCE(CAST((SELECT valeur_text FROM ")
+        + sms::Table(Annee, QStringLiteral("parametres"))
+        + QStringLiteral(" WHERE nom = 'PARLO_TRUNC_LONG_SMS' LIMIT 1) AS BINARY) = BINARY '1', FALSE) AS tronque) PT");
     const auto where = [&q](const char* condition, const QVariant& value) {
         q.Sql += QStringLiteral(" WHERE ") + QLatin1String(condition) + QStringLiteral(" = :valeur");
         q.Binds.append({QStringLiteral(":valeur"), value});
