@@ -14,8 +14,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(HttpRequest)
+};
+} // namespace
 
 namespace {
 const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
@@ -27,24 +35,24 @@ QString transportSentence(QNetworkReply::NetworkError error)
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet "
+        return Tr::tr("Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet "
                               "puis recommencez.");
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les paramètres, "
+        return Tr::tr("Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les paramètres, "
                               "ou recommencez plus tard.");
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("Le serveur d'envoi est introuvable. Vérifiez la connexion Internet et l'adresse du "
+        return Tr::tr("Le serveur d'envoi est introuvable. Vérifiez la connexion Internet et l'adresse du "
                               "serveur dans les paramètres.");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("La connexion sécurisée avec le serveur d'envoi a échoué. Vérifiez la date et l'heure "
+        return Tr::tr("La connexion sécurisée avec le serveur d'envoi a échoué. Vérifiez la date et l'heure "
                               "de l'ordinateur et l'adresse du serveur, puis recommencez.");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ContentReSendError:
-        return QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
+        return Tr::tr("La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
                               "Vérifiez la connexion Internet puis recommencez.");
     default:
-        return QStringLiteral("Le serveur d'envoi n'a pas pu être joint. Vérifiez la connexion Internet puis "
+        return Tr::tr("Le serveur d'envoi n'a pas pu être joint. Vérifiez la connexion Internet puis "
                               "recommencez.");
     }
 }
@@ -179,7 +187,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     // An answer abandoned for its size came from the gateway: what it did with the request
     // is not known.
     if (tooLarge)
-        throw TransportError(QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
+        throw TransportError(Tr::tr("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
                                             "abandonnée. Vérifiez l'adresse du serveur dans les paramètres.")
                                      .arg(MaxAnswerBytes / (1024 * 1024))
                                  + QStringLiteral("\r\n")
@@ -187,7 +195,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
                              TransportError::Reach::Interrupted);
     if (timedOut)
         throw transportFailure(QNetworkReply::TimeoutError,
-                               QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString()));
+                               Tr::tr("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString()));
     TKolvarClientResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -195,9 +203,9 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
         // post the network layer did not send again after the connection closed.
         QString message = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-            message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
+            message = Tr::tr("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
         if (reply->error() == QNetworkReply::ContentReSendError)
-            message = QStringLiteral("Connexion fermée par le serveur d'envoi avant sa réponse ; la requête n'a pas été "
+            message = Tr::tr("Connexion fermée par le serveur d'envoi avant sa réponse ; la requête n'a pas été "
                                      "envoyée une seconde fois.");
         throw transportFailure(reply->error(), message);
     }
@@ -216,7 +224,7 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     if (statusCode != 204 && statusCode != 304 && announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
         && body.size() < announced.toLongLong())
         throw transportFailure(QNetworkReply::RemoteHostClosedError,
-                                          QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 "
+                                          Tr::tr("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 "
                                                          "annoncé(s).")
                                               .arg(body.size())
                                               .arg(announced.toLongLong()));
@@ -257,7 +265,7 @@ void CheckGatewayUrl(const QString& url)
     const QString scheme = parsed.scheme().toLower();
     const QString host = parsed.host();
     if (!parsed.isValid() || host.isEmpty() || !parsed.userInfo().isEmpty())
-        throw ParloError(QStringLiteral("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
+        throw ParloError(Tr::tr("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
                                         "paramètres ; rien n'a été envoyé.")
                              .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
     if (scheme == QLatin1String("https"))
@@ -269,7 +277,7 @@ void CheckGatewayUrl(const QString& url)
         || (!address.isNull() && address.isLoopback());
     if (scheme == QLatin1String("http") && loopback)
         return;
-    throw ParloError(QStringLiteral("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
+    throw ParloError(Tr::tr("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
                                     "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
                                     "l'adresse dans les paramètres. Rien n'a été envoyé.")
                          .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
@@ -294,7 +302,7 @@ std::optional<QString> HttpTimeoutRefusal(const QString& text)
     const int seconds = text.trimmed().toInt(&ok);
     if (ok && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
         return std::nullopt;
-    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
+    return Tr::tr("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
                           "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
                           "dont l'envoi attend encore sa réponse.")
         .arg(TKolvarClient::MaxTimeoutSeconds);
