@@ -14,6 +14,13 @@
 #include <mutex>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TMainDataModule)
+};
+} // namespace
 namespace {
 
 TMainDataModule* g_current = nullptr;
@@ -154,7 +161,7 @@ TMainDataModule::~TMainDataModule()
 TMainDataModule& TMainDataModule::current()
 {
     if (!g_current)
-        throw ParloError(QStringLiteral("Le module de données n'est pas initialisé."));
+        throw ParloError(Tr::tr("Le module de données n'est pas initialisé."));
     return *g_current;
 }
 
