@@ -19,8 +19,16 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppMessage)
+};
+} // namespace
 
 namespace {
 
@@ -349,7 +357,7 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
     const QSqlDatabase db = dm.YearSQLConnection();
     for (const auto& m : ListeMessages) {
         if (!m)
-            throw ParloError(QStringLiteral("Un message WhatsApp de la liste est vide."));
+            throw ParloError(Tr::tr("Un message WhatsApp de la liste est vide."));
     }
     if (ListeMessages.isEmpty())
         return 0;
@@ -572,7 +580,7 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
         }
         if (!readable)
             throw WhatsAppAnswerError(
-                QStringLiteral("Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.").arg(i + 1));
+                Tr::tr("Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.").arg(i + 1));
         const QJsonObject o = v.toObject();
         const QString date = GetJsonText(o, QStringLiteral("statusdate"));
         // A date that cannot be read (too short, zero fields) is no date: the server's clock.
@@ -610,7 +618,7 @@ QDateTime ParseWhatsAppDateTime(const QString& text)
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
-        throw WhatsAppDateError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(text));
+        throw WhatsAppDateError(Tr::tr("'%1' n'est pas une date et heure correcte").arg(text));
     return QDateTime(date, time);
 }
 
@@ -764,7 +772,7 @@ QList<qlonglong> TakeForPost(const QString& Annee, const BulkPost& Post, const Q
     if (Post.ids.isEmpty())
         return {};
     if (TMainDataModule::current().InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     const QString table = MessageTable(Annee);
     const QSqlDatabase db = yearDb();
     // One statement, committed at once: the rows leave "W" only while the claim is still

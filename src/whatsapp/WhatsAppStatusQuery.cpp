@@ -4,8 +4,16 @@
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
 #include "whatsapp/WhatsAppMessage.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppStatusQuery)
+};
+} // namespace
 
 namespace {
 
@@ -54,17 +62,17 @@ QStringList WhatsAppStatusFields()
 QString WhatsAppStatusLabel(const QString& code)
 {
     if (code == QLatin1String("W"))
-        return QStringLiteral("En attente");
+        return Tr::tr("En attente");
     if (code == QLatin1String("C"))
-        return QStringLiteral("Cree");
+        return Tr::tr("Cree");
     if (code == QLatin1String("S"))
-        return QStringLiteral("Envoye");
+        return Tr::tr("Envoye");
     if (code == QLatin1String("R"))
-        return QStringLiteral("Recu");
+        return Tr::tr("Recu");
     if (code == QLatin1String("E"))
-        return QStringLiteral("Erreur");
+        return Tr::tr("Erreur");
     if (code == QLatin1String("U"))
-        return QStringLiteral("Envoi incertain : vérifiez avant de renvoyer");
+        return Tr::tr("Envoi incertain : vérifiez avant de renvoyer");
     return code;
 }
 
