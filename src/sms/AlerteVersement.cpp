@@ -7,8 +7,16 @@
 #include "sms/UnitSMSUtil.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AlerteVersement)
+};
+} // namespace
 
 namespace {
 
@@ -169,7 +177,7 @@ QString RecuItemText(const TCRecu& Recu)
         + Recu.GetNumero() + sep + fmt::FormatFloat(QStringLiteral("#,##0.00"), Recu.GetMontant_Du_Versement());
     if (e)
         text += sep + e->GetMatricule() + sep + e->GetNom() + QLatin1Char(' ') + e->GetPrenom()
-            + QStringLiteral(", Né(e) le ") + dateText(e->GetDateNaissance()) + QStringLiteral(" à ")
+            + Tr::tr(", Né(e) le ") + dateText(e->GetDateNaissance()) + Tr::tr(" à ")
             + e->GetLieuNaissance() + sep + e->GetClasse() + sep + e->GetTelephone();
     return text;
 }
