@@ -167,8 +167,8 @@ QString sendError() { return Tr::tr("Erreur durant la transmission du message Wh
 const QString kUncertain = QStringLiteral("Envoi incertain : vérifiez avant de renvoyer.");
 QString uncertainShown() { return Tr::tr("Envoi incertain : vérifiez avant de renvoyer."); }
 
-// Leaves the rows of a post in the uncertain state with the reason; a failure to note it
-// changes nothing to their state.
+// Leaves the rows of a post in the uncertain state with the reason (in French, as stored
+// texts are); a failure to note it changes nothing to their state.
 void noteUnknown(const QString& Annee, const QList<qlonglong>& rows, const QString& reason)
 {
     try {
@@ -327,7 +327,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                 platform::dialogs().error(sendError() + e.message());
                 continue;
             }
-            noteUnknown(Annee, rows, e.message());
+            noteUnknown(Annee, rows, e.frenchMessage());
             if (e.reach() == TransportError::Reach::TimedOut) {
                 // A gateway that does not answer in time would make every later bulk wait as
                 // long: the send stops here.
@@ -353,7 +353,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                 } catch (const ParloError& e) {
                     // Accepted but not stored: the rows stay uncertain, and the send stops
                     // with the database's message.
-                    noteUnknown(Annee, rows, e.message());
+                    noteUnknown(Annee, rows, e.frenchMessage());
                     throw;
                 }
                 ++sent;
@@ -373,7 +373,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             try {
                 settled = whatsapp::SettleReceived(Annee, post.bulkId, rows, answerBulkId(response));
             } catch (const ParloError& e) {
-                noteUnknown(Annee, rows, e.message());
+                noteUnknown(Annee, rows, e.frenchMessage());
                 throw;
             }
             if (Stop) {

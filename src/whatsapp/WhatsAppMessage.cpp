@@ -28,6 +28,12 @@ namespace {
 struct Tr {
     Q_DECLARE_TR_FUNCTIONS(WhatsAppMessage)
 };
+
+// Answers that cannot be read: shown in the user's language, stored in French with the
+// rows they leave uncertain.
+const char* const kUnreadableState =
+    QT_TRANSLATE_NOOP("WhatsAppMessage", "Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.");
+const char* const kUnreadableDate = QT_TRANSLATE_NOOP("WhatsAppMessage", "'%1' n'est pas une date et heure correcte");
 } // namespace
 
 namespace {
@@ -579,8 +585,8 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
             readable = readable && !m.isArray() && !m.isObject();
         }
         if (!readable)
-            throw WhatsAppAnswerError(
-                Tr::tr("Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.").arg(i + 1));
+            throw WhatsAppAnswerError(Tr::tr(kUnreadableState).arg(i + 1),
+                                      QString::fromUtf8(kUnreadableState).arg(i + 1));
         const QJsonObject o = v.toObject();
         const QString date = GetJsonText(o, QStringLiteral("statusdate"));
         // A date that cannot be read (too short, zero fields) is no date: the server's clock.
@@ -618,7 +624,7 @@ QDateTime ParseWhatsAppDateTime(const QString& text)
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
-        throw WhatsAppDateError(Tr::tr("'%1' n'est pas une date et heure correcte").arg(text));
+        throw WhatsAppDateError(Tr::tr(kUnreadableDate).arg(text), QString::fromUtf8(kUnreadableDate).arg(text));
     return QDateTime(date, time);
 }
 

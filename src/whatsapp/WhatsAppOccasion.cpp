@@ -14,7 +14,6 @@ namespace {
 
 QString studentName(const TCEleve& e) { return e.GetNom() + QLatin1Char(' ') + e.GetPrenom(); }
 QString dateText(const QDate& d) { return fmt::FormatDateTime(QStringLiteral("dd/mm/yyyy"), QDateTime(d, QTime(0, 0))); }
-QString amount(double v) { return fmt::FormatFloat(QStringLiteral("#,##0"), v); }
 
 // The parents' texts of an English template: long dates, amounts with "," between thousands.
 QString dateText(const QDate& d, platform::Language Langue)
