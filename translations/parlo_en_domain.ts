@@ -480,6 +480,17 @@ The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, anothe
     </message>
 </context>
 <context>
+    <name>NumerosACorriger</name>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Élève</source>
+        <translation>Student</translation>
+    </message>
+</context>
+<context>
     <name>Parametres</name>
     <message>
         <source>Vous devez passer l&apos;annÃ©Ã©e scolaire.</source>
@@ -519,6 +530,10 @@ The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, anothe
     <message>
         <source>Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit d&apos;administration des privilèges des utilisateurs peut l&apos;ouvrir.</source>
         <translation>This setting holds gateway credentials: only an account with the right to administer users&apos; privileges can open it.</translation>
+    </message>
+    <message>
+        <source>Les images .png, .jpg et .jpeg sont aussi acceptées.</source>
+        <translation>Pictures in .png, .jpg and .jpeg are accepted too.</translation>
     </message>
 </context>
 <context>
@@ -828,6 +843,33 @@ You must give the address of the NORVEX Technologies server.</translation>
     <message>
         <source> SMS</source>
         <translation> SMS</translation>
+    </message>
+</context>
+<context>
+    <name>SmsStatus</name>
+    <message>
+        <source>En attente</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>Livrés au serveur</source>
+        <translation>Delivered to the server</translation>
+    </message>
+    <message>
+        <source>Transmis au destinataire</source>
+        <translation>Sent to the recipient</translation>
+    </message>
+    <message>
+        <source>Reçus par le destinataire</source>
+        <translation>Received by the recipient</translation>
+    </message>
+    <message>
+        <source>Erreur de transmission</source>
+        <translation>Sending error</translation>
+    </message>
+    <message>
+        <source>Expiré</source>
+        <translation>Expired</translation>
     </message>
 </context>
 <context>

@@ -69,7 +69,8 @@ TImageFichierStatus CheckImageFile(const QString& path);
 // transparent background becomes white. Null when the file holds no readable picture.
 QImage LoadImageFile(const QString& path);
 // The line added under the refusal of a picture's format.
-inline const char* const kAutresFormatsImage = "Les images .png, .jpg et .jpeg sont aussi acceptées.";
+inline const char* const kAutresFormatsImage =
+    QT_TRANSLATE_NOOP("ParametresAdmin", "Les images .png, .jpg et .jpeg sont aussi acceptées.");
 
 // The right of the accounts that administer users' privileges.
 inline constexpr const char* kDroitAdministrationPrivileges = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
