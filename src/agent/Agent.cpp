@@ -207,7 +207,7 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
                 result.updated += std::max(count, 0);
             } else {
                 AgentLog(AgentLogLevel::Info, Tr::tr("états des SMS non consultés : moins de %1 secondes depuis "
-                                                             "la dernière consultation").arg(delay));
+                                                     "la dernière consultation").arg(delay));
             }
         }
         if (whatsAppConfigured && !stopped()) {
@@ -216,14 +216,14 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
                 State.lastWhatsAppPoll = QDateTime::currentDateTime();
             } else {
                 AgentLog(AgentLogLevel::Info, Tr::tr("états WhatsApp non consultés : moins de %1 secondes depuis "
-                                                             "la dernière consultation").arg(delay));
+                                                     "la dernière consultation").arg(delay));
             }
         }
 
         if (stopped())
             AgentLog(AgentLogLevel::Info, Tr::tr("passage arrêté à la demande de l'opérateur entre deux blocs : "
-                                                         "%1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend "
-                                                         "le prochain passage")
+                                                 "%1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend "
+                                                 "le prochain passage")
                                               .arg(result.sentBulks)
                                               .arg(result.updated));
         result.unknown = CountUnknownBulks(annee);

@@ -66,10 +66,10 @@ QString AgentSendingNotice(const QString& Annee)
     const QString byHand = Tr::tr("Ils partiront quand vous choisirez « Message › Envoyer les SMS créés ».");
     if (!info.maySend)
         return Tr::tr("L'envoi automatique n'est pas activé : rien n'est transmis tant que personne ne "
-                              "l'a demandé. ") + byHand;
+                      "l'a demandé. ") + byHand;
     if (!info.lastRun.isValid())
         return Tr::tr("L'agent d'envoi est autorisé à transmettre les messages, mais il n'a encore jamais "
-                              "fonctionné sur cette année. ") + byHand;
+                      "fonctionné sur cette année. ") + byHand;
     const QString last = info.lastRun.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     if (info.intervalMinutes <= 0)
         return Tr::tr("L'agent d'envoi transmettra ces messages à son prochain passage (dernier passage : %1).")

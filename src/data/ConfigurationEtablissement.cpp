@@ -198,7 +198,7 @@ QString ValidateSaisieEtablissement(const TSaisieEtablissement& s)
         && ageMax > 0 && ageMax > ageMin;
     if (!agesValides)
         messages.append(Tr::tr("Age minimal et/ou maximal incorrect. L'âge doit être supérieur à 0 et l'âge "
-                                       "maximal doit être strictement supérieur à l'âge minimal."));
+                               "maximal doit être strictement supérieur à l'âge minimal."));
     if (!CheckSession(s.Session))
         messages.append(Tr::tr("Session incorrecte. Entrer une valeure au format YYYY/YYYY."));
     return messages.join(QStringLiteral("\r\n"));

@@ -206,7 +206,7 @@ QString PassphraseFileExposureWarning(const QString& path)
     if (!platform::readableByOthers(path))
         return QString();
     return Tr::tr("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
-                          "par d'autres utilisateurs que son propriétaire :\r\n")
+                  "par d'autres utilisateurs que son propriétaire :\r\n")
         + path + Tr::tr("\r\nRestreignez ses droits à son seul propriétaire (chmod 600).");
 }
 

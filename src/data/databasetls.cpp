@@ -49,10 +49,10 @@ void CheckDatabaseTls(const DatabaseTls& tls)
     const bool anyClientPart = !tls.cert.isEmpty() || !tls.key.isEmpty();
     if (anyClientPart && !tls.enabled())
         throw ParloError(Tr::tr("Paramètres de connexion : un certificat client (ssl_cert, ssl_key) demande aussi "
-                                        "le fichier de l'autorité de certification du serveur (ssl_ca)."));
+                                "le fichier de l'autorité de certification du serveur (ssl_ca)."));
     if (tls.cert.isEmpty() != tls.key.isEmpty())
         throw ParloError(Tr::tr("Paramètres de connexion : le certificat client (ssl_cert) et sa clé (ssl_key) "
-                                        "vont ensemble ; indiquez les deux ou aucun."));
+                                "vont ensemble ; indiquez les deux ou aucun."));
     const struct {
         const char* setting;
         const QString& path;

@@ -119,8 +119,8 @@ public:
         q.next();
         if (q.value(0).toInt() != 1)
             throw ParloError(Tr::tr("Une autre mise à jour de la base %1 est en cours (depuis ce poste ou un autre) ; "
-                                            "rien n'a été modifié par celle-ci. Attendez que la première se termine, puis "
-                                            "relancez la mise à jour.")
+                                    "rien n'a été modifié par celle-ci. Attendez que la première se termine, puis "
+                                    "relancez la mise à jour.")
                                  .arg(q.value(1).toString()));
     }
     ~UpgradeLock()
@@ -207,7 +207,7 @@ TSchemaUpgradeReport UpgradeYearDatabase(const QSqlDatabase& db, int WaitSeconds
         TSchemaUpgradeReport done = report;
         done.Duplicates.clear();
         throw SchemaUpgradeError(Tr::tr("Les lignes en double n'ont pas pu être relevées ; la prochaine mise à jour "
-                                                "les nommera :\n")
+                                        "les nommera :\n")
                                      + e.message(),
                                  done);
     }

@@ -903,7 +903,7 @@ QString DatabaseErrorMessage(const QSqlError& error)
         message = error.text();
     if (IsConnectionLost(error.nativeErrorCode()))
         return Tr::tr("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
-                              "pas été enregistrée. Veuillez la recommencer.\r\n(")
+                      "pas été enregistrée. Veuillez la recommencer.\r\n(")
             + message + QLatin1Char(')');
     // Any other failure: what failed and what to do, in French, then the server's own text
     // on its own line for whoever will look into it.
@@ -920,37 +920,37 @@ QString DatabaseErrorSentence(const QString& nativeCode)
     static const QStringList linked{QStringLiteral("1451"), QStringLiteral("1452")};
     if (unreachable.contains(nativeCode))
         return Tr::tr("Le serveur de base de données n'a pas pu être joint. Vérifiez qu'il est démarré et que "
-                              "le réseau fonctionne, puis recommencez.");
+                      "le réseau fonctionne, puis recommencez.");
     if (refusedLogin.contains(nativeCode))
         return Tr::tr("Le serveur de base de données a refusé le compte de connexion. Vérifiez les paramètres "
-                              "de connexion (utilisateur et mot de passe).");
+                      "de connexion (utilisateur et mot de passe).");
     if (notAllowed.contains(nativeCode))
         return Tr::tr("Le compte de connexion n'a pas le droit de faire cette opération dans la base de "
-                              "données ; rien n'a été modifié. Adressez-vous à l'administrateur.");
+                      "données ; rien n'a été modifié. Adressez-vous à l'administrateur.");
     if (busy.contains(nativeCode))
         return Tr::tr("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
-                              "Attendez un instant puis recommencez.");
+                      "Attendez un instant puis recommencez.");
     // Every place the server keeps for prepared statements (max_prepared_stmt_count, for all
     // its clients) is taken by other clients: the statement is not run, never run with its
     // values written into its text.
     if (nativeCode == QStringLiteral("1461"))
         return Tr::tr("Le serveur de base de données a atteint le nombre d'instructions préparées qu'il "
-                              "accepte pour tous les postes (max_prepared_stmt_count) ; l'opération n'a pas été "
-                              "faite. Recommencez dans un instant ; si cela se répète, demandez à l'administrateur "
-                              "du serveur d'augmenter cette limite.");
+                      "accepte pour tous les postes (max_prepared_stmt_count) ; l'opération n'a pas été "
+                      "faite. Recommencez dans un instant ; si cela se répète, demandez à l'administrateur "
+                      "du serveur d'augmenter cette limite.");
     if (nativeCode == QStringLiteral("2026"))
         return Tr::tr("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
-                              "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "
-                              "(ssl_ca) et le nom du serveur dans les paramètres de connexion.");
+                      "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "
+                      "(ssl_ca) et le nom du serveur dans les paramètres de connexion.");
     if (nativeCode == QStringLiteral("1062"))
         return Tr::tr("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.");
     if (linked.contains(nativeCode))
         return Tr::tr("Cet enregistrement est lié à d'autres données ; l'opération n'a pas été faite.");
     if (nativeCode == QStringLiteral("1406"))
         return Tr::tr("Une valeur est trop longue pour la base de données ; rien n'a été modifié. "
-                              "Raccourcissez-la puis recommencez.");
+                      "Raccourcissez-la puis recommencez.");
     return Tr::tr("La base de données a refusé l'opération demandée. Recommencez ; si le problème persiste, "
-                          "transmettez le message ci-dessous à l'administrateur.");
+                  "transmettez le message ci-dessous à l'administrateur.");
 }
 
 void SqlQuery::fail(const QSqlError& error) const

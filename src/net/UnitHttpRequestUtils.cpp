@@ -284,7 +284,7 @@ void CheckGatewayUrl(const QString& url)
     const QString host = parsed.host();
     if (!parsed.isValid() || host.isEmpty() || !parsed.userInfo().isEmpty())
         throw ParloError(Tr::tr("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
-                                        "paramètres ; rien n'a été envoyé.")
+                                "paramètres ; rien n'a été envoyé.")
                              .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
     if (scheme == QLatin1String("https"))
         return;
@@ -296,8 +296,8 @@ void CheckGatewayUrl(const QString& url)
     if (scheme == QLatin1String("http") && loopback)
         return;
     throw ParloError(Tr::tr("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
-                                    "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
-                                    "l'adresse dans les paramètres. Rien n'a été envoyé.")
+                            "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
+                            "l'adresse dans les paramètres. Rien n'a été envoyé.")
                          .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
 }
 
@@ -321,8 +321,8 @@ std::optional<QString> HttpTimeoutRefusal(const QString& text)
     if (ok && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
         return std::nullopt;
     return Tr::tr("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
-                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
-                          "dont l'envoi attend encore sa réponse.")
+                  "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
+                  "dont l'envoi attend encore sa réponse.")
         .arg(TKolvarClient::MaxTimeoutSeconds);
 }
 

@@ -142,7 +142,7 @@ void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
         lock.bind(QStringLiteral(":id"), IdGroupe).exec();
     }
     const QString refused = Tr::tr("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été "
-                                           "transmis.");
+                                   "transmis.");
     if (CampaignHasSms(Annee, IdGroupe))
         throw CampaignNotEmptyError(refused);
     const int deleted = ExecSql(db,

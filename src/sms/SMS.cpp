@@ -598,7 +598,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         sms::IntegerParameter(annee, QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("1000"));
     if (bulkSize < 1)
         throw ParloError(Tr::tr("Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être "
-                                        "supérieur à 0."));
+                                "supérieur à 0."));
     TMainDataModule& dm = TMainDataModule::current();
     const QSqlDatabase db = dm.YearSQLConnection();
 
@@ -740,7 +740,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                     q.exec();
                     if (!q.next() || q.value(0).toInt() != campaigns.size())
                         throw ParloError(Tr::tr("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
-                                                        "n'a été enregistré."));
+                                                "n'a été enregistré."));
                 }
                 // The server's time read for the first bulk's T.
                 const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
@@ -849,7 +849,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             dm.RollbackTransaction();
             if (attempt >= kAttempts)
                 throw ParloError(Tr::tr("Les identifiants des SMS ont été pris par un autre poste à chaque "
-                                                "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
+                                        "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
         } catch (const DatabaseError& e) {
             // A message id another workstation stored meanwhile: drawn again.
             if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)

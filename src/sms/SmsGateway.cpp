@@ -1187,7 +1187,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         outcome += QLatin1Char('.');
     if (!storeFailure.isEmpty())
         outcome += Tr::tr("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
-                                  "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
+                          "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
                        .arg(answers.size())
             + storeFailure;
     if (ignored > 0)

@@ -96,7 +96,7 @@ TPhoneFormat TSMSUtil::PhoneFormat(const QString& Annee)
     for (const QChar c : code) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             throw ParloError(Tr::tr("L'indicatif du pays (paramètre PARLO_PHONE_COUNTRY_CODE) doit être fait de "
-                                            "chiffres, par exemple 237 : « ")
+                                    "chiffres, par exemple 237 : « ")
                              + code + Tr::tr(" » ne convient pas."));
     }
     format.CountryCode = code;

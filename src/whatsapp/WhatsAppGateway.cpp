@@ -122,7 +122,7 @@ bool checkSettings(const Settings& s)
     }
     if (s.reference.isEmpty()) {
         ui.error(Tr::tr("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
-                                "obligatoire pour envoyer des messages WhatsApp."));
+                        "obligatoire pour envoyer des messages WhatsApp."));
         return false;
     }
     return true;
@@ -382,7 +382,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
             }
             platform::dialogs().information(
                 Tr::tr("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
-                               "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
+                       "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
                     .arg(post.bulkId)
                     .arg(settled));
         } else if (surelyNotTaken(status)) {
@@ -492,7 +492,7 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
             // the bulk keeps its states and is asked again next time.
             failures.append(Tr::tr("Le lot ") + id + Tr::tr(" n'a pas ete mis a jour : ")
                             + (response.Success ? Tr::tr("Réponse inattendue du serveur : un tableau "
-                                                                 "JSON était attendu.")
+                                                         "JSON était attendu.")
                                                 : QStringLiteral("HTTP Status = ")
                                        + QString::number(response.HTTPResponse.StatusCode)));
         }

@@ -227,7 +227,7 @@ void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress)
     const QString reference = GetWhatsAppEndAccountRef(Annee);
     if (reference.isEmpty()) {
         ui.error(Tr::tr("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
-                                "obligatoire pour cette application."));
+                        "obligatoire pour cette application."));
         return;
     }
     ReportStep(Progress, {Tr::tr("Réception des modèles WhatsApp...")});
