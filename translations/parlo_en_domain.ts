@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>passage arrêté à la demande de l&apos;opérateur entre deux blocs : %1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend le prochain passage</source>
-        <translation>pass stopped at the operator&apos;s request between two bulks: %1 bulk(s) sent, %2 bulk(s) updated; the rest waits for the next pass</translation>
+        <translation>pass stopped at the operator&apos;s request between two batches: %1 batch(es) sent, %2 batch(es) updated; the rest waits for the next pass</translation>
     </message>
 </context>
 <context>
@@ -371,7 +371,7 @@ SMS of this group have already been sent.</translation>
         <source>Valeur saisie incorrecte<byte value="xd"/>
 Le délai d&apos;attente des passerelles doit être compris entre 1 et %1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot dont l&apos;envoi attend encore sa réponse.</source>
         <translation>Incorrect value<byte value="xd"/>
-The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, another workstation could take over and send a second time a bulk whose sending is still waiting for its answer.</translation>
+The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, another workstation could take over and send a second time a batch whose sending is still waiting for its answer.</translation>
     </message>
 </context>
 <context>
@@ -587,7 +587,7 @@ The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, anothe
     <name>SendClaim</name>
     <message>
         <source>Un envoi ne peut pas réserver un lot à l&apos;intérieur d&apos;une transaction.</source>
-        <translation>A send cannot claim a bulk inside a transaction.</translation>
+        <translation>A send cannot claim a batch inside a transaction.</translation>
     </message>
 </context>
 <context>
@@ -652,7 +652,7 @@ The gateways&apos; timeout must be between 1 and %1 seconds: beyond that, anothe
     </message>
     <message>
         <source>Vérification du bloc %1 sur %2...</source>
-        <translation>Checking bulk %1 of %2...</translation>
+        <translation>Checking batch %1 of %2...</translation>
     </message>
     <message>
         <source>Vous devez Indiquer l&apos;annéée scolaire.</source>
@@ -692,7 +692,7 @@ You must give the address of the NORVEX Technologies server.</translation>
     </message>
     <message>
         <source>Recherche des blocs de messages à envoyer...</source>
-        <translation>Looking for the message bulks to send...</translation>
+        <translation>Looking for the message batches to send...</translation>
     </message>
     <message>
         <source>Une erreur est survenue.<byte value="xd"/>
@@ -704,7 +704,7 @@ Please check the SMS sending settings</translation>
         <source><byte value="xd"/>
 Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.</source>
         <translation><byte value="xd"/>
-Sending stopped at your request: %1 bulk(s) sent out of %2; the others are still waiting.</translation>
+Sending stopped at your request: %1 batch(es) sent out of %2; the others are still waiting.</translation>
     </message>
     <message>
         <source>Le serveur d&apos;envoi n&apos;a pas pu confirmer l&apos;état de </source>
@@ -713,14 +713,14 @@ Sending stopped at your request: %1 bulk(s) sent out of %2; the others are still
     <message>
         <source> bloc(s) de messages, qui restent en attente jusqu&apos;au prochain envoi.<byte value="xd"/>
 </source>
-        <translation> message bulk(s), which keep waiting until the next sending.<byte value="xd"/>
+        <translation> message batch(es), which keep waiting until the next sending.<byte value="xd"/>
 </translation>
     </message>
     <message>
         <source>Envoi des SMS terminé.<byte value="xd"/>
 Nombre de blocs transmis : 0</source>
         <translation>SMS sending finished.<byte value="xd"/>
-Number of bulks sent: 0</translation>
+Number of batches sent: 0</translation>
     </message>
     <message>
         <source>Aucun SMS  à envoyer</source>
@@ -728,7 +728,7 @@ Number of bulks sent: 0</translation>
     </message>
     <message>
         <source>NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : </source>
-        <translation>NUMBER OF MESSAGE BULKS FOUND THAT WILL BE SENT: </translation>
+        <translation>NUMBER OF MESSAGE BATCHES FOUND THAT WILL BE SENT: </translation>
     </message>
     <message>
         <source>Error.<byte value="xd"/>
@@ -744,7 +744,7 @@ You must give the API path.</translation>
     </message>
     <message>
         <source>Envoi du bloc %1 sur %2...</source>
-        <translation>Sending bulk %1 of %2...</translation>
+        <translation>Sending batch %1 of %2...</translation>
     </message>
     <message>
         <source>Erreur durant la tranmission de votre message : <byte value="xd"/>
@@ -762,15 +762,15 @@ You must give the API path.</translation>
         <source>Envoi des SMS terminé.<byte value="xd"/>
 Nombre de blocs transmis : </source>
         <translation>SMS sending finished.<byte value="xd"/>
-Number of bulks sent: </translation>
+Number of batches sent: </translation>
     </message>
     <message>
         <source> bloc(s) repris entre-temps par un autre poste, qui les envoie.</source>
-        <translation> bulk(s) taken over meanwhile by another workstation, which is sending them.</translation>
+        <translation> batch(es) taken over meanwhile by another workstation, which is sending them.</translation>
     </message>
     <message>
         <source> élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.</source>
-        <translation> answer item(s) ignored: they concerned another bulk than the one asked for.</translation>
+        <translation> answer item(s) ignored: they concerned another batch than the one asked for.</translation>
     </message>
     <message>
         <source>Vous devez attendre au moins </source>
@@ -794,7 +794,7 @@ You must give the API path.</translation>
     </message>
     <message>
         <source>Mise à jour du bloc %1 sur %2...</source>
-        <translation>Updating bulk %1 of %2...</translation>
+        <translation>Updating batch %1 of %2...</translation>
     </message>
     <message>
         <source> : erreur du serveur d&apos;envoi : </source>
@@ -802,12 +802,12 @@ You must give the API path.</translation>
     </message>
     <message>
         <source>Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour</source>
-        <translation>SMS status update finished: %1 bulk(s) updated</translation>
+        <translation>SMS status update finished: %1 batch(es) updated</translation>
     </message>
     <message>
         <source>, %1 bloc(s) en échec :<byte value="xd"/>
 </source>
-        <translation>, %1 bulk(s) failed:<byte value="xd"/>
+        <translation>, %1 batch(es) failed:<byte value="xd"/>
 </translation>
     </message>
     <message>
@@ -815,14 +815,14 @@ You must give the API path.</translation>
 Les états reçus pour %1 bloc(s) n&apos;ont pas pu être enregistrés ; ils seront relus auprès du serveur d&apos;envoi à la prochaine mise à jour.<byte value="xd"/>
 </source>
         <translation><byte value="xd"/>
-The states received for %1 bulk(s) could not be recorded; they will be read again from the sending server at the next update.<byte value="xd"/>
+The states received for %1 batch(es) could not be recorded; they will be read again from the sending server at the next update.<byte value="xd"/>
 </translation>
     </message>
     <message>
         <source><byte value="xd"/>
 Mise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.</source>
         <translation><byte value="xd"/>
-Update stopped at your request: %1 bulk(s) updated out of %2.</translation>
+Update stopped at your request: %1 batch(es) updated out of %2.</translation>
     </message>
     <message>
         <source>Une erreur est survenue.<byte value="xd"/>
@@ -1066,7 +1066,7 @@ You must give the address of the NORVEX Technologies server.</translation>
     </message>
     <message>
         <source>Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être supérieur à 0.</source>
-        <translation>The highest number of SMS per bulk (PARLO_MAX_MESSAGES_PER_BULK) must be above 0.</translation>
+        <translation>The highest number of SMS per batch (PARLO_MAX_MESSAGES_PER_BULK) must be above 0.</translation>
     </message>
     <message>
         <source>Un SMS de la liste n&apos;a pas de campagne ou de message.</source>
@@ -1074,7 +1074,7 @@ You must give the address of the NORVEX Technologies server.</translation>
     </message>
     <message>
         <source>Préparation des SMS : bloc %1 / %2</source>
-        <translation>Preparing the SMS: bulk %1 / %2</translation>
+        <translation>Preparing the SMS: batch %1 / %2</translation>
     </message>
     <message>
         <source>Enregistrement de %1 SMS dans la base de données...</source>
@@ -1155,7 +1155,7 @@ You must give the address of the NORVEX Technologies server.</translation>
     <name>WhatsAppGateway</name>
     <message>
         <source>Envoi des messages WhatsApp termine. Nombre de lots transmis : </source>
-        <translation>WhatsApp sending finished. Number of bulks sent: </translation>
+        <translation>WhatsApp sending finished. Number of batches sent: </translation>
     </message>
     <message>
         <source>Solde WhatsApp restant : </source>
@@ -1189,11 +1189,11 @@ The sub-account reference (endAccountRef) is not set. It is required to send Wha
     </message>
     <message>
         <source>Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.</source>
-        <translation>Sending stopped at your request: %1 bulk(s) sent out of %2; the others are still waiting.</translation>
+        <translation>Sending stopped at your request: %1 batch(es) sent out of %2; the others are still waiting.</translation>
     </message>
     <message>
         <source>Mise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.</source>
-        <translation>Update stopped at your request: %1 bulk(s) updated out of %2.</translation>
+        <translation>Update stopped at your request: %1 batch(es) updated out of %2.</translation>
     </message>
     <message>
         <source>Erreur durant la transmission du message WhatsApp : <byte value="xd"/>
@@ -1207,11 +1207,11 @@ The sub-account reference (endAccountRef) is not set. It is required to send Wha
     </message>
     <message>
         <source>Recherche des lots de messages WhatsApp à envoyer...</source>
-        <translation>Looking for the WhatsApp message bulks to send...</translation>
+        <translation>Looking for the WhatsApp message batches to send...</translation>
     </message>
     <message>
         <source>Envoi du lot %1 sur %2...</source>
-        <translation>Sending bulk %1 of %2...</translation>
+        <translation>Sending batch %1 of %2...</translation>
     </message>
     <message>
         <source><byte value="xd"/>
@@ -1221,7 +1221,7 @@ Sending has stopped: </translation>
     </message>
     <message>
         <source> lot(s) restent en attente.</source>
-        <translation> bulk(s) still waiting.</translation>
+        <translation> batch(es) still waiting.</translation>
     </message>
     <message>
         <source>Réponse inattendue du serveur : un tableau JSON était attendu.</source>
@@ -1229,15 +1229,15 @@ Sending has stopped: </translation>
     </message>
     <message>
         <source>Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.</source>
-        <translation>The WhatsApp server had already received bulk %1: its %2 message(s) were not sent to it a second time; their state will be followed like that of the other messages.</translation>
+        <translation>The WhatsApp server had already received batch %1: its %2 message(s) were not sent to it a second time; their state will be followed like that of the other messages.</translation>
     </message>
     <message>
         <source>Mise à jour du lot %1 sur %2...</source>
-        <translation>Updating bulk %1 of %2...</translation>
+        <translation>Updating batch %1 of %2...</translation>
     </message>
     <message>
         <source>Le lot </source>
-        <translation>Bulk </translation>
+        <translation>Batch </translation>
     </message>
     <message>
         <source> n&apos;a pas ete mis a jour : </source>
@@ -1251,7 +1251,7 @@ Sending has stopped: </translation>
     </message>
     <message>
         <source> lot(s) sur </source>
-        <translation> bulk(s) out of </translation>
+        <translation> batch(es) out of </translation>
     </message>
     <message>
         <source> n&apos;ont pas ete mis a jour ; ils seront verifies a nouveau la prochaine fois.<byte value="xd"/>
@@ -1271,7 +1271,7 @@ Sending has stopped: </translation>
     </message>
     <message>
         <source> element(s) de reponse ignore(s) : ils concernaient un autre lot que celui demande.</source>
-        <translation> answer item(s) ignored: they concerned another bulk than the one asked for.</translation>
+        <translation> answer item(s) ignored: they concerned another batch than the one asked for.</translation>
     </message>
     <message>
         <source>Consultation du solde WhatsApp...</source>
@@ -1294,7 +1294,7 @@ Sending has stopped: </translation>
     </message>
     <message>
         <source>Un envoi ne peut pas réserver un lot à l&apos;intérieur d&apos;une transaction.</source>
-        <translation>A send cannot claim a bulk inside a transaction.</translation>
+        <translation>A send cannot claim a batch inside a transaction.</translation>
     </message>
 </context>
 <context>

@@ -220,8 +220,8 @@ TEST_F(Agent, TheLogSpeaksTheLanguageOfLangAndTheStoredTextsStayFrench)
          "Une erreur est survenue."},
         {"en",
          {"starting: one pass", "pass over year " + year + " (sending and following the states)",
-          "WhatsApp gateway not set up: WhatsApp messages skipped", "Looking for the message bulks to send...",
-          "Sending bulk 1 of 1..."},
+          "WhatsApp gateway not set up: WhatsApp messages skipped", "Looking for the message batches to send...",
+          "Sending batch 1 of 1..."},
          "An error occurred."},
     };
     for (const Case& c : cases) {
