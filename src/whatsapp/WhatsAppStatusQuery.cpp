@@ -29,10 +29,7 @@ constexpr Field kFields[] = {
     {"WM.`to`", "destinataire"},
     {"WM.template_name", "modele"},
     {"WM.occasion_ref", "occasion"},
-    {"CASE WM.msg_status WHEN 'W' THEN 'En attente' WHEN 'C' THEN 'Cree' WHEN 'S' THEN 'Envoye' "
-     "WHEN 'R' THEN 'Recu' WHEN 'E' THEN 'Erreur' "
-     "WHEN 'U' THEN 'Envoi incertain : vérifiez avant de renvoyer' ELSE WM.msg_status END",
-     "statut"},
+    {"WM.msg_status", "statut"}, // named by WhatsAppStatusLabel (BuildWhatsAppStatusQuery)
     {"WM.errormessage", "erreur"},
     {"WM.created_at", "cree_le"},
     {"WM.sent_at", "envoye_le"},
@@ -85,12 +82,25 @@ QString StatusCodeForIndex(int index)
 TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStatusFiltre& Filtre)
 {
     sms::CheckAnneePassee(Annee);
+    TSmsListQuery q;
     QStringList select;
-    for (const Field& f : kFields)
-        select.append(QString::fromUtf8(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+    for (const Field& f : kFields) {
+        QString expression = QString::fromUtf8(f.expression);
+        if (qstrcmp(f.alias, "statut") == 0) {
+            // The states as WhatsAppStatusLabel names them, in the user's language: bound
+            // values, the statement's text stays the same.
+            expression = QStringLiteral("CASE WM.msg_status");
+            for (const char* code : {"W", "C", "S", "R", "E", "U"}) {
+                const QString placeholder = QStringLiteral(":statut_") + QLatin1String(code);
+                expression += QStringLiteral(" WHEN '") + QLatin1String(code) + QStringLiteral("' THEN ") + placeholder;
+                q.Binds.append({placeholder, WhatsAppStatusLabel(QLatin1String(code))});
+            }
+            expression += QStringLiteral(" ELSE WM.msg_status END");
+        }
+        select.append(expression + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+    }
     auto table = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
 
-    TSmsListQuery q;
     q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + whatsapp::MessageTable(Annee) + QStringLiteral(" WM")
         + QStringLiteral(" LEFT JOIN ") + table("eleve") + QStringLiteral(" E ON E.mat = WM.mat_eleve")

@@ -17,6 +17,7 @@
 #include "whatsapp/forms/UnitEnvoieMessageWhatsApp.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+#include "platform/translation.h"
 #include "ui/CsvExport.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 
 using namespace parlo;
@@ -582,6 +584,34 @@ TEST_F(WhatsAppScreensTest, StatusListPostsUncertainMessagesAgainOnlyWhenChosen)
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), QStringLiteral("C"));
     EXPECT_EQ(dialogs->last(), QStringLiteral("1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 1."));
+}
+
+// A user working in English reads the states in English, and the uncertain messages he
+// chooses are still the ones posted again.
+TEST_F(WhatsAppScreensTest, StatusListInEnglishNamesTheStatesAndPostsTheUncertainOnesAgain)
+{
+    TWhatsAppMessageList messages;
+    for (const char* mat : {"E1", "E2"})
+        messages.append(std::make_shared<TWhatsAppMessage>(-1, QLatin1String(mat), -1, QStringLiteral("677000001"),
+                                                           QStringLiteral("tovia_student_absent"),
+                                                           QStringLiteral("[\"A\",\"B\",\"C\"]"), QLatin1String(mat)));
+    TWhatsAppMessage::SaveAll(year, messages, 1);
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_message SET msg_status = IF(mat_eleve = 'E1', 'U', 'W')"));
+    const auto french = qScopeGuard([] { platform::InstallLanguage(platform::Language::French); });
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    ASSERT_EQ(list.Model()->rowCount(), 2);
+    QStringList states;
+    for (int row = 0; row < 2; ++row)
+        states.append(list.Model()->Record(row).value(QStringLiteral("statut")).toString());
+    states.sort();
+    EXPECT_EQ(states, (QStringList{"Uncertain sending: check before sending again", "Waiting"}));
+    list.DBGrid1->selectAll();
+    list.ButtonRenvoyer->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', msg_status) ORDER BY mat_eleve) "
+                                    "FROM whatsapp_message")),
+              QStringLiteral("E1:C,E2:W"));
 }
 
 // Messages whose answer was lost while the gateway had in fact received them: their
