@@ -16,6 +16,13 @@
 #include <thread>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TMainDataModule)
+};
+} // namespace
 namespace {
 
 TMainDataModule* g_current = nullptr;
@@ -172,7 +179,7 @@ TMainDataModule::~TMainDataModule()
 TMainDataModule& TMainDataModule::current()
 {
     if (!g_current)
-        throw ParloError(QStringLiteral("Le module de données n'est pas initialisé."));
+        throw ParloError(Tr::tr("Le module de données n'est pas initialisé."));
     return *g_current;
 }
 

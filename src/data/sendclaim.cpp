@@ -8,8 +8,16 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SendClaim)
+};
+} // namespace
 
 namespace {
 
@@ -44,7 +52,7 @@ bool SendClaims::claim(const QString& BulkId)
 {
     TMainDataModule& dm = TMainDataModule::current();
     if (dm.InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     // A cluster may refuse one of two claims made at once on two nodes (1213): the claim
     // is simply made again, and then meets the other's committed row.
     for (int attempt = 1;; ++attempt) {
@@ -90,7 +98,7 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
 {
     TMainDataModule& dm = TMainDataModule::current();
     if (dm.InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     QStringList wanted = BulkIds;
     wanted.removeDuplicates();
     if (wanted.isEmpty())

@@ -15,8 +15,16 @@
 
 #include <QElapsedTimer>
 #include <optional>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(GenerationSMS)
+};
+} // namespace
 
 namespace {
 
@@ -28,7 +36,7 @@ QDateTime serverTimeWithMilliseconds()
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), QStringLiteral("SELECT NOW(3)"));
     q.exec();
     if (!q.next())
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return q.value(0).toDateTime();
 }
 
@@ -113,11 +121,11 @@ CampaignNumbers storedNumbersOfCampaign(int SmsGroupId, const QStringList& Numbe
         }
     }
     if (!read.serverTime.isValid())
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return read;
 }
 
-QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
+QString campaignTestError(const ParloError& e) { return Tr::tr("Une erreur est survenue :\r\n") + e.message(); }
 
 // The recipients left out by the one-SMS-per-number rule during the running generation
 // (null outside RunSmsGeneration): BuildSmsBatch may be called more than once per run.
@@ -258,7 +266,7 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
 {
     const TaskProgress& Progress = Given || !progressOfRun() ? Given : *progressOfRun();
     if (!SmsGroup)
-        throw ParloError(QStringLiteral("Aucune campagne n'est choisie."));
+        throw ParloError(Tr::tr("Aucune campagne n'est choisie."));
     const int total = static_cast<int>(Recipients.size());
     TSMSList batch;
     QSet<QString> ids;       // the message ids drawn during the run
@@ -303,7 +311,7 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     }
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
-        if (!ReportStep(Progress, {QStringLiteral("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
+        if (!ReportStep(Progress, {Tr::tr("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
                                    done, total, true}))
             throw TaskStopped();
         ++done;
@@ -393,18 +401,18 @@ QString generation::SuccessText(const QString& Annee)
 
 QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients)
 {
-    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
-        + QStringLiteral("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
+    return Tr::tr("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        + Tr::tr("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
         + kConfirmation;
 }
 
 QString generation::ConfirmationTextEleves(const std::shared_ptr<TSmsGroup>& SmsGroup, int Messaged, int Students)
 {
-    QString line = QStringLiteral("Élèves qui recevront un SMS : ") + QString::number(Messaged);
+    QString line = Tr::tr("Élèves qui recevront un SMS : ") + QString::number(Messaged);
     if (Messaged < Students)
-        line += QStringLiteral(" sur ") + QString::number(Students)
-            + QStringLiteral(" (un seul SMS par numéro de téléphone)");
-    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        line += Tr::tr(" sur ") + QString::number(Students)
+            + Tr::tr(" (un seul SMS par numéro de téléphone)");
+    return Tr::tr("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
         + line + QStringLiteral("\r\n\r\n") + kConfirmation;
 }
 

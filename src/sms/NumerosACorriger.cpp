@@ -8,8 +8,16 @@
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(NumerosACorriger)
+};
+} // namespace
 
 QString numbers::TooShort(int Digits, int Length)
 {
@@ -182,7 +190,7 @@ QList<TNumberToFix> ListNumbersToFix(const QString& Annee)
     QList<TNumberToFix> list;
     while (q.next()) {
         TNumberToFix n;
-        n.Kind = q.value(0).toString() == QLatin1String("C") ? QStringLiteral("Contact") : QStringLiteral("Élève");
+        n.Kind = q.value(0).toString() == QLatin1String("C") ? Tr::tr("Contact") : Tr::tr("Élève");
         n.Name = q.value(1).toString();
         n.Classe = q.value(2).toString();
         n.Campaign = q.value(3).toString();

@@ -25,19 +25,31 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <vector>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TSMS)
+};
+} // namespace
 
 namespace {
 
 // Texts are stored as typed; an absent text is stored empty, never NULL.
 QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
 
-const QString kCampaignDeleted =
-    QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré.");
+QString campaignDeleted()
+{
+    return Tr::tr("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré.");
+}
 
-const QString kConsistencyEleve =
-    QStringLiteral("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
+QString consistencyEleve()
+{
+    return Tr::tr("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
+}
 
 // The SMS projection: every sms column but the old text column, the campaign's type,
 // title and info, and the message text (as message).
@@ -415,7 +427,7 @@ SaveStart readSaveStart(const QString& Annee, const QSqlDatabase& db, const std:
         }
     }
     if (start.stamp.size() != 17)
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return start;
 }
 
@@ -562,7 +574,7 @@ OneCall storeInOneCall(const QString& Annee, const QSqlDatabase& db, const QList
         if (code == QLatin1String("45002"))
             return OneCall::KeysMet;
         if (code == QLatin1String("45001"))
-            throw ParloError(kCampaignDeleted);
+            throw ParloError(campaignDeleted());
         throw;
     }
     return OneCall::Stored;
@@ -614,7 +626,7 @@ std::shared_ptr<TSMS> TSMS::GetSMSByID(int Id, const QString& Annee)
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), projection(Annee, QStringLiteral("s.id = :id")));
     q.bind(QStringLiteral(":id"), Id);
     return single(Annee, q,
-                  QStringLiteral("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
+                  Tr::tr("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
 }
 
 std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupId(const QString& Annee, const QString& Matricule, int SmsGroupId)
@@ -623,7 +635,7 @@ std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupId(const QString& Annee, const
     SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                projection(Annee, QStringLiteral("s.sms_group_id = :groupe AND s.mat_eleve = :matricule")));
     q.bind(QStringLiteral(":groupe"), SmsGroupId).bind(QStringLiteral(":matricule"), textValue(Matricule));
-    return single(Annee, q, kConsistencyEleve);
+    return single(Annee, q, consistencyEleve());
 }
 
 std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupIdAndRecipient(const QString& Annee, const QString& Matricule,
@@ -635,7 +647,7 @@ std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupIdAndRecipient(const QString& 
     q.bind(QStringLiteral(":groupe"), SmsGroupId)
         .bind(QStringLiteral(":matricule"), textValue(Matricule))
         .bind(QStringLiteral(":to"), textValue(Recipient));
-    return single(Annee, q, kConsistencyEleve);
+    return single(Annee, q, consistencyEleve());
 }
 
 TSMSList TSMS::GetNew(const QString& Annee)
@@ -712,12 +724,12 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut, const QList<S
     QString text;
     if (LeftOut >= 0 && Summary.recorded == 0)
         text = kNothingStored + QStringLiteral("\r\n\r\n");
-    text += QStringLiteral("Enregistrés: ") + QString::number(Summary.recorded) + QStringLiteral("\r\n")
-        + QStringLiteral("Précédemment enregistrés: ") + QString::number(Summary.previous) + QStringLiteral("\r\n")
-        + QStringLiteral("Numéros de télphone absents ou incorrects : ") + QString::number(Summary.invalid);
+    text += Tr::tr("Enregistrés: ") + QString::number(Summary.recorded) + QStringLiteral("\r\n")
+        + Tr::tr("Précédemment enregistrés: ") + QString::number(Summary.previous) + QStringLiteral("\r\n")
+        + Tr::tr("Numéros de télphone absents ou incorrects : ") + QString::number(Summary.invalid);
     if (LeftOut >= 0)
         text += QStringLiteral("\r\n")
-            + QStringLiteral("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
+            + Tr::tr("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
             + QString::number(LeftOut);
     for (const SummaryLine& line : OtherLines)
         text += QStringLiteral("\r\n") + line.Label + QStringLiteral(" : ") + QString::number(line.Count);
@@ -736,8 +748,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     const int bulkSize =
         sms::IntegerParameter(annee, QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("1000"));
     if (bulkSize < 1)
-        throw ParloError(QStringLiteral("Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être "
-                                        "supérieur à 0."));
+        throw ParloError(Tr::tr("Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être "
+                                "supérieur à 0."));
     TMainDataModule& dm = TMainDataModule::current();
     const QSqlDatabase db = dm.YearSQLConnection();
 
@@ -750,7 +762,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         candidates.reserve(static_cast<std::size_t>(ListeSMS.size()));
         for (const std::shared_ptr<TSMS>& s : ListeSMS) {
             if (!s || !s->GetSMSGroup() || !s->GetTheMessage())
-                throw ParloError(QStringLiteral("Un SMS de la liste n'a pas de campagne ou de message."));
+                throw ParloError(Tr::tr("Un SMS de la liste n'a pas de campagne ou de message."));
             if (!TSMSUtil::IsValidNumber(format, s->GetRecipient())) {
                 ++summary.invalid;
                 leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
@@ -853,7 +865,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             const TSMS* s = candidates[i].sms;
             if (position % bulkSize == 0) {
                 const int bulk = position / bulkSize;
-                ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
+                ReportStep(Progress, {Tr::tr("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
                                       bulks});
                 stamp = stamps[bulk];
                 bulkId = ids[bulk];
@@ -900,7 +912,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         };
 
         try {
-            ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(position)});
+            ReportStep(Progress, {Tr::tr("Enregistrement de %1 SMS dans la base de données...").arg(position)});
             // The whole transaction runs again when the server (or a Galera cluster at
             // commit) answers 1213.
             RetryOnDeadlock([&] {
@@ -966,7 +978,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                         q.addBind(id);
                     q.exec();
                     if (!q.next() || q.value(0).toInt() != campaigns.size())
-                        throw ParloError(kCampaignDeleted);
+                        throw ParloError(campaignDeleted());
                 }
                 sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
                                 {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
@@ -1087,8 +1099,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         } catch (const IdsTaken&) {
             dm.RollbackTransaction();
             if (attempt >= kAttempts)
-                throw ParloError(QStringLiteral("Les identifiants des SMS ont été pris par un autre poste à chaque "
-                                                "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
+                throw ParloError(Tr::tr("Les identifiants des SMS ont été pris par un autre poste à chaque "
+                                        "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
         } catch (const DatabaseError& e) {
             // A message id another workstation stored meanwhile: drawn again.
             if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)

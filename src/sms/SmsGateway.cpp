@@ -25,8 +25,16 @@
 #include <QSet>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SmsGateway)
+};
+} // namespace
 
 // A post, however slow its gateway, ends long before its claim could be taken over.
 static_assert(TKolvarClient::MaxTimeoutSeconds * 2 <= SendClaims::StaleSeconds);
@@ -64,7 +72,7 @@ QString member(const QJsonObject& o, const char* name)
 {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
-        throw ParloError(QStringLiteral("Membre \"%1\" absent de la réponse.").arg(QLatin1String(name)));
+        throw ParloError(Tr::tr("Membre \"%1\" absent de la réponse.").arg(QLatin1String(name)));
     if (v.isNull())
         return QString();
     if (v.isDouble())
@@ -211,7 +219,7 @@ int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStr
             Unreadable->append(answer.unreadable);
         return answer.ignored;
     } catch (const ParloError& e) {
-        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+        throw ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
     }
 }
 
@@ -224,8 +232,8 @@ QJsonArray ParseAnswerArray(const QString& body)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
     if (!doc.isArray())
-        throw ParloError(QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
-                             .arg(error.error == QJsonParseError::NoError ? QStringLiteral("autre valeur JSON")
+        throw ParloError(Tr::tr("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
+                             .arg(error.error == QJsonParseError::NoError ? Tr::tr("autre valeur JSON")
                                                                           : error.errorString()));
     return doc.array();
 }
@@ -234,7 +242,7 @@ QString ReadBalanceAnswer(const QString& body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());
     if (!doc.isObject() || !doc.object().contains(QStringLiteral("balance")))
-        throw ParloError(QStringLiteral("Réponse inattendue du serveur : le solde est absent."));
+        throw ParloError(Tr::tr("Réponse inattendue du serveur : le solde est absent."));
     return doc.object().value(QStringLiteral("balance")).toVariant().toString();
 }
 
@@ -302,7 +310,7 @@ QString UnreadableStatesLine(const QList<UnreadableState>& Unreadable)
     QStringList named;
     for (const UnreadableState& u : Unreadable)
         named.append(QStringLiteral("%1 (« %2 »)").arg(u.messageId, u.date));
-    return QStringLiteral("\r\n%1 état(s) de SMS non enregistré(s), leur date est illisible : ").arg(Unreadable.size())
+    return Tr::tr("\r\n%1 état(s) de SMS non enregistré(s), leur date est illisible : ").arg(Unreadable.size())
         + named.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
@@ -343,7 +351,7 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone&
         "\\s*(?:([Zz])|([+-])(\\d{2}):?(\\d{2})?)?$"));
     const QRegularExpressionMatch m = form.match(text);
     const auto refuse = [&]() -> QDateTime {
-        throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
+        throw ParloError(Tr::tr("'%1' n'est pas une date correcte").arg(JSONDate));
     };
     if (!m.hasMatch())
         return refuse();
@@ -715,7 +723,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
                                  int TimeoutSeconds, const TaskProgress& Progress)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
     const QString statusPath = param(Annee, "PARLO_SMS_API_LOG_PATH", QStringLiteral("api/bulksms/status"));
     if (statusPath.isEmpty())
         return std::nullopt;
@@ -772,7 +780,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     int number = 0;
     for (const QString& bulk : claimed) {
         ++number;
-        if (!ReportStep(Progress, {QStringLiteral("Vérification du bloc %1 sur %2...").arg(number).arg(claimed.size()),
+        if (!ReportStep(Progress, {Tr::tr("Vérification du bloc %1 sur %2...").arg(number).arg(claimed.size()),
                                    number - 1, static_cast<int>(claimed.size()), true})) {
             plan.stopped = true;
             return plan;
@@ -875,7 +883,7 @@ QString TMessage::FormatToJson(const QString& From, const QString& Annee, bool L
 {
     Q_UNUSED(From);
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez Indiquer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez Indiquer l'annéée scolaire."));
     SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, message_id FROM sms WHERE msg_id = :msg_id ORDER BY id"));
     q.bind(QStringLiteral(":msg_id"), GetId()).exec();
     QStringList entries;
@@ -887,14 +895,14 @@ QString TMessage::FormatToJson(const QString& From, const QString& Annee, bool L
             entries.append(entry(to, q.text(QStringLiteral("message_id")), GetContent(), LimitSMSSize));
     }
     if (!found)
-        throw ParloError(QStringLiteral("Aucun destinataire trouvé pour ce message. Vérifiez votre confiugration."));
+        throw ParloError(Tr::tr("Aucun destinataire trouvé pour ce message. Vérifiez votre confiugration."));
     return entries.join(QLatin1Char(','));
 }
 
 QStringList TSMS::GetNotCompletedBulkId(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
                              + smsgateway::FollowUpWindowCondition(QString()));
     q.exec();
@@ -928,12 +936,12 @@ bool AuthenticateSMSGateway(SessionState& session)
 {
     const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
+        ui().error(Tr::tr("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
         return false;
     }
     session.APIBaseUrl = param(session.Annee, "PARLO_SMS_API_BASE_URL");
     if (session.APIBaseUrl.isEmpty()) {
-        ui().information(QStringLiteral("Envoie des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
+        ui().information(Tr::tr("Envoie des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
         return false;
     }
     auto client = newClient(session);
@@ -943,7 +951,7 @@ bool AuthenticateSMSGateway(SessionState& session)
     try {
         r = client->Post(session.APIBaseUrl + QStringLiteral("/api/account/login"), body.toUtf8());
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("Une erreur est survenue.\r\n") + e.message());
         return false;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
@@ -953,9 +961,9 @@ bool AuthenticateSMSGateway(SessionState& session)
     }
     // A refused or failed login stops the command: nothing is sent or polled.
     if (!doc.isObject())
-        ui().error(QStringLiteral("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
+        ui().error(Tr::tr("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
     else
-        ui().error(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
+        ui().error(Tr::tr("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
                    + doc.object().value(QStringLiteral("error")).toVariant().toString());
     return false;
 }
@@ -965,49 +973,49 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     // The command's parameters are read together, once.
     const ParametersReadOnce parameters;
     Count = 0;
-    ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
+    ReportStep(Progress, {Tr::tr("Recherche des blocs de messages à envoyer...")});
     // Read once for the whole command, not once per bulk.
     const CommandContext context = readContext();
     const int timeout = HttpTimeoutSeconds(session.Annee);
     std::optional<SendPlan> plan = planSend(session, session.Annee, context, timeout, Progress);
     if (!plan) {
-        ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
+        ui().information(Tr::tr("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
     }
     const auto stoppedLine = [](int transmitted, int total) {
-        return QStringLiteral("\r\nEnvoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
+        return Tr::tr("\r\nEnvoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
             .arg(transmitted)
             .arg(total);
     };
     // Bulks whose state the gateway did not give are kept back (posting them again could
     // send their SMS twice): the user learns why and how many wait.
     if (plan->waiting > 0)
-        ui().error(QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(plan->waiting)
-                   + QStringLiteral(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
+        ui().error(Tr::tr("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(plan->waiting)
+                   + Tr::tr(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
                    + plan->error);
     if (plan->stopped) {
         plan->claims->releaseAll();
-        ui().information(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")
+        ui().information(Tr::tr("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")
                          + stoppedLine(0, plan->claimed));
         return;
     }
     const QList<BulkDocument>& documents = plan->documents;
     if (documents.isEmpty()) {
         if (plan->waiting == 0)
-            ui().information(QStringLiteral("Aucun SMS  à envoyer"));
+            ui().information(Tr::tr("Aucun SMS  à envoyer"));
         return;
     }
-    ui().information(QStringLiteral("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
+    ui().information(Tr::tr("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
                      + QString::number(documents.size()));
     if (param(session.Annee, "PARLO_SMS_SENDER_NAME").isEmpty()) {
-        ui().error(QStringLiteral("Error.\r\nLe Sender Name n'est pas configuré."));
+        ui().error(Tr::tr("Error.\r\nLe Sender Name n'est pas configuré."));
         Count = -1;
         return;
     }
     const QString sendPath =
         param(session.Annee, "PARLO_SMS_API_SEND_FULL_FEATURED_TEXTUAL_PATH", QStringLiteral("api/bulksms/send"));
     if (sendPath.isEmpty()) {
-        ui().error(QStringLiteral("Error.\r\nVous devez indiquer le chemin de l'API."));
+        ui().error(Tr::tr("Error.\r\nVous devez indiquer le chemin de l'API."));
         Count = -1;
         return;
     }
@@ -1035,7 +1043,7 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
             }
             // The user may stop here, before the request: a bulk posted is always stored
             // with its answer first.
-            if (!ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number + 1).arg(total), number,
+            if (!ReportStep(Progress, {Tr::tr("Envoi du bloc %1 sur %2...").arg(number + 1).arg(total), number,
                                        total, true})) {
                 stopped = true;
                 break;
@@ -1060,26 +1068,26 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
                 ++transmitted;
                 spent += document.units;
             } else if (const auto error = errorMember(r)) {
-                message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
+                message(Tr::tr("Erreur durant la tranmission de votre message : \r\n") + *error);
             } else {
                 message(QStringLiteral("HTTP Status = ") + statusText(r));
             }
         }
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("TCheckStatusThread.Send -- Une erreur est survenue.\r\n") + e.message());
         // The bulks that went out before the failure are reported all the same.
         Count = transmitted;
         return;
     }
     // What was claimed and not posted waits for the next run, free for any workstation.
     plan->claims->releaseAll();
-    QString outcome = QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
+    QString outcome = Tr::tr("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
     if (takenOver > 0)
         outcome += QStringLiteral("\r\n") + QString::number(takenOver)
-            + QStringLiteral(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
+            + Tr::tr(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
-            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+            + Tr::tr(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
     outcome += smsgateway::UnreadableStatesLine(plan->unreadable);
     if (stopped)
         outcome += stoppedLine(transmitted, total);
@@ -1099,13 +1107,13 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
     if (session.LastCheckLogTime.isValid() && session.LastCheckLogTime.secsTo(now) < delay) {
-        ui().information(QStringLiteral("Vous devez attendre au moins ") + QString::number(delay)
-                         + QStringLiteral(" secondes entre deux mises à jour du statut des SMS."));
+        ui().information(Tr::tr("Vous devez attendre au moins ") + QString::number(delay)
+                         + Tr::tr(" secondes entre deux mises à jour du statut des SMS."));
         return;
     }
     // The bulks in progress and the message ids of every row of them, in one statement.
     if (session.Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
     QStringList bulks;
     QHash<QString, QStringList> idsOf;
     {
@@ -1124,13 +1132,13 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
         }
     }
     if (bulks.isEmpty()) {
-        ui().information(QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
+        ui().information(Tr::tr("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
         Count = 0;
         return;
     }
     const QString statusPath = param(session.Annee, "PARLO_SMS_API_LOG_PATH", QStringLiteral("/api/bulksms/status"));
     if (statusPath.isEmpty()) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nVous devez indiquer le chemin de l'API."));
+        ui().error(Tr::tr("Une erreur est survenue.\r\nVous devez indiquer le chemin de l'API."));
         Count = -1;
         return;
     }
@@ -1148,7 +1156,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     // bulk to the next (state requests are GETs, which may be repeated without harm).
     TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(session.Annee));
     for (const QString& bulk : bulks) {
-        if (!ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled + 1).arg(total), polled,
+        if (!ReportStep(Progress, {Tr::tr("Mise à jour du bloc %1 sur %2...").arg(polled + 1).arg(total), polled,
                                    total, true})) {
             stopped = true;
             break;
@@ -1162,10 +1170,10 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
                     const QStringList ids = idsOf.value(bulk);
                     answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
                 } catch (const ParloError& e) {
-                    throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+                    throw ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
                 }
             } else if (const auto error = errorMember(r)) {
-                failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
+                failures.append(bulk + Tr::tr(" : erreur du serveur d'envoi : ") + *error);
             } else {
                 failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
             }
@@ -1193,22 +1201,22 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     } catch (const ParloError& e) {
         storeFailure = e.message();
     }
-    QString outcome = QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
+    QString outcome = Tr::tr("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
     if (!failures.isEmpty())
-        outcome += QStringLiteral(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
+        outcome += Tr::tr(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
     else
         outcome += QLatin1Char('.');
     if (!storeFailure.isEmpty())
-        outcome += QStringLiteral("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
-                                  "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
+        outcome += Tr::tr("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
+                          "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
                        .arg(answers.size())
             + storeFailure;
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
-            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+            + Tr::tr(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
     outcome += smsgateway::UnreadableStatesLine(unreadable);
     if (stopped)
-        outcome += QStringLiteral("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
+        outcome += Tr::tr("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
                        .arg(updated)
                        .arg(total);
     if (failures.isEmpty() && storeFailure.isEmpty())
@@ -1222,12 +1230,12 @@ void ConsulterSoldeSMS(SessionState& session)
 {
     const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion a l'API d'envoie des SMS on définis"));
+        ui().error(Tr::tr("Une erreur est survenue.\r\nParamètres de connexion a l'API d'envoie des SMS on définis"));
         return;
     }
     session.APIBaseUrl = param(session.Annee, "PARLO_SMS_API_BASE_URL");
     if (session.APIBaseUrl.isEmpty()) {
-        ui().information(QStringLiteral(
+        ui().information(Tr::tr(
             "Vérification du solde des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
         return;
     }
@@ -1236,16 +1244,16 @@ void ConsulterSoldeSMS(SessionState& session)
         const TKolvarClientResponse r = client->Get(session.APIBaseUrl + QStringLiteral("/api/bulksms/balance"));
         const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
         if (r.Success) {
-            message(QStringLiteral("Votre solde indicatif est de ") + smsgateway::ReadBalanceAnswer(r.ResponseData)
-                    + QStringLiteral(" SMS"));
+            message(Tr::tr("Votre solde indicatif est de ") + smsgateway::ReadBalanceAnswer(r.ResponseData)
+                    + Tr::tr(" SMS"));
         } else if (doc.isObject()) {
-            message(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
+            message(Tr::tr("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
                     + doc.object().value(QStringLiteral("error")).toVariant().toString());
         } else {
             message(QStringLiteral("HTTP Status = ") + statusText(r));
         }
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("Une erreur est survenue.\r\n") + e.message());
     }
 }
 

@@ -13,8 +13,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(StatistiquesSMS)
+};
+} // namespace
 
 TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope)
 {
@@ -116,17 +124,17 @@ QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope,
 {
     switch (Scope.Portee) {
     case TPorteeStatistiques::Globale:
-        return QStringLiteral("Statistiques globales des SMS");
+        return Tr::tr("Statistiques globales des SMS");
     case TPorteeStatistiques::Section:
-        return QStringLiteral("Statistiques des SMS Section ") + Libelle;
+        return Tr::tr("Statistiques des SMS Section ") + Libelle;
     case TPorteeStatistiques::Niveau:
-        return QStringLiteral("Statistiques des SMS Niveau ") + Libelle;
+        return Tr::tr("Statistiques des SMS Niveau ") + Libelle;
     case TPorteeStatistiques::Classe:
-        return QStringLiteral("Statistiques des SMS Classe de ") + Libelle;
+        return Tr::tr("Statistiques des SMS Classe de ") + Libelle;
     case TPorteeStatistiques::TypeSMS:
-        return QStringLiteral("Statistiques des SMS de type ") + Libelle;
+        return Tr::tr("Statistiques des SMS de type ") + Libelle;
     case TPorteeStatistiques::GroupeSMS:
-        return QStringLiteral("Statistiques des SMS du groupe ") + Libelle;
+        return Tr::tr("Statistiques des SMS du groupe ") + Libelle;
     case TPorteeStatistiques::Eleve:
         break;
     }
@@ -139,8 +147,8 @@ QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope,
     q.bind(QStringLiteral(":mat"), matricule).exec();
     if (!q.next())
         return QString();
-    return QStringLiteral("Statistiques des SMS pour l'élève ") + q.text(QStringLiteral("nom")) + QLatin1Char(' ')
-        + q.text(QStringLiteral("pnom")) + QStringLiteral(" -- ") + matricule + QStringLiteral(" en classe de ")
+    return Tr::tr("Statistiques des SMS pour l'élève ") + q.text(QStringLiteral("nom")) + QLatin1Char(' ')
+        + q.text(QStringLiteral("pnom")) + QStringLiteral(" -- ") + matricule + Tr::tr(" en classe de ")
         + q.text(QStringLiteral("idclasse"));
 }
 
@@ -233,9 +241,11 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
     // Column headers, a band per type, the summary.
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse:collapse;\">"
                            "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td width=\"30%\"></td>"
-                           "<td align=\"right\">Enoyés</td><td align=\"right\">Reçus</td><td align=\"right\">En cours</td>"
-                           "<td align=\"right\">En attente</td>"
-                           "<td align=\"right\">Echecs</td><td align=\"right\">Expiré</td><td width=\"16%\">Observations</td></tr></thead>");
+                           "<td align=\"right\">%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td>"
+                           "<td align=\"right\">%4</td>"
+                           "<td align=\"right\">%5</td><td align=\"right\">%6</td><td width=\"16%\">%7</td></tr></thead>")
+                .arg(Tr::tr("Enoyés"), Tr::tr("Reçus"), Tr::tr("En cours"), Tr::tr("En attente"), Tr::tr("Echecs"),
+                     Tr::tr("Expiré"), Tr::tr("Observations"));
     Sums total;
     for (int i = 0; i < Lignes.size();) {
         const int type = Lignes.at(i).IdTypeSMS;
@@ -249,9 +259,9 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
             sub.add(l);
             total.add(l);
         }
-        html += sumRow(QStringLiteral("Sous-Totaux :"), sub, "#f5f5f5");
+        html += sumRow(Tr::tr("Sous-Totaux :"), sub, "#f5f5f5");
     }
-    html += sumRow(QStringLiteral("Totaux :"), total, "#d9d9d9");
+    html += sumRow(Tr::tr("Totaux :"), total, "#d9d9d9");
     html += QStringLiteral("</table>");
     // How each row adds up.
     html += QStringLiteral("<p style=\"font-size:7.5pt;\">") + esc(kStatistiquesNote) + QStringLiteral("</p>");
@@ -264,7 +274,7 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
 {
     QPainter painter(&device);
     if (!painter.isActive())
-        throw ParloError(QStringLiteral("Impossible d'imprimer le document."));
+        throw ParloError(Tr::tr("Impossible d'imprimer le document."));
     doc.documentLayout()->setPaintDevice(&device);
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     QFont footerFont(QStringLiteral("DejaVu Sans"));
@@ -274,8 +284,8 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
     const QSizeF body(page.width(), page.height() - footerHeight);
     doc.setPageSize(body);
     const int pages = doc.pageCount();
-    const QString printed = QStringLiteral("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    const QString product = QStringLiteral("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
+    const QString printed = Tr::tr("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString product = Tr::tr("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
         + QString::number(ImprimeLe.date().year());
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
@@ -290,7 +300,7 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
         painter.drawLine(QPointF(0, top), QPointF(body.width(), top));
         const QRectF line1(0, top + metrics.lineSpacing() * 0.2, body.width(), metrics.lineSpacing());
         painter.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, printed);
-        painter.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1/%2").arg(p + 1).arg(pages));
+        painter.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, Tr::tr("Page %1/%2").arg(p + 1).arg(pages));
         const QRectF line2 = line1.translated(0, metrics.lineSpacing());
         painter.drawText(line2, Qt::AlignHCenter | Qt::AlignVCenter, product);
     }
@@ -301,7 +311,7 @@ void SaveDocumentPdf(const QString& path, const QString& Titre, const std::funct
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ") + probe.errorString());
+            throw ParloError(Tr::tr("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ") + probe.errorString());
     }
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -203,6 +203,57 @@ TEST_F(Agent, OnePassSendsWhenAllowedAndAlwaysFollowsTheStates)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent'")), QStringLiteral("1"));
 }
 
+// The log speaks the language of --lang; what the pass stores for the workstations and
+// the journal stays French. A failure told in English is counted as one.
+TEST_F(Agent, TheLogSpeaksTheLanguageOfLangAndTheStoredTextsStayFrench)
+{
+    struct Case {
+        const char* lang;
+        QStringList lines; // lines of the log, without their priority
+        const char* outage; // a line of the log when the gateway cannot be reached
+    };
+    const Case cases[] = {
+        {"fr",
+         {"démarrage : un passage", "passage sur l'année " + year + " (envoi et suivi des états)",
+          "passerelle WhatsApp non configurée : messages WhatsApp ignorés", "Recherche des blocs de messages à envoyer...",
+          "Envoi du bloc 1 sur 1..."},
+         "Une erreur est survenue."},
+        {"en",
+         {"starting: one pass", "pass over year " + year + " (sending and following the states)",
+          "WhatsApp gateway not set up: WhatsApp messages skipped", "Looking for the message batches to send...",
+          "Sending batch 1 of 1..."},
+         "An error occurred."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        storeWaitingSms(QLatin1String(c.lang), 2, 2);
+        const Finished f = runOnce({QStringLiteral("--lang"), QLatin1String(c.lang)});
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        EXPECT_TRUE(f.out.startsWith(QStringLiteral("sent_bulks=1 "))) << f.out.toStdString() << f.err.toStdString();
+        QStringList logged;
+        for (const QString& line : f.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            logged.append(line.mid(3));
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(logged.contains(line)) << line.toStdString() << "\n" << f.err.toStdString();
+
+        storeWaitingSms(QStringLiteral("x") + QLatin1String(c.lang), 1, 1);
+        gatewaysim::Fault outage;
+        outage.kind = gatewaysim::FaultKind::Drop;
+        outage.count = -1;
+        sim->addFault(outage);
+        const Finished down = runOnce({QStringLiteral("--lang"), QLatin1String(c.lang)});
+        sim->clearFaults();
+        EXPECT_EQ(down.exitCode, 1) << down.err.toStdString();
+        EXPECT_TRUE(down.err.contains(QStringLiteral("<3>") + QLatin1String(c.outage))) << down.err.toStdString();
+        runOnce();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT description FROM parametres WHERE nom = 'PARLO_AGENT_LAST_RUN'")),
+              QStringLiteral("Dernier passage de l'agent d'envoi"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent' AND "
+                                    "libelle LIKE '%Passage de l''agent : sent_bulks=%'")),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent'")));
+}
+
 TEST_F(Agent, AGatewayOutageEndsThePassWithTheFailureCountedAndTheNextPassSucceeds)
 {
     storeWaitingSms(QStringLiteral("b"), 3, 3);

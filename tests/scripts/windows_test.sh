@@ -301,8 +301,9 @@ WIN_TIMEOUT=180 win "$dest/parlo-agent.exe" --once --settings 'C:\parlo-ed\confi
 mariadb_client -e "DROP USER IF EXISTS 'parlo_win_ed'@'127.0.0.1'; DROP USER IF EXISTS 'parlo_win_ed'@'localhost';"
 
 # Ctrl+C stops "--every" after its pass, as SIGTERM does on Linux (Wine delivers the
-# signal of its process to the console handler as Ctrl+C).
-"$wine" "$dest/parlo-agent.exe" --every 60 >"$work/agent-every.out" 2>"$work/agent-every.err" &
+# signal of its process to the console handler as Ctrl+C). Its log is asked in French:
+# Wine's locale would give English.
+"$wine" "$dest/parlo-agent.exe" --every 60 --lang fr >"$work/agent-every.out" 2>"$work/agent-every.err" &
 every_pid=$!
 wait_until 120 grep -qs '^sent_bulks=' "$work/agent-every.out" || { kill -9 $every_pid; fail "parlo-agent.exe --every made no pass"; }
 kill -INT $every_pid
