@@ -1268,15 +1268,18 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     QStringList bulks;
     QHash<QString, QStringList> idsOf;
     {
+        // The gateway was just asked about a bulk it has just been posted (checked first): the
+        // delay counts from the post as well.
         const QString inProgress = QStringLiteral("SELECT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
-            + smsgateway::FollowUpWindowCondition(QString());
+            + smsgateway::FollowUpWindowCondition(QString())
+            + QStringLiteral(" AND (sent_at IS NULL OR sent_at <= NOW() - INTERVAL ? SECOND)");
         const QString idsOfClaim =
             QStringLiteral("SELECT JSON_ARRAYAGG(JSON_ARRAY(s.id, s.message_id) ORDER BY s.id) FROM sms s "
                            "WHERE s.bulk_id = poll_claim.bulk_id")
             + context.smsBulkIdCollate;
         QList<SendClaims::ClaimedBulk> taken;
         try {
-            taken = pollClaims.takeDue(inProgress, {}, delay, idsOfClaim);
+            taken = pollClaims.takeDue(inProgress, {std::max(delay, 0)}, delay, idsOfClaim);
         } catch (const DatabaseError& e) {
             forgetContextOnCollationError(e);
             throw;

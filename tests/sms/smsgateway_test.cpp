@@ -835,6 +835,7 @@ TEST_F(SmsGatewayTest, ABulkTakenOverWhileThisWorkstationsClockStoodStillIsLeftT
     QStringList bulks;
     for (const auto& r : posts())
         bulks.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+    bulks.sort();
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B3")}));
     EXPECT_TRUE(dialogs->last().contains(QStringLiteral("1 bloc(s) repris entre-temps par un autre poste, qui les envoie.")))
         << dialogs->last().toStdString();
@@ -908,6 +909,69 @@ TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
     EXPECT_EQ(twelve.poll, one.poll) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
     EXPECT_LE(twelve.send, 5u);
     EXPECT_LE(twelve.poll, 3u);
+}
+
+// The workstations of a school share the follow-up: a bulk is asked about by one poll at a
+// time and not again, by any workstation, before the minimum delay has passed since it was
+// last taken or posted; a poll that reached no gateway gives its bulks back at once.
+TEST_F(SmsGatewayTest, APollIsSharedByTheWorkstationsAndKeepsTheDelayForEveryOne)
+{
+    setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("3600"));
+    storeBulks(dm->YearSQLConnection(), 3, 2);
+    AuthenticateSMSGateway(session);
+    ASSERT_EQ(send(), 3);
+    const auto statusRequests = [this] {
+        QStringList bulks;
+        for (const auto& r : sim.requestLog())
+            if (r.method == QLatin1String("GET") && r.path.contains(QLatin1String("/bulk/")))
+                bulks.append(r.path.section(QLatin1Char('/'), -1));
+        return bulks;
+    };
+    const auto poll = [this](SessionState& workstation) {
+        workstation.LastCheckLogTime = QDateTime();
+        dialogs->clear();
+        int count = 99;
+        UpdateMessagesStatus(workstation, count);
+        return count;
+    };
+    const QString upToDate = QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire.");
+    // Just posted: not asked about again before the delay.
+    sim.clearLog();
+    EXPECT_EQ(poll(session), 0);
+    EXPECT_EQ(dialogs->last(), upToDate);
+    EXPECT_TRUE(statusRequests().isEmpty());
+
+    // Posted long ago: the first workstation asks about each bulk once; the second, and the
+    // first again, find nothing due.
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE sms SET sent_at = NOW() - INTERVAL 2 HOUR"));
+    SessionState other = session;
+    EXPECT_EQ(poll(session), 3);
+    EXPECT_EQ(poll(other), 0);
+    EXPECT_EQ(dialogs->last(), upToDate);
+    EXPECT_EQ(poll(session), 0);
+    QStringList asked = statusRequests();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}));
+
+    // Once the delay has passed for one bulk, that bulk alone is asked about, by whoever
+    // polls first, and only its rows change.
+    ExecSql(dm->YearSQLConnection(),
+            QStringLiteral("UPDATE poll_claim SET polled_utc = UTC_TIMESTAMP() - INTERVAL 2 HOUR WHERE bulk_id = 'B2'"));
+    const QString before = scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id <> 'B2'"));
+    sim.clearLog();
+    EXPECT_EQ(poll(other), 1);
+    EXPECT_EQ(statusRequests(), QStringList{QStringLiteral("B2")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id <> 'B2'")), before);
+
+    // A poll whose requests all fail without an answer gives its bulks back: the next one
+    // asks again at once (B1 and B3: B2 has its final states).
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE poll_claim SET polled_utc = UTC_TIMESTAMP() - INTERVAL 2 HOUR"));
+    failStatusPolls(FaultKind::Drop, -1);
+    EXPECT_EQ(poll(session), 0);
+    sim.clearFaults();
+    sim.clearLog();
+    EXPECT_EQ(poll(other), 2);
+    EXPECT_EQ(statusRequests().size(), 2);
 }
 
 // "Annuler" stops a send before the next post and a poll before the next request: what
