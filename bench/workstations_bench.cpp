@@ -10,7 +10,7 @@
 //
 // Prints, one line per run:
 //   workstations=N round_p99_s=… lock_waits=… gateway_asks_per_bulk=… rounds=… bulks=…
-//   failed=… posted_twice=…
+//   failed=… posted_twice=… generate_p99_s=… send_p99_s=… poll_p99_s=…
 // round_p99_s: the 99th percentile of the rounds' lengths over every workstation;
 // lock_waits: the server's row lock waits during the run (Innodb_row_lock_waits);
 // gateway_asks_per_bulk: the state requests the gateway received (the check before each
@@ -99,16 +99,22 @@ void runWorkstations(TMainDataModule& dm, gatewaysim::GatewaySimulator& sim, int
                                        QStringLiteral("--seconds"), QString::number(seconds)}));
     std::vector<double> rounds;
     int failed = 0;
-    static const QRegularExpression roundLine(QStringLiteral("^\\[round\\] s=([0-9.]+)$"),
-                                              QRegularExpression::MultilineOption);
+    static const QRegularExpression roundLine(
+        QStringLiteral("^\\[round\\] s=([0-9.]+) generate_s=([0-9.]+) send_s=([0-9.]+) poll_s=([0-9.]+)$"),
+        QRegularExpression::MultilineOption);
+    std::vector<double> parts[3];
     for (auto& p : drivers) {
         p->waitForFinished(-1);
         if (p->exitStatus() != QProcess::NormalExit || p->exitCode() != 0)
             ++failed;
         const QString out = QString::fromUtf8(p->readAllStandardOutput());
         auto matches = roundLine.globalMatch(out);
-        while (matches.hasNext())
-            rounds.push_back(matches.next().captured(1).toDouble());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch m = matches.next();
+            rounds.push_back(m.captured(1).toDouble());
+            for (int part = 0; part < 3; ++part)
+                parts[part].push_back(m.captured(2 + part).toDouble());
+        }
     }
     const qlonglong lockWaits = globalStatus(db, QStringLiteral("Innodb_row_lock_waits")) - waitsBefore;
 
@@ -124,10 +130,11 @@ void runWorkstations(TMainDataModule& dm, gatewaysim::GatewaySimulator& sim, int
         }
     }
     std::printf("workstations=%d round_p99_s=%.2f lock_waits=%lld gateway_asks_per_bulk=%.2f rounds=%zu bulks=%lld "
-                "failed=%d posted_twice=%lld\n",
+                "failed=%d posted_twice=%lld generate_p99_s=%.2f send_p99_s=%.2f poll_p99_s=%.2f\n",
                 workstations, percentile(rounds, 0.99), lockWaits,
                 posted.isEmpty() ? 0.0 : static_cast<double>(asks) / static_cast<double>(posted.size()), rounds.size(),
-                static_cast<long long>(posted.size()), failed, static_cast<long long>(posts - posted.size()));
+                static_cast<long long>(posted.size()), failed, static_cast<long long>(posts - posted.size()),
+                percentile(parts[0], 0.99), percentile(parts[1], 0.99), percentile(parts[2], 0.99));
     std::fflush(stdout);
 }
 

@@ -374,22 +374,29 @@ PollClaims::PollClaims(SendClaims::Channel channel)
 }
 
 QList<SendClaims::ClaimedBulk> PollClaims::takeDue(const QString& Bulks, const QVariantList& Binds, int DelaySeconds,
-                                                   const QString& Read)
+                                                   const QString& Read, const QString& BulkCollate)
 {
     // A bulk is taken when no poll took it during the delay: its row gets this poll's token
     // and the time follows the token. Two polls at once meet on the row, and the second
     // finds it taken.
+    // Only the bulks that look due are written (and locked): a bulk another poll took
+    // recently is left alone, so that polls running at once do not wait for one another on
+    // rows none of them takes; the row itself decides for those that look due.
     const QString sql = QStringLiteral("INSERT INTO poll_claim (channel, bulk_id, token, polled_utc) "
                                        "SELECT DISTINCT ?, b.bulk_id, ?, UTC_TIMESTAMP() FROM (")
         + Bulks
-        + QStringLiteral(") b ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
-                         "token = IF(polled_utc <= UTC_TIMESTAMP() - INTERVAL ? SECOND, VALUES(token), token), "
-                         "polled_utc = IF(token = VALUES(token), VALUES(polled_utc), polled_utc) "
+        + QStringLiteral(") b LEFT JOIN poll_claim pc ON pc.channel = ? AND pc.bulk_id = b.bulk_id") + BulkCollate
+        + QStringLiteral(" WHERE pc.bulk_id IS NULL OR pc.polled_utc <= UTC_TIMESTAMP() - INTERVAL ? SECOND "
+                         "ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
+                         "poll_claim.token = IF(poll_claim.polled_utc <= UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "VALUES(token), poll_claim.token), "
+                         "poll_claim.polled_utc = IF(poll_claim.token = VALUES(token), VALUES(polled_utc), "
+                         "poll_claim.polled_utc) "
                          "RETURNING bulk_id, token = ?, IF(token = ?, (")
         + Read + QStringLiteral("), NULL)");
     QVariantList binds{m_channel, m_token};
     binds += Binds;
-    binds += QVariantList{std::max(DelaySeconds, 0), m_token, m_token};
+    binds += QVariantList{m_channel, std::max(DelaySeconds, 0), std::max(DelaySeconds, 0), m_token, m_token};
     return runClaim(sql, binds);
 }
 

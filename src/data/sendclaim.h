@@ -133,9 +133,11 @@ public:
 
     // Takes, in one statement, every bulk Bulks selects (as for SendClaims::claimSelected)
     // that no poll took during the last DelaySeconds, and reads Read (an expression over the
-    // table poll_claim) for each bulk taken. Returns the bulks taken, in bulk_id order.
+    // table poll_claim) for each bulk taken. BulkCollate: " COLLATE …" (poll_claim.bulk_id's) to
+    // put on the bulk ids Bulks gives when they are compared with the claims' keys. Returns the bulks taken, in bulk_id
+    // order.
     QList<SendClaims::ClaimedBulk> takeDue(const QString& Bulks, const QVariantList& Binds, int DelaySeconds,
-                                           const QString& Read);
+                                           const QString& Read, const QString& BulkCollate = QString());
     // Gives the bulks taken back (no request of the poll reached the gateway): the next
     // poll, on any workstation, may ask about them at once.
     void giveBack();

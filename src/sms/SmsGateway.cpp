@@ -96,6 +96,9 @@ struct CommandContext {
     QString smsMessageIdCollate; // " COLLATE …" of sms.message_id, for values compared with it
     QString smsBulkIdCollate;    // the same for sms.bulk_id
     QString messagesCollate;     // to put on sms.msg_id in a join with messages.id; empty when alike
+    // To put on sms.bulk_id compared with poll_claim.bulk_id (so that the claims' key serves
+    // the comparison); empty when alike.
+    QString pollClaimCollate;
 };
 
 // The four collations in one statement.
@@ -104,18 +107,21 @@ CommandContext readContextFromServer()
     CommandContext context;
     SqlQuery q(yearDb(), QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
                                         "WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'sms' AND COLUMN_NAME IN "
-                                        "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id'))"));
+                                        "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id') "
+                                        "OR (TABLE_NAME = 'poll_claim' AND COLUMN_NAME = 'bulk_id'))"));
     q.exec();
     // A collation name from the server is a plain word; anything else is not used in SQL.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    QString messageId, msgId, messagesId, bulkId;
+    QString messageId, msgId, messagesId, bulkId, pollClaimId;
     while (q.next()) {
         const QString name = q.value(2).toString();
         if (!plain.match(name).hasMatch())
             continue;
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
-        if (table == QLatin1String("messages"))
+        if (table == QLatin1String("poll_claim"))
+            pollClaimId = name;
+        else if (table == QLatin1String("messages"))
             messagesId = name;
         else if (column == QLatin1String("message_id"))
             messageId = name;
@@ -130,6 +136,8 @@ CommandContext readContextFromServer()
         context.smsBulkIdCollate = QStringLiteral(" COLLATE ") + bulkId;
     if (!messagesId.isEmpty() && messagesId != msgId)
         context.messagesCollate = QStringLiteral(" COLLATE ") + messagesId;
+    if (!pollClaimId.isEmpty() && pollClaimId != bulkId)
+        context.pollClaimCollate = QStringLiteral(" COLLATE ") + pollClaimId;
     return context;
 }
 
@@ -261,29 +269,27 @@ int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStr
 
 namespace smsgateway {
 
-QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClient>()>& MakeClient,
-                                const QList<QPair<QString, QByteArray>>& Posts)
+QList<PostOutcome> RequestTogether(const QList<std::function<TKolvarClientResponse()>>& Requests)
 {
-    QList<PostOutcome> outcomes(Posts.size());
-    const auto post = [&](qsizetype i) {
+    QList<PostOutcome> outcomes(Requests.size());
+    const auto request = [&](qsizetype i) {
         try {
-            outcomes[i].response = MakeClient()->Post(Posts.at(i).first, Posts.at(i).second);
+            outcomes[i].response = Requests.at(i)();
         } catch (...) {
             outcomes[i].failure = std::current_exception();
         }
     };
-    if (Posts.size() == 1) {
-        post(0);
+    if (Requests.size() == 1) {
+        request(0);
         return outcomes;
     }
-    // Each post in a thread of its own, with its own client (its own connections); this
-    // thread goes on serving its events meanwhile, user input apart, as a single blocking
-    // request does.
+    // Each request in a thread of its own; this thread goes on serving its events
+    // meanwhile, user input apart, as a single blocking request does.
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop loop;
-    qsizetype running = Posts.size();
-    for (qsizetype i = 0; i < Posts.size(); ++i) {
-        threads.emplace_back(QThread::create(post, i));
+    qsizetype running = Requests.size();
+    for (qsizetype i = 0; i < Requests.size(); ++i) {
+        threads.emplace_back(QThread::create(request, i));
         QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
             if (--running == 0)
                 loop.quit();
@@ -291,10 +297,20 @@ QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClien
     }
     for (const auto& thread : threads)
         thread->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!threads.empty())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     for (const auto& thread : threads)
         thread->wait();
     return outcomes;
+}
+
+QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClient>()>& MakeClient,
+                                const QList<QPair<QString, QByteArray>>& Posts)
+{
+    QList<std::function<TKolvarClientResponse()>> requests;
+    for (const auto& [url, body] : Posts)
+        requests.append([&MakeClient, url, body] { return MakeClient()->Post(url, body); });
+    return RequestTogether(requests);
 }
 
 QJsonArray ParseAnswerArray(const QString& body)
@@ -804,7 +820,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     // right now is its business: it is left to it, so that no bulk is posted twice; a claim
     // taken over from a stopped workstation never posts again what that one had posted.
     // Each SMS row gives its own entry, even when several rows share one message text.
-    const QString waitingBulks = QStringLiteral("SELECT w.bulk_id FROM sms w JOIN messages wm ON wm.id = w.msg_id")
+    const QString waitingBulks = QStringLiteral("SELECT DISTINCT w.bulk_id FROM sms w JOIN messages wm ON wm.id = w.msg_id")
         + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0'");
     const QString rowsOfClaim =
         QStringLiteral("SELECT JSON_ARRAYAGG(JSON_OBJECT('id', s.id, 'to', s.`to`, 'message_id', s.message_id, "
@@ -1270,7 +1286,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     {
         // The gateway was just asked about a bulk it has just been posted (checked first): the
         // delay counts from the post as well.
-        const QString inProgress = QStringLiteral("SELECT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
+        const QString inProgress = QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
             + smsgateway::FollowUpWindowCondition(QString())
             + QStringLiteral(" AND (sent_at IS NULL OR sent_at <= NOW() - INTERVAL ? SECOND)");
         const QString idsOfClaim =
@@ -1279,7 +1295,7 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
             + context.smsBulkIdCollate;
         QList<SendClaims::ClaimedBulk> taken;
         try {
-            taken = pollClaims.takeDue(inProgress, {std::max(delay, 0)}, delay, idsOfClaim);
+            taken = pollClaims.takeDue(inProgress, {std::max(delay, 0)}, delay, idsOfClaim, context.pollClaimCollate);
         } catch (const DatabaseError& e) {
             forgetContextOnCollationError(e);
             throw;
@@ -1330,33 +1346,57 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     bool stopped = false;
     int polled = 0;
     const int total = static_cast<int>(bulks.size());
-    // One client for the whole poll: its connection to the gateway is kept alive from one
-    // bulk to the next (state requests are GETs, which may be repeated without harm).
-    TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(session.Annee));
-    for (const QString& bulk : bulks) {
-        if (!ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled + 1).arg(total), polled,
-                                   total, true})) {
-            stopped = true;
-            break;
-        }
-        ++polled;
-        try {
-            const TKolvarClientResponse r = client.Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
-            reached = true;
-            if (r.Success) {
-                try {
-                    const QStringList ids = idsOf.value(bulk);
-                    answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
-                } catch (const ParloError& e) {
-                    throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
-                }
-            } else if (const auto error = errorMember(r)) {
-                failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
-            } else {
-                failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+    // A poll of a few bulks asks them one after another on one client, whose connection to
+    // the gateway is kept alive from one bulk to the next (state requests are GETs, which
+    // may be repeated without harm); a bigger one asks them a group at a time, each request
+    // of a group on a client of its own, all at once.
+    const bool together = total > smsgateway::kPostsAtOnce;
+    const int timeout = HttpTimeoutSeconds(session.Annee);
+    TKolvarClient client(session.APIUserName, session.APIPassWord, timeout);
+    for (int first = 0; first < total && !stopped;) {
+        QStringList group;
+        while (first < total && group.size() < (together ? smsgateway::kPostsAtOnce : 1)) {
+            if (!ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(first + 1).arg(total), first,
+                                       total, true})) {
+                stopped = true;
+                break;
             }
-        } catch (const ParloError& e) {
-            failures.append(bulk + QStringLiteral(" : ") + e.message());
+            group.append(bulks.at(first++));
+        }
+        polled += static_cast<int>(group.size());
+        QList<std::function<TKolvarClientResponse()>> requests;
+        for (const QString& bulk : std::as_const(group)) {
+            const QString url = session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk;
+            if (together)
+                requests.append([&session, timeout, url] {
+                    return TKolvarClient(session.APIUserName, session.APIPassWord, timeout).Get(url);
+                });
+            else
+                requests.append([&client, url] { return client.Get(url); });
+        }
+        const QList<smsgateway::PostOutcome> outcomes = smsgateway::RequestTogether(requests);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const QString& bulk = group.at(i);
+            try {
+                if (outcomes.at(i).failure)
+                    std::rethrow_exception(outcomes.at(i).failure);
+                const TKolvarClientResponse& r = outcomes.at(i).response;
+                reached = true;
+                if (r.Success) {
+                    try {
+                        const QStringList ids = idsOf.value(bulk);
+                        answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
+                    } catch (const ParloError& e) {
+                        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+                    }
+                } else if (const auto error = errorMember(r)) {
+                    failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
+                } else {
+                    failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+                }
+            } catch (const ParloError& e) {
+                failures.append(bulk + QStringLiteral(" : ") + e.message());
+            }
         }
     }
     // Only a poll that reached the gateway counts against the minimum delay: after an

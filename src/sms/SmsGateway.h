@@ -84,6 +84,10 @@ struct PostOutcome {
 // apart).
 QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClient>()>& MakeClient,
                                 const QList<QPair<QString, QByteArray>>& Posts);
+// Runs requests (each makes its own client, in its own thread) all at the same time, and
+// returns when each has its outcome, in the order given; one request runs in the calling
+// thread.
+QList<PostOutcome> RequestTogether(const QList<std::function<TKolvarClientResponse()>>& Requests);
 
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);

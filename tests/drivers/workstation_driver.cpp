@@ -11,8 +11,8 @@
 //                                   [--finish]
 //       R rounds (with --seconds, as many as start within S seconds) of: generate and store
 //       N SMS for the campaign 1 (numbers and matricules of their own, made from the tag),
-//       send the pending bulks, update the states, each round printed with its length
-//       ("[round] s=…"); with --finish, then updates the states until no bulk waits for one
+//       send the pending bulks, update the states, each round printed with its length and
+//       those of its three parts ("[round] s=… generate_s=… send_s=… poll_s=…"); with --finish, then updates the states until no bulk waits for one
 //   parlo_workstation_driver wa-send CONNECTION --tag T [--rounds R]
 //       R times: sends every waiting WhatsApp bulk
 //
@@ -178,17 +178,23 @@ void run(const Options& o)
     for (int round = 0; o.seconds > 0 ? elapsed.elapsed() < o.seconds * 1000LL : round < o.rounds; ++round) {
         QElapsedTimer length;
         length.start();
+        const auto seconds = [](qint64 nanoseconds) {
+            return QString::number(static_cast<double>(nanoseconds) / 1e9, 'f', 3);
+        };
         if (o.sms > 0)
             GenerateSMS(o.annee, recipients(o, round), TPhoneNumberRule::CampaignAndRun, campaign,
                         QStringLiteral("Réunion"));
+        const qint64 generated = length.nsecsElapsed();
         if (!AuthenticateSMSGateway(session))
             return;
         int count = 0;
         SendCreatedSMS(session, count);
         sent += std::max(count, 0);
+        const qint64 sentAt = length.nsecsElapsed();
         UpdateMessagesStatus(session, count);
-        QTextStream(stdout) << "[round] s=" << QString::number(static_cast<double>(length.nsecsElapsed()) / 1e9, 'f', 3)
-                            << Qt::endl;
+        const qint64 end = length.nsecsElapsed();
+        QTextStream(stdout) << "[round] s=" << seconds(end) << " generate_s=" << seconds(generated)
+                            << " send_s=" << seconds(sentAt - generated) << " poll_s=" << seconds(end - sentAt) << Qt::endl;
     }
     // A message moves one state on at each state request of its bulk: a few more rounds
     // bring every bulk to its end.
