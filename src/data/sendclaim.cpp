@@ -187,26 +187,35 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
 }
 
 QList<SendClaims::ClaimedBulk> SendClaims::claimSelected(const QString& Bulks, const QVariantList& Binds,
-                                                        const QString& Read)
+                                                        const QString& Read, const QString& BulkCollate)
 {
     if (TMainDataModule::current().InTransaction())
         throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     // As claimAll does, row by row: a stale claim is taken over (the token changes only when
     // the old time is stale, and the time follows the token), in bulk_id order so that two
-    // workstations lock overlapping rows in the same order.
+    // workstations lock overlapping rows in the same order. Only the bulks that look free
+    // (no claim, a stale one, or one of ours) are written: a live claim of another
+    // workstation is not even locked, so that sends running at once neither wait for one
+    // another on rows none of them takes nor claim, once its sender has given it up, a bulk
+    // this statement saw waiting before it was posted; the row itself decides for the others.
     const QString sql =
         QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) "
                        "SELECT DISTINCT ?, b.bulk_id, ?, UTC_TIMESTAMP(), 0 FROM (")
-        + Bulks
-        + QStringLiteral(") b ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
-                         "renewals = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, renewals + 1, renewals), "
-                         "token = IF(claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, VALUES(token), token), "
-                         "claimed_utc = IF(token = VALUES(token), UTC_TIMESTAMP(), claimed_utc) "
+        + Bulks + QStringLiteral(") b LEFT JOIN send_claim sc ON sc.channel = ? AND sc.bulk_id = b.bulk_id") + BulkCollate
+        + QStringLiteral(" WHERE sc.bulk_id IS NULL OR sc.token = ? "
+                         "OR sc.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND "
+                         "ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
+                         "send_claim.renewals = IF(send_claim.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "send_claim.renewals + 1, send_claim.renewals), "
+                         "send_claim.token = IF(send_claim.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "VALUES(token), send_claim.token), "
+                         "send_claim.claimed_utc = IF(send_claim.token = VALUES(token), UTC_TIMESTAMP(), "
+                         "send_claim.claimed_utc) "
                          "RETURNING bulk_id, token = ?, IF(token = ?, (")
         + Read + QStringLiteral("), NULL)");
     QVariantList binds{m_channel, m_token};
     binds += Binds;
-    binds += QVariantList{StaleSeconds, StaleSeconds, m_token, m_token};
+    binds += QVariantList{m_channel, m_token, StaleSeconds, StaleSeconds, StaleSeconds, m_token, m_token};
     // Until the statement answers, a failure (the link lost during it) leaves it unknown
     // whether claims were committed: they are then given up by token.
     m_unsure = true;

@@ -50,9 +50,12 @@ public:
     // (its "?" bound in order from Binds); Read: an SQL expression over the claim row, the
     // table send_claim (a scalar subquery on its bulk_id), evaluated only for the claims
     // this object holds. A free bulk is claimed, a stale claim taken over, a live claim of
-    // another workstation left to it. Returns the bulks held, in bulk_id order. Must be
-    // called outside any transaction.
-    QList<ClaimedBulk> claimSelected(const QString& Bulks, const QVariantList& Binds, const QString& Read);
+    // another workstation left to it. BulkCollate: " COLLATE …" (send_claim.bulk_id's) to put
+    // on the bulk ids Bulks gives when they differ, so that the claims' key serves the
+    // comparison. Returns the bulks held, in bulk_id order. Must be called outside any
+    // transaction.
+    QList<ClaimedBulk> claimSelected(const QString& Bulks, const QVariantList& Binds, const QString& Read,
+                                     const QString& BulkCollate = QString());
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);

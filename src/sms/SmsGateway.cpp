@@ -96,8 +96,9 @@ struct CommandContext {
     QString smsMessageIdCollate; // " COLLATE …" of sms.message_id, for values compared with it
     QString smsBulkIdCollate;    // the same for sms.bulk_id
     QString messagesCollate;     // to put on sms.msg_id in a join with messages.id; empty when alike
-    // To put on sms.bulk_id compared with poll_claim.bulk_id (so that the claims' key serves
-    // the comparison); empty when alike.
+    // To put on sms.bulk_id compared with send_claim.bulk_id or poll_claim.bulk_id (so that
+    // the claims' keys serve the comparison); empty when alike.
+    QString sendClaimCollate;
     QString pollClaimCollate;
 };
 
@@ -108,18 +109,20 @@ CommandContext readContextFromServer()
     SqlQuery q(yearDb(), QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
                                         "WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'sms' AND COLUMN_NAME IN "
                                         "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id') "
-                                        "OR (TABLE_NAME = 'poll_claim' AND COLUMN_NAME = 'bulk_id'))"));
+                                        "OR (TABLE_NAME IN ('send_claim', 'poll_claim') AND COLUMN_NAME = 'bulk_id'))"));
     q.exec();
     // A collation name from the server is a plain word; anything else is not used in SQL.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    QString messageId, msgId, messagesId, bulkId, pollClaimId;
+    QString messageId, msgId, messagesId, bulkId, sendClaimId, pollClaimId;
     while (q.next()) {
         const QString name = q.value(2).toString();
         if (!plain.match(name).hasMatch())
             continue;
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
-        if (table == QLatin1String("poll_claim"))
+        if (table == QLatin1String("send_claim"))
+            sendClaimId = name;
+        else if (table == QLatin1String("poll_claim"))
             pollClaimId = name;
         else if (table == QLatin1String("messages"))
             messagesId = name;
@@ -136,6 +139,8 @@ CommandContext readContextFromServer()
         context.smsBulkIdCollate = QStringLiteral(" COLLATE ") + bulkId;
     if (!messagesId.isEmpty() && messagesId != msgId)
         context.messagesCollate = QStringLiteral(" COLLATE ") + messagesId;
+    if (!sendClaimId.isEmpty() && sendClaimId != bulkId)
+        context.sendClaimCollate = QStringLiteral(" COLLATE ") + sendClaimId;
     if (!pollClaimId.isEmpty() && pollClaimId != bulkId)
         context.pollClaimCollate = QStringLiteral(" COLLATE ") + pollClaimId;
     return context;
@@ -831,7 +836,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     plan.claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
     QList<SendClaims::ClaimedBulk> held;
     try {
-        held = plan.claims->claimSelected(waitingBulks, {}, rowsOfClaim);
+        held = plan.claims->claimSelected(waitingBulks, {}, rowsOfClaim, Context.sendClaimCollate);
     } catch (const DatabaseError& e) {
         forgetContextOnCollationError(e);
         throw;
