@@ -687,6 +687,17 @@ CREATE TABLE send_claim (
   KEY idx_send_claim_token (token)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The follow-up of bulks in progress: one row per (channel, bulk) with the time a poll last
+-- took it, so that a bulk is polled by one workstation at a time and not again before the
+-- minimum delay.
+CREATE TABLE poll_claim (
+  channel    VARCHAR(10)  NOT NULL,
+  bulk_id    VARCHAR(100) NOT NULL,
+  token      VARCHAR(40)  NOT NULL,
+  polled_utc DATETIME     NOT NULL,
+  PRIMARY KEY (channel, bulk_id)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
+
 -- ---------------------------------------------------------------------------------------
 -- WhatsApp messaging
 -- ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/SmsGateway.h"
 #include "gatewaysimulator.h"
 #include "support/installation.h"
 #include "support/linkrelay.h"
@@ -395,12 +396,16 @@ TEST_F(Agent, AnAgentAndAWorkstationSendingAtOnceNeverPostABulkTwice)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")), QStringLiteral("0"));
 }
 
-// SIGTERM while a bulk is being posted: the agent stores that bulk's answer, posts no
+// SIGTERM while the first bulks are being posted: the agent stores their answers, posts no
 // other, gives its claims up and ends cleanly, saying so in its log.
 TEST_F(Agent, SigtermStopsTheSendBetweenTwoBulks)
 {
-    storeWaitingSms(QStringLiteral("t"), 60, 5); // 12 bulks
-    // The first post is answered after a while, so that the signal arrives during it.
+    // One group of posts sent together and a few bulks after it.
+    const int group = smsgateway::kPostsAtOnce;
+    const int bulks = group + 4;
+    storeWaitingSms(QStringLiteral("t"), 5 * bulks, 5);
+    // A post of the first group is answered after a while, so that the signal arrives
+    // during the group's posts.
     gatewaysim::Fault slow;
     slow.kind = gatewaysim::FaultKind::Delay;
     slow.delayMs = 2000;
@@ -410,30 +415,31 @@ TEST_F(Agent, SigtermStopsTheSendBetweenTwoBulks)
     QProcess p;
     p.start(QStringLiteral(PARLO_AGENT_PROGRAM), agentArgs({QStringLiteral("--every"), QStringLiteral("60")}));
     ASSERT_TRUE(p.waitForStarted());
-    while (posts() == 0 && p.state() == QProcess::Running)
+    while (posts() < group - 1 && p.state() == QProcess::Running)
         p.waitForFinished(20);
     ASSERT_EQ(p.state(), QProcess::Running);
     p.terminate(); // SIGTERM
     const Finished f = finish(p);
     EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
-    EXPECT_TRUE(f.err.contains(QStringLiteral("Envoi arrêté à votre demande : 1 bloc(s) transmis sur 12"))) << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2").arg(group).arg(bulks)))
+        << f.err.toStdString();
     EXPECT_TRUE(f.err.contains(QStringLiteral("à la demande de l'opérateur"))) << f.err.toStdString();
 
-    EXPECT_EQ(posts(), 1);
-    QSet<QString> posted;
+    EXPECT_EQ(posts(), group);
+    QStringList posted;
     for (const QJsonValue& bulk : sim->state().value(QStringLiteral("smsBulks")).toArray())
-        posted.insert(bulk.toObject().value(QStringLiteral("bulkCode")).toString());
-    ASSERT_EQ(posted.size(), 1);
-    const QString bulk = *posted.cbegin();
-    // The posted bulk is stored as sent, the others wait untouched.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id = '%1' "
+        posted.append(QStringLiteral("'") + bulk.toObject().value(QStringLiteral("bulkCode")).toString() + QStringLiteral("'"));
+    ASSERT_EQ(posted.size(), group);
+    const QString inPosted = QStringLiteral("(") + posted.join(QLatin1Char(',')) + QStringLiteral(")");
+    // The posted bulks are stored as sent, the others wait untouched.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id IN %1 "
                                     "AND s.status_name <> 'W' AND s.sent_at IS NOT NULL AND m.sent = '1'")
-                         .arg(bulk)),
-              QStringLiteral("5"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id <> '%1' "
+                         .arg(inPosted)),
+              QString::number(5 * group));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id NOT IN %1 "
                                     "AND s.status_name = 'W' AND m.sent = '0'")
-                         .arg(bulk)),
-              QStringLiteral("55"));
+                         .arg(inPosted)),
+              QString::number(5 * (bulks - group)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 
