@@ -1166,6 +1166,8 @@ TEST_F(SmsGatewayTest, TheCreditIsCheckedOnceBeforeTheSendAndTheUserChoosesWhatG
                 posted.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
             balanceRequests += r.path.endsWith(QLatin1String("/api/bulksms/balance")) ? 1 : 0;
         }
+        // The bulks of a group leave together, in any order: which went is what counts.
+        posted.sort();
         EXPECT_EQ(posted, c.posted);
         EXPECT_EQ(balanceRequests, 1);
         EXPECT_EQ(sim.smsBalance(), c.balanceAfter);
