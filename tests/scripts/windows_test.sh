@@ -14,7 +14,7 @@
 #      signs in with ed25519 (an authentication plugin of the installation); "--every"
 #      stops on Ctrl+C after its pass;
 #   6. the uninstaller removes everything it installed;
-#   7. the cross-built test programs of school, db, settings and fuzz pass under Wine.
+#   7. the cross-built test programs (the list below) pass under Wine.
 # Prints "windows: installer_mb=M installed=1 login=1 stored=N posted_bulks=B agent=1
 # suites_passed=P suites_total=T uninstalled=1" and saves the login form and the main window
 # as windows-login.png and windows-main.png in WORK_DIR/shots, and into PARLO_WIN_SHOTS when
@@ -45,9 +45,27 @@ WT_WINDOW_CLASS='^parlo\.exe$'
 
 fail() { echo "windows: FAILED: $*" >&2; exit 1; }
 
-# The test programs that run whole under Wine: their databases on the Linux server, no
-# Linux program started, no HTTP server of their own.
-suites=(school db settings fuzz)
+# The test programs run under Wine: their databases on the Linux server, the gateway
+# simulator in their own process. A few tests cannot run there, for what Wine or Windows
+# is rather than for a fault of the program; each left out is named with its reason
+# (a GoogleTest filter per suite):
+#   data      ParloSettingsTool.EncryptDecryptAndWrite makes its certificates with the Linux
+#             "openssl" program, and a Windows process under Wine gets no pipes from a
+#             Linux one; Cipher.PassphraseFile expects a path without a drive letter.
+#   sms       the tests of gateway dates move the computer to another zone through TZ,
+#             which Qt on Windows does not read (it asks the system for its zone).
+#   agent     the tests that stop the agent with QProcess::terminate(): on Windows it posts
+#             WM_CLOSE, which a console program never receives; the agent's stop on Ctrl+C
+#             is checked above on the installed agent.
+#   screens, ui, app, admin, workstations are not run: the screen tests depend on Wine's
+#   font substitution (narrower widgets), and app, admin and workstations start Linux
+#   programs or stop their children with terminate().
+suites=(school db settings fuzz platform data net sms whatsapp agent)
+declare -A suite_filter=(
+  [data]='-ParloSettingsTool.EncryptDecryptAndWrite:Cipher.PassphraseFile'
+  [sms]='-TSMSUtil.GatewayDatesBecomeLocalTime:SmsGatewayTest.StoringAStateAnswerIsAllOrNothing:SmsGatewayTest.StateDatesAreStoredInLocalTime:SmsGatewayTest.StateDatesOfEveryUsualFormAreStoredAndAnUnreadableOneIsNamed'
+  [agent]='-Agent.ALoopStopsCleanlyOnSigterm:Agent.ASilentServerEndsThePassAndSigtermEndsTheAgent:Agent.SigtermStopsTheSendBetweenTwoBulks'
+)
 
 # 1. The installer.
 "$root/scripts/windows/build" --tests "${suites[@]}" >"$work.build.log" 2>&1 || { tail -n 40 "$work.build.log" >&2; fail "scripts/windows/build"; }
@@ -331,11 +349,33 @@ prefix=$(windows_prefix "$root")
 printf '[Paths]\nPrefix = Z:%s/qt6\n' "$prefix" >"$root/build-win/qt.conf"
 export WINEPATH="Z:$prefix/qt6/bin;Z:$prefix/bin;Z:$prefix/lib/mariadb;Z:/usr/lib/gcc/x86_64-w64-mingw32/12-posix;Z:/usr/x86_64-w64-mingw32/lib"
 suites_passed=0
+# A suite's report is whole once its closing tag is written.
+report_done() { grep -qs '</testsuites>' "$1"; }
 for suite in "${suites[@]}"; do
   xml=$work/suite-$suite.xml
   status=0
-  (cd "$root/build-win" && QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite WIN_TIMEOUT=600 \
-     win "./test_$suite.exe" "--gtest_output=xml:Z:$xml") >"$work/suite-$suite.log" 2>&1 || status=$?
+  filter=()
+  [ -z "${suite_filter[$suite]:-}" ] || filter=("--gtest_filter=${suite_filter[$suite]}")
+  # The suites that run HTTP tests over QtNetwork (net, whatsapp, ...) may write their
+  # whole report and then never exit under Wine (cause not found; not seen on Linux): once
+  # the report is written the program gets a short while to end, then it is stopped and
+  # judged by its report.
+  (cd "$root/build-win" && exec env QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite \
+     PARLO_SOURCE_DIR="Z:$root" LC_ALL=fr_FR.UTF-8 \
+     timeout 600 "$wine" "./test_$suite.exe" "--gtest_output=xml:Z:$xml" "${filter[@]}") >"$work/suite-$suite.log" 2>&1 &
+  suite_pid=$!
+  ended() { ! kill -0 $suite_pid 2>/dev/null; }
+  until ended || report_done "$xml"; do sleep 0.2; done
+  stopped=0
+  if ! wait_until 20 ended; then
+    stopped=1
+    kill $suite_pid 2>/dev/null || true
+  fi
+  wait $suite_pid || status=$?
+  if [ $stopped = 1 ]; then
+    echo "windows: the suite $suite wrote its report and was stopped, not having exited" >&2
+    status=0
+  fi
   if [ $status = 0 ] && grep -q '<testsuites [^>]*failures="0"' "$xml" && grep -q '<testsuites [^>]*errors="0"' "$xml"; then
     suites_passed=$((suites_passed + 1))
   else
