@@ -4,6 +4,7 @@
 #   1. scripts/windows/build cross-builds the programs and their installer;
 #   2. the installer installs silently into a fresh Wine prefix, and every library that an
 #      installed program or plugin imports is found in the installation or in Windows' own;
+#      the agent's scheduled task is created, disabled, and its command runs;
 #   3. the installed parlo-settings.exe writes the demo school's connection settings into
 #      the Windows system directory;
 #   4. the installed parlo.exe, started in its folder inside a Wine virtual desktop on a
@@ -13,7 +14,7 @@
 #   5. parlo-agent.exe --once prints its summary line (with no "\r"), again as an account that
 #      signs in with ed25519 (an authentication plugin of the installation); "--every"
 #      stops on Ctrl+C after its pass;
-#   6. the uninstaller removes everything it installed;
+#   6. the uninstaller removes everything it installed, the scheduled task too;
 #   7. the cross-built test programs (the list below) pass under Wine.
 # Prints "windows: installer_mb=M installed=1 login=1 stored=N posted_bulks=B agent=1
 # suites_passed=P suites_total=T uninstalled=1" and saves the login form and the main window
@@ -126,6 +127,44 @@ missing=$(
     done
   done | sort -u)
 [ -z "$missing" ] || fail "libraries missing from the installation: $missing"
+# The agent's scheduled task: created by the installer and disabled. Wine's scheduler keeps
+# only part of a task's definition (not its trigger, account nor command), so the definition
+# the installer gave schtasks, kept in the installation, is read here; its command is run
+# below as the scheduler would run it.
+task_file="$system32/tasks/Parlo agent"
+[ -f "$task_file" ] || fail "the installer created no scheduled task \"Parlo agent\""
+grep -q '<Enabled>false</Enabled>' "$task_file" || fail "the scheduled task \"Parlo agent\" is not disabled"
+task=$(python3 - "$dest/parlo-agent-task.xml" <<'PY2'
+import sys, xml.etree.ElementTree as ET
+raw = open(sys.argv[1], "rb").read()
+if not raw.startswith(b"\xff\xfe"):
+    sys.exit("not UTF-16 with its byte-order mark")
+ns = {"t": "http://schemas.microsoft.com/windows/2004/02/mit/task"}
+root = ET.fromstring(raw.decode("utf-16"))
+def one(path):
+    found = root.findall(path, ns)
+    if len(found) != 1:
+        sys.exit(f"{path}: {len(found)} elements")
+    return (found[0].text or "").strip()
+checks = {
+    "t:Settings/t:Enabled": "false",
+    "t:Triggers/t:TimeTrigger/t:Repetition/t:Interval": "PT5M",
+    "t:Principals/t:Principal/t:UserId": "S-1-5-18",
+    "t:Settings/t:MultipleInstancesPolicy": "IgnoreNew",
+    "t:Actions/t:Exec/t:Arguments": "--once --interval 5",
+}
+for path, wanted in checks.items():
+    if one(path) != wanted:
+        sys.exit(f"{path} is {one(path)!r}, not {wanted!r}")
+print(one("t:Actions/t:Exec/t:Command"))
+print(one("t:Actions/t:Exec/t:WorkingDirectory"))
+print(one("t:Actions/t:Exec/t:Arguments"))
+PY2
+) || fail "the scheduled task's definition: $task"
+mapfile -t task_lines <<<"$task"
+task_command=${task_lines[0]} task_dir=${task_lines[1]} task_args=${task_lines[2]}
+[ "$task_command" = 'C:\Program Files\Parlo\parlo-agent.exe' ] && [ "$task_dir" = 'C:\Program Files\Parlo' ] \
+  || fail "the scheduled task runs \"$task_command\" in \"$task_dir\""
 installed=1
 
 # 2. The demo school, its gateways pointed at the simulator, the connection settings.
@@ -290,6 +329,13 @@ if ! [[ $summary =~ ^sent_bulks=[0-9]+\ updated=[0-9]+\ failed=0\ unknown=0$ ]];
 fi
 agent=1
 
+# The scheduled task's command, as the scheduler starts it: in its working folder.
+read -r -a task_argv <<<"$task_args"
+(cd "$dest" && WIN_TIMEOUT=180 win "$task_command" "${task_argv[@]}") >"$work/agent-task.out" 2>"$work/agent-task.err" \
+  || { cat "$work/agent-task.err" >&2; fail "the scheduled task's command failed"; }
+[[ $(tail -n 1 "$work/agent-task.out") =~ ^sent_bulks=[0-9]+\ updated=[0-9]+\ failed=0\ unknown=0$ ]] \
+  || fail "the scheduled task's command printed \"$(tail -n 1 "$work/agent-task.out")\""
+
 # The same pass as an account that signs in with ed25519: Connector/C loads that
 # authentication from the installation's plugin folder (the client library has it as a plugin).
 if [ "$(mariadb_client -N -B -e "SELECT COUNT(*) FROM information_schema.plugins WHERE plugin_name = 'ed25519'")" = 0 ]; then
@@ -335,8 +381,8 @@ wait $every_pid || status=$?
 
 # 6. The uninstaller (it copies itself to a temporary folder and returns at once).
 win "$dest/Uninstall.exe" /S >"$work/uninstall.log" 2>&1 || fail "the uninstaller failed"
-gone() { [ ! -e "$dest" ] && [ -z "$(find "$drive_c" -name Parlo.lnk)" ]; }
-wait_until 60 gone || fail "left after uninstalling: $(find "$dest" "$drive_c" -name Parlo.lnk 2>/dev/null | head -n 5)"
+gone() { [ ! -e "$dest" ] && [ -z "$(find "$drive_c" -name Parlo.lnk)" ] && [ ! -e "$task_file" ]; }
+wait_until 60 gone || fail "left after uninstalling: $(find "$dest" "$drive_c" "$task_file" -name Parlo.lnk 2>/dev/null | head -n 5)"
 /usr/lib/wine/wineserver -w 2>/dev/null || true
 if win reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Parlo' >/dev/null 2>&1; then
   fail "the uninstall entry is still in the registry"
