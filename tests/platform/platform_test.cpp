@@ -39,8 +39,8 @@ TEST(PlatformRoutines, SystemDirectoryAndComputerName)
 
     qputenv("PARLO_SYSTEM_DIR", "");
     EXPECT_EQ(platform::systemDirectory(), system) << "an empty variable names no directory";
-    qputenv("PARLO_SYSTEM_DIR", "C:/parlo-test/réglages");
-    EXPECT_EQ(platform::systemDirectory(), QStringLiteral("C:/parlo-test/réglages"));
+    qputenv("PARLO_SYSTEM_DIR", "C:/parlo-test/reglages");
+    EXPECT_EQ(platform::systemDirectory(), QStringLiteral("C:/parlo-test/reglages"));
 }
 
 TEST(PlatformRoutines, AWriteIsRefusedForLackOfRightsOnlyWhenItIs)

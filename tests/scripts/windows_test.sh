@@ -108,8 +108,13 @@ drive_c=$WINEPREFIX/drive_c
 dest="$drive_c/Program Files/Parlo"
 system32=$drive_c/windows/system32
 win "$installer" /S >"$work/install.log" 2>&1 || fail "the installer failed"
+# What the programs load at run time, which no import names: Qt's plugins, OpenSSL's
+# libraries (loaded by the TLS plugin), Connector/C's authentication plugins, Qt's French.
 for f in parlo.exe parlo-settings.exe parlo-agent.exe Uninstall.exe qt.conf images/logo_blanc.bmp \
          translations/qtbase_fr.qm plugins/platforms/qwindows.dll plugins/sqldrivers/qsqlmysql.dll \
+         plugins/styles/qwindowsvistastyle.dll plugins/tls/qopensslbackend.dll plugins/tls/qschannelbackend.dll \
+         plugins/imageformats/qjpeg.dll libssl-3-x64.dll libcrypto-3-x64.dll \
+         client_ed25519.dll caching_sha2_password.dll sha256_password.dll \
          son/succes.wav son/echec.wav son/ouverture.wav; do
   [ -f "$dest/$f" ] || fail "the installation holds no $f"
 done
@@ -404,7 +409,7 @@ for suite in "${suites[@]}"; do
   [ -z "${suite_filter[$suite]:-}" ] || filter=("--gtest_filter=${suite_filter[$suite]}")
   # The suites that run HTTP tests over QtNetwork (net, whatsapp, ...) may write their
   # whole report and then never exit under Wine (cause not found; not seen on Linux): once
-  # the report is written the program gets a short while to end, then it is stopped and
+  # the report is written the program gets 10 s to end, then it is stopped and
   # judged by its report.
   (cd "$root/build-win" && exec env QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite \
      PARLO_SOURCE_DIR="Z:$root" LC_ALL=fr_FR.UTF-8 \
@@ -413,7 +418,7 @@ for suite in "${suites[@]}"; do
   ended() { ! kill -0 $suite_pid 2>/dev/null; }
   until ended || report_done "$xml"; do sleep 0.2; done
   stopped=0
-  if ! wait_until 20 ended; then
+  if ! wait_until 10 ended; then
     stopped=1
     kill $suite_pid 2>/dev/null || true
   fi
