@@ -407,8 +407,9 @@ for suite in "${suites[@]}"; do
   status=0
   filter=()
   [ -z "${suite_filter[$suite]:-}" ] || filter=("--gtest_filter=${suite_filter[$suite]}")
-  # The suites that run HTTP tests over QtNetwork (net, whatsapp, ...) may write their
-  # whole report and then never exit under Wine (cause not found; not seen on Linux): once
+  # The suites that run the gateway simulator on a thread of their process (net, sms,
+  # whatsapp, agent) write their whole report and then never exit under Wine (cause not
+  # found; not seen on Linux): once
   # the report is written the program gets 10 s to end, then it is stopped and
   # judged by its report.
   (cd "$root/build-win" && exec env QT_QPA_PLATFORM=offscreen PARLO_TEST_SUITE=win_$suite \
