@@ -55,9 +55,10 @@ fail() { echo "windows: FAILED: $*" >&2; exit 1; }
 #             Linux one; Cipher.PassphraseFile expects a path without a drive letter.
 #   sms       the tests of gateway dates move the computer to another zone through TZ,
 #             which Qt on Windows does not read (it asks the system for its zone).
-#   agent     the tests that stop the agent with QProcess::terminate(): on Windows it posts
-#             WM_CLOSE, which a console program never receives; the agent's stop on Ctrl+C
-#             is checked above on the installed agent.
+#   agent     Agent.SigtermStopsTheSendBetweenTwoBulks: stopped (QProcess::terminate(), a
+#             WM_CLOSE to its thread) during a post, the agent's process never ends under
+#             Wine, left with one thread in its exit, as the suites that do not exit below
+#             (cause not found).
 #   screens, ui, app, admin, workstations are not run: the screen tests depend on Wine's
 #   font substitution (narrower widgets), and app, admin and workstations start Linux
 #   programs or stop their children with terminate().
@@ -65,7 +66,7 @@ suites=(school db settings fuzz platform data net sms whatsapp agent)
 declare -A suite_filter=(
   [data]='-ParloSettingsTool.EncryptDecryptAndWrite:Cipher.PassphraseFile'
   [sms]='-TSMSUtil.GatewayDatesBecomeLocalTime:SmsGatewayTest.StoringAStateAnswerIsAllOrNothing:SmsGatewayTest.StateDatesAreStoredInLocalTime:SmsGatewayTest.StateDatesOfEveryUsualFormAreStoredAndAnUnreadableOneIsNamed'
-  [agent]='-Agent.ALoopStopsCleanlyOnSigterm:Agent.ASilentServerEndsThePassAndSigtermEndsTheAgent:Agent.SigtermStopsTheSendBetweenTwoBulks'
+  [agent]='-Agent.SigtermStopsTheSendBetweenTwoBulks'
 )
 
 # 1. The installer.
