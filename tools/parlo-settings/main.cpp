@@ -80,6 +80,23 @@ const char* const secretOnCommandLine = QT_TRANSLATE_NOOP("parlo-settings",
 // A text of this tool in the language it runs in.
 QString tr(const char* text) { return QCoreApplication::translate("parlo-settings", text); }
 
+// The settings go into the system directory, which only an administrator may write.
+const char* const administratorsOnly = QT_TRANSLATE_NOOP("parlo-settings",
+    "Impossible d'écrire le fichier %1 : ce compte n'a pas le droit d'écrire dans le dossier %2, réservé aux "
+    "administrateurs de l'ordinateur.\nExécutez cette commande une fois en tant qu'administrateur : sous Windows, "
+    "dans une invite de commandes ouverte par « Exécuter en tant qu'administrateur » ; ailleurs, avec sudo.");
+
+// The error of a write of path that failed: the way out when it was refused for lack of
+// rights, else `otherwise`.
+ParloError writeFailure(const QString& path, const QString& otherwise)
+{
+    if (parlo::platform::writeRefusedForLackOfRights(path))
+        return ParloError(tr(administratorsOnly)
+                              .arg(QDir::toNativeSeparators(path),
+                                   QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return ParloError(otherwise);
+}
+
 void writeTo(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -229,7 +246,7 @@ int writeSettings(const CommandLine& line)
     const QString passphrase = parlo::ReadPassphraseFile(passphraseFile);
     warnIfReadableByOthers(passphraseFile);
     if (!dir.mkpath(QStringLiteral(".")))
-        throw ParloError(QCoreApplication::translate("parlo-settings", "Impossible de créer le dossier %1").arg(line.argument));
+        throw writeFailure(dir.absolutePath(), tr("Impossible de créer le dossier %1").arg(line.argument));
 
     QMap<QString, QString> stored;
     {
@@ -242,7 +259,7 @@ int writeSettings(const CommandLine& line)
         settings.endGroup();
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw ParloError(QCoreApplication::translate("parlo-settings", "Impossible d'écrire le fichier %1").arg(path));
+            throw writeFailure(path, tr("Impossible d'écrire le fichier %1").arg(path));
     }
     // Also a file written before with wider rights.
     if (!parlo::platform::restrictToOwner(path))
