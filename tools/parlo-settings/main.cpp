@@ -246,7 +246,7 @@ int writeSettings(const CommandLine& line)
     const QString passphrase = parlo::ReadPassphraseFile(passphraseFile);
     warnIfReadableByOthers(passphraseFile);
     if (!dir.mkpath(QStringLiteral(".")))
-        throw writeFailure(dir.absolutePath(), tr("Impossible de créer le dossier %1").arg(line.argument));
+        throw writeFailure(dir.absolutePath(), QCoreApplication::translate("parlo-settings", "Impossible de créer le dossier %1").arg(line.argument));
 
     QMap<QString, QString> stored;
     {
@@ -259,7 +259,7 @@ int writeSettings(const CommandLine& line)
         settings.endGroup();
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw writeFailure(path, tr("Impossible d'écrire le fichier %1").arg(path));
+            throw writeFailure(path, QCoreApplication::translate("parlo-settings", "Impossible d'écrire le fichier %1").arg(path));
     }
     // Also a file written before with wider rights.
     if (!parlo::platform::restrictToOwner(path))
