@@ -40,8 +40,8 @@ mariadb_start() {
   mariadb_stop "$dir"
 
   if [ ! -d "$data/mysql" ]; then
-    rm -rf "$data"; mkdir -p "$data"
-    "$(mariadb_bin mariadb-install-db)" --no-defaults --datadir="$data" "${userflag[@]}" \
+    rm -rf "$data"; mkdir -p "$data" "$dir/tmp"
+    "$(mariadb_bin mariadb-install-db)" --no-defaults --datadir="$data" --tmpdir="$dir/tmp" "${userflag[@]}" \
       --auth-root-authentication-method=normal --lower-case-table-names=1 \
       --skip-test-db >"$dir/install.log" 2>&1 || { cat "$dir/install.log"; return 1; }
   fi

@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -88,7 +89,9 @@ TEST(ParloSettingsTool, TheCommandsRefusalsSpeakTheLanguageOfLang)
             ASSERT_TRUE(tool.waitForFinished(30000));
             const QString err = QString::fromUtf8(tool.readAllStandardError());
             EXPECT_EQ(tool.exitCode(), 1) << err.toStdString();
-            EXPECT_TRUE(err.split(u'\n').contains(english ? c.english : c.french)) << err.toStdString();
+            // Paths as Windows writes them, and its line ends, read as here.
+            const QString lines = QDir::fromNativeSeparators(err).remove(u'\r');
+            EXPECT_TRUE(lines.split(u'\n').contains(english ? c.english : c.french)) << err.toStdString();
         }
     }
 }
