@@ -13,7 +13,8 @@
 //   stats             the year's SMS statistics
 //   generate_1200     free texts for every student, stored
 //   send_12           sending every stored bulk to the loopback gateway simulator
-//   poll_12           polling the bulks until no SMS waits
+//   poll_12           polling the bulks until no SMS waits (every pass; the bench's own
+//                     check between passes is not counted)
 //   cycle_1200        the three above in a row
 //
 // Prints, one line per action:
@@ -24,6 +25,7 @@
 #include "app/menuwiring.h"
 #include "benchsupport.h"
 #include "data/UnitParametres.h"
+#include "data/parametersreadonce.h"
 #include "data/session.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
@@ -156,6 +158,8 @@ std::map<QString, Figure> runActions(const QString& port, const bench::DelayRela
     session.Annee = kYear;
     int sent = 0;
     figures["send_12"] = meter.measure([&] {
+        // As the menu command: its parameters read together, once.
+        const ParametersReadOnce parameters;
         if (!AuthenticateSMSGateway(session))
             throw std::runtime_error("the gateway refused the login");
         // As the menu command: the credit is checked before anything is posted.
@@ -166,16 +170,23 @@ std::map<QString, Figure> runActions(const QString& port, const bench::DelayRela
     });
     if (sent <= 0)
         throw std::runtime_error("no bulk sent");
+    // Every polling pass is measured; the bench's own question between passes (does any
+    // SMS still wait?) is not part of the action.
     int polls = 0;
-    figures["poll_12"] = meter.measure([&] {
-        while (waitingSms(db, campaign) > 0) {
-            if (++polls > 10)
-                throw std::runtime_error("SMS still waiting after 10 polls");
-            session.LastCheckLogTime = QDateTime();
+    Figure polling;
+    while (waitingSms(db, campaign) > 0) {
+        if (++polls > 10)
+            throw std::runtime_error("SMS still waiting after 10 polls");
+        session.LastCheckLogTime = QDateTime();
+        const Figure pass = meter.measure([&] {
             int count = 0;
             UpdateMessagesStatus(session, count);
-        }
-    });
+        });
+        polling.seconds += pass.seconds;
+        polling.statements += pass.statements;
+        polling.roundTrips += pass.roundTrips;
+    }
+    figures["poll_12"] = polling;
     Figure cycle;
     for (const char* part : {"generate_1200", "send_12", "poll_12"}) {
         cycle.seconds += figures[part].seconds;

@@ -5,6 +5,7 @@
 #include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/maindatamodule.h"
+#include "data/parametersreadonce.h"
 #include "data/sendwindow.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
@@ -182,6 +183,9 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
     };
     try {
         connectActiveYear(s);
+        // The parameters of the whole pass (its own, the logins, the credit checks, the
+        // sends and the polls) are read together, once.
+        const ParametersReadOnce parameters;
         const QString annee = s.Annee;
         const bool maySend = param(annee, agent::kMaySendParameter, QStringLiteral("0")).trimmed() == QLatin1String("1");
         const int delay = delaySeconds(annee);

@@ -2,6 +2,7 @@
 
 #include "app/AccueilU.h"
 #include "data/errors.h"
+#include "data/parametersreadonce.h"
 #include "data/sendwindow.h"
 #include "platform/dialogs.h"
 #include "admin/UnitListeMessage.h"
@@ -59,6 +60,9 @@ public:
 void envoyerLesSmsCrees(TAccueil& w)
 {
     guarded([&] {
+        // The parameters of the whole command (the sending hours, the login, the credit
+        // check, the send) are read together, once.
+        const ParametersReadOnce parameters;
         // Outside the sending hours, only once the user confirms.
         if (!ConfirmSendOutsideWindow(w.Annee))
             return;
@@ -85,6 +89,8 @@ void envoyerLesSmsCrees(TAccueil& w)
 void consulterLesEtatsDesSms(TAccueil& w)
 {
     guarded([&] {
+        // The login and the poll read their parameters together, once.
+        const ParametersReadOnce parameters;
         GatewayBusy busy(&w, TAccueil::tr("Connexion au serveur d'envoi des SMS..."));
         if (!AuthenticateSMSGateway(w))
             return;

@@ -5,6 +5,7 @@
 #include "app/menuwiring.h"
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
+#include "data/statementcounter.h"
 #include "gatewaysimulator.h"
 #include "support/installation.h"
 #include "support/testenv.h"
@@ -142,6 +143,29 @@ TEST_F(GatewayMenuTest, NetworkFailuresAreExplainedInFrench)
               QStringLiteral("Une erreur est survenue.\r\nLe serveur d'envoi a refusé la connexion. Vérifiez son "
                              "adresse dans les paramètres, ou recommencez plus tard.\r\nConnection refused"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Each command reads the year's parameters once, whatever its steps ask (the sending hours,
+// the gateway's login, the credit check, the send or the poll): a send costs, besides that
+// read, the units waiting, the columns' collations (first command on the link), the claim
+// with its rows, the renewal before the posts, the answers and the release; a poll, besides
+// it, the bulks due with their SMS and their states.
+TEST_F(GatewayMenuTest, EachCommandReadsItsParametersOnce)
+{
+    TParametre::Update(year, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"), QImage(),
+                       QStringLiteral("CH"), QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"));
+    quint64 before = ExecutedStatements();
+    accueil->action(QStringLiteral("EnvoyerlesSMScrs1"))->trigger();
+    const quint64 sending = ExecutedStatements() - before;
+    ASSERT_EQ(dialogs->last(), QStringLiteral("Envoie des messages terminé\r\nNombre de bloc transmis : 1"));
+    EXPECT_LE(sending, 7u);
+    before = ExecutedStatements();
+    accueil->action(QStringLiteral("ConsulterltatsdesSMS1"))->trigger();
+    const quint64 polling = ExecutedStatements() - before;
+    EXPECT_EQ(dialogs->last(), QStringLiteral("Mise à jour du statut des messages terminée"));
+    EXPECT_TRUE(dialogs->texts().contains(QStringLiteral("Mise à jour du statut des SMS terminée : 1 bloc(s) mis à jour.")))
+        << dialogs->texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_LE(polling, 3u);
 }
 
 } // namespace
