@@ -344,6 +344,22 @@ quint16 DelayRelay::port() const { return m_impl->port; }
 qlonglong DelayRelay::statements() const { return m_impl->statements; }
 qlonglong DelayRelay::roundTrips() const { return m_impl->roundTrips; }
 
+int FloorRoundTrips(const QString& action)
+{
+    // login: both connections opened at once, then the school years and the account (with
+    // the rights, the parameters and the journal) with the main window's figures; a send:
+    // a claim that reads what it claims, the answers stored, the release; a poll: the
+    // claim of the bulks due with their SMS, the states stored.
+    static const std::map<QString, int> floors{
+        {QStringLiteral("login"), 2},         {QStringLiteral("smslist"), 1},    {QStringLiteral("walist"), 1},
+        {QStringLiteral("stats"), 1},         {QStringLiteral("generate_1200"), 3},
+        {QStringLiteral("send_12"), 4},       {QStringLiteral("poll_12"), 2},    {QStringLiteral("cycle_1200"), 10},
+        {QStringLiteral("wa_send_12"), 4},    {QStringLiteral("wa_poll_12"), 2},
+    };
+    const auto found = floors.find(action);
+    return found == floors.end() ? -1 : found->second;
+}
+
 void RunBesideLoopback(int rttMs, const QString& serverPort, const std::vector<const char*>& actions,
                        const std::function<std::map<QString, RttFigure>(const QString& port, const DelayRelay* relay,
                                                                         int pass)>& run)
@@ -357,8 +373,10 @@ void RunBesideLoopback(int rttMs, const QString& serverPort, const std::vector<c
     qputenv("PARLO_DB_PORT", serverPort.toUtf8());
     for (const char* action : actions) {
         const RttFigure& d = distant.at(QString::fromLatin1(action));
-        std::printf("rtt=%d action=%s s=%.3f statements=%lld round_trips=%lld loopback_s=%.3f\n", rttMs, action,
-                    d.seconds, d.statements, d.roundTrips, local.at(QString::fromLatin1(action)).seconds);
+        const int floor = FloorRoundTrips(QString::fromLatin1(action));
+        std::printf("rtt=%d action=%s s=%.3f statements=%lld round_trips=%lld loopback_s=%.3f%s\n", rttMs, action,
+                    d.seconds, d.statements, d.roundTrips, local.at(QString::fromLatin1(action)).seconds,
+                    floor < 0 ? "" : qPrintable(QStringLiteral(" floor_round_trips=%1").arg(floor)));
     }
 }
 

@@ -99,10 +99,16 @@ private:
     const DelayRelay* m_relay;
 };
 
+// The round trips an action cannot do without, counted as the relay counts them (the
+// connections' handshakes aside): the exchanges that each wait for the answer of an
+// earlier one. -1 for an action without a known floor.
+int FloorRoundTrips(const QString& action);
+
 // Runs the actions once through a relay adding rttMs of round trip to the server on
 // serverPort, then once on loopback, and prints one line per action:
-// "rtt=… action=… s=… statements=… round_trips=… loopback_s=…". run(port, relay, pass)
-// gives each action's figure; pass is 1 through the relay, 2 on loopback.
+// "rtt=… action=… s=… statements=… round_trips=… loopback_s=… floor_round_trips=…" (the
+// last one for an action with a known floor). run(port, relay, pass) gives each action's
+// figure; pass is 1 through the relay, 2 on loopback.
 void RunBesideLoopback(int rttMs, const QString& serverPort, const std::vector<const char*>& actions,
                        const std::function<std::map<QString, RttFigure>(const QString& port, const DelayRelay* relay,
                                                                         int pass)>& run);

@@ -3,8 +3,9 @@
 # programs, every library they load (their imports, followed from library to library),
 # Qt's plugins, MariaDB Connector/C's authentication plugins, Qt's French translation, a
 # qt.conf, the sounds under son\ and images\logo_blanc.bmp; a "Parlo" shortcut in the Start
-# menu starts the program in that folder (it reads son\ from its working folder); an
-# uninstaller removes it all. "/S" installs and uninstalls without a question.
+# menu starts the program in that folder (it reads son\ from its working folder); the
+# scheduled task "Parlo agent" runs the agent every 5 minutes once switched on (it is created
+# disabled); an uninstaller removes it all. "/S" installs and uninstalls without a question.
 if(NOT PARLO_WIN_PREFIX)
   message(FATAL_ERROR "The Windows installer needs PARLO_WIN_PREFIX (scripts/windows/build sets it)")
 endif()
@@ -53,4 +54,9 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_INSTALLED_ICON_NAME parlo.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_UNINSTALL_NAME Uninstall)
+# The agent's scheduled task, created disabled (cmake/windows/agent-task.nsh).
+# (Included in the installation's section: its macros serve the uninstaller's, further on.)
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!include '${CMAKE_CURRENT_LIST_DIR}/agent-task.nsh'
+  !insertmacro ParloCreateAgentTask")
+set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro ParloDeleteAgentTask")
 include(CPack)

@@ -86,7 +86,7 @@ SQL
 
 # mariadb_school_account USER PASSWORD DBPATTERN...
 #   creates (or resets) an account holding only the privileges a school's account needs,
-#   as README documents them: SELECT, INSERT, UPDATE, DELETE on the central database and
+#   as README documents them: SELECT, INSERT, UPDATE, DELETE, EXECUTE on the central database and
 #   the year databases (patterns such as 'kolvar' or 'bd\_%'). No DDL, no temporary tables.
 mariadb_school_account() {
   local user=$1 password=$2; shift 2
@@ -95,7 +95,7 @@ mariadb_school_account() {
     sql+="DROP USER IF EXISTS '${user}'@'${host}';"
     sql+="CREATE USER '${user}'@'${host}' IDENTIFIED BY '${password}';"
     for pattern in "$@"; do
-      sql+="GRANT SELECT, INSERT, UPDATE, DELETE ON \`${pattern}\`.* TO '${user}'@'${host}';"
+      sql+="GRANT SELECT, INSERT, UPDATE, DELETE, EXECUTE ON \`${pattern}\`.* TO '${user}'@'${host}';"
     done
   done
   "$(mariadb_bin mariadb)" --no-defaults --socket="$PARLO_DB_SOCKET" -uroot -e "$sql"

@@ -17,8 +17,16 @@
 #include "whatsapp/WhatsAppMessage.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Agent)
+};
+} // namespace
 
 namespace {
 
@@ -36,7 +44,8 @@ QString oneLine(QString text)
 // an HTTP status (a bulk the gateway refused); everything else is information.
 bool tellsOfAFailure(const QString& text)
 {
-    return text.contains(QStringLiteral("erreur"), Qt::CaseInsensitive)
+    // "erreur" in the language of the texts ("error" in English).
+    return text.contains(Tr::tr("erreur"), Qt::CaseInsensitive)
         || text.contains(QStringLiteral("HTTP Status"), Qt::CaseInsensitive);
 }
 
@@ -51,7 +60,7 @@ public:
     }
     platform::DialogButton question(const QString& text, platform::QuestionButtons, platform::QuestionDefault) override
     {
-        AgentLog(AgentLogLevel::Info, QStringLiteral("question (réponse oui) : ") + text);
+        AgentLog(AgentLogLevel::Info, QCoreApplication::translate("Agent", "question (réponse oui) : ") + text);
         return platform::DialogButton::Yes;
     }
 
@@ -90,7 +99,7 @@ void connectActiveYear(SessionState& s)
     TMainDataModule& dm = TMainDataModule::current();
     const QSqlDatabase central = dm.TabulaSQLConnection();
     if (CountActiveSchoolYears(central) != 1)
-        throw ParloError(QStringLiteral("Il n'y a pas exactement une année scolaire active : aucun message n'est traité."));
+        throw ParloError(Tr::tr("Il n'y a pas exactement une année scolaire active : aucun message n'est traité."));
     const SchoolYearRow active = ActiveSchoolYear(central);
     const QString database = YearDatabaseName(active.code);
     if (active.code != s.Annee || dm.YearDatabase() != database || !dm.YearSQLConnection().isOpen()) {
@@ -176,18 +185,18 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
         const QString annee = s.Annee;
         const bool maySend = param(annee, agent::kMaySendParameter, QStringLiteral("0")).trimmed() == QLatin1String("1");
         const int delay = delaySeconds(annee);
-        AgentLog(AgentLogLevel::Info, QStringLiteral("passage sur l'année %1 (%2)")
-                                          .arg(annee, maySend ? QStringLiteral("envoi et suivi des états")
-                                                              : QStringLiteral("suivi des états seulement")));
+        AgentLog(AgentLogLevel::Info, Tr::tr("passage sur l'année %1 (%2)")
+                                          .arg(annee, maySend ? Tr::tr("envoi et suivi des états")
+                                                              : Tr::tr("suivi des états seulement")));
 
         const bool smsConfigured = !param(annee, QStringLiteral("PARLO_SMS_API_USER_NAME")).isEmpty()
             || !param(annee, QStringLiteral("PARLO_SMS_API_BASE_URL")).isEmpty();
         const bool whatsAppConfigured = !param(annee, QStringLiteral("PARLO_WHATSAPP_API_TOKEN")).isEmpty()
             || !param(annee, QStringLiteral("PARLO_WHATSAPP_API_BASE_URL")).isEmpty();
         if (!smsConfigured)
-            AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle SMS non configurée : SMS ignorés"));
+            AgentLog(AgentLogLevel::Info, Tr::tr("passerelle SMS non configurée : SMS ignorés"));
         if (!whatsAppConfigured)
-            AgentLog(AgentLogLevel::Info, QStringLiteral("passerelle WhatsApp non configurée : messages WhatsApp ignorés"));
+            AgentLog(AgentLogLevel::Info, Tr::tr("passerelle WhatsApp non configurée : messages WhatsApp ignorés"));
 
         // WhatsApp messages of a post that never left, left uncertain by a lost link in an
         // earlier pass, wait again before anything else is sent or counted.
@@ -224,8 +233,8 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
                 UpdateMessagesStatus(s, count, progress);
                 result.updated += std::max(count, 0);
             } else {
-                AgentLog(AgentLogLevel::Info, QStringLiteral("états des SMS non consultés : moins de %1 secondes depuis "
-                                                             "la dernière consultation").arg(delay));
+                AgentLog(AgentLogLevel::Info, Tr::tr("états des SMS non consultés : moins de %1 secondes depuis "
+                                                     "la dernière consultation").arg(delay));
             }
         }
         if (whatsAppConfigured && !stopped()) {
@@ -233,15 +242,15 @@ AgentPassResult RunAgentPass(AgentState& State, const std::function<bool()>& Sto
                 result.updated += std::max(UpdateWhatsAppStatuses(annee, progress), 0);
                 State.lastWhatsAppPoll = QDateTime::currentDateTime();
             } else {
-                AgentLog(AgentLogLevel::Info, QStringLiteral("états WhatsApp non consultés : moins de %1 secondes depuis "
-                                                             "la dernière consultation").arg(delay));
+                AgentLog(AgentLogLevel::Info, Tr::tr("états WhatsApp non consultés : moins de %1 secondes depuis "
+                                                     "la dernière consultation").arg(delay));
             }
         }
 
         if (stopped())
-            AgentLog(AgentLogLevel::Info, QStringLiteral("passage arrêté à la demande de l'opérateur entre deux blocs : "
-                                                         "%1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend "
-                                                         "le prochain passage")
+            AgentLog(AgentLogLevel::Info, Tr::tr("passage arrêté à la demande de l'opérateur entre deux blocs : "
+                                                 "%1 bloc(s) transmis, %2 bloc(s) mis à jour ; le reste attend "
+                                                 "le prochain passage")
                                               .arg(result.sentBulks)
                                               .arg(result.updated));
         result.unknown = CountUnknownBulks(annee);

@@ -263,8 +263,19 @@ void TPassword::StartupSequence()
     m_accueil.Utilisateur = settings.user;
     m_accueil.MotDePasse = settings.password;
 
+    // The year connection opens meanwhile, and reads the school years while the central one
+    // is still opening; its database is chosen once the years are read.
+    std::optional<QList<SchoolYearRow>> early;
     try {
-        m_dm.ConfigureTabulaConnection({settings.server, settings.name, settings.user, settings.port, settings.password});
+        m_dm.ConfigureConnections({settings.server, settings.name, settings.user, settings.port, settings.password},
+                                  {settings.server, QString(), settings.user, settings.port, settings.password},
+                                  [&](const QSqlDatabase& year) {
+                                      try {
+                                          early = ListSchoolYears(year, settings.name);
+                                      } catch (const ParloError&) {
+                                          // Read again on the central connection, which reports.
+                                      }
+                                  });
     } catch (const ParloError& e) {
         ReportStartupFailure(platform::DialogKind::Error, TPassword::tr(kConnexionIncorrecte) + e.message());
         terminate();
@@ -275,7 +286,7 @@ void TPassword::StartupSequence()
     std::optional<QList<SchoolYearRow>> years;
     try {
         const QSqlDatabase central = m_dm.TabulaSQLConnection();
-        years = ListSchoolYears(central);
+        years = early ? *early : ListSchoolYears(central);
         const qsizetype annees = years->size();
         if (annees > 0) {
             const auto actives = std::count_if(years->cbegin(), years->cend(), [](const SchoolYearRow& r) { return r.active; });

@@ -8,8 +8,16 @@
 #include "data/sqlquery.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AgentStatus)
+};
+} // namespace
 
 int CountUnknownBulks(const QString& Annee)
 {
@@ -55,17 +63,17 @@ AgentRunInfo ReadAgentRunInfo(const QString& Annee)
 QString AgentSendingNotice(const QString& Annee)
 {
     const AgentRunInfo info = ReadAgentRunInfo(Annee);
-    const QString byHand = QStringLiteral("Ils partiront quand vous choisirez « Message › Envoyer les SMS créés ».");
+    const QString byHand = Tr::tr("Ils partiront quand vous choisirez « Message › Envoyer les SMS créés ».");
     if (!info.maySend)
-        return QStringLiteral("L'envoi automatique n'est pas activé : rien n'est transmis tant que personne ne "
-                              "l'a demandé. ") + byHand;
+        return Tr::tr("L'envoi automatique n'est pas activé : rien n'est transmis tant que personne ne "
+                      "l'a demandé. ") + byHand;
     if (!info.lastRun.isValid())
-        return QStringLiteral("L'agent d'envoi est autorisé à transmettre les messages, mais il n'a encore jamais "
-                              "fonctionné sur cette année. ") + byHand;
+        return Tr::tr("L'agent d'envoi est autorisé à transmettre les messages, mais il n'a encore jamais "
+                      "fonctionné sur cette année. ") + byHand;
     const QString last = info.lastRun.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
     if (info.intervalMinutes <= 0)
-        return QStringLiteral("L'agent d'envoi transmettra ces messages à son prochain passage (dernier passage : ")
-            + last + QStringLiteral(").");
+        return Tr::tr("L'agent d'envoi transmettra ces messages à son prochain passage (dernier passage : %1).")
+            .arg(last);
     QDateTime next = info.lastRun.addSecs(qint64(info.intervalMinutes) * 60);
     QDateTime now;
     try {
@@ -75,12 +83,13 @@ QString AgentSendingNotice(const QString& Annee)
     }
     if (now.isValid() && next < now) {
         // Late: the agent should have come by already; say so rather than give a time past.
-        return QStringLiteral("L'agent d'envoi devait repasser à ") + next.toString(QStringLiteral("HH:mm"))
-            + QStringLiteral(" (dernier passage : ") + last
-            + QStringLiteral(") et ne l'a pas fait : vérifiez qu'il fonctionne. ") + byHand;
+        return Tr::tr("L'agent d'envoi devait repasser à %1 (dernier passage : %2) et ne l'a pas fait : "
+                      "vérifiez qu'il fonctionne. ")
+                   .arg(next.toString(QStringLiteral("HH:mm")), last)
+            + byHand;
     }
-    return QStringLiteral("L'agent d'envoi les transmettra à son prochain passage, vers ")
-        + next.toString(QStringLiteral("HH:mm")) + QStringLiteral(" (dernier passage : ") + last + QStringLiteral(").");
+    return Tr::tr("L'agent d'envoi les transmettra à son prochain passage, vers %1 (dernier passage : %2).")
+        .arg(next.toString(QStringLiteral("HH:mm")), last);
 }
 
 } // namespace parlo

@@ -6,8 +6,16 @@
 #include "data/sqlquery.h"
 
 #include <QStringList>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ConfigurationEtablissement)
+};
+} // namespace
 
 namespace {
 
@@ -172,27 +180,27 @@ QString ValidateSaisieEtablissement(const TSaisieEtablissement& s)
 {
     QStringList messages;
     if (s.DeviseFr.trimmed().isEmpty() || s.DeviseEn.trimmed().isEmpty())
-        messages.append(QStringLiteral("La dévise de l'établissement est obligatoire."));
+        messages.append(Tr::tr("La dévise de l'établissement est obligatoire."));
     if (s.Localisation.trimmed().isEmpty())
-        messages.append(QStringLiteral("La localisation de l'établissement est obligatoire."));
+        messages.append(Tr::tr("La localisation de l'établissement est obligatoire."));
     if (s.Telephone.trimmed().isEmpty())
-        messages.append(QStringLiteral("Le numéro de téléphone de l'établissement est obligatoire."));
+        messages.append(Tr::tr("Le numéro de téléphone de l'établissement est obligatoire."));
     if (s.Adresse.trimmed().isEmpty())
-        messages.append(messages.isEmpty() ? QStringLiteral("L'adressee de l'établissement est obligatoire.")
-                                           : QStringLiteral("L'adresse de l'établissement est obligatoire."));
+        messages.append(messages.isEmpty() ? Tr::tr("L'adressee de l'établissement est obligatoire.")
+                                           : Tr::tr("L'adresse de l'établissement est obligatoire."));
     if (s.Session.trimmed().isEmpty())
-        messages.append(QStringLiteral("La session est obligatoire."));
+        messages.append(Tr::tr("La session est obligatoire."));
     if (s.Ville.trimmed().isEmpty())
-        messages.append(QStringLiteral("La Ville est obligatoire."));
+        messages.append(Tr::tr("La Ville est obligatoire."));
     int ageMin = 0;
     int ageMax = 0;
     const bool agesValides = fmt::TryStrToInt(s.AgeMin, ageMin) && fmt::TryStrToInt(s.AgeMax, ageMax) && ageMin > 0
         && ageMax > 0 && ageMax > ageMin;
     if (!agesValides)
-        messages.append(QStringLiteral("Age minimal et/ou maximal incorrect. L'âge doit être supérieur à 0 et l'âge "
-                                       "maximal doit être strictement supérieur à l'âge minimal."));
+        messages.append(Tr::tr("Age minimal et/ou maximal incorrect. L'âge doit être supérieur à 0 et l'âge "
+                               "maximal doit être strictement supérieur à l'âge minimal."));
     if (!CheckSession(s.Session))
-        messages.append(QStringLiteral("Session incorrecte. Entrer une valeure au format YYYY/YYYY."));
+        messages.append(Tr::tr("Session incorrecte. Entrer une valeure au format YYYY/YYYY."));
     return messages.join(QStringLiteral("\r\n"));
 }
 

@@ -10,8 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ParametresAdmin)
+};
+} // namespace
 
 namespace {
 
@@ -27,13 +35,10 @@ QString escapeLike(const QString& text)
 
 } // namespace
 
-const QStringList& TypesParametre()
+QStringList TypesParametre()
 {
-    static const QStringList types{QStringLiteral("Tous"),    QStringLiteral("Texte"),
-                                   QStringLiteral("Entier"),  QStringLiteral("Reel"),
-                                   QStringLiteral("Oui/Non"), QStringLiteral("Image"),
-                                   QStringLiteral("Liste de valeurs")};
-    return types;
+    return {Tr::tr("Tous"),    Tr::tr("Texte"), Tr::tr("Entier"),          Tr::tr("Reel"),
+            Tr::tr("Oui/Non"), Tr::tr("Image"), Tr::tr("Liste de valeurs")};
 }
 
 const QStringList& CodesTypeParametre()

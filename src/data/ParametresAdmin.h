@@ -4,6 +4,7 @@
 // the two users who approve a payment cancellation, the checks of typed values and of
 // picture files.
 
+#include "data/translatedtext.h"
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -29,7 +30,7 @@ struct TParametresFiltre {
 };
 
 // The type entries of the list's type filter and their codes, in order ("Tous" has none).
-const QStringList& TypesParametre();
+QStringList TypesParametre();
 const QStringList& CodesTypeParametre();
 
 // The displayed parameters: nom, valeur_text, valeur_blob, type_param, description and
@@ -68,7 +69,8 @@ TImageFichierStatus CheckImageFile(const QString& path);
 // transparent background becomes white. Null when the file holds no readable picture.
 QImage LoadImageFile(const QString& path);
 // The line added under the refusal of a picture's format.
-inline const char* const kAutresFormatsImage = "Les images .png, .jpg et .jpeg sont aussi acceptées.";
+inline const char* const kAutresFormatsImage =
+    QT_TRANSLATE_NOOP("ParametresAdmin", "Les images .png, .jpg et .jpeg sont aussi acceptées.");
 
 // The right of the accounts that administer users' privileges.
 inline constexpr const char* kDroitAdministrationPrivileges = "ADMINISTRATION_UTILISATEUR_MODIFICATION_PRIVILLEGES";
@@ -81,9 +83,8 @@ bool IsParametreReserveAdministrateur(const QString& Nom);
 bool PeutModifierParametre(const QStringList& Droits, const QString& Nom);
 // The refusal shown to any other account, when it opens such a parameter and when it
 // saves it.
-inline const QString kRefusParametreReserve = QStringLiteral(
-    "Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit d'administration des "
-    "privilèges des utilisateurs peut l'ouvrir.");
+inline constexpr TranslatedText kRefusParametreReserve{"ParametresAdmin", QT_TRANSLATE_NOOP("ParametresAdmin", "Ce paramètre contient des identifiants de passerelle : seul un compte disposant du droit d'administration des "
+    "privilèges des utilisateurs peut l'ouvrir.")};
 
 // The designated users who approve a payment cancellation and the switch that requires
 // their double authentication.

@@ -8,8 +8,16 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Parametres)
+};
+} // namespace
 
 namespace {
 QString& passphraseStore()
@@ -100,7 +108,7 @@ TParametre::TParametre(const QString& Nom, const QImage& ValeurBlob, const QStri
 void CheckAnneeScolaire(const QString& AnneeScolaire)
 {
     if (AnneeScolaire.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annÃ©Ã©e scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annÃ©Ã©e scolaire."));
 }
 
 bool TParametre::IsProtected(const QString& Nom)

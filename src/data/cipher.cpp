@@ -14,8 +14,16 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Cipher)
+};
+} // namespace
 
 namespace {
 
@@ -48,7 +56,7 @@ QString fromUtf16LeBytes(const QByteArray& bytes)
 
 [[noreturn]] void cipherFailure()
 {
-    throw ParloError(QStringLiteral("Le chiffrement des valeurs protégées a échoué (bibliothèque cryptographique)."));
+    throw ParloError(Tr::tr("Le chiffrement des valeurs protégées a échoué (bibliothèque cryptographique)."));
 }
 
 struct CipherContextDeleter {
@@ -178,7 +186,7 @@ QString ReadPassphraseFile(const QString& path)
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         throw ParloError(
-            QStringLiteral("Le fichier de la phrase de protection des paramètres de connexion est introuvable : ")
+            Tr::tr("Le fichier de la phrase de protection des paramètres de connexion est introuvable : ")
             + path);
     QString content = QString::fromUtf8(file.readAll());
     if (content.startsWith(QChar(0xFEFF)))
@@ -189,7 +197,7 @@ QString ReadPassphraseFile(const QString& path)
         passphrase.chop(1);
     if (passphrase.isEmpty())
         throw ParloError(
-            QStringLiteral("Le fichier de la phrase de protection des paramètres de connexion est vide : ") + path);
+            Tr::tr("Le fichier de la phrase de protection des paramètres de connexion est vide : ") + path);
     return passphrase;
 }
 
@@ -197,9 +205,9 @@ QString PassphraseFileExposureWarning(const QString& path)
 {
     if (!platform::readableByOthers(path))
         return QString();
-    return QStringLiteral("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
-                          "par d'autres utilisateurs que son propriétaire :\r\n")
-        + path + QStringLiteral("\r\nRestreignez ses droits à son seul propriétaire (chmod 600).");
+    return Tr::tr("Attention : le fichier de la phrase de protection des paramètres de connexion est lisible "
+                  "par d'autres utilisateurs que son propriétaire :\r\n")
+        + path + Tr::tr("\r\nRestreignez ses droits à son seul propriétaire (chmod 600).");
 }
 
 } // namespace parlo

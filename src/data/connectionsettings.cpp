@@ -73,6 +73,14 @@ QList<SchoolYearRow> ListSchoolYears(const QSqlDatabase& central)
     return readRows(q);
 }
 
+QList<SchoolYearRow> ListSchoolYears(const QSqlDatabase& link, const QString& centralDatabase)
+{
+    SqlQuery q(link, QStringLiteral("SELECT code, active FROM ") + QuoteIdentifier(centralDatabase)
+                         + QStringLiteral(".annee_scolaire ORDER BY active DESC"));
+    q.exec();
+    return readRows(q);
+}
+
 QList<SchoolYearRow> FindSchoolYear(const QSqlDatabase& central, const QString& code)
 {
     SqlQuery q(central, QStringLiteral("SELECT code, active FROM annee_scolaire WHERE code = :code"));

@@ -44,6 +44,8 @@ int CountActiveSchoolYears(const QSqlDatabase& central);
 SchoolYearRow ActiveSchoolYear(const QSqlDatabase& central);
 // Every year, the active one first, the others in the server's order.
 QList<SchoolYearRow> ListSchoolYears(const QSqlDatabase& central);
+// The same read through another connection to the server, the central database named.
+QList<SchoolYearRow> ListSchoolYears(const QSqlDatabase& link, const QString& centralDatabase);
 // The rows whose code equals the given text.
 QList<SchoolYearRow> FindSchoolYear(const QSqlDatabase& central, const QString& code);
 

@@ -16,6 +16,13 @@
 namespace parlo {
 
 namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(DatabaseTls)
+};
+} // namespace
+
+namespace {
 
 DatabaseTls& current()
 {
@@ -41,11 +48,11 @@ void CheckDatabaseTls(const DatabaseTls& tls)
 {
     const bool anyClientPart = !tls.cert.isEmpty() || !tls.key.isEmpty();
     if (anyClientPart && !tls.enabled())
-        throw ParloError(QStringLiteral("Paramètres de connexion : un certificat client (ssl_cert, ssl_key) demande aussi "
-                                        "le fichier de l'autorité de certification du serveur (ssl_ca)."));
+        throw ParloError(Tr::tr("Paramètres de connexion : un certificat client (ssl_cert, ssl_key) demande aussi "
+                                "le fichier de l'autorité de certification du serveur (ssl_ca)."));
     if (tls.cert.isEmpty() != tls.key.isEmpty())
-        throw ParloError(QStringLiteral("Paramètres de connexion : le certificat client (ssl_cert) et sa clé (ssl_key) "
-                                        "vont ensemble ; indiquez les deux ou aucun."));
+        throw ParloError(Tr::tr("Paramètres de connexion : le certificat client (ssl_cert) et sa clé (ssl_key) "
+                                "vont ensemble ; indiquez les deux ou aucun."));
     const struct {
         const char* setting;
         const QString& path;
@@ -55,11 +62,11 @@ void CheckDatabaseTls(const DatabaseTls& tls)
             continue;
         QFile file(f.path);
         if (!file.open(QIODevice::ReadOnly))
-            throw ParloError(QStringLiteral("Paramètres de connexion : le fichier %1 est illisible : %2")
+            throw ParloError(Tr::tr("Paramètres de connexion : le fichier %1 est illisible : %2")
                                  .arg(QLatin1String(f.setting), QDir::toNativeSeparators(f.path)));
     }
     if (tls.enabled() && QSslCertificate::fromPath(tls.ca, QSsl::Pem).isEmpty())
-        throw ParloError(QStringLiteral("Paramètres de connexion : le fichier ssl_ca ne contient aucun certificat : ")
+        throw ParloError(Tr::tr("Paramètres de connexion : le fichier ssl_ca ne contient aucun certificat : ")
                          + QDir::toNativeSeparators(tls.ca));
 }
 

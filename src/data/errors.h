@@ -16,10 +16,17 @@ public:
     }
     const QString& message() const noexcept { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
+    // The message in French, for what is stored with the rows whatever the user's language:
+    // the message itself unless the thrower gave its French apart.
+    const QString& frenchMessage() const noexcept { return m_french.isNull() ? m_message : m_french; }
+
+protected:
+    void setFrenchMessage(QString french) { m_french = std::move(french); }
 
 private:
     QString m_message;
     QByteArray m_utf8;
+    QString m_french;
 };
 
 // An error reported by the database server or the driver; the message is the server's.

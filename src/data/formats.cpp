@@ -8,8 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <QCoreApplication>
 
 namespace parlo::fmt {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Formats)
+};
+} // namespace
 
 namespace {
 
@@ -325,7 +333,7 @@ double StrToFloat(const QString& text)
 {
     double value = 0;
     if (!TryStrToFloat(text, value))
-        throw ParloError(QLatin1Char('\'') + text + QStringLiteral("' n'est pas une valeur en virgule flottante correcte"));
+        throw ParloError(QLatin1Char('\'') + text + Tr::tr("' n'est pas une valeur en virgule flottante correcte"));
     return value;
 }
 
@@ -347,7 +355,7 @@ int StrToInt(const QString& text)
 {
     int value = 0;
     if (!TryStrToInt(text, value))
-        throw ParloError(QLatin1Char('\'') + text + QStringLiteral("' n'est pas une valeur entière correcte"));
+        throw ParloError(QLatin1Char('\'') + text + Tr::tr("' n'est pas une valeur entière correcte"));
     return value;
 }
 
@@ -399,7 +407,7 @@ QDate StrToDate(const QString& text)
         date = QDate(year, month, day);
     }
     if (!date.isValid())
-        throw ParloError(QLatin1Char('\'') + text + QStringLiteral("' n'est pas une date correcte"));
+        throw ParloError(QLatin1Char('\'') + text + Tr::tr("' n'est pas une date correcte"));
     return date;
 }
 

@@ -11,9 +11,18 @@
 #include <QSqlError>
 #include <QSet>
 #include <atomic>
+#include <exception>
 #include <mutex>
+#include <thread>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TMainDataModule)
+};
+} // namespace
 namespace {
 
 TMainDataModule* g_current = nullptr;
@@ -83,7 +92,8 @@ void reopen(QSqlDatabase& db)
     openChecked(db);
 }
 
-void configure(const QString& connectionName, const ConnectionParameters& parameters)
+// A connection closed and given its parameters, ready to open.
+QSqlDatabase prepared(const QString& connectionName, const ConnectionParameters& parameters)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     forgetSession(db);
@@ -91,7 +101,22 @@ void configure(const QString& connectionName, const ConnectionParameters& parame
     ForgetPreparedStatements(db);
     ApplyConnectionParameters(db, parameters);
     ApplyDatabaseTls(db, CurrentDatabaseTls());
+    return db;
+}
+
+void configure(const QString& connectionName, const ConnectionParameters& parameters)
+{
+    QSqlDatabase db = prepared(connectionName, parameters);
     openChecked(db);
+}
+
+// Whether an open connection was opened with these server, account and port.
+bool sameServer(const QSqlDatabase& db, const ConnectionParameters& parameters)
+{
+    bool ok = false;
+    const int port = parameters.port.trimmed().toInt(&ok);
+    return db.hostName() == parameters.server && db.userName() == parameters.user
+        && db.password() == parameters.password && db.port() == (ok ? port : -1);
 }
 
 std::atomic<int> g_linkTimeout{kDefaultDatabaseLinkTimeout};
@@ -154,7 +179,7 @@ TMainDataModule::~TMainDataModule()
 TMainDataModule& TMainDataModule::current()
 {
     if (!g_current)
-        throw ParloError(QStringLiteral("Le module de données n'est pas initialisé."));
+        throw ParloError(Tr::tr("Le module de données n'est pas initialisé."));
     return *g_current;
 }
 
@@ -203,8 +228,67 @@ void TMainDataModule::ConfigureYearConnection(const ConnectionParameters& parame
 {
     if (m_inTransaction)
         RollbackTransaction();
+    QSqlDatabase db = QSqlDatabase::database(m_yearName, false);
+    if (db.isOpen() && !m_yearLost && db.databaseName().isEmpty() && !parameters.database.isEmpty()
+        && sameServer(db, parameters)) {
+        try {
+            SelectDatabase(db, parameters.database);
+            db.setDatabaseName(parameters.database);
+            return;
+        } catch (const DatabaseError&) {
+            // Opened anew below, which says why it fails (no such database...).
+        }
+    }
     configure(m_yearName, parameters);
     m_yearLost = false;
+}
+
+void TMainDataModule::ConfigureConnections(const ConnectionParameters& tabula, const ConnectionParameters& yearServer,
+                                           const std::function<void(const QSqlDatabase& year)>& WhileCentralOpens)
+{
+    if (m_inTransaction)
+        RollbackTransaction();
+    QSqlDatabase central = prepared(m_tabulaName, tabula);
+    ConnectionParameters withoutDatabase = yearServer;
+    withoutDatabase.database.clear();
+    QSqlDatabase year = prepared(m_yearName, withoutDatabase);
+    m_tabulaLost = false;
+    m_yearLost = false;
+    // Each opening waits for the server's answers on its own link: the central one on a
+    // thread of its own meanwhile. Nothing else uses that connection until it is joined.
+    bool centralOpened = false;
+    std::thread opening([&central, &centralOpened] { centralOpened = central.open(); });
+    std::exception_ptr raised;
+    try {
+        bool yearOpened = year.open();
+        if (yearOpened) {
+            try {
+                CheckEncryptedLink(year, CurrentDatabaseTls());
+            } catch (const DatabaseError&) {
+                yearOpened = false;
+            }
+        }
+        if (!yearOpened)
+            year.close();
+        else if (WhileCentralOpens)
+            WhileCentralOpens(year);
+    } catch (...) {
+        raised = std::current_exception();
+    }
+    opening.join();
+    if (!centralOpened) {
+        const QSqlError error = central.lastError();
+        central.close();
+        throw DatabaseError(ConnectionOpenErrorMessage(error), error.nativeErrorCode());
+    }
+    try {
+        CheckEncryptedLink(central, CurrentDatabaseTls());
+    } catch (const DatabaseError&) {
+        central.close();
+        throw;
+    }
+    if (raised)
+        std::rethrow_exception(raised);
 }
 
 void TMainDataModule::ConfigureTabulaConnection(const ConnectionParameters& parameters)

@@ -48,8 +48,20 @@ public:
 
     // Points a connection at a database and connects; raises DatabaseError with the
     // server's message when the connection fails (the connection is then left closed).
+    // A year connection opened without a database (by ConfigureConnections) on the same
+    // server and account only selects the database, in one exchange with the server.
     void ConfigureYearConnection(const ConnectionParameters& parameters);
     void ConfigureTabulaConnection(const ConnectionParameters& parameters);
+    // Opens the central connection and, at the same time, the year connection without a
+    // database (the central database names the year): over a distant link both cost the
+    // time of one. Once the year connection is open, and while the central one is still
+    // opening, WhileCentralOpens (when given) runs with it, for a read that needs no
+    // database of its own; what it raises is raised once both openings ended. Raises the
+    // central connection's failure as ConfigureTabulaConnection does; a year connection
+    // that could not be opened is left closed (WhileCentralOpens then does not run), and
+    // opened (or its failure raised) by ConfigureYearConnection.
+    void ConfigureConnections(const ConnectionParameters& tabula, const ConnectionParameters& yearServer,
+                              const std::function<void(const QSqlDatabase& year)>& WhileCentralOpens = {});
     // Name of the database the year connection points at.
     QString YearDatabase() const;
 

@@ -9,8 +9,16 @@
 #include <QSet>
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SchemaUpgrade)
+};
+} // namespace
 
 namespace {
 
@@ -35,19 +43,26 @@ const TKeptCopies kKept[] = {
 };
 
 // The statements of an upgrade file: comment lines dropped, split at each ";" ending a line.
+// As for the mariadb client, a line "DELIMITER //" makes "//" the end of a statement until
+// "DELIMITER ;", so that a routine's body keeps its own ";".
 QStringList statementsOf(const QString& text)
 {
     QStringList statements;
     QString current;
+    QString delimiter = QStringLiteral(";");
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const QString trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
             continue;
+        if (trimmed.startsWith(QLatin1String("DELIMITER "), Qt::CaseInsensitive)) {
+            delimiter = trimmed.mid(10).trimmed();
+            continue;
+        }
         current += line + QLatin1Char('\n');
-        if (trimmed.endsWith(QLatin1Char(';'))) {
+        if (trimmed.endsWith(delimiter)) {
             current = current.trimmed();
-            current.chop(1);
-            statements.append(current);
+            current.chop(delimiter.size());
+            statements.append(current.trimmed());
             current.clear();
         }
     }
@@ -110,9 +125,9 @@ public:
         q.bind(QStringLiteral(":wait"), std::max(0, WaitSeconds)).exec();
         q.next();
         if (q.value(0).toInt() != 1)
-            throw ParloError(QStringLiteral("Une autre mise à jour de la base %1 est en cours (depuis ce poste ou un autre) ; "
-                                            "rien n'a été modifié par celle-ci. Attendez que la première se termine, puis "
-                                            "relancez la mise à jour.")
+            throw ParloError(Tr::tr("Une autre mise à jour de la base %1 est en cours (depuis ce poste ou un autre) ; "
+                                    "rien n'a été modifié par celle-ci. Attendez que la première se termine, puis "
+                                    "relancez la mise à jour.")
                                  .arg(q.value(1).toString()));
     }
     ~UpgradeLock()
@@ -170,13 +185,13 @@ TSchemaUpgradeReport UpgradeYearDatabase(const QSqlDatabase& db, int WaitSeconds
             continue;
         QFile file(kResourceDir + QLatin1Char('/') + name);
         if (!file.open(QIODevice::ReadOnly))
-            throw SchemaUpgradeError(QStringLiteral("Le fichier de mise à jour %1 est illisible.").arg(name), report);
+            throw SchemaUpgradeError(Tr::tr("Le fichier de mise à jour %1 est illisible.").arg(name), report);
         try {
             for (const QString& statement : statementsOf(QString::fromUtf8(file.readAll()))) {
                 try {
                     ExecSql(db, statement);
                 } catch (const ParloError& e) {
-                    throw ParloError(QStringLiteral("La mise à jour %1 de la base a échoué :\n").arg(name) + e.message());
+                    throw ParloError(Tr::tr("La mise à jour %1 de la base a échoué :\n").arg(name) + e.message());
                 }
             }
             ExecSql(db, QStringLiteral("INSERT IGNORE INTO schema_upgrade (name, applied_at) VALUES (:name, NOW())"),
@@ -198,8 +213,8 @@ TSchemaUpgradeReport UpgradeYearDatabase(const QSqlDatabase& db, int WaitSeconds
     } catch (const ParloError& e) {
         TSchemaUpgradeReport done = report;
         done.Duplicates.clear();
-        throw SchemaUpgradeError(QStringLiteral("Les lignes en double n'ont pas pu être relevées ; la prochaine mise à jour "
-                                                "les nommera :\n")
+        throw SchemaUpgradeError(Tr::tr("Les lignes en double n'ont pas pu être relevées ; la prochaine mise à jour "
+                                        "les nommera :\n")
                                      + e.message(),
                                  done);
     }
@@ -210,12 +225,12 @@ QString SchemaUpgradeReportText(const TSchemaUpgradeReport& Report, bool Failed)
 {
     QString text;
     if (Report.Applied.isEmpty())
-        text = Failed ? QStringLiteral("Aucune mise à jour appliquée avant l'échec.\n")
-                      : QStringLiteral("La base est déjà à jour : aucune mise à jour appliquée.\n");
+        text = Failed ? Tr::tr("Aucune mise à jour appliquée avant l'échec.\n")
+                      : Tr::tr("La base est déjà à jour : aucune mise à jour appliquée.\n");
     for (const QString& name : Report.Applied)
-        text += QStringLiteral("Mise à jour appliquée : %1\n").arg(name);
+        text += Tr::tr("Mise à jour appliquée : %1\n").arg(name);
     if (!Report.Duplicates.isEmpty()) {
-        text += QStringLiteral("%1 ligne(s) en double conservée(s), hors des clés uniques (doublon = leur id) :\n")
+        text += Tr::tr("%1 ligne(s) en double conservée(s), hors des clés uniques (doublon = leur id) :\n")
                     .arg(Report.Duplicates.size());
         for (const QString& line : Report.Duplicates)
             text += QStringLiteral("  ") + line + QLatin1Char('\n');

@@ -8,8 +8,16 @@
 #include <QSet>
 #include <QUuid>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SendClaim)
+};
+} // namespace
 
 namespace {
 
@@ -21,12 +29,42 @@ std::function<void()>& claimedHook()
     return hook;
 }
 
+QString channelName(SendClaims::Channel channel)
+{
+    return channel == SendClaims::Channel::Sms ? QStringLiteral("sms") : QStringLiteral("whatsapp");
+}
+
+// Runs a claiming statement ("INSERT … SELECT … ON DUPLICATE KEY UPDATE … RETURNING bulk_id,
+// mine, read") and gives the rows it held. What a claim reads of its bulk may be long
+// (every message of a bulk as one JSON array): the statement lifts the server's limit on
+// an aggregated text for itself only. A conflict (1213 on a cluster) makes the whole
+// statement again; it then meets the other's committed rows.
+QList<SendClaims::ClaimedBulk> runClaim(const QString& Sql, const QVariantList& Binds)
+{
+    QList<SendClaims::ClaimedBulk> held;
+    RetryOnDeadlock(
+        [&] {
+            held.clear();
+            SqlQuery q(yearDb());
+            q.prepare(QStringLiteral("SET STATEMENT group_concat_max_len = 67108864 FOR ") + Sql);
+            for (const QVariant& value : Binds)
+                q.addBind(value);
+            q.exec();
+            while (q.next())
+                if (q.value(1).toInt() == 1)
+                    held.append({q.value(0).toString(), q.value(2)});
+        },
+        3);
+    return held;
+}
+
+
 } // namespace
 
 void SendClaims::SetClaimedHookForTests(std::function<void()> Hook) { claimedHook() = std::move(Hook); }
 
 SendClaims::SendClaims(Channel channel)
-    : m_channel(channel == Channel::Sms ? QStringLiteral("sms") : QStringLiteral("whatsapp"))
+    : m_channel(channelName(channel))
     , m_token(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
@@ -44,7 +82,7 @@ bool SendClaims::claim(const QString& BulkId)
 {
     TMainDataModule& dm = TMainDataModule::current();
     if (dm.InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     // A cluster may refuse one of two claims made at once on two nodes (1213): the claim
     // is simply made again, and then meets the other's committed row.
     for (int attempt = 1;; ++attempt) {
@@ -90,7 +128,7 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
 {
     TMainDataModule& dm = TMainDataModule::current();
     if (dm.InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     QStringList wanted = BulkIds;
     wanted.removeDuplicates();
     if (wanted.isEmpty())
@@ -154,6 +192,74 @@ QStringList SendClaims::claimAll(const QStringList& BulkIds)
                 m_held.append(bulk);
     m_unsure = false;
     return held;
+}
+
+QList<SendClaims::ClaimedBulk> SendClaims::claimSelected(const QString& Bulks, const QVariantList& Binds,
+                                                        const QString& Read, const QString& BulkCollate)
+{
+    if (TMainDataModule::current().InTransaction())
+        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+    // As claimAll does, row by row: a stale claim is taken over (the token changes only when
+    // the old time is stale, and the time follows the token), in bulk_id order so that two
+    // workstations lock overlapping rows in the same order. Only the bulks that look free
+    // (no claim, a stale one, or one of ours) are written: a live claim of another
+    // workstation is not even locked, so that sends running at once neither wait for one
+    // another on rows none of them takes nor claim, once its sender has given it up, a bulk
+    // this statement saw waiting before it was posted; the row itself decides for the others.
+    const QString sql =
+        QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc, renewals) "
+                       "SELECT DISTINCT ?, b.bulk_id, ?, UTC_TIMESTAMP(), 0 FROM (")
+        + Bulks + QStringLiteral(") b LEFT JOIN send_claim sc ON sc.channel = ? AND sc.bulk_id = b.bulk_id") + BulkCollate
+        + QStringLiteral(" WHERE sc.bulk_id IS NULL OR sc.token = ? "
+                         "OR sc.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND "
+                         "ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
+                         "send_claim.renewals = IF(send_claim.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "send_claim.renewals + 1, send_claim.renewals), "
+                         "send_claim.token = IF(send_claim.claimed_utc < UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "VALUES(token), send_claim.token), "
+                         "send_claim.claimed_utc = IF(send_claim.token = VALUES(token), UTC_TIMESTAMP(), "
+                         "send_claim.claimed_utc) "
+                         "RETURNING bulk_id, token = ?, IF(token = ?, (")
+        + Read + QStringLiteral("), NULL)");
+    QVariantList binds{m_channel, m_token};
+    binds += Binds;
+    binds += QVariantList{m_channel, m_token, StaleSeconds, StaleSeconds, StaleSeconds, m_token, m_token};
+    // Until the statement answers, a failure (the link lost during it) leaves it unknown
+    // whether claims were committed: they are then given up by token.
+    m_unsure = true;
+    const QList<ClaimedBulk> held = runClaim(sql, binds);
+    for (const ClaimedBulk& c : held)
+        if (!m_held.contains(c.bulk))
+            m_held.append(c.bulk);
+    m_unsure = false;
+    if (claimedHook())
+        claimedHook()();
+    return held;
+}
+
+QStringList SendClaims::confirmAll(const QStringList& BulkIds)
+{
+    m_renewedForPost.clear();
+    QStringList ours;
+    for (const QString& bulk : BulkIds)
+        if (m_held.contains(bulk) && !ours.contains(bulk))
+            ours.append(bulk);
+    if (ours.isEmpty())
+        return ours;
+    // Every claim held is renewed at once (those of later posts too): when all are still
+    // ours, so are these.
+    const int renewed = ExecSql(yearDb(),
+                                QStringLiteral("UPDATE send_claim SET claimed_utc = UTC_TIMESTAMP(), renewals = renewals + 1 "
+                                               "WHERE channel = :channel AND token = :token"),
+                                {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
+    if (renewed == m_held.size())
+        return ours;
+    // Some were taken over meanwhile: each of these is asked on its own.
+    QStringList still;
+    for (const QString& bulk : std::as_const(ours))
+        if (renew(bulk))
+            still.append(bulk);
+    return still;
 }
 
 bool SendClaims::renew(const QString& BulkId)
@@ -276,6 +382,45 @@ void SendClaims::keep(const QString& BulkId)
     m_held.removeAll(BulkId);
     if (!m_kept.contains(BulkId))
         m_kept.append(BulkId);
+}
+
+PollClaims::PollClaims(SendClaims::Channel channel)
+    : m_channel(channelName(channel))
+    , m_token(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+QList<SendClaims::ClaimedBulk> PollClaims::takeDue(const QString& Bulks, const QVariantList& Binds, int DelaySeconds,
+                                                   const QString& Read, const QString& BulkCollate)
+{
+    // A bulk is taken when no poll took it during the delay: its row gets this poll's token
+    // and the time follows the token. Two polls at once meet on the row, and the second
+    // finds it taken.
+    // Only the bulks that look due are written (and locked): a bulk another poll took
+    // recently is left alone, so that polls running at once do not wait for one another on
+    // rows none of them takes; the row itself decides for those that look due.
+    const QString sql = QStringLiteral("INSERT INTO poll_claim (channel, bulk_id, token, polled_utc) "
+                                       "SELECT DISTINCT ?, b.bulk_id, ?, UTC_TIMESTAMP() FROM (")
+        + Bulks
+        + QStringLiteral(") b LEFT JOIN poll_claim pc ON pc.channel = ? AND pc.bulk_id = b.bulk_id") + BulkCollate
+        + QStringLiteral(" WHERE pc.bulk_id IS NULL OR pc.polled_utc <= UTC_TIMESTAMP() - INTERVAL ? SECOND "
+                         "ORDER BY b.bulk_id ON DUPLICATE KEY UPDATE "
+                         "poll_claim.token = IF(poll_claim.polled_utc <= UTC_TIMESTAMP() - INTERVAL ? SECOND, "
+                         "VALUES(token), poll_claim.token), "
+                         "poll_claim.polled_utc = IF(poll_claim.token = VALUES(token), VALUES(polled_utc), "
+                         "poll_claim.polled_utc) "
+                         "RETURNING bulk_id, token = ?, IF(token = ?, (")
+        + Read + QStringLiteral("), NULL)");
+    QVariantList binds{m_channel, m_token};
+    binds += Binds;
+    binds += QVariantList{m_channel, std::max(DelaySeconds, 0), std::max(DelaySeconds, 0), m_token, m_token};
+    return runClaim(sql, binds);
+}
+
+void PollClaims::giveBack()
+{
+    ExecSql(yearDb(), QStringLiteral("DELETE FROM poll_claim WHERE channel = :channel AND token = :token"),
+            {{QStringLiteral(":channel"), m_channel}, {QStringLiteral(":token"), m_token}});
 }
 
 } // namespace parlo

@@ -39,6 +39,23 @@ public:
     // claim becomes this object's. Returns the bulks this object now holds, in the given
     // order. Must be called outside any transaction.
     QStringList claimAll(const QStringList& BulkIds);
+
+    // A bulk claimed by claimSelected, with what was read of it.
+    struct ClaimedBulk {
+        QString bulk;
+        QVariant read; // the value of Read for this bulk
+    };
+    // Claims, in one statement, every bulk Bulks selects and reads what the caller needs of
+    // the bulks it now holds in the same statement. Bulks: a SELECT of one column bulk_id
+    // (its "?" bound in order from Binds); Read: an SQL expression over the claim row, the
+    // table send_claim (a scalar subquery on its bulk_id), evaluated only for the claims
+    // this object holds. A free bulk is claimed, a stale claim taken over, a live claim of
+    // another workstation left to it. BulkCollate: " COLLATE …" (send_claim.bulk_id's) to put
+    // on the bulk ids Bulks gives when they differ, so that the claims' key serves the
+    // comparison. Returns the bulks held, in bulk_id order. Must be called outside any
+    // transaction.
+    QList<ClaimedBulk> claimSelected(const QString& Bulks, const QVariantList& Binds, const QString& Read,
+                                     const QString& BulkCollate = QString());
     // True when the claim is still this object's (its time is renewed); false when it was
     // taken over meanwhile.
     bool renew(const QString& BulkId);
@@ -54,6 +71,12 @@ public:
     // were taken over meanwhile. Database failures raise DatabaseError (a lost link is
     // found here, before any post).
     bool renewAll(const QString& NextBulk = QString());
+    // Called just before several bulks are posted at once: the bulks whose claim is still
+    // this object's, found out by a renewal made for these posts, as confirm() does for one:
+    // one statement renewing every claim held (and each of these on its own when some were
+    // taken over). Database failures raise DatabaseError (a lost link is found here, before
+    // the posts).
+    QStringList confirmAll(const QStringList& BulkIds);
 
     // The renewal of one claim carried by another statement, so that the post it precedes
     // costs no statement of its own: the statement joins send_claim under Alias with
@@ -98,6 +121,33 @@ private:
     // A claim statement failed without telling whether the server committed it (the link
     // lost during it): rows of this token may exist that m_held does not list.
     bool m_unsure = false;
+};
+
+// The follow-up of bulks in progress shared by every workstation and agent of a school: one
+// row of table poll_claim per (channel, bulk) with the time (the server's clock in UTC) it
+// was last taken to be asked about at the gateway. A bulk is taken by one poll at a time,
+// and not again before the minimum delay has passed since it was last taken, whoever took
+// it: the database decides, in the statement that takes it.
+class PollClaims {
+public:
+    explicit PollClaims(SendClaims::Channel channel);
+    PollClaims(const PollClaims&) = delete;
+    PollClaims& operator=(const PollClaims&) = delete;
+
+    // Takes, in one statement, every bulk Bulks selects (as for SendClaims::claimSelected)
+    // that no poll took during the last DelaySeconds, and reads Read (an expression over the
+    // table poll_claim) for each bulk taken. BulkCollate: " COLLATE …" (poll_claim.bulk_id's) to
+    // put on the bulk ids Bulks gives when they are compared with the claims' keys. Returns the bulks taken, in bulk_id
+    // order.
+    QList<SendClaims::ClaimedBulk> takeDue(const QString& Bulks, const QVariantList& Binds, int DelaySeconds,
+                                           const QString& Read, const QString& BulkCollate = QString());
+    // Gives the bulks taken back (no request of the poll reached the gateway): the next
+    // poll, on any workstation, may ask about them at once.
+    void giveBack();
+
+private:
+    QString m_channel;
+    QString m_token;
 };
 
 } // namespace parlo

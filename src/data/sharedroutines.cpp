@@ -8,8 +8,16 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SharedRoutines)
+};
+} // namespace
 
 QDateTime GetServerDateTime()
 {
@@ -20,9 +28,9 @@ QDateTime GetServerDateTime()
     while (q.next())
         rows.append(q.value(0).toDateTime());
     if (rows.isEmpty())
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     if (rows.size() > 1)
-        throw ParloError(QStringLiteral("Impossible de renvoyer un résultat unique."));
+        throw ParloError(Tr::tr("Impossible de renvoyer un résultat unique."));
     return rows.first();
 }
 

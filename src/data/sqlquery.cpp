@@ -20,8 +20,16 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SqlQuery)
+};
+} // namespace
 
 bool IsConnectionLost(const QString& nativeCode)
 {
@@ -550,6 +558,23 @@ quint64 ServerSessionId(const QSqlDatabase& db)
     return link ? static_cast<quint64>(mysql_thread_id(link)) : 0;
 }
 
+void SelectDatabase(const QSqlDatabase& db, const QString& name)
+{
+    MYSQL* const link = linkOf(db.driver());
+    if (!link)
+        throw DatabaseError(DatabaseErrorMessage(QSqlError(QStringLiteral("The connection is not open"), QString(),
+                                                           QSqlError::ConnectionError)),
+                            QString());
+    KeptStatements::instance().forget(db.driver());
+    if (mysql_select_db(link, name.toUtf8().constData()) != 0) {
+        const QSqlError error(QStringLiteral("Unable to select the database"), QString::fromUtf8(mysql_error(link)),
+                              QSqlError::ConnectionError, QString::number(mysql_errno(link)));
+        if (IsConnectionLost(error.nativeErrorCode()))
+            TMainDataModule::NoteConnectionLost(db.driver());
+        throw DatabaseError(DatabaseErrorMessage(error), error.nativeErrorCode());
+    }
+}
+
 int PreparedStatementsKept(const QSqlDatabase& db)
 {
     return db.driver() ? KeptStatements::instance().count(db.driver()) : 0;
@@ -894,8 +919,8 @@ QString DatabaseErrorMessage(const QSqlError& error)
     if (message.isEmpty())
         message = error.text();
     if (IsConnectionLost(error.nativeErrorCode()))
-        return QStringLiteral("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
-                              "pas été enregistrée. Veuillez la recommencer.\r\n(")
+        return Tr::tr("La connexion au serveur de base de données a été perdue ; l'opération en cours n'a "
+                      "pas été enregistrée. Veuillez la recommencer.\r\n(")
             + message + QLatin1Char(')');
     // Any other failure: what failed and what to do, in French, then the server's own text
     // on its own line for whoever will look into it.
@@ -911,38 +936,38 @@ QString DatabaseErrorSentence(const QString& nativeCode)
     static const QStringList busy{QStringLiteral("1205"), QStringLiteral("1213")};
     static const QStringList linked{QStringLiteral("1451"), QStringLiteral("1452")};
     if (unreachable.contains(nativeCode))
-        return QStringLiteral("Le serveur de base de données n'a pas pu être joint. Vérifiez qu'il est démarré et que "
-                              "le réseau fonctionne, puis recommencez.");
+        return Tr::tr("Le serveur de base de données n'a pas pu être joint. Vérifiez qu'il est démarré et que "
+                      "le réseau fonctionne, puis recommencez.");
     if (refusedLogin.contains(nativeCode))
-        return QStringLiteral("Le serveur de base de données a refusé le compte de connexion. Vérifiez les paramètres "
-                              "de connexion (utilisateur et mot de passe).");
+        return Tr::tr("Le serveur de base de données a refusé le compte de connexion. Vérifiez les paramètres "
+                      "de connexion (utilisateur et mot de passe).");
     if (notAllowed.contains(nativeCode))
-        return QStringLiteral("Le compte de connexion n'a pas le droit de faire cette opération dans la base de "
-                              "données ; rien n'a été modifié. Adressez-vous à l'administrateur.");
+        return Tr::tr("Le compte de connexion n'a pas le droit de faire cette opération dans la base de "
+                      "données ; rien n'a été modifié. Adressez-vous à l'administrateur.");
     if (busy.contains(nativeCode))
-        return QStringLiteral("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
-                              "Attendez un instant puis recommencez.");
+        return Tr::tr("La base de données est occupée par un autre poste ; l'opération n'a pas été faite. "
+                      "Attendez un instant puis recommencez.");
     // Every place the server keeps for prepared statements (max_prepared_stmt_count, for all
     // its clients) is taken by other clients: the statement is not run, never run with its
     // values written into its text.
     if (nativeCode == QStringLiteral("1461"))
-        return QStringLiteral("Le serveur de base de données a atteint le nombre d'instructions préparées qu'il "
-                              "accepte pour tous les postes (max_prepared_stmt_count) ; l'opération n'a pas été "
-                              "faite. Recommencez dans un instant ; si cela se répète, demandez à l'administrateur "
-                              "du serveur d'augmenter cette limite.");
+        return Tr::tr("Le serveur de base de données a atteint le nombre d'instructions préparées qu'il "
+                      "accepte pour tous les postes (max_prepared_stmt_count) ; l'opération n'a pas été "
+                      "faite. Recommencez dans un instant ; si cela se répète, demandez à l'administrateur "
+                      "du serveur d'augmenter cette limite.");
     if (nativeCode == QStringLiteral("2026"))
-        return QStringLiteral("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
-                              "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "
-                              "(ssl_ca) et le nom du serveur dans les paramètres de connexion.");
+        return Tr::tr("La connexion chiffrée au serveur de base de données a échoué : le certificat du "
+                      "serveur n'a pas pu être vérifié. Vérifiez le fichier de l'autorité de certification "
+                      "(ssl_ca) et le nom du serveur dans les paramètres de connexion.");
     if (nativeCode == QStringLiteral("1062"))
-        return QStringLiteral("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.");
+        return Tr::tr("Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.");
     if (linked.contains(nativeCode))
-        return QStringLiteral("Cet enregistrement est lié à d'autres données ; l'opération n'a pas été faite.");
+        return Tr::tr("Cet enregistrement est lié à d'autres données ; l'opération n'a pas été faite.");
     if (nativeCode == QStringLiteral("1406"))
-        return QStringLiteral("Une valeur est trop longue pour la base de données ; rien n'a été modifié. "
-                              "Raccourcissez-la puis recommencez.");
-    return QStringLiteral("La base de données a refusé l'opération demandée. Recommencez ; si le problème persiste, "
-                          "transmettez le message ci-dessous à l'administrateur.");
+        return Tr::tr("Une valeur est trop longue pour la base de données ; rien n'a été modifié. "
+                      "Raccourcissez-la puis recommencez.");
+    return Tr::tr("La base de données a refusé l'opération demandée. Recommencez ; si le problème persiste, "
+                  "transmettez le message ci-dessous à l'administrateur.");
 }
 
 void SqlQuery::fail(const QSqlError& error) const

@@ -104,6 +104,10 @@ void ForgetPreparedStatements(const QSqlDatabase& db);
 // open): another link, even to the same server, has another number. Read without asking
 // the server.
 quint64 ServerSessionId(const QSqlDatabase& db);
+// Makes a database the default one of an open connection (one exchange with the server)
+// and drops the statements kept for the connection; raises DatabaseError when the server
+// refuses it or the link is lost.
+void SelectDatabase(const QSqlDatabase& db, const QString& name);
 // How many statements are kept prepared for a connection, and at most.
 int PreparedStatementsKept(const QSqlDatabase& db);
 int PreparedStatementsKeptAtMost();

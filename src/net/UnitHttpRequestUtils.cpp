@@ -14,37 +14,45 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QCoreApplication>
 
 namespace parlo {
 
 namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(HttpRequest)
+};
+} // namespace
+
+namespace {
 const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
 
-// What failed and what to do, in French, for a request that got no usable answer; the
-// network layer's own text follows it on its own line.
-QString transportSentence(QNetworkReply::NetworkError error)
+// What failed and what to do, for a request that got no usable answer (its French source,
+// to translate); the network layer's own text follows it on its own line.
+const char* transportSentence(QNetworkReply::NetworkError error)
 {
     switch (error) {
     case QNetworkReply::OperationCanceledError:
     case QNetworkReply::TimeoutError:
-        return QStringLiteral("Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet "
+        return QT_TRANSLATE_NOOP("HttpRequest", "Le serveur d'envoi n'a pas répondu dans le délai prévu. Vérifiez la connexion Internet "
                               "puis recommencez.");
     case QNetworkReply::ConnectionRefusedError:
-        return QStringLiteral("Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les paramètres, "
+        return QT_TRANSLATE_NOOP("HttpRequest", "Le serveur d'envoi a refusé la connexion. Vérifiez son adresse dans les paramètres, "
                               "ou recommencez plus tard.");
     case QNetworkReply::HostNotFoundError:
-        return QStringLiteral("Le serveur d'envoi est introuvable. Vérifiez la connexion Internet et l'adresse du "
+        return QT_TRANSLATE_NOOP("HttpRequest", "Le serveur d'envoi est introuvable. Vérifiez la connexion Internet et l'adresse du "
                               "serveur dans les paramètres.");
     case QNetworkReply::SslHandshakeFailedError:
-        return QStringLiteral("La connexion sécurisée avec le serveur d'envoi a échoué. Vérifiez la date et l'heure "
+        return QT_TRANSLATE_NOOP("HttpRequest", "La connexion sécurisée avec le serveur d'envoi a échoué. Vérifiez la date et l'heure "
                               "de l'ordinateur et l'adresse du serveur, puis recommencez.");
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::ContentReSendError:
-        return QStringLiteral("La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
+        return QT_TRANSLATE_NOOP("HttpRequest", "La connexion avec le serveur d'envoi a été interrompue avant la fin de sa réponse. "
                               "Vérifiez la connexion Internet puis recommencez.");
     default:
-        return QStringLiteral("Le serveur d'envoi n'a pas pu être joint. Vérifiez la connexion Internet puis "
+        return QT_TRANSLATE_NOOP("HttpRequest", "Le serveur d'envoi n'a pas pu être joint. Vérifiez la connexion Internet puis "
                               "recommencez.");
     }
 }
@@ -86,7 +94,20 @@ private:
     bool m_taken = false;
 };
 
-TransportError transportFailure(QNetworkReply::NetworkError error, const QString& technical)
+const char* const kTimedOut = QT_TRANSLATE_NOOP("HttpRequest", "Délai d'attente dépassé (%1 s) : %2");
+const char* const kClosedBeforeAnswer = QT_TRANSLATE_NOOP(
+    "HttpRequest", "Connexion fermée par le serveur d'envoi avant sa réponse ; la requête n'a pas été envoyée une "
+                   "seconde fois.");
+const char* const kIncomplete =
+    QT_TRANSLATE_NOOP("HttpRequest", "Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 annoncé(s).");
+const char* const kTooLarge = QT_TRANSLATE_NOOP(
+    "HttpRequest", "La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été abandonnée. Vérifiez "
+                   "l'adresse du serveur dans les paramètres.");
+
+// Technical: the failure's own text, shown; French: the same in French, stored with the
+// rows of a post (the shown text when it is not ours).
+TransportError transportFailure(QNetworkReply::NetworkError error, const QString& technical,
+                                const QString& french = QString())
 {
     TransportError::Reach reach = TransportError::Reach::Interrupted;
     switch (error) {
@@ -102,7 +123,9 @@ TransportError transportFailure(QNetworkReply::NetworkError error, const QString
     default:
         break;
     }
-    return TransportError(transportSentence(error) + QStringLiteral("\r\n") + technical, reach);
+    return TransportError(Tr::tr(transportSentence(error)) + QStringLiteral("\r\n") + technical, reach,
+                          QString::fromUtf8(transportSentence(error)) + QStringLiteral("\r\n")
+                              + (french.isNull() ? technical : french));
 }
 } // namespace
 
@@ -179,27 +202,31 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     // An answer abandoned for its size came from the gateway: what it did with the request
     // is not known.
     if (tooLarge)
-        throw TransportError(QStringLiteral("La réponse du serveur d'envoi dépasse la taille admise (%1 Mo) ; elle a été "
-                                            "abandonnée. Vérifiez l'adresse du serveur dans les paramètres.")
-                                     .arg(MaxAnswerBytes / (1024 * 1024))
-                                 + QStringLiteral("\r\n")
+        throw TransportError(Tr::tr(kTooLarge).arg(MaxAnswerBytes / (1024 * 1024)) + QStringLiteral("\r\n")
                                  + reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery),
-                             TransportError::Reach::Interrupted);
+                             TransportError::Reach::Interrupted,
+                             QString::fromUtf8(kTooLarge).arg(MaxAnswerBytes / (1024 * 1024)) + QStringLiteral("\r\n")
+                                 + reply->url().toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
     if (timedOut)
         throw transportFailure(QNetworkReply::TimeoutError,
-                               QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString()));
+                               Tr::tr(kTimedOut).arg(QString::number(m_timeoutSeconds), reply->errorString()),
+                               QString::fromUtf8(kTimedOut).arg(QString::number(m_timeoutSeconds), reply->errorString()));
     TKolvarClientResponse response;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         // No HTTP answer at all: connection refused, name resolution, TLS, time-out, or a
         // post the network layer did not send again after the connection closed.
         QString message = reply->errorString();
-        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-            message = QStringLiteral("Délai d'attente dépassé (%1 s) : %2").arg(m_timeoutSeconds).arg(reply->errorString());
-        if (reply->error() == QNetworkReply::ContentReSendError)
-            message = QStringLiteral("Connexion fermée par le serveur d'envoi avant sa réponse ; la requête n'a pas été "
-                                     "envoyée une seconde fois.");
-        throw transportFailure(reply->error(), message);
+        QString french;
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError) {
+            message = Tr::tr(kTimedOut).arg(QString::number(m_timeoutSeconds), reply->errorString());
+            french = QString::fromUtf8(kTimedOut).arg(QString::number(m_timeoutSeconds), reply->errorString());
+        }
+        if (reply->error() == QNetworkReply::ContentReSendError) {
+            message = Tr::tr(kClosedBeforeAnswer);
+            french = QString::fromUtf8(kClosedBeforeAnswer);
+        }
+        throw transportFailure(reply->error(), message, french);
     }
     // An answer cut short (connection closed before the announced length) is a transport
     // failure too, not a partial body.
@@ -215,11 +242,10 @@ TKolvarClientResponse TKolvarClient::waitFor(QNetworkReply* reply)
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     if (statusCode != 204 && statusCode != 304 && announced.isValid() && reply->rawHeader("Content-Encoding").isEmpty()
         && body.size() < announced.toLongLong())
-        throw transportFailure(QNetworkReply::RemoteHostClosedError,
-                                          QStringLiteral("Réponse incomplète du serveur : %1 octet(s) reçu(s) sur %2 "
-                                                         "annoncé(s).")
-                                              .arg(body.size())
-                                              .arg(announced.toLongLong()));
+        throw transportFailure(
+            QNetworkReply::RemoteHostClosedError,
+            Tr::tr(kIncomplete).arg(QString::number(body.size()), QString::number(announced.toLongLong())),
+            QString::fromUtf8(kIncomplete).arg(QString::number(body.size()), QString::number(announced.toLongLong())));
     response.HTTPResponse.StatusCode = status.toInt();
     response.HTTPResponse.ReasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     response.HTTPResponse.Headers = reply->rawHeaderPairs();
@@ -257,8 +283,8 @@ void CheckGatewayUrl(const QString& url)
     const QString scheme = parsed.scheme().toLower();
     const QString host = parsed.host();
     if (!parsed.isValid() || host.isEmpty() || !parsed.userInfo().isEmpty())
-        throw ParloError(QStringLiteral("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
-                                        "paramètres ; rien n'a été envoyé.")
+        throw ParloError(Tr::tr("L'adresse du serveur d'envoi est incorrecte : « %1 ». Corrigez-la dans les "
+                                "paramètres ; rien n'a été envoyé.")
                              .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
     if (scheme == QLatin1String("https"))
         return;
@@ -269,9 +295,9 @@ void CheckGatewayUrl(const QString& url)
         || (!address.isNull() && address.isLoopback());
     if (scheme == QLatin1String("http") && loopback)
         return;
-    throw ParloError(QStringLiteral("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
-                                    "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
-                                    "l'adresse dans les paramètres. Rien n'a été envoyé.")
+    throw ParloError(Tr::tr("L'adresse du serveur d'envoi doit commencer par https:// (connexion chiffrée) : "
+                            "« %1 ». Les identifiants ne sont envoyés qu'à une adresse chiffrée ; corrigez "
+                            "l'adresse dans les paramètres. Rien n'a été envoyé.")
                          .arg(parsed.toDisplayString(QUrl::RemoveUserInfo)));
 }
 
@@ -294,9 +320,9 @@ std::optional<QString> HttpTimeoutRefusal(const QString& text)
     const int seconds = text.trimmed().toInt(&ok);
     if (ok && seconds >= 1 && seconds <= TKolvarClient::MaxTimeoutSeconds)
         return std::nullopt;
-    return QStringLiteral("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
-                          "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
-                          "dont l'envoi attend encore sa réponse.")
+    return Tr::tr("Valeur saisie incorrecte\r\nLe délai d'attente des passerelles doit être compris entre 1 et "
+                  "%1 secondes : au-delà, un autre poste pourrait reprendre et envoyer une seconde fois un lot "
+                  "dont l'envoi attend encore sa réponse.")
         .arg(TKolvarClient::MaxTimeoutSeconds);
 }
 

@@ -25,9 +25,10 @@ public:
         TimedOut,    // no answer within the time-out, the request having been sent
         Interrupted, // connection reset or closed, or an answer cut short
     };
-    TransportError(QString message, Reach reach)
+    TransportError(QString message, Reach reach, QString french = QString())
         : ParloError(std::move(message)), m_reach(reach)
     {
+        setFrenchMessage(std::move(french));
     }
     Reach reach() const noexcept { return m_reach; }
     bool mayHaveArrived() const noexcept { return m_reach != Reach::NotSent; }

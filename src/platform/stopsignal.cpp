@@ -8,6 +8,9 @@
 #include <csignal>
 
 #ifdef Q_OS_WIN
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QObject>
 #include <windows.h>
 #endif
 
@@ -31,6 +34,35 @@ BOOL WINAPI consoleHandler(DWORD event)
         Sleep(4500);
     return TRUE;
 }
+
+// A program's polite stop request on Windows (QProcess::terminate(), and what other tools
+// send before they kill): WM_CLOSE to the process's windows and to its main thread. A
+// console program has no window: the message to its thread is read here while Qt's event
+// loop runs (a request waiting for its answer), and whenever the flag is read (between two
+// bulks, and while waitUnlessStopped waits for the next pass).
+bool isThreadCloseMessage(const MSG& msg) { return msg.hwnd == nullptr && msg.message == WM_CLOSE; }
+
+class CloseMessageFilter final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit CloseMessageFilter(QCoreApplication* app) : QObject(app) { app->installNativeEventFilter(this); }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "windows_generic_MSG" || !isThreadCloseMessage(*static_cast<const MSG*>(message)))
+            return false;
+        g_stop.store(true);
+        return true;
+    }
+};
+
+// Stop requests posted to this thread and not read yet.
+void readThreadCloseMessages()
+{
+    MSG msg;
+    // HWND -1: the messages posted to the thread itself, none of a window's.
+    while (PeekMessageW(&msg, reinterpret_cast<HWND>(-1), WM_CLOSE, WM_CLOSE, PM_REMOVE))
+        if (isThreadCloseMessage(msg))
+            g_stop.store(true);
+}
 #else
 extern "C" void onStopSignal(int)
 {
@@ -44,6 +76,12 @@ void installStopSignalHandlers()
 {
 #ifdef Q_OS_WIN
     SetConsoleCtrlHandler(consoleHandler, TRUE);
+    // The thread's message queue exists from now on, so that a request posted to it before
+    // the first event loop is kept (the usual way to have one made).
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        new CloseMessageFilter(app); // goes with the application
 #else
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
@@ -55,7 +93,14 @@ void installStopSignalHandlers()
 #endif
 }
 
-bool stopRequested() { return g_stop.load(); }
+bool stopRequested()
+{
+#ifdef Q_OS_WIN
+    // Also between two steps that ran no event loop (a post waited for on another thread).
+    readThreadCloseMessages();
+#endif
+    return g_stop.load();
+}
 void requestStop() { g_stop.store(true); }
 void resetStopRequest() { g_stop.store(false); }
 

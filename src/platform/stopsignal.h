@@ -5,7 +5,9 @@
 
 namespace parlo::platform {
 
-// Installs the handlers of SIGTERM and SIGINT (console Ctrl+C/close events on Windows).
+// Installs the handlers of SIGTERM and SIGINT (on Windows: the console's Ctrl+C, Ctrl+Break
+// and close events, and WM_CLOSE posted to the main thread, which QProcess::terminate()
+// sends). Called once the application object exists.
 void installStopSignalHandlers();
 // True once a stop signal arrived (or requestStop was called).
 bool stopRequested();

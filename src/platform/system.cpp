@@ -12,7 +12,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace parlo::platform {
@@ -53,6 +55,43 @@ bool readableByOthers(const QString& path)
 #else
     const QFileDevice::Permissions p = QFileInfo(path).permissions();
     return p.testAnyFlags(QFileDevice::ReadGroup | QFileDevice::ReadOther);
+#endif
+}
+
+bool writeRefusedForLackOfRights(const QString& path)
+{
+    const QFileInfo file(path);
+#ifdef Q_OS_WIN
+    // Opened for writing as a write would open it, without changing anything: an existing
+    // file is opened as it is, a missing one is created beside where it would go and
+    // deleted at once by the system.
+    const bool exists = file.exists();
+    const QString target = exists ? file.absoluteFilePath()
+                                  : QDir(file.absolutePath()).filePath(QStringLiteral(".parlo-write-check-%1")
+                                                                            .arg(GetCurrentProcessId()));
+    const std::wstring native = QDir::toNativeSeparators(target).toStdWString();
+    const HANDLE handle = CreateFileW(native.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, exists ? OPEN_EXISTING : CREATE_NEW,
+                                      exists ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                      nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        CloseHandle(handle);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD;
+#else
+    // An existing file is replaced through its folder (QSettings writes a new file and
+    // renames it), so the folder's rights decide, and those of the file itself.
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return false;
+    const QByteArray folder = QFile::encodeName(file.absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0 && (errno == EACCES || errno == EPERM))
+        return true;
+    if (file.exists() && ::access(QFile::encodeName(file.absoluteFilePath()).constData(), W_OK) != 0
+        && (errno == EACCES || errno == EPERM))
+        return true;
+    return false;
 #endif
 }
 

@@ -25,6 +25,13 @@ void restrictNewFilesToOwner();
 bool restrictToOwner(const QString& path);
 bool readableByOthers(const QString& path);
 
+// Whether the system refuses this process, for lack of rights, the writing of the file at
+// path (its creation in its folder when it does not exist yet): an ordinary account and
+// Windows' system directory, or /etc. False when the write is allowed, and when it fails
+// for another cause (no such folder, a read-only disk). Called after a write failed, to
+// tell the user that an administrator has to do it.
+bool writeRefusedForLackOfRights(const QString& path);
+
 // Plays sound files. The program installs a player backed by the sound service; until
 // one is installed nothing is played. Tests install a recorder.
 class SoundPlayer {

@@ -1,8 +1,16 @@
 #include "school/UniteCClasse.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -145,7 +153,7 @@ ComboItems<TCClasse> runLoad(const QString& annee, const ClassLoad& load, bool w
 
     ComboItems<TCClasse> items;
     if (withAllOption) {
-        const QString all = QStringLiteral("Toute les classes");
+        const QString all = Tr::tr("Toute les classes");
         items.push_back({all, std::make_shared<TCClasse>(0, nullptr, all, all, -1, nullptr, nullptr, -1, nullptr, nullptr)});
     }
     while (q.next()) {
@@ -270,7 +278,7 @@ int TCClasse::GetEffectifByClasse(const QString& Code, bool EnRegle)
         q.bind(QStringLiteral(":code"), Code).exec();
         return q.next() ? q.value(QStringLiteral("effectif")).toInt() : 0;
     } catch (const ParloError& e) {
-        throw ParloError(msg::ErreurSurvenueEspace + e.message());
+        throw ParloError(QString(msg::ErreurSurvenueEspace) + e.message());
     }
 }
 

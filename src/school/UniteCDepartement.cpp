@@ -1,8 +1,16 @@
 #include "school/UniteCDepartement.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -33,7 +41,7 @@ std::unique_ptr<TCDepartement> readDepartement(SqlQuery& q)
 std::unique_ptr<TCDepartement> TCDepartement::FindByNom(const QString& Annee, const QString& Nom)
 {
     RequireText(Annee, msg::AnneePasser);
-    RequireText(Nom, QStringLiteral("Vous devez passer le nom du département."));
+    RequireText(Nom, Tr::tr("Vous devez passer le nom du département."));
     SchoolQuery q(YearDb(), selectDepartement(Annee) + QStringLiteral(" WHERE nom = :nom"));
     q.bind(QStringLiteral(":nom"), Nom).exec();
     return ReadOne<TCDepartement>(q, RowRule::LastRow, readDepartement);
@@ -46,7 +54,7 @@ ComboItems<TCDepartement> TCDepartement::LoadComboboxItems(const QString& Annee,
     q.exec();
     ComboItems<TCDepartement> items;
     if (WithAllOption) {
-        auto all = std::make_shared<TCDepartement>(-1, QStringLiteral("Tout les départements"));
+        auto all = std::make_shared<TCDepartement>(-1, Tr::tr("Tout les départements"));
         items.push_back({all->GetNom(), all});
     }
     while (q.next()) {

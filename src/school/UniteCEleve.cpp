@@ -1,8 +1,16 @@
 #include "school/UniteCEleve.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -73,7 +81,7 @@ void TCEleve::SetPhoto(const QByteArray& Blob)
 std::optional<QStringList> TCEleve::getListMatriculeByCodeClasse(const QString& Classe, bool OnlyRegularSTudent,
                                                                  const QString& Annee)
 {
-    RequireText(Classe, QStringLiteral("Vous devez passer le code de la classe."));
+    RequireText(Classe, Tr::tr("Vous devez passer le code de la classe."));
     RequireText(Annee, msg::AnneePasser);
     QString sql = QStringLiteral("SELECT e.mat AS mat FROM eleve e INNER JOIN personne p ON p.mat = e.mat"
                                  " WHERE e.idclasse = :classe AND e.exclu = '0'");

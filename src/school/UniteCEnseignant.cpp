@@ -1,8 +1,16 @@
 #include "school/UniteCEnseignant.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -50,7 +58,7 @@ ComboItems<TCEnseignant> TCEnseignant::LoadComboBoxItems(bool WithAllOption)
         items.push_back({enseignant->GetNom() + u' ' + enseignant->GetPrenom(), enseignant});
     };
     if (WithAllOption) {
-        add(std::make_shared<TCEnseignant>(QString(), QStringLiteral("Tous les enseignants"), QString(), QString(),
+        add(std::make_shared<TCEnseignant>(QString(), Tr::tr("Tous les enseignants"), QString(), QString(),
                                            QString(), QString(), QString(), QString(), QString(), QString(), nullptr,
                                            nullptr, nullptr, QString()));
     }

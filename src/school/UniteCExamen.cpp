@@ -1,8 +1,16 @@
 #include "school/UniteCExamen.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -27,7 +35,7 @@ std::unique_ptr<TCExamen> readExamen(SqlQuery& q)
 
 std::unique_ptr<TCExamen> TCExamen::FindByNom(const QString& Nom, const QString& Annee)
 {
-    RequireText(Nom, QStringLiteral("Vous devez passer le nom de la série en paramètre."));
+    RequireText(Nom, Tr::tr("Vous devez passer le nom de la série en paramètre."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), selectExamen(Annee) + QStringLiteral(" WHERE nom = :nom"));
     q.bind(QStringLiteral(":nom"), Nom).exec();

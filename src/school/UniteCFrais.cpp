@@ -232,7 +232,7 @@ Decimal runTotal(const QString& sql, const QString& feeColumn, const QString& ma
         q.exec();
         return q.next() ? read(q) : Decimal();
     } catch (const ParloError& e) {
-        throw ParloError(msg::ErreurSurvenue + e.message());
+        throw ParloError(QString(msg::ErreurSurvenue) + e.message());
     }
 }
 

@@ -1,8 +1,16 @@
 #include "school/UniteCLangue.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -33,7 +41,7 @@ std::unique_ptr<TCLangue> readLangue(SqlQuery& q)
 
 std::unique_ptr<TCLangue> TCLangue::FindByCode(const QString& Code, const QString& Annee)
 {
-    RequireText(Code, QStringLiteral("Vous devez passer le code en paramètre."));
+    RequireText(Code, Tr::tr("Vous devez passer le code en paramètre."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), selectLangue(Annee) + QStringLiteral(" WHERE UPPER(code) = UPPER(:code)"));
     q.bind(QStringLiteral(":code"), Code).exec();
@@ -42,7 +50,7 @@ std::unique_ptr<TCLangue> TCLangue::FindByCode(const QString& Code, const QStrin
 
 std::unique_ptr<TCLangue> TCLangue::FindByLibelle(const QString& Libelle, const QString& Annee)
 {
-    RequireText(Libelle, QStringLiteral("Vous devez indiquer le libellé."));
+    RequireText(Libelle, Tr::tr("Vous devez indiquer le libellé."));
     RequireText(Annee, msg::AnneeIndiquer);
     SchoolQuery q(YearDb(), selectLangue(Annee) + QStringLiteral(" WHERE UPPER(libelle) = UPPER(:libelle)"));
     q.bind(QStringLiteral(":libelle"), Libelle).exec();
@@ -51,7 +59,7 @@ std::unique_ptr<TCLangue> TCLangue::FindByLibelle(const QString& Libelle, const 
 
 std::unique_ptr<TCLangue> TCLangue::FindById(const QString& Annee, int Id)
 {
-    Require(Id >= 1, QStringLiteral("Vous devez passer l'identifiant en paramètre."));
+    Require(Id >= 1, Tr::tr("Vous devez passer l'identifiant en paramètre."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), selectLangue(Annee) + QStringLiteral(" WHERE id = :id"));
     q.bind(QStringLiteral(":id"), Id).exec();

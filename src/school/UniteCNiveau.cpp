@@ -1,8 +1,16 @@
 #include "school/UniteCNiveau.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -82,14 +90,14 @@ QString checkedColumn(const QString& nomChamp)
 {
     const QString name = nomChamp.trimmed().toLower();
     if (!TCNiveau::Columns().contains(name))
-        throw ParloError(QStringLiteral("Le champ ") + nomChamp + QStringLiteral(" n'existe pas dans la table des niveaux."));
+        throw ParloError(Tr::tr("Le champ ") + nomChamp + Tr::tr(" n'existe pas dans la table des niveaux."));
     return name;
 }
 
 void checkChamp(const QString& nomChamp, const QString& valeurChamp, const QString& annee)
 {
-    RequireText(nomChamp, QStringLiteral("Vous devez indiquer le nom du champ."));
-    RequireText(valeurChamp, QStringLiteral("Vous devez indiquer la valeur du champ."));
+    RequireText(nomChamp, Tr::tr("Vous devez indiquer le nom du champ."));
+    RequireText(valeurChamp, Tr::tr("Vous devez indiquer la valeur du champ."));
     RequireText(annee, msg::AnneePasser);
 }
 
@@ -97,7 +105,7 @@ void checkChamp(const QString& nomChamp, const QString& valeurChamp, const QStri
 
 std::unique_ptr<TCNiveau> TCNiveau::FindByCode(const QString& Code, const QString& Annee)
 {
-    RequireText(Code, QStringLiteral("Vous devez indiquer le code du niveau."));
+    RequireText(Code, Tr::tr("Vous devez indiquer le code du niveau."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), selectCurrent(true) + QStringLiteral(" WHERE n.code = :code ORDER BY n.ordre"));
     q.bind(QStringLiteral(":code"), Code).exec();
@@ -107,7 +115,7 @@ std::unique_ptr<TCNiveau> TCNiveau::FindByCode(const QString& Code, const QStrin
 std::unique_ptr<TCNiveau> TCNiveau::FindNiveauSuperieur(const TCNiveau* NiveauCourant, const QString& Annee)
 {
     // Without its section the current level has no place in a chain either.
-    Require(NiveauCourant && NiveauCourant->GetSection(), QStringLiteral("Vous devez indiquer le niveau courant."));
+    Require(NiveauCourant && NiveauCourant->GetSection(), Tr::tr("Vous devez indiquer le niveau courant."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), selectCurrent(true)
                              + QStringLiteral(" WHERE n.id_section = :id_section AND n.ordre = :ordre ORDER BY n.ordre"));
@@ -152,7 +160,7 @@ ComboItems<TCNiveau> TCNiveau::LoadComboboxNiveauItems(const QString& Annee, int
 
     ComboItems<TCNiveau> items;
     if (WithAllOption) {
-        auto all = std::make_shared<TCNiveau>(QString(), QStringLiteral("Tous les niveaux"), 0);
+        auto all = std::make_shared<TCNiveau>(QString(), Tr::tr("Tous les niveaux"), 0);
         items.push_back({all->GetNom(), all});
     }
     // The rows are read first; each level's exam is then looked up on its own.
@@ -170,7 +178,7 @@ ComboItems<TCNiveau> TCNiveau::LoadComboboxNiveauItems(const QString& Annee, int
 ComboItems<TCNiveau> TCNiveau::LoadComboNiveauBySectionItems(const QString& Annee, int IdSection)
 {
     RequireText(Annee, msg::AnneeIndiquer);
-    Require(IdSection > 0, QStringLiteral("Vous devez indisquer l'identifiant de la section."));
+    Require(IdSection > 0, Tr::tr("Vous devez indisquer l'identifiant de la section."));
     SchoolQuery q(YearDb(), selectNiveau(YearTable(Annee, QStringLiteral("niveau")), YearTable(Annee, QStringLiteral("section")),
                                       YearTable(Annee, QStringLiteral("langue")), false)
                              + QStringLiteral(" WHERE n.id_section = :id_section ORDER BY n.ordre ASC"));

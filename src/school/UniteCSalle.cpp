@@ -1,8 +1,16 @@
 #include "school/UniteCSalle.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -24,7 +32,7 @@ ComboItems<TCSalle> TCSalle::LoadComboboxSalleItems(const QString& Annee, bool W
     q.exec();
     ComboItems<TCSalle> items;
     if (WithAllOption) {
-        const QString all = QStringLiteral("(Toute les Salles)");
+        const QString all = Tr::tr("(Toute les Salles)");
         items.push_back({all, std::make_shared<TCSalle>(0, all, all, 100)});
     }
     while (q.next()) {

@@ -1,8 +1,16 @@
 #include "school/UniteCSection.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -48,7 +56,7 @@ ComboItems<TCSection> TCSection::LoadComboboxItems(const QString& Annee, bool Wi
     q.exec();
     ComboItems<TCSection> items;
     if (WithAllOption) {
-        auto all = std::make_shared<TCSection>(0, QStringLiteral("Toutes"), QStringLiteral("Toutes les sections"), nullptr);
+        auto all = std::make_shared<TCSection>(0, QStringLiteral("Toutes"), Tr::tr("Toutes les sections"), nullptr);
         items.push_back({all->GetLibelle(), all});
     }
     while (q.next()) {
@@ -60,7 +68,7 @@ ComboItems<TCSection> TCSection::LoadComboboxItems(const QString& Annee, bool Wi
 
 std::unique_ptr<TCSection> TCSection::FindById(int Id, const QString& Annee)
 {
-    Require(Id >= 1, QStringLiteral("Vous devez indiquer l'identifiant de la section."));
+    Require(Id >= 1, Tr::tr("Vous devez indiquer l'identifiant de la section."));
     RequireText(Annee, msg::AnneeIndiquer);
     SchoolQuery q(YearDb(), selectSection(Annee) + QStringLiteral(" WHERE s.id = :id"));
     q.bind(QStringLiteral(":id"), Id).exec();
@@ -69,7 +77,7 @@ std::unique_ptr<TCSection> TCSection::FindById(int Id, const QString& Annee)
 
 std::unique_ptr<TCSection> TCSection::FindByCode(const QString& Code, const QString& Annee)
 {
-    RequireText(Code, QStringLiteral("Vous devez indiquer le code de la section."));
+    RequireText(Code, Tr::tr("Vous devez indiquer le code de la section."));
     RequireText(Annee, msg::AnneeIndiquer);
     SchoolQuery q(YearDb(), selectSection(Annee) + QStringLiteral(" WHERE UPPER(s.code) = UPPER(:code)"));
     q.bind(QStringLiteral(":code"), Code).exec();
@@ -78,7 +86,7 @@ std::unique_ptr<TCSection> TCSection::FindByCode(const QString& Code, const QStr
 
 std::unique_ptr<TCSection> TCSection::FindByLibelle(const QString& Libelle, const QString& Annee)
 {
-    RequireText(Libelle, QStringLiteral("Vous devez indiquer le libellé."));
+    RequireText(Libelle, Tr::tr("Vous devez indiquer le libellé."));
     RequireText(Annee, msg::AnneeIndiquer);
     SchoolQuery q(YearDb(), selectSection(Annee) + QStringLiteral(" WHERE UPPER(s.libelle) = UPPER(:libelle)"));
     q.bind(QStringLiteral(":libelle"), Libelle).exec();
@@ -87,7 +95,7 @@ std::unique_ptr<TCSection> TCSection::FindByLibelle(const QString& Libelle, cons
 
 std::unique_ptr<TCSection> TCSection::FindByLangue(int IdLangue, const QString& Annee)
 {
-    Require(IdLangue >= 1, QStringLiteral("Vous devez indiquer la langue."));
+    Require(IdLangue >= 1, Tr::tr("Vous devez indiquer la langue."));
     RequireText(Annee, msg::AnneeIndiquer);
     SchoolQuery q(YearDb(), selectSection(Annee) + QStringLiteral(" WHERE s.id_langue = :id_langue"));
     q.bind(QStringLiteral(":id_langue"), IdLangue).exec();

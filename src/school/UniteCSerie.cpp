@@ -1,8 +1,16 @@
 #include "school/UniteCSerie.h"
 
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
@@ -37,7 +45,7 @@ ComboItems<TCSerie> readItems(SqlQuery& q)
 
 void checkNum(int numSerie, const QString& annee)
 {
-    Require(numSerie >= 0, QStringLiteral("Vous devez passer un numéro de série positif."));
+    Require(numSerie >= 0, Tr::tr("Vous devez passer un numéro de série positif."));
     RequireText(annee, msg::AnneePasser);
 }
 
@@ -45,7 +53,7 @@ void checkNum(int numSerie, const QString& annee)
 
 std::unique_ptr<TCSerie> TCSerie::FindByNom(const QString& Nom, const QString& Annee)
 {
-    RequireText(Nom, QStringLiteral("Vous devez passer le nom de la série en paramètre."));
+    RequireText(Nom, Tr::tr("Vous devez passer le nom de la série en paramètre."));
     RequireText(Annee, msg::AnneePasser);
     SchoolQuery q(YearDb(), QStringLiteral("SELECT num, nom FROM ") + seriesTable(Annee) + QStringLiteral(" WHERE nom = :nom"));
     q.bind(QStringLiteral(":nom"), Nom).exec();
@@ -71,11 +79,11 @@ std::unique_ptr<TCSerie> TCSerie::FindObjectByNum(int NumSerie, const QString& A
     std::unique_ptr<TCSerie> serie;
     while (q.next()) {
         if (serie)
-            throw ParloError(QStringLiteral("Plus d'une série avec le même identifiant ") + QString::number(NumSerie));
+            throw ParloError(Tr::tr("Plus d'une série avec le même identifiant ") + QString::number(NumSerie));
         serie = readSerie(q);
     }
     if (!serie)
-        throw ParloError(QStringLiteral("Aucune série trouvée avec l'identifiant ") + QString::number(NumSerie));
+        throw ParloError(Tr::tr("Aucune série trouvée avec l'identifiant ") + QString::number(NumSerie));
     return serie;
 }
 

@@ -2,14 +2,22 @@
 
 #include "platform/dialogs.h"
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 using namespace school;
 
 namespace {
 
-const QString kErreurCalcul = QStringLiteral("Erreur lors du calcul du nombre de moyennes.");
+QString erreurCalcul() { return Tr::tr("Erreur lors du calcul du nombre de moyennes."); }
 
 // The averages table of a session, its session column (none for the year) and the label
 // the messages give it.
@@ -24,27 +32,27 @@ Session sessionOfKind(int typeSession, int numeroSession)
 {
     switch (typeSession) {
     case 0:
-        return {QStringLiteral("moyenne_seq"), QStringLiteral("sequence"), QStringLiteral("Sequence"),
+        return {QStringLiteral("moyenne_seq"), QStringLiteral("sequence"), Tr::tr("Sequence"),
                 QString::number(numeroSession)};
     case 1:
-        return {QStringLiteral("moyenne_trim"), QStringLiteral("trimestre"), QStringLiteral("Trimestre"),
+        return {QStringLiteral("moyenne_trim"), QStringLiteral("trimestre"), Tr::tr("Trimestre"),
                 QString::number(numeroSession)};
     case 2:
-        return {QStringLiteral("moyenne_an"), QString(), QStringLiteral("Annuel"), QString::number(numeroSession)};
+        return {QStringLiteral("moyenne_an"), QString(), Tr::tr("Annuel"), QString::number(numeroSession)};
     default:
-        throw ParloError(kErreurCalcul);
+        throw ParloError(erreurCalcul());
     }
 }
 
 Session sessionOfCode(const QString& code)
 {
     if (code.startsWith(u'S'))
-        return {QStringLiteral("moyenne_seq"), QStringLiteral("sequence"), QStringLiteral("Sequence"), code.right(1)};
+        return {QStringLiteral("moyenne_seq"), QStringLiteral("sequence"), Tr::tr("Sequence"), code.right(1)};
     if (code.startsWith(u'T'))
-        return {QStringLiteral("moyenne_trim"), QStringLiteral("trimestre"), QStringLiteral("Trimestre"), code.right(1)};
+        return {QStringLiteral("moyenne_trim"), QStringLiteral("trimestre"), Tr::tr("Trimestre"), code.right(1)};
     if (code == QLatin1String("AN"))
-        return {QStringLiteral("moyenne_an"), QString(), QStringLiteral("Annuel"), QString()};
-    throw ParloError(kErreurCalcul);
+        return {QStringLiteral("moyenne_an"), QString(), Tr::tr("Annuel"), QString()};
+    throw ParloError(erreurCalcul());
 }
 
 // " AND <alias>.<column> = :<placeholder>" for a sequence or a term, nothing for the year.
@@ -61,11 +69,11 @@ void bindSession(SchoolQuery& q, const Session& s, const QString& placeholder)
         q.bind(u':' + placeholder, s.numero);
 }
 
-QString notComputed(const QString& codeClasse) { return QStringLiteral("Les moyennes dans la classe ") + codeClasse; }
+QString notComputed(const QString& codeClasse) { return Tr::tr("Les moyennes dans la classe ") + codeClasse; }
 
 QString notComputedForSession(const QString& codeClasse, const Session& s, int numeroSession)
 {
-    return notComputed(codeClasse) + QStringLiteral(" ne sont pas calculées pour la session ") + s.label + u' '
+    return notComputed(codeClasse) + Tr::tr(" ne sont pas calculées pour la session ") + s.label + u' '
         + QString::number(numeroSession);
 }
 
@@ -141,7 +149,7 @@ double GetMoyenneDeLaClasse(const QString& Annee, const QString& CodeClasse, int
     q.exec();
     if (!q.next()) {
         platform::dialogs().error(notComputedForSession(CodeClasse, s, NumeroSession));
-        throw ParloError(notComputed(CodeClasse) + QStringLiteral(" ne sont pas calculées"));
+        throw ParloError(notComputed(CodeClasse) + Tr::tr(" ne sont pas calculées"));
     }
     return q.value(QStringLiteral("moyenne")).toDouble();
 }
@@ -172,7 +180,7 @@ void GetStatSession(const QString& Annee, const QString& CodeClasse, int TypeSes
     q.exec();
     if (!q.next()) {
         platform::dialogs().error(notComputedForSession(CodeClasse, s, NumeroSession));
-        throw ParloError(notComputed(CodeClasse) + QStringLiteral(" ne sont pas calculées"));
+        throw ParloError(notComputed(CodeClasse) + Tr::tr(" ne sont pas calculées"));
     }
     MoyenneMin = q.value(QStringLiteral("Mmin")).toDouble();
     MoyenneMax = q.value(QStringLiteral("Mmax")).toDouble();

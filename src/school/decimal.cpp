@@ -3,8 +3,16 @@
 #include "data/errors.h"
 
 #include <QtNumeric>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 namespace {
 
 constexpr qint64 kUnitsPerOne = 1000000;
@@ -13,12 +21,12 @@ constexpr int kMaxIntegerDigits = 12;
 
 [[noreturn]] void invalid(const QString& text)
 {
-    throw ParloError(QStringLiteral("Montant invalide : ") + text);
+    throw ParloError(Tr::tr("Montant invalide : ") + text);
 }
 
 [[noreturn]] void outOfRange()
 {
-    throw ParloError(QStringLiteral("Montant hors limites."));
+    throw ParloError(Tr::tr("Montant hors limites."));
 }
 
 } // namespace

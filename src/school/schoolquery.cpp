@@ -1,6 +1,14 @@
 #include "school/schoolquery.h"
+#include <QCoreApplication>
 
 namespace parlo::school {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(parlo::school)
+};
+} // namespace
 
 SchoolQuery& SchoolQuery::bind(const QString& placeholder, const QVariant& value)
 {
@@ -23,7 +31,7 @@ QList<int> ParseIntegerList(const QString& text)
         bool ok = false;
         const int value = part.trimmed().toInt(&ok);
         if (!ok)
-            throw ParloError(QStringLiteral("Liste d'identifiants invalide : ") + text);
+            throw ParloError(Tr::tr("Liste d'identifiants invalide : ") + text);
         values.append(value);
     }
     return values;

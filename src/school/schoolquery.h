@@ -8,6 +8,7 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,15 +16,21 @@
 
 namespace parlo::school {
 
+// A text given in the language installed when it is used.
+struct TrText {
+    const char* Source;
+    operator QString() const { return QCoreApplication::translate("parlo::school", Source); }
+};
+
 // Refusal messages, with the school application's own wording.
 namespace msg {
-inline const QString AnneePasser = QStringLiteral("Vous devez passer l'annéée scolaire.");
-inline const QString AnneeIndiquer = QStringLiteral("Vous devez indiquer l'année scolaire.");
-inline const QString ComposantNull = QStringLiteral("Impossible de charger un composant null.");
-inline const QString ComposantNullSection = QStringLiteral("Impossible de charger un composant null");
-inline const QString ResultatUnique = QStringLiteral("Impossible de renvoyer un résultat unique.");
-inline const QString ErreurSurvenueEspace = QStringLiteral("Une erreur est survenue : \r\n");
-inline const QString ErreurSurvenue = QStringLiteral("Une erreur est survenue :\r\n");
+inline constexpr TrText AnneePasser{QT_TRANSLATE_NOOP("parlo::school", "Vous devez passer l'annéée scolaire.")};
+inline constexpr TrText AnneeIndiquer{QT_TRANSLATE_NOOP("parlo::school", "Vous devez indiquer l'année scolaire.")};
+inline constexpr TrText ComposantNull{QT_TRANSLATE_NOOP("parlo::school", "Impossible de charger un composant null.")};
+inline constexpr TrText ComposantNullSection{QT_TRANSLATE_NOOP("parlo::school", "Impossible de charger un composant null")};
+inline constexpr TrText ResultatUnique{QT_TRANSLATE_NOOP("parlo::school", "Impossible de renvoyer un résultat unique.")};
+inline constexpr TrText ErreurSurvenueEspace{QT_TRANSLATE_NOOP("parlo::school", "Une erreur est survenue : \r\n")};
+inline constexpr TrText ErreurSurvenue{QT_TRANSLATE_NOOP("parlo::school", "Une erreur est survenue :\r\n")};
 } // namespace msg
 
 // A statement of the school read model. A text value is always bound as a text, so an

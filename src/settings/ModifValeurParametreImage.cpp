@@ -4,6 +4,7 @@
 #include "data/sharedroutines.h"
 #include "platform/dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +83,7 @@ void TFormModifValeurParametreImage::BitBtnChargerPhotoClick()
         PlayFailureSound();
         platform::dialogs().warning(
             tr("Format de l'image incorrect.\r\nVeuillez entrer une image ayant l'extension .bmp")
-            + QStringLiteral("\r\n") + QString::fromUtf8(kAutresFormatsImage));
+            + QStringLiteral("\r\n") + QCoreApplication::translate("ParametresAdmin", kAutresFormatsImage));
         return;
     }
     if (status == TImageFichierStatus::TropGrande) {

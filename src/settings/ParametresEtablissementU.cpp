@@ -11,6 +11,7 @@
 #include "platform/dialogs.h"
 #include "settings/ModifValeurParametreImage.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -312,7 +313,7 @@ bool TParametresEtablissementF::ChargerImage(const QString& path, QImage& pictur
     } else {
         platform::dialogs().information(
             tr("Format de l'image incorrect.\rVeuillez entrer une image ayant l'extension .bmp")
-            + QStringLiteral("\r") + QString::fromUtf8(kAutresFormatsImage));
+            + QStringLiteral("\r") + QCoreApplication::translate("ParametresAdmin", kAutresFormatsImage));
     }
     return false;
 }

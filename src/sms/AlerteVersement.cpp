@@ -7,8 +7,16 @@
 #include "sms/UnitSMSUtil.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(AlerteVersement)
+};
+} // namespace
 
 namespace {
 
@@ -82,7 +90,10 @@ std::unique_ptr<TCEleve> readEleve(const SqlQuery& q)
 
 QString dateText(const QDate& date) { return date.isValid() ? TSMSUtil::FormatDateNaissance(date) : QString(); }
 
-QString montant(const Decimal& value) { return TSMSUtil::FormatMontant(value.toDouble()); }
+QString montant(const Decimal& value, platform::Language Langue)
+{
+    return TSMSUtil::FormatMontant(value.toDouble(), Langue);
+}
 
 QList<QPair<QString, QString>> eleveValues(const QString& Section, const QString& Niveau, const TCEleve& Eleve)
 {
@@ -166,7 +177,7 @@ QString RecuItemText(const TCRecu& Recu)
         + Recu.GetNumero() + sep + fmt::FormatFloat(QStringLiteral("#,##0.00"), Recu.GetMontant_Du_Versement());
     if (e)
         text += sep + e->GetMatricule() + sep + e->GetNom() + QLatin1Char(' ') + e->GetPrenom()
-            + QStringLiteral(", Né(e) le ") + dateText(e->GetDateNaissance()) + QStringLiteral(" à ")
+            + Tr::tr(", Né(e) le ") + dateText(e->GetDateNaissance()) + Tr::tr(" à ")
             + e->GetLieuNaissance() + sep + e->GetClasse() + sep + e->GetTelephone();
     return text;
 }
@@ -276,38 +287,40 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
     return montants;
 }
 
-QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu)
+QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu,
+                     platform::Language Langue)
 {
     QList<QPair<QString, QString>> values;
     if (const TCEleve* e = Recu.GetEleve())
         values = eleveValues(Section, Niveau, *e);
-    values.append({QStringLiteral("${MONTANT_VERSEMENT}"), TSMSUtil::FormatMontant(Recu.GetMontant_Du_Versement())});
-    values.append({QStringLiteral("${MONTANT_DEJA_VERSE}"), TSMSUtil::FormatMontant(Recu.GetMontant_Deja_Verse())});
-    values.append({QStringLiteral("${MONTANT_RESTE_A_PAYER}"), TSMSUtil::FormatMontant(Recu.GetSolde())});
-    values.append({QStringLiteral("${MONTANT_REDUCTION}"), TSMSUtil::FormatMontant(Recu.GetReduction())});
+    values.append({QStringLiteral("${MONTANT_VERSEMENT}"), TSMSUtil::FormatMontant(Recu.GetMontant_Du_Versement(), Langue)});
+    values.append({QStringLiteral("${MONTANT_DEJA_VERSE}"), TSMSUtil::FormatMontant(Recu.GetMontant_Deja_Verse(), Langue)});
+    values.append({QStringLiteral("${MONTANT_RESTE_A_PAYER}"), TSMSUtil::FormatMontant(Recu.GetSolde(), Langue)});
+    values.append({QStringLiteral("${MONTANT_REDUCTION}"), TSMSUtil::FormatMontant(Recu.GetReduction(), Langue)});
     return TSMSUtil::FillMask(Mask, values);
 }
 
-QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants)
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants, platform::Language Langue)
 {
-    return {{QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser)},
-            {QStringLiteral("${MONTANT_NET_A_PAYER}"), montant(Montants.AVerser - Montants.Reduction)},
-            {QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse)},
-            {QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde)},
-            {QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction)}};
+    return {{QStringLiteral("${MONTANT_A_PAYER}"), montant(Montants.AVerser, Langue)},
+            {QStringLiteral("${MONTANT_NET_A_PAYER}"), montant(Montants.AVerser - Montants.Reduction, Langue)},
+            {QStringLiteral("${MONTANT_DEJA_VERSE}"), montant(Montants.DejaVerse, Langue)},
+            {QStringLiteral("${MONTANT_RESTE_A_PAYER}"), montant(Montants.Solde, Langue)},
+            {QStringLiteral("${MONTANT_REDUCTION}"), montant(Montants.Reduction, Langue)}};
 }
 
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
-                       const TMontantsRappel& Montants)
+                       const TMontantsRappel& Montants, platform::Language Langue)
 {
     QList<QPair<QString, QString>> values = eleveValues(Section, Niveau, Eleve);
-    values.append(MontantsRappelValues(Montants));
+    values.append(MontantsRappelValues(Montants, Langue));
     return TSMSUtil::FillMask(Mask, values);
 }
 
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau, int* PaidUp, int* WithReduction)
+                                      const QString& Niveau, int* PaidUp, int* WithReduction,
+                                      platform::Language Langue)
 {
     if (PaidUp)
         *PaidUp = 0;
@@ -328,7 +341,7 @@ QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::sha
         if (WithReduction && *WithReduction < 0 && Decimal() < m.Reduction)
             *WithReduction = static_cast<int>(recipients.size());
         recipients.append(
-            {eleve->GetTelephone(), eleve->GetMatricule(), -1, FillMaskRappel(Mask, Section, Niveau, *eleve, m)});
+            {eleve->GetTelephone(), eleve->GetMatricule(), -1, FillMaskRappel(Mask, Section, Niveau, *eleve, m, Langue)});
     }
     return recipients;
 }

@@ -4,6 +4,7 @@
 // one query, the amounts of the reminders read for every ticked student at once, and the
 // filling of the campaign's mask.
 
+#include "platform/translation.h"
 #include "school/UniteCEleve.h"
 #include "school/UniteCFrais.h"
 #include "school/UniteCRecu.h"
@@ -76,11 +77,14 @@ QHash<QString, TMontantsRappel> GetMontantsRappel(const QString& Annee, const QS
 // ${NOM_ELEVE}, ${MATRICULE_ELEVE}, ${D_NAIS}, ${L_NAIS}, then the amounts ("#,##0"). A
 // reminder's ${MONTANT_A_PAYER} is the standard amount of the fees, before any reduction,
 // and ${MONTANT_NET_A_PAYER} what the student was asked for: AVerser - Reduction.
-QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu);
+// The amounts are written in the campaign's language Langue ("150 000", "150,000").
+QString FillMaskRecu(const QString& Mask, const QString& Section, const QString& Niveau, const TCRecu& Recu,
+                     platform::Language Langue = platform::Language::French);
 // The amount placeholders of a reminder and their values ("#,##0").
-QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants);
+QList<QPair<QString, QString>> MontantsRappelValues(const TMontantsRappel& Montants,
+                                                    platform::Language Langue = platform::Language::French);
 QString FillMaskRappel(const QString& Mask, const QString& Section, const QString& Niveau, const TCEleve& Eleve,
-                       const TMontantsRappel& Montants);
+                       const TMontantsRappel& Montants, platform::Language Langue = platform::Language::French);
 
 // The reminders (types 11 and 12) of the given students, in their order: their amounts
 // read together, and the mask filled for each student who still owes. A student paid up
@@ -90,6 +94,7 @@ QString FillMaskRappel(const QString& Mask, const QString& Section, const QStrin
 // (-1 when none is), the one whose text shows best what the mask says of a reduction.
 QList<TSmsRecipient> RecipientsRappel(const QString& Annee, const QList<std::shared_ptr<TCEleve>>& Eleves,
                                       const QList<int>& IdsFrais, const QString& Mask, const QString& Section,
-                                      const QString& Niveau, int* PaidUp = nullptr, int* WithReduction = nullptr);
+                                      const QString& Niveau, int* PaidUp = nullptr, int* WithReduction = nullptr,
+                                      platform::Language Langue = platform::Language::French);
 
 } // namespace parlo

@@ -9,8 +9,16 @@
 #include "sms/SmsCommon.h"
 
 #include <QRegularExpression>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ContactAdmin)
+};
+} // namespace
 
 namespace {
 
@@ -153,7 +161,7 @@ int InsertContact(const QString& Annee, const QString& Login, const TCContact& C
         .bind(QStringLiteral(":email_address"), Contact.GetEmail())
         .bind(QStringLiteral(":whatsapp_number"), Contact.GetWhatsApp())
         .bind(QStringLiteral(":address"), Contact.GetAddress());
-    RefuseDuplicateName(QStringLiteral("Il existe un contact portant ce Nom."), [&] { q.exec(); });
+    RefuseDuplicateName(Tr::tr("Il existe un contact portant ce Nom."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     TJournal::UpdateJournal(Login, QStringLiteral("Ajout du contact: ") + Contact.GetName() + QStringLiteral("--") + Contact.GetPhone(),
                             QStringLiteral("Ajout"), kDomaine);
@@ -167,7 +175,7 @@ void UpdateContact(const QString& Annee, const QString& Login, const TCContact& 
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
     // A contact kept as a legacy copy of a name joins the key again when its name changes.
-    RefuseDuplicateName(QStringLiteral("Il existe un contact portant ce nom."), [&] {
+    RefuseDuplicateName(Tr::tr("Il existe un contact portant ce nom."), [&] {
         ExecSql(dm.YearSQLConnection(),
                 QStringLiteral("UPDATE ") + table(Annee, "contact")
                     + QStringLiteral(" SET doublon = IF(name <=> :same COLLATE utf8mb4_bin, doublon, 0), name = :name, "
@@ -205,7 +213,7 @@ int InsertGroup(const QString& Annee, const QString& Name, const QString& Descri
     SqlQuery q(dm.YearSQLConnection(), QStringLiteral("INSERT INTO ") + table(Annee, "cgroup")
                                            + QStringLiteral(" (name, description) VALUES(:name, :description)"));
     q.bind(QStringLiteral(":name"), Name).bind(QStringLiteral(":description"), Description);
-    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant ce nom."), [&] { q.exec(); });
+    RefuseDuplicateName(Tr::tr("Il existe un groupe portant ce nom."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     transaction.commit();
     return id;
@@ -216,7 +224,7 @@ void UpdateGroup(const QString& Annee, int IdGroupe, const QString& Name, const 
     sms::CheckAnneePassee(Annee);
     TMainDataModule& dm = TMainDataModule::current();
     TransactionGuard transaction(dm);
-    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant ce nom."), [&] {
+    RefuseDuplicateName(Tr::tr("Il existe un groupe portant ce nom."), [&] {
         ExecSql(dm.YearSQLConnection(),
                 QStringLiteral("UPDATE ") + table(Annee, "cgroup")
                     + QStringLiteral(" SET doublon = IF(name <=> :same COLLATE utf8mb4_bin, doublon, 0), name = :name, "
@@ -285,8 +293,8 @@ QString PreviousYearDatabaseName(const QString& Annee)
     static const QRegularExpression year(QStringLiteral("[0-9]{4}"));
     const QRegularExpressionMatch m = year.match(Annee);
     if (!m.hasMatch())
-        throw ParloError(QStringLiteral("Le code de l'année scolaire \"") + Annee
-                         + QStringLiteral("\" ne commence par aucune année : impossible de trouver l'année précédente."));
+        throw ParloError(Tr::tr("Le code de l'année scolaire \"") + Annee
+                         + Tr::tr("\" ne commence par aucune année : impossible de trouver l'année précédente."));
     const int y = m.captured(0).toInt();
     return QStringLiteral("bd_%1_%2").arg(y - 1).arg(y);
 }
@@ -301,8 +309,8 @@ TImportContacts ImportPreviousYearContacts(const QString& Annee, const TaskProgr
         SqlQuery q(db, QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :name"));
         q.bind(QStringLiteral(":name"), previous).exec();
         if (!q.next())
-            throw ParloError(QStringLiteral("La base de données de l'année précédente (") + previous
-                             + QStringLiteral(") n'existe pas : aucun contact à importer."));
+            throw ParloError(Tr::tr("La base de données de l'année précédente (") + previous
+                             + Tr::tr(") n'existe pas : aucun contact à importer."));
     }
     const QString old = QuoteIdentifier(previous) + QLatin1Char('.');
     const QString contact = table(Annee, "contact");
@@ -325,7 +333,7 @@ TImportContacts ImportPreviousYearContacts(const QString& Annee, const TaskProgr
     // once and not again on the next import. A contact or group whose name is already used
     // here (as the screens compare names) is not copied: the unique key leaves the row
     // already stored as it is.
-    ReportStep(Progress, {QStringLiteral("Import des contacts (étape 1 / 3)..."), 0, 3});
+    ReportStep(Progress, {Tr::tr("Import des contacts (étape 1 / 3)..."), 0, 3});
     added.Contacts = ExecSql(db, QStringLiteral("INSERT INTO ") + contact
                     + QStringLiteral(" (name, phone_number, email_address, whatsapp_number, address) "
                                      "SELECT P.name, P.phone_number, P.email_address, P.whatsapp_number, P.address FROM ")
@@ -333,13 +341,13 @@ TImportContacts ImportPreviousYearContacts(const QString& Annee, const TaskProgr
                     + QStringLiteral(" C WHERE C.phone_number <=> P.phone_number") + phoneAs
                     + QStringLiteral(") ORDER BY P.id ON DUPLICATE KEY UPDATE ") + contact + QStringLiteral(".id = ") + contact
                     + QStringLiteral(".id"));
-    ReportStep(Progress, {QStringLiteral("Import des groupes (étape 2 / 3)..."), 1, 3});
+    ReportStep(Progress, {Tr::tr("Import des groupes (étape 2 / 3)..."), 1, 3});
     added.Groupes = ExecSql(db, QStringLiteral("INSERT INTO ") + cgroup + QStringLiteral(" (name, description) SELECT P.name, P.description FROM ")
                     + old + QStringLiteral("cgroup P WHERE NOT EXISTS (SELECT 1 FROM ") + cgroup
                     + QStringLiteral(" G WHERE LOWER(G.name) <=> LOWER(P.name") + nameAs
                     + QStringLiteral(")) ORDER BY P.id ON DUPLICATE KEY UPDATE ") + cgroup + QStringLiteral(".id = ") + cgroup
                     + QStringLiteral(".id"));
-    ReportStep(Progress, {QStringLiteral("Import des membres des groupes (étape 3 / 3)..."), 2, 3});
+    ReportStep(Progress, {Tr::tr("Import des membres des groupes (étape 3 / 3)..."), 2, 3});
     added.Membres = ExecSql(db, QStringLiteral("INSERT INTO ") + contactgroup + QStringLiteral(" (contact_id, group_id) SELECT DISTINCT C.id, G.id FROM ")
                     + QStringLiteral("(SELECT DISTINCT PC.phone_number, PG.name FROM ") + old + QStringLiteral("contactgroup PCG INNER JOIN ")
                     + old + QStringLiteral("contact PC ON PC.id = PCG.contact_id INNER JOIN ") + old

@@ -15,8 +15,16 @@
 
 #include <QElapsedTimer>
 #include <optional>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(GenerationSMS)
+};
+} // namespace
 
 namespace {
 
@@ -28,7 +36,7 @@ QDateTime serverTimeWithMilliseconds()
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), QStringLiteral("SELECT NOW(3)"));
     q.exec();
     if (!q.next())
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return q.value(0).toDateTime();
 }
 
@@ -73,31 +81,51 @@ bool storedNumberIsInCampaign(const QString& PhoneNumber, int SmsGroupId)
     return q.next();
 }
 
-// The numbers the campaign already holds, as they are stored, and the server's time with
-// its milliseconds, in one query; raises on a database failure.
+// Of the numbers given (as they are stored), those the campaign already holds, and the
+// server's time with its milliseconds, in one query (one per 2,000 numbers beyond): only
+// the keys asked for are read, through the campaign's (campaign, number) index, whatever
+// the number of SMS the campaign holds. Raises on a database failure.
 struct CampaignNumbers {
     QSet<QString> numbers;
     QDateTime serverTime;
 };
 
-CampaignNumbers storedNumbersOfCampaign(int SmsGroupId)
+CampaignNumbers storedNumbersOfCampaign(int SmsGroupId, const QStringList& Numbers)
 {
-    SqlQuery q(TMainDataModule::current().YearSQLConnection(),
-               QStringLiteral("SELECT n.now, s.`to` FROM (SELECT NOW(3) AS now) n LEFT JOIN (SELECT DISTINCT `to` FROM "
-                              "sms WHERE sms_group_id = :groupe AND `to` IS NOT NULL) s ON TRUE"));
-    q.bind(QStringLiteral(":groupe"), SmsGroupId).exec();
+    constexpr qsizetype kPerStatement = 2000;
+    const QSqlDatabase db = TMainDataModule::current().YearSQLConnection();
     CampaignNumbers read;
-    while (q.next()) {
-        read.serverTime = q.value(0).toDateTime();
-        if (!q.value(1).isNull())
-            read.numbers.insert(q.value(1).toString());
+    for (qsizetype first = 0; first == 0 || first < Numbers.size(); first += kPerStatement) {
+        const qsizetype count = std::min(kPerStatement, Numbers.size() - first);
+        QString sql;
+        if (first == 0)
+            sql = QStringLiteral("SELECT NOW(3) AS now, NULL AS `to`");
+        if (count > 0) {
+            if (!sql.isEmpty())
+                sql += QStringLiteral(" UNION ALL ");
+            sql += QStringLiteral("SELECT DISTINCT NULL, `to` FROM sms WHERE sms_group_id = ? AND `to` IN (")
+                + QStringLiteral("?, ").repeated(count - 1) + QStringLiteral("?)");
+        }
+        SqlQuery q(db, sql);
+        if (count > 0) {
+            q.addBind(SmsGroupId);
+            for (qsizetype i = first; i < first + count; ++i)
+                q.addBind(Numbers.at(i));
+        }
+        q.exec();
+        while (q.next()) {
+            if (!q.value(0).isNull())
+                read.serverTime = q.value(0).toDateTime();
+            if (!q.value(1).isNull())
+                read.numbers.insert(q.value(1).toString());
+        }
     }
     if (!read.serverTime.isValid())
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return read;
 }
 
-QString campaignTestError(const ParloError& e) { return QStringLiteral("Une erreur est survenue :\r\n") + e.message(); }
+QString campaignTestError(const ParloError& e) { return Tr::tr("Une erreur est survenue :\r\n") + e.message(); }
 
 // The recipients left out by the one-SMS-per-number rule during the running generation
 // (null outside RunSmsGeneration): BuildSmsBatch may be called more than once per run.
@@ -238,7 +266,7 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
 {
     const TaskProgress& Progress = Given || !progressOfRun() ? Given : *progressOfRun();
     if (!SmsGroup)
-        throw ParloError(QStringLiteral("Aucune campagne n'est choisie."));
+        throw ParloError(Tr::tr("Aucune campagne n'est choisie."));
     const int total = static_cast<int>(Recipients.size());
     TSMSList batch;
     QSet<QString> ids;       // the message ids drawn during the run
@@ -250,10 +278,30 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     std::optional<RunClock>& clock = clockOfRun() ? *clockOfRun() : ownClock;
     // The campaign's numbers are read once for the run; a failing read is reported once
     // and leaves every recipient in.
+    // Numbers are compared as they will be stored: "699 12 34 56" and "+237 699123456"
+    // are "699123456".
+    const auto storedForm = [](const QString& Phone) {
+        return phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), Phone) : TSMSUtil::RemoveBlanks(Phone);
+    };
+    // A missing or unusable number is nobody's: it is never served, so the rule cannot
+    // leave its recipient out, and the storage counts him among the numbers to fix.
+    // Outside a run, where the year's format is unknown, only a missing number is.
+    const auto usableNumber = [](const QString& Phone, const QString& Stored) {
+        return phoneFormatOfRun() ? TSMSUtil::IsValidNumber(*phoneFormatOfRun(), Phone) : !Stored.trimmed().isEmpty();
+    };
     QSet<QString> inCampaign;
     if (Rule != TPhoneNumberRule::None && !Recipients.isEmpty()) {
+        QStringList wanted;
+        QSet<QString> listed;
+        for (const TSmsRecipient& r : Recipients) {
+            const QString stored = storedForm(r.Phone);
+            if (usableNumber(r.Phone, stored) && !listed.contains(stored)) {
+                listed.insert(stored);
+                wanted.append(stored);
+            }
+        }
         try {
-            CampaignNumbers read = storedNumbersOfCampaign(SmsGroup->GetId());
+            CampaignNumbers read = storedNumbersOfCampaign(SmsGroup->GetId(), wanted);
             inCampaign = std::move(read.numbers);
             if (!clock)
                 clock.emplace(read.serverTime);
@@ -263,19 +311,12 @@ TSMSList BuildSmsBatch(const QList<TSmsRecipient>& Recipients, TPhoneNumberRule 
     }
     int done = 0;
     for (const TSmsRecipient& r : Recipients) {
-        if (!ReportStep(Progress, {QStringLiteral("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
+        if (!ReportStep(Progress, {Tr::tr("Préparation des SMS : destinataire %1 / %2").arg(done + 1).arg(total),
                                    done, total, true}))
             throw TaskStopped();
         ++done;
-        // Numbers are compared as they will be stored: "699 12 34 56" and "+237 699123456"
-        // are "699123456".
-        const QString stored = phoneFormatOfRun() ? TSMSUtil::NationalNumber(*phoneFormatOfRun(), r.Phone)
-                                                  : TSMSUtil::RemoveBlanks(r.Phone);
-        // A missing or unusable number is nobody's: it is never served, so the rule cannot
-        // leave its recipient out, and the storage counts him among the numbers to fix.
-        // Outside a run, where the year's format is unknown, only a missing number is.
-        const bool usable = phoneFormatOfRun() ? TSMSUtil::IsValidNumber(*phoneFormatOfRun(), r.Phone)
-                                               : !stored.trimmed().isEmpty();
+        const QString stored = storedForm(r.Phone);
+        const bool usable = usableNumber(r.Phone, stored);
         if (usable && Rule == TPhoneNumberRule::CampaignAndRun && numbers.contains(stored)) {
             countLeftOut();
             continue;
@@ -360,18 +401,18 @@ QString generation::SuccessText(const QString& Annee)
 
 QString generation::ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients)
 {
-    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
-        + QStringLiteral("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
+    return Tr::tr("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        + Tr::tr("Destinataires cochés : ") + QString::number(Recipients) + QStringLiteral("\r\n\r\n")
         + kConfirmation;
 }
 
 QString generation::ConfirmationTextEleves(const std::shared_ptr<TSmsGroup>& SmsGroup, int Messaged, int Students)
 {
-    QString line = QStringLiteral("Élèves qui recevront un SMS : ") + QString::number(Messaged);
+    QString line = Tr::tr("Élèves qui recevront un SMS : ") + QString::number(Messaged);
     if (Messaged < Students)
-        line += QStringLiteral(" sur ") + QString::number(Students)
-            + QStringLiteral(" (un seul SMS par numéro de téléphone)");
-    return QStringLiteral("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
+        line += Tr::tr(" sur ") + QString::number(Students)
+            + Tr::tr(" (un seul SMS par numéro de téléphone)");
+    return Tr::tr("Campagne : ") + (SmsGroup ? SmsGroup->GetIntitule() : QString()) + QStringLiteral("\r\n")
         + line + QStringLiteral("\r\n\r\n") + kConfirmation;
 }
 

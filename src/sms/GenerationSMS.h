@@ -4,6 +4,7 @@
 // with its dialogs and sounds. The screens only decide who the recipients are and what
 // each one's text is.
 
+#include "data/translatedtext.h"
 #include "data/progress.h"
 #include "sms/SMS.h"
 
@@ -88,17 +89,15 @@ bool GenerateSMS(const QString& Annee, const QList<TSmsRecipient>& Recipients, T
 
 // The texts of the generation dialogs.
 namespace generation {
-inline const QString kConfirmation = QStringLiteral("Confirmez-vous cette opérations?");
+inline constexpr TranslatedText kConfirmation{"generation", QT_TRANSLATE_NOOP("generation", "Confirmez-vous cette opérations?")};
 // kConfirmation with the campaign and the number of ticked recipients it applies to.
 QString ConfirmationText(const std::shared_ptr<TSmsGroup>& SmsGroup, int Recipients);
 // kConfirmation for a screen without ticks (a whole class): the campaign and how many
 // students will get an SMS, out of how many when the one-SMS-per-number rule leaves some out.
 QString ConfirmationTextEleves(const std::shared_ptr<TSmsGroup>& SmsGroup, int Messaged, int Students);
-inline const QString kSenderNameMissing = QStringLiteral("Vous devez indiquer le paramètre \"Nom de l'émetteur\"");
-inline const QString kStopped =
-    QStringLiteral("Génération annulée : aucun SMS n'a été enregistré.");
-inline const QString kSuccess = QStringLiteral(
-    "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.");
+inline constexpr TranslatedText kSenderNameMissing{"generation", QT_TRANSLATE_NOOP("generation", "Vous devez indiquer le paramètre \"Nom de l'émetteur\"")};
+inline constexpr TranslatedText kStopped{"generation", QT_TRANSLATE_NOOP("generation", "Génération annulée : aucun SMS n'a été enregistré.")};
+inline constexpr TranslatedText kSuccess{"generation", QT_TRANSLATE_NOOP("generation", "Les messages ont été insérés avec succès dans la base de données et sont en cours de transmission.")};
 // The success dialog's text: kSuccess, then a line telling truthfully when the messages
 // leave (the sending agent's next pass, or the menu command).
 QString SuccessText(const QString& Annee);

@@ -10,8 +10,16 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(GroupeSMSAdmin)
+};
+} // namespace
 
 namespace {
 
@@ -133,8 +141,8 @@ void DeleteCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
                               + QStringLiteral(" WHERE id = :id FOR UPDATE"));
         lock.bind(QStringLiteral(":id"), IdGroupe).exec();
     }
-    const QString refused = QStringLiteral("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été "
-                                           "transmis.");
+    const QString refused = Tr::tr("Impossible d'effectuer cette opération\r\nDes SMS de ce groupe ont déjà été "
+                                   "transmis.");
     if (CampaignHasSms(Annee, IdGroupe))
         throw CampaignNotEmptyError(refused);
     const int deleted = ExecSql(db,
@@ -165,7 +173,7 @@ int InsertCampaign(const QString& Annee, const QString& Login, const QString& In
         .bind(QStringLiteral(":info"), Info.isNull() ? QVariant(QMetaType::fromType<QString>()) : Info)
         .bind(QStringLiteral(":sms_mask"), Masque)
         .bind(QStringLiteral(":langue"), platform::LanguageCode(Langue));
-    RefuseDuplicateName(QStringLiteral("Il existe un groupe portant cet intitulé."), [&] { q.exec(); });
+    RefuseDuplicateName(Tr::tr("Il existe un groupe portant cet intitulé."), [&] { q.exec(); });
     const int id = q.lastInsertId().toInt();
     TJournal::UpdateJournal(Login,
                             QStringLiteral("Ajout d'un nouveau groupe de SMS à envoyer intitulé  ") + Intitule.trimmed()
@@ -183,7 +191,7 @@ void UpdateCampaign(const QString& Annee, const QString& Login, int IdGroupe, co
     TransactionGuard transaction(dm);
     // A campaign kept as a legacy copy of a title joins the key again when its title
     // changes (the assignments run in order: doublon is set from the title before it).
-    RefuseDuplicateName(QStringLiteral("Il existe une campagne portant cet intitulé."), [&] {
+    RefuseDuplicateName(Tr::tr("Il existe une campagne portant cet intitulé."), [&] {
         ExecSql(dm.YearSQLConnection(),
                 QStringLiteral("UPDATE ") + sms::Table(Annee, QStringLiteral("sms_group"))
                     + QStringLiteral(" SET doublon = IF(intitule = :same COLLATE utf8mb4_bin, doublon, 0), "
@@ -316,13 +324,13 @@ QString CampaignCostText(const QString& Masque, const QList<TMaskValues>* Recipi
     else
         for (const TMaskValues& values : *Recipients)
             perSms = std::max(perSms, units(TSMSUtil::FillMask(Masque, values)));
-    const QString atLeast = auMoins ? QStringLiteral("au moins ") : QString();
-    const QString text = atLeast + QString::number(perSms) + QStringLiteral(" unités par SMS");
+    const QString atLeast = auMoins ? Tr::tr("au moins ") : QString();
+    const QString text = atLeast + QString::number(perSms) + Tr::tr(" unités par SMS");
     if (!Recipients)
         return text;
     const auto count = Recipients->size();
-    return text + QStringLiteral(" × ") + QString::number(count) + QStringLiteral(" destinataire(s) = ") + atLeast
-        + QString::number(qint64(perSms) * count) + QStringLiteral(" unités pour la campagne");
+    return text + Tr::tr(" × ") + QString::number(count) + Tr::tr(" destinataire(s) = ") + atLeast
+        + QString::number(qint64(perSms) * count) + Tr::tr(" unités pour la campagne");
 }
 
 } // namespace parlo

@@ -6,10 +6,17 @@
 #include "sms/Schedule.h"
 #include "sms/SmsCommon.h"
 #include "sms/SmsGateway.h"
-
 #include <QCoreApplication>
 
+
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ListeMessageQuery)
+};
+} // namespace
 
 namespace {
 
@@ -198,15 +205,15 @@ QString SuiviLibelle(TSuivi Suivi)
     case TSuivi::Aucun:
         break;
     case TSuivi::EnAttente:
-        return QStringLiteral("En attente d'envoi");
+        return Tr::tr("En attente d'envoi");
     case TSuivi::EnvoyesAujourdhui:
-        return QStringLiteral("Envoyés aujourd'hui");
+        return Tr::tr("Envoyés aujourd'hui");
     case TSuivi::RemisAujourdhui:
-        return QStringLiteral("Remis aujourd'hui");
+        return Tr::tr("Remis aujourd'hui");
     case TSuivi::EchecsSeptJours:
-        return QStringLiteral("Échecs des 7 derniers jours");
+        return Tr::tr("Échecs des 7 derniers jours");
     case TSuivi::Incertains:
-        return QStringLiteral("Envoi incertain");
+        return Tr::tr("Envoi incertain");
     case TSuivi::Programmes:
         return QCoreApplication::translate("TSuivi", "Programmés pour plus tard");
     }
@@ -237,14 +244,14 @@ QStringList ListeMessagePersonnelFields()
 QString SmsListStatusLabel(const QString& StatusName)
 {
     if (StatusName == QLatin1String("W"))
-        return QStringLiteral("Not yet send");
+        return Tr::tr("Not yet send");
     if (StatusName == QLatin1String("C"))
-        return QStringLiteral("Send to the server");
+        return Tr::tr("Send to the server");
     if (StatusName == QLatin1String("S"))
-        return QStringLiteral("Send to user");
+        return Tr::tr("Send to user");
     if (StatusName == QLatin1String("R"))
-        return QStringLiteral("Received");
-    return QStringLiteral("Error");
+        return Tr::tr("Received");
+    return Tr::tr("Error");
 }
 
 QString ListeMessageSource(const QString& Annee)

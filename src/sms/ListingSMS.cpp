@@ -5,8 +5,16 @@
 #include "sms/StatistiquesSMS.h"
 
 #include <QTextDocument>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(ListingSMS)
+};
+} // namespace
 
 QList<TListingLigne> LoadListingSMS(const QString& Annee, TListeMessageFiltre Filtre)
 {
@@ -34,9 +42,9 @@ QList<TListingLigne> LoadListingSMS(const QString& Annee, TListeMessageFiltre Fi
 
 QString ListingTitle(const TListeMessageFiltre& Filtre, const QStringList& FiltresLibelles)
 {
-    QString titre = QStringLiteral("Listing des SMS");
+    QString titre = Tr::tr("Listing des SMS");
     if (Filtre.Periode)
-        titre += QStringLiteral(" du ") + Filtre.Debut.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" au ")
+        titre += Tr::tr(" du ") + Filtre.Debut.toString(QStringLiteral("dd/MM/yyyy")) + Tr::tr(" au ")
             + Filtre.Fin.toString(QStringLiteral("dd/MM/yyyy"));
     if (!FiltresLibelles.isEmpty())
         titre += QStringLiteral(" (") + FiltresLibelles.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -68,8 +76,10 @@ std::unique_ptr<QTextDocument> TFormEtatListingSMS::BuildDocument() const
     html += QStringLiteral("<h2 align=\"center\">") + esc(Titre) + QStringLiteral("</h2>");
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"2\" style=\"border-collapse:collapse;\">"
                            "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\">"
-                           "<td>Créé le</td><td>Elève</td><td>Classe</td><td>Téléphone</td><td>Campagne</td>"
-                           "<td>Statut</td><td align=\"right\">Nbr SMS</td></tr></thead>");
+                           "<td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                           "<td>%6</td><td align=\"right\">%7</td></tr></thead>")
+                .arg(Tr::tr("Créé le"), Tr::tr("Elève"), Tr::tr("Classe"), Tr::tr("Téléphone"), Tr::tr("Campagne"),
+                     Tr::tr("Statut"), Tr::tr("Nbr SMS"));
     qint64 units = 0;
     for (const TListingLigne& l : Lignes) {
         html += QStringLiteral("<tr><td>") + esc(l.CreeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm")))
@@ -79,8 +89,8 @@ std::unique_ptr<QTextDocument> TFormEtatListingSMS::BuildDocument() const
             + QString::number(l.NombreSMS) + QStringLiteral("</td></tr>");
         units += l.NombreSMS;
     }
-    html += QStringLiteral("<tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td colspan=\"6\">Totaux : ")
-        + QString::number(Lignes.size()) + (Lignes.size() > 1 ? QStringLiteral(" méssages") : QStringLiteral(" méssage"))
+    html += QStringLiteral("<tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td colspan=\"6\">") + Tr::tr("Totaux : ")
+        + QString::number(Lignes.size()) + (Lignes.size() > 1 ? Tr::tr(" méssages") : Tr::tr(" méssage"))
         + QStringLiteral("</td><td align=\"right\">") + QString::number(units) + QStringLiteral("</td></tr>");
     html += QStringLiteral("</table></body></html>");
     doc->setHtml(html);

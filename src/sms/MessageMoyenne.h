@@ -4,6 +4,7 @@
 // with his rank and the class statistics. The students are read by one query per class
 // that also ranks them; the campaign's mask is filled and cleaned for each.
 
+#include "data/translatedtext.h"
 #include "platform/translation.h"
 
 #include <QDate>
@@ -76,9 +77,8 @@ QString FillMaskMoyenne(const QString& Mask, const QString& CodeClasse, const TM
                         platform::Language Langue = platform::Language::French);
 
 namespace resultats {
-inline const QString kDejaEnvoye =
-    QStringLiteral("Groupe/Type de message déjà envoyé à tous les élèves de cette classe.");
-inline const QString kClasseRequise = QStringLiteral("Vous devez sélectionner une classe");
+inline constexpr TranslatedText kDejaEnvoye{"resultats", QT_TRANSLATE_NOOP("resultats", "Groupe/Type de message déjà envoyé à tous les élèves de cette classe.")};
+inline constexpr TranslatedText kClasseRequise{"resultats", QT_TRANSLATE_NOOP("resultats", "Vous devez sélectionner une classe")};
 } // namespace resultats
 
 } // namespace parlo

@@ -1,8 +1,16 @@
 #include "sms/MessagePreview.h"
 
 #include "sms/UnitSMSUtil.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(MessagePreview)
+};
+} // namespace
 
 TMessagePreview PreviewMessage(const QString& Mask, const QList<TSmsRecipient>& Recipients, int Shown)
 {
@@ -27,7 +35,7 @@ TMessagePreview PreviewMessage(const QString& Mask, const QList<TSmsRecipient>& 
 
 QString PreviewTotalText(const TMessagePreview& Preview)
 {
-    return QStringLiteral("Total : %1 SMS pour %2 destinataire(s)").arg(Preview.TotalUnits).arg(Preview.Recipients);
+    return Tr::tr("Total : %1 SMS pour %2 destinataire(s)").arg(Preview.TotalUnits).arg(Preview.Recipients);
 }
 
 } // namespace parlo

@@ -1,12 +1,23 @@
 #include "sms/NumerosACorriger.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include "data/maindatamodule.h"
 #include "data/sharedroutines.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(NumerosACorriger)
+};
+} // namespace
 
 QString numbers::TooShort(int Digits, int Length)
 {
@@ -38,6 +49,37 @@ QString InvalidNumberReason(const TPhoneFormat& Format, const QString& Number)
     return TSMSUtil::IsValidNumber(Format, Number) ? QString() : InvalidNumberReason(Format.Length, Number);
 }
 
+namespace {
+
+// The values of one row of sms_numero_a_corriger. NOT NULL columns: an absent text is
+// stored as an empty one.
+struct NumberToFixValues {
+    int group;
+    QString matricule;
+    int contact;
+    QString number;
+    QString reason;
+};
+
+NumberToFixValues valuesOf(const TLeftOutNumber& n)
+{
+    const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+    return {n.SmsGroupId, text(n.ContactID != -1 ? QString() : n.Matricule.left(20)), n.ContactID != -1 ? n.ContactID : 0,
+            text(n.Number.left(50)), text(n.Reason.left(255))};
+}
+
+} // namespace
+
+QByteArray NumbersToFixJson(const QList<TLeftOutNumber>& Numbers)
+{
+    QJsonArray rows;
+    for (const TLeftOutNumber& n : Numbers) {
+        const NumberToFixValues v = valuesOf(n);
+        rows.append(QJsonArray{v.group, v.matricule, v.contact, v.number, v.reason});
+    }
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
 void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbers)
 {
     if (Numbers.isEmpty())
@@ -53,17 +95,15 @@ void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbe
                            + QStringLiteral(" (sms_group_id, mat_eleve, contact_id, numero, motif, ecarte_le) VALUES ")
                            + tuples.join(QStringLiteral(", "))
                            + QStringLiteral(" ON DUPLICATE KEY UPDATE motif = VALUES(motif), ecarte_le = VALUES(ecarte_le)"));
-        // The server's time in the insert itself. NOT NULL columns: an absent text is stored
-        // as an empty one.
-        const auto text = [](const QString& value) { return value.isNull() ? QStringLiteral("") : value; };
+        // The server's time in the insert itself.
         for (qsizetype i = 0; i < count; ++i) {
-            const TLeftOutNumber& n = Numbers[first + i];
+            const NumberToFixValues v = valuesOf(Numbers[first + i]);
             const QString k = QString::number(i);
-            q.bind(QStringLiteral(":g") + k, n.SmsGroupId)
-                .bind(QStringLiteral(":m") + k, text(n.ContactID != -1 ? QString() : n.Matricule.left(20)))
-                .bind(QStringLiteral(":c") + k, n.ContactID != -1 ? n.ContactID : 0)
-                .bind(QStringLiteral(":n") + k, text(n.Number.left(50)))
-                .bind(QStringLiteral(":r") + k, text(n.Reason.left(255)));
+            q.bind(QStringLiteral(":g") + k, v.group)
+                .bind(QStringLiteral(":m") + k, v.matricule)
+                .bind(QStringLiteral(":c") + k, v.contact)
+                .bind(QStringLiteral(":n") + k, v.number)
+                .bind(QStringLiteral(":r") + k, v.reason);
         }
         q.exec();
     }
@@ -150,7 +190,7 @@ QList<TNumberToFix> ListNumbersToFix(const QString& Annee)
     QList<TNumberToFix> list;
     while (q.next()) {
         TNumberToFix n;
-        n.Kind = q.value(0).toString() == QLatin1String("C") ? QStringLiteral("Contact") : QStringLiteral("Élève");
+        n.Kind = q.value(0).toString() == QLatin1String("C") ? Tr::tr("Contact") : Tr::tr("Élève");
         n.Name = q.value(1).toString();
         n.Classe = q.value(2).toString();
         n.Campaign = q.value(3).toString();

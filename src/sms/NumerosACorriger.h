@@ -35,6 +35,10 @@ struct TLeftOutNumber {
 // Records the left-out recipients of a generation in one statement per batch (a row met
 // again is refreshed, never doubled, whichever workstation writes it).
 void RecordNumbersToFix(const QString& Annee, const QList<TLeftOutNumber>& Numbers);
+// The same rows as one JSON text, for a routine of the year database that records them
+// alike: [campaign, student ("" for a contact), contact (0 for a student), number, reason]
+// each, cut to their columns' lengths.
+QByteArray NumbersToFixJson(const QList<TLeftOutNumber>& Numbers);
 
 // One line of the list.
 struct TNumberToFix {

@@ -14,6 +14,9 @@
 #include "sms/SmsCommon.h"
 #include "sms/UnitSMSUtil.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <algorithm>
@@ -22,16 +25,31 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <vector>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TSMS)
+};
+} // namespace
 
 namespace {
 
 // Texts are stored as typed; an absent text is stored empty, never NULL.
 QVariant textValue(const QString& text) { return QVariant(text.isNull() ? QStringLiteral("") : text); }
 
-const QString kConsistencyEleve =
-    QStringLiteral("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
+QString campaignDeleted()
+{
+    return Tr::tr("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré.");
+}
+
+QString consistencyEleve()
+{
+    return Tr::tr("Plusieurs SMS ont le meme groupe et le même élève : base de données incohérente.");
+}
 
 // The SMS projection: every sms column but the old text column, the campaign's type,
 // title and info, and the message text (as message).
@@ -409,7 +427,7 @@ SaveStart readSaveStart(const QString& Annee, const QSqlDatabase& db, const std:
         }
     }
     if (start.stamp.size() != 17)
-        throw ParloError(QStringLiteral("Impossible de renvoyer l'heure du serveur."));
+        throw ParloError(Tr::tr("Impossible de renvoyer l'heure du serveur."));
     return start;
 }
 
@@ -468,6 +486,100 @@ struct SmsRow {
     QString messageId;
 };
 
+// The year databases whose routine parlo_store_sms this process may not use (missing: not
+// upgraded yet; or not granted): their saves go statement by statement until the program
+// starts again.
+QMutex g_oneCallMutex;
+QSet<QString>& withoutOneCall()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+bool oneCallAvailable(const QString& Annee)
+{
+    const QMutexLocker lock(&g_oneCallMutex);
+    return !withoutOneCall().contains(YearDatabaseName(Annee));
+}
+
+QJsonValue jsonValue(const QVariant& value)
+{
+    if (value.isNull())
+        return QJsonValue::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QJsonValue(value.toLongLong());
+    default:
+        return QJsonValue(value.toString());
+    }
+}
+
+// Rows of values (width per row) as a JSON array of arrays.
+QByteArray jsonRows(const QVariantList& values, qsizetype width)
+{
+    QJsonArray rows;
+    for (qsizetype first = 0; first + width <= values.size(); first += width) {
+        QJsonArray row;
+        for (qsizetype i = first; i < first + width; ++i)
+            row.append(jsonValue(values.at(i)));
+        rows.append(row);
+    }
+    return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+}
+
+enum class OneCall {
+    Stored,      // every row went in, committed
+    KeysMet,     // a row met a unique key: nothing of the batch stored (the numbers to fix are)
+    Unavailable, // the routine cannot be used: nothing done
+};
+
+// Stores a batch in one call of the year database's routine (one round trip whatever the
+// distance): the numbers to fix (may be empty), then in one transaction the campaigns
+// checked, the texts (id, content pairs) and the SMS rows (14 values each), committed when
+// every row went in. A deleted campaign raises the save's French message; another failure
+// is raised as it is, the transaction rolled back whole by the routine.
+OneCall storeInOneCall(const QString& Annee, const QSqlDatabase& db, const QList<int>& Campaigns,
+                       const QVariantList& Messages, const QVariantList& Rows, const QByteArray& NumbersToFix,
+                       const sms::StatementLimits& Limits)
+{
+    QJsonArray campaigns;
+    for (const int id : Campaigns)
+        campaigns.append(id);
+    const QByteArray campaignsJson = QJsonDocument(campaigns).toJson(QJsonDocument::Compact);
+    const QByteArray messagesJson = jsonRows(Messages, 2);
+    const QByteArray rowsJson = jsonRows(Rows, 14);
+    // One packet carries the call: a batch too large for it goes statement by statement.
+    const qint64 size = campaignsJson.size() + messagesJson.size() + rowsJson.size() + NumbersToFix.size();
+    if (size > Limits.maxPacketBytes / 2)
+        return OneCall::Unavailable;
+    SqlQuery q(db, QStringLiteral("CALL ") + QuoteIdentifier(YearDatabaseName(Annee))
+                       + QStringLiteral(".parlo_store_sms(?, ?, ?, ?)"));
+    q.addBind(QString::fromUtf8(campaignsJson))
+        .addBind(QString::fromUtf8(messagesJson))
+        .addBind(QString::fromUtf8(rowsJson))
+        .addBind(NumbersToFix.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::fromUtf8(NumbersToFix)));
+    try {
+        q.exec();
+    } catch (const DatabaseError& e) {
+        const QString code = e.nativeCode();
+        // 1305: no such routine (a database not upgraded yet); 1370: not granted EXECUTE.
+        if (code == QLatin1String("1305") || code == QLatin1String("1370")) {
+            const QMutexLocker lock(&g_oneCallMutex);
+            withoutOneCall().insert(YearDatabaseName(Annee));
+            return OneCall::Unavailable;
+        }
+        if (code == QLatin1String("45002"))
+            return OneCall::KeysMet;
+        if (code == QLatin1String("45001"))
+            throw ParloError(campaignDeleted());
+        throw;
+    }
+    return OneCall::Stored;
+}
+
 } // namespace
 
 void TSMS::SetSaveAllHookForTests(std::function<void()> Hook) { betweenStatementsHook() = std::move(Hook); }
@@ -514,7 +626,7 @@ std::shared_ptr<TSMS> TSMS::GetSMSByID(int Id, const QString& Annee)
     SqlQuery q(TMainDataModule::current().YearSQLConnection(), projection(Annee, QStringLiteral("s.id = :id")));
     q.bind(QStringLiteral(":id"), Id);
     return single(Annee, q,
-                  QStringLiteral("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
+                  Tr::tr("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
 }
 
 std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupId(const QString& Annee, const QString& Matricule, int SmsGroupId)
@@ -523,7 +635,7 @@ std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupId(const QString& Annee, const
     SqlQuery q(TMainDataModule::current().YearSQLConnection(),
                projection(Annee, QStringLiteral("s.sms_group_id = :groupe AND s.mat_eleve = :matricule")));
     q.bind(QStringLiteral(":groupe"), SmsGroupId).bind(QStringLiteral(":matricule"), textValue(Matricule));
-    return single(Annee, q, kConsistencyEleve);
+    return single(Annee, q, consistencyEleve());
 }
 
 std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupIdAndRecipient(const QString& Annee, const QString& Matricule,
@@ -535,7 +647,7 @@ std::shared_ptr<TSMS> TSMS::FindByEleveAndSmsGroupIdAndRecipient(const QString& 
     q.bind(QStringLiteral(":groupe"), SmsGroupId)
         .bind(QStringLiteral(":matricule"), textValue(Matricule))
         .bind(QStringLiteral(":to"), textValue(Recipient));
-    return single(Annee, q, kConsistencyEleve);
+    return single(Annee, q, consistencyEleve());
 }
 
 TSMSList TSMS::GetNew(const QString& Annee)
@@ -612,12 +724,12 @@ QString TSMS::SummaryText(const SaveSummary& Summary, int LeftOut, const QList<S
     QString text;
     if (LeftOut >= 0 && Summary.recorded == 0)
         text = kNothingStored + QStringLiteral("\r\n\r\n");
-    text += QStringLiteral("Enregistrés: ") + QString::number(Summary.recorded) + QStringLiteral("\r\n")
-        + QStringLiteral("Précédemment enregistrés: ") + QString::number(Summary.previous) + QStringLiteral("\r\n")
-        + QStringLiteral("Numéros de télphone absents ou incorrects : ") + QString::number(Summary.invalid);
+    text += Tr::tr("Enregistrés: ") + QString::number(Summary.recorded) + QStringLiteral("\r\n")
+        + Tr::tr("Précédemment enregistrés: ") + QString::number(Summary.previous) + QStringLiteral("\r\n")
+        + Tr::tr("Numéros de télphone absents ou incorrects : ") + QString::number(Summary.invalid);
     if (LeftOut >= 0)
         text += QStringLiteral("\r\n")
-            + QStringLiteral("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
+            + Tr::tr("Numéros déjà servis dans cette campagne ou plus haut dans la liste (écartés) : ")
             + QString::number(LeftOut);
     for (const SummaryLine& line : OtherLines)
         text += QStringLiteral("\r\n") + line.Label + QStringLiteral(" : ") + QString::number(line.Count);
@@ -636,8 +748,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     const int bulkSize =
         sms::IntegerParameter(annee, QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("1000"));
     if (bulkSize < 1)
-        throw ParloError(QStringLiteral("Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être "
-                                        "supérieur à 0."));
+        throw ParloError(Tr::tr("Le nombre maximal de SMS par lot (PARLO_MAX_MESSAGES_PER_BULK) doit être "
+                                "supérieur à 0."));
     TMainDataModule& dm = TMainDataModule::current();
     const QSqlDatabase db = dm.YearSQLConnection();
 
@@ -650,7 +762,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         candidates.reserve(static_cast<std::size_t>(ListeSMS.size()));
         for (const std::shared_ptr<TSMS>& s : ListeSMS) {
             if (!s || !s->GetSMSGroup() || !s->GetTheMessage())
-                throw ParloError(QStringLiteral("Un SMS de la liste n'a pas de campagne ou de message."));
+                throw ParloError(Tr::tr("Un SMS de la liste n'a pas de campagne ou de message."));
             if (!TSMSUtil::IsValidNumber(format, s->GetRecipient())) {
                 ++summary.invalid;
                 leftOut.append({s->GetSMSGroup()->GetId(), s->GetMatricule(), s->GetContactID(), s->GetRecipient(),
@@ -669,8 +781,18 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
     }
     const sms::StatementLimits& limits = start.limits;
     // The recipients left out for their number are kept for the secretary whatever the
-    // rest of the save does: they are facts about the school's records.
-    RecordNumbersToFix(annee, leftOut);
+    // rest of the save does: they are facts about the school's records. A save in one call
+    // (below) records them first in that call; otherwise they are recorded now.
+    // (The routine's transaction would end one the caller holds: not within one.)
+    bool oneCall = !betweenStatementsHook() && !dm.InTransaction() && oneCallAvailable(annee) && !candidates.empty();
+    bool numbersToFixPending = !leftOut.isEmpty();
+    const auto recordNumbersToFix = [&] {
+        if (numbersToFixPending)
+            RecordNumbersToFix(annee, leftOut);
+        numbersToFixPending = false;
+    };
+    if (!oneCall)
+        recordNumbersToFix();
     // A later SMS of the list with the key of an earlier one is a repeat of it.
     KeyCollations collations;
     std::vector<bool> previous = previouslyRecorded(annee, db, candidates, limits, start.storedCampaigns, collations);
@@ -743,7 +865,7 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             const TSMS* s = candidates[i].sms;
             if (position % bulkSize == 0) {
                 const int bulk = position / bulkSize;
-                ReportStep(Progress, {QStringLiteral("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
+                ReportStep(Progress, {Tr::tr("Préparation des SMS : bloc %1 / %2").arg(bulk + 1).arg(bulks), bulk,
                                       bulks});
                 stamp = stamps[bulk];
                 bulkId = ids[bulk];
@@ -763,11 +885,81 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         if (messageValues.isEmpty())
             break;
 
+        // The values of each sms row, students first then contacts (the order of the
+        // statements below): the type, the campaign, the student or the contact, the object,
+        // the time, the sender, the recipient, the bulk, the gateway id, the text, the state, the time it may leave from.
+        const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
+                                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        // A batch scheduled for later waits until then, for every send.
+        const QVariant notBefore = schedule::StoredNotBefore();
+        const auto rowValues = [&](const SmsRow& row, bool oneColumnEach) {
+            const TSMS* s = row.sms;
+            const bool contact = s->GetContactID() != -1;
+            const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
+            QVariantList values;
+            values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
+                   << QVariant(s->GetSMSGroup()->GetId());
+            if (oneColumnEach)
+                values << (contact ? QVariant(QMetaType(QMetaType::QString)) : textValue(s->GetMatricule()))
+                       << (contact ? QVariant(s->GetContactID()) : QVariant(QMetaType(QMetaType::Int)));
+            else
+                values << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()));
+            values << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
+                   << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
+                   << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
+                   << QVariant(WaitingStatusDescription()) << notBefore;
+            return values;
+        };
+
         try {
-            ReportStep(Progress, {QStringLiteral("Enregistrement de %1 SMS dans la base de données...").arg(position)});
+            ReportStep(Progress, {Tr::tr("Enregistrement de %1 SMS dans la base de données...").arg(position)});
             // The whole transaction runs again when the server (or a Galera cluster at
             // commit) answers 1213.
             RetryOnDeadlock([&] {
+                // In one call when the year database can: the usual case stores the batch
+                // in one round trip. When a row met a unique key (another workstation
+                // stored it meanwhile), nothing of it was kept, and the statements below
+                // store it reading back whose rows went in.
+                // Second chances name the failed rows they stand for: only the statements
+                // store them.
+                if (oneCall && std::none_of(rows.begin(), rows.end(),
+                                            [](const SmsRow& row) { return row.sms->GetRenvoiDe() > 0; })) {
+                    QList<int> campaigns;
+                    QVariantList values;
+                    for (const bool contacts : {false, true}) {
+                        for (const SmsRow& row : rows) {
+                            if ((row.sms->GetContactID() != -1) != contacts)
+                                continue;
+                            values += rowValues(row, true);
+                            const int id = row.sms->GetSMSGroup()->GetId();
+                            if (!campaigns.contains(id))
+                                campaigns.append(id);
+                        }
+                    }
+                    const QByteArray fix = numbersToFixPending ? NumbersToFixJson(leftOut) : QByteArray();
+                    OneCall done = OneCall::Unavailable;
+                    try {
+                        done = storeInOneCall(annee, db, campaigns, messageValues, values, fix, limits);
+                    } catch (const DatabaseError& e) {
+                        // The routine records the numbers to fix before anything else.
+                        if (!IsConnectionLost(e.nativeCode()))
+                            numbersToFixPending = false;
+                        throw;
+                    } catch (const ParloError&) {
+                        numbersToFixPending = false;
+                        throw;
+                    }
+                    if (done == OneCall::Stored) {
+                        numbersToFixPending = false;
+                        for (const std::size_t i : rowCandidate)
+                            ours[i] = true;
+                        return;
+                    }
+                    if (done == OneCall::KeysMet)
+                        numbersToFixPending = false;
+                    oneCall = false;
+                }
+                recordNumbersToFix();
                 TransactionGuard transaction(dm);
                 // The campaigns are read with a shared lock: one deleted meanwhile stops
                 // the save, and none can be deleted before this save commits.
@@ -786,17 +978,11 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                         q.addBind(id);
                     q.exec();
                     if (!q.next() || q.value(0).toInt() != campaigns.size())
-                        throw ParloError(QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS "
-                                                        "n'a été enregistré."));
+                        throw ParloError(campaignDeleted());
                 }
-                // The server's time read for the first bulk's T.
-                const QString insertedAt = QDateTime::fromString(stamps.first(), QStringLiteral("yyyyMMddHHmmsszzz"))
-                                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
                 sms::InsertRows(db, sms::Table(annee, QStringLiteral("messages")),
                                 {QStringLiteral("id"), QStringLiteral("content")}, messageValues, limits);
 
-                // A batch scheduled for later waits until then, for every send.
-                const QVariant notBefore = schedule::StoredNotBefore();
                 QVariantList students;
                 QVariantList contacts;
                 // Second chances go in statements of their own, which name the failed rows.
@@ -804,21 +990,13 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
                 QVariantList resentContacts;
                 for (std::size_t r = 0; r < rows.size(); ++r) {
                     const SmsRow& row = rows[r];
-                    const TSMS* s = row.sms;
-                    const bool contact = s->GetContactID() != -1;
-                    const bool resend = s->GetRenvoiDe() > 0;
+                    const bool contact = row.sms->GetContactID() != -1;
+                    const bool resend = row.sms->GetRenvoiDe() > 0;
                     QVariantList& values =
                         resend ? (contact ? resentContacts : resentStudents) : (contact ? contacts : students);
-                    const std::shared_ptr<TTypeSMS> type = s->GetSMSGroup()->GetTypeSMS();
-                    values << (type ? QVariant(type->GetId()) : QVariant(QMetaType(QMetaType::Int)))
-                           << QVariant(s->GetSMSGroup()->GetId())
-                           << (contact ? QVariant(s->GetContactID()) : textValue(s->GetMatricule()))
-                           << textValue(s->GetObjet().trimmed()) << QVariant(insertedAt) << textValue(s->GetFrom())
-                           << textValue(row.recipient) << QVariant(row.bulkId) << QVariant(row.messageId)
-                           << textValue(s->GetTheMessage()->GetId()) << QVariant(WaitingStatusName())
-                           << QVariant(WaitingStatusDescription()) << notBefore;
+                    values += rowValues(row, false);
                     if (resend)
-                        values << QVariant(s->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
+                        values << QVariant(row.sms->GetRenvoiDe()) << QVariant(candidates[rowCandidate[r]].cle);
                 }
                 const QString table = sms::Table(annee, QStringLiteral("sms"));
                 auto columns = [](const QString& recipientColumn) {
@@ -921,8 +1099,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
         } catch (const IdsTaken&) {
             dm.RollbackTransaction();
             if (attempt >= kAttempts)
-                throw ParloError(QStringLiteral("Les identifiants des SMS ont été pris par un autre poste à chaque "
-                                                "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
+                throw ParloError(Tr::tr("Les identifiants des SMS ont été pris par un autre poste à chaque "
+                                        "essai : aucun SMS n'a été enregistré. Veuillez réessayer."));
         } catch (const DatabaseError& e) {
             // A message id another workstation stored meanwhile: drawn again.
             if (e.nativeCode() != QLatin1String("1062") || attempt >= kAttempts)
@@ -931,6 +1109,8 @@ TSMS::SaveSummary TSMS::SaveAll(const QString& Annee, const TSMSList& ListeSMS, 
             messageIdsTaken = true;
         }
     }
+    // A save with nothing new to store still keeps its numbers to fix.
+    recordNumbersToFix();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (ours[i])
             ++summary.recorded;

@@ -2,6 +2,7 @@
 // One SMS to one recipient (table sms), its finders and lists, and the batch writer used
 // by every generator.
 
+#include "data/translatedtext.h"
 #include "sms/SmsGroup.h"
 #include "sms/Souscription.h"
 #include "sms/UniteMessage.h"
@@ -180,10 +181,8 @@ public:
     static QString SummaryText(const SaveSummary& Summary, int LeftOut = -1,
                                const QList<SummaryLine>& OtherLines = {});
     // Where the summary sends the secretary when numbers were refused.
-    static inline const QString kNumbersToFixHint = QStringLiteral(
-        "Liste des destinataires à corriger : menu « Message › Numéros à corriger... ».");
-    static inline const QString kNothingStored = QStringLiteral(
-        "Aucun nouveau SMS n'a été enregistré.");
+    static constexpr TranslatedText kNumbersToFixHint{"TSMS", QT_TRANSLATE_NOOP("TSMS", "Liste des destinataires à corriger : menu « Message › Numéros à corriger... ».")};
+    static constexpr TranslatedText kNothingStored{"TSMS", QT_TRANSLATE_NOOP("TSMS", "Aucun nouveau SMS n'a été enregistré.")};
     // Test seam: called inside SaveAll's transaction, between the insertion of the messages
     // and that of the SMS rows (empty: nothing).
     static void SetSaveAllHookForTests(std::function<void()> Hook);

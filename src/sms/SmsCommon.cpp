@@ -6,19 +6,27 @@
 #include "data/maindatamodule.h"
 
 #include <QRandomGenerator>
+#include <QCoreApplication>
 
 namespace parlo::sms {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SmsCommon)
+};
+} // namespace
 
 void CheckAnneePassee(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
 }
 
 void CheckAnneeIndiquee(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez Indiquer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez Indiquer l'annéée scolaire."));
 }
 
 QString Table(const QString& Annee, const QString& table) { return YearTable(Annee.trimmed(), table); }

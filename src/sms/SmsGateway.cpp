@@ -21,12 +21,23 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QHash>
+#include <QEventLoop>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSet>
 
 #include <algorithm>
+#include <QCoreApplication>
+#include <limits>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(SmsGateway)
+};
+} // namespace
 
 // A post, however slow its gateway, ends long before its claim could be taken over.
 static_assert(TKolvarClient::MaxTimeoutSeconds * 2 <= SendClaims::StaleSeconds);
@@ -64,7 +75,7 @@ QString member(const QJsonObject& o, const char* name)
 {
     const QJsonValue v = o.value(QLatin1String(name));
     if (v.isUndefined())
-        throw ParloError(QStringLiteral("Membre \"%1\" absent de la réponse.").arg(QLatin1String(name)));
+        throw ParloError(Tr::tr("Membre \"%1\" absent de la réponse.").arg(QLatin1String(name)));
     if (v.isNull())
         return QString();
     if (v.isDouble())
@@ -95,26 +106,35 @@ struct CommandContext {
     QString smsMessageIdCollate; // " COLLATE …" of sms.message_id, for values compared with it
     QString smsBulkIdCollate;    // the same for sms.bulk_id
     QString messagesCollate;     // to put on sms.msg_id in a join with messages.id; empty when alike
+    // To put on sms.bulk_id compared with send_claim.bulk_id or poll_claim.bulk_id (so that
+    // the claims' keys serve the comparison); empty when alike.
+    QString sendClaimCollate;
+    QString pollClaimCollate;
 };
 
 // The four collations in one statement.
-CommandContext readContext()
+CommandContext readContextFromServer()
 {
     CommandContext context;
     SqlQuery q(yearDb(), QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
                                         "WHERE TABLE_SCHEMA = DATABASE() AND ((TABLE_NAME = 'sms' AND COLUMN_NAME IN "
-                                        "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id'))"));
+                                        "('message_id', 'msg_id', 'bulk_id')) OR (TABLE_NAME = 'messages' AND COLUMN_NAME = 'id') "
+                                        "OR (TABLE_NAME IN ('send_claim', 'poll_claim') AND COLUMN_NAME = 'bulk_id'))"));
     q.exec();
     // A collation name from the server is a plain word; anything else is not used in SQL.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    QString messageId, msgId, messagesId, bulkId;
+    QString messageId, msgId, messagesId, bulkId, sendClaimId, pollClaimId;
     while (q.next()) {
         const QString name = q.value(2).toString();
         if (!plain.match(name).hasMatch())
             continue;
         const QString table = q.value(0).toString();
         const QString column = q.value(1).toString();
-        if (table == QLatin1String("messages"))
+        if (table == QLatin1String("send_claim"))
+            sendClaimId = name;
+        else if (table == QLatin1String("poll_claim"))
+            pollClaimId = name;
+        else if (table == QLatin1String("messages"))
             messagesId = name;
         else if (column == QLatin1String("message_id"))
             messageId = name;
@@ -129,7 +149,47 @@ CommandContext readContext()
         context.smsBulkIdCollate = QStringLiteral(" COLLATE ") + bulkId;
     if (!messagesId.isEmpty() && messagesId != msgId)
         context.messagesCollate = QStringLiteral(" COLLATE ") + messagesId;
+    if (!sendClaimId.isEmpty() && sendClaimId != bulkId)
+        context.sendClaimCollate = QStringLiteral(" COLLATE ") + sendClaimId;
+    if (!pollClaimId.isEmpty() && pollClaimId != bulkId)
+        context.pollClaimCollate = QStringLiteral(" COLLATE ") + pollClaimId;
     return context;
+}
+
+// The collations are read once per link with the server: they change only when the school
+// alters a table, and a statement that then meets a mix of collations drops what was read
+// (readContext reads them again at the next command).
+struct KeptContext {
+    quint64 session = 0;
+    CommandContext context;
+};
+QHash<QString, KeptContext>& keptContexts()
+{
+    static QHash<QString, KeptContext> kept;
+    return kept;
+}
+
+CommandContext readContext()
+{
+    const QSqlDatabase db = yearDb();
+    const quint64 session = ServerSessionId(db);
+    const auto kept = keptContexts().constFind(db.connectionName());
+    if (session != 0 && kept != keptContexts().cend() && kept->session == session)
+        return kept->context;
+    const CommandContext context = readContextFromServer();
+    if (session != 0)
+        keptContexts().insert(db.connectionName(), {ServerSessionId(db), context});
+    return context;
+}
+
+// A statement refused for a mix of collations: the collations kept for the link are read
+// again at the next command.
+void forgetContextOnCollationError(const DatabaseError& e)
+{
+    static const QStringList codes{QStringLiteral("1267"), QStringLiteral("1270"), QStringLiteral("1271"),
+                                   QStringLiteral("1253")};
+    if (codes.contains(e.nativeCode()))
+        keptContexts().remove(yearDb().connectionName());
 }
 
 // Columns per row of the table of values that carries state answers to the server.
@@ -192,10 +252,15 @@ void storeAnswers(const CommandContext& Context, const QList<BulkAnswer>& Answer
         return;
     // Another workstation may be storing the same bulks' states, or a cluster may refuse
     // the commit: the whole lot is stored again.
-    if (statements == 1 && !stateUpdateHook() && !dm.InTransaction())
-        RetryOnDeadlock(body);
-    else
-        RunTransaction(dm, body);
+    try {
+        if (statements == 1 && !stateUpdateHook() && !dm.InTransaction())
+            RetryOnDeadlock(body);
+        else
+            RunTransaction(dm, body);
+    } catch (const DatabaseError& e) {
+        forgetContextOnCollationError(e);
+        throw;
+    }
 }
 
 // Stores a state answer about one bulk, all or nothing, with the failure message of a
@@ -211,7 +276,7 @@ int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStr
             Unreadable->append(answer.unreadable);
         return answer.ignored;
     } catch (const ParloError& e) {
-        throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
+        throw ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
     }
 }
 
@@ -219,13 +284,57 @@ int storeAnswer(const CommandContext& Context, const QString& BulkId, const QStr
 
 namespace smsgateway {
 
+QList<PostOutcome> RequestTogether(const QList<std::function<TKolvarClientResponse()>>& Requests)
+{
+    QList<PostOutcome> outcomes(Requests.size());
+    const auto request = [&](qsizetype i) {
+        try {
+            outcomes[i].response = Requests.at(i)();
+        } catch (...) {
+            outcomes[i].failure = std::current_exception();
+        }
+    };
+    if (Requests.size() == 1) {
+        request(0);
+        return outcomes;
+    }
+    // Each request in a thread of its own; this thread goes on serving its events
+    // meanwhile, user input apart, as a single blocking request does.
+    std::vector<std::unique_ptr<QThread>> threads;
+    QEventLoop loop;
+    qsizetype running = Requests.size();
+    for (qsizetype i = 0; i < Requests.size(); ++i) {
+        threads.emplace_back(QThread::create(request, i));
+        QObject::connect(threads.back().get(), &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+    }
+    for (const auto& thread : threads)
+        thread->start();
+    if (!threads.empty())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    for (const auto& thread : threads)
+        thread->wait();
+    return outcomes;
+}
+
+QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClient>()>& MakeClient,
+                                const QList<QPair<QString, QByteArray>>& Posts)
+{
+    QList<std::function<TKolvarClientResponse()>> requests;
+    for (const auto& [url, body] : Posts)
+        requests.append([&MakeClient, url, body] { return MakeClient()->Post(url, body); });
+    return RequestTogether(requests);
+}
+
 QJsonArray ParseAnswerArray(const QString& body)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8(), &error);
     if (!doc.isArray())
-        throw ParloError(QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
-                             .arg(error.error == QJsonParseError::NoError ? QStringLiteral("autre valeur JSON")
+        throw ParloError(Tr::tr("Réponse inattendue du serveur : un tableau JSON était attendu (%1).")
+                             .arg(error.error == QJsonParseError::NoError ? Tr::tr("autre valeur JSON")
                                                                           : error.errorString()));
     return doc.array();
 }
@@ -234,7 +343,7 @@ QString ReadBalanceAnswer(const QString& body)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(body.toUtf8());
     if (!doc.isObject() || !doc.object().contains(QStringLiteral("balance")))
-        throw ParloError(QStringLiteral("Réponse inattendue du serveur : le solde est absent."));
+        throw ParloError(Tr::tr("Réponse inattendue du serveur : le solde est absent."));
     return doc.object().value(QStringLiteral("balance")).toVariant().toString();
 }
 
@@ -302,7 +411,7 @@ QString UnreadableStatesLine(const QList<UnreadableState>& Unreadable)
     QStringList named;
     for (const UnreadableState& u : Unreadable)
         named.append(QStringLiteral("%1 (« %2 »)").arg(u.messageId, u.date));
-    return QStringLiteral("\r\n%1 état(s) de SMS non enregistré(s), leur date est illisible : ").arg(Unreadable.size())
+    return Tr::tr("\r\n%1 état(s) de SMS non enregistré(s), leur date est illisible : ").arg(Unreadable.size())
         + named.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
@@ -343,7 +452,7 @@ QDateTime TSMSUtil::JSONDateToDatetime(const QString& JSONDate, const QTimeZone&
         "\\s*(?:([Zz])|([+-])(\\d{2}):?(\\d{2})?)?$"));
     const QRegularExpressionMatch m = form.match(text);
     const auto refuse = [&]() -> QDateTime {
-        throw ParloError(QStringLiteral("'%1' n'est pas une date correcte").arg(JSONDate));
+        throw ParloError(Tr::tr("'%1' n'est pas une date correcte").arg(JSONDate));
     };
     if (!m.hasMatch())
         return refuse();
@@ -715,26 +824,68 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
                                  int TimeoutSeconds, const TaskProgress& Progress)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
     const QString statusPath = param(Annee, "PARLO_SMS_API_LOG_PATH", QStringLiteral("api/bulksms/status"));
     if (statusPath.isEmpty())
         return std::nullopt;
     const bool cut = param(Annee, "PARLO_TRUNC_LONG_SMS", QStringLiteral("0")) == QLatin1String("1");
 
-    // The waiting bulks with every row of them, read once, before they are claimed: a
-    // bulk's rows do not change once stored, and every bulk claimed is asked about at the
-    // gateway before anything is posted. Each SMS row gives its own entry, even when
-    // several rows share one message text.
-    QStringList candidates;
+    // The waiting bulks are claimed and every row of those now held is read in the same
+    // statement (a bulk's rows do not change once stored, and every bulk claimed is asked
+    // about at the gateway before anything is posted). A bulk another workstation is sending
+    // right now is its business: it is left to it, so that no bulk is posted twice; a claim
+    // taken over from a stopped workstation never posts again what that one had posted.
+    // Each SMS row gives its own entry, even when several rows share one message text.
+    const QString waitingBulks = QStringLiteral("SELECT DISTINCT w.bulk_id FROM sms w JOIN messages wm ON wm.id = w.msg_id")
+        + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0' AND ") + schedule::DueCondition(QStringLiteral("w"));
+    const QString rowsOfClaim =
+        QStringLiteral("SELECT JSON_ARRAYAGG(JSON_OBJECT('id', s.id, 'to', s.`to`, 'message_id', s.message_id, "
+                       "'from', s.`from`, 'mid', m.id, 'content', m.content) ORDER BY s.id) "
+                       "FROM sms s LEFT JOIN messages m ON m.id = s.msg_id")
+        + Context.messagesCollate + QStringLiteral(" WHERE s.bulk_id = send_claim.bulk_id") + Context.smsBulkIdCollate;
+    SendPlan plan;
+    plan.claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
+    QList<SendClaims::ClaimedBulk> held;
+    try {
+        held = plan.claims->claimSelected(waitingBulks, {}, rowsOfClaim, Context.sendClaimCollate);
+    } catch (const DatabaseError& e) {
+        forgetContextOnCollationError(e);
+        throw;
+    }
+    plan.claimed = static_cast<int>(held.size());
+    if (held.isEmpty())
+        return plan;
     QHash<QString, QList<BulkRow>> rowsOf;
-    {
-        SqlQuery q(yearDb(), QStringLiteral("SELECT s.id, s.bulk_id, s.`to`, s.message_id, s.`from`, m.id AS mid, "
-                                            "m.content FROM sms s LEFT JOIN messages m ON m.id = s.msg_id")
-                                 + Context.messagesCollate
-                                 + QStringLiteral(" WHERE s.bulk_id IN (SELECT w.bulk_id FROM sms w JOIN messages wm ON "
-                                                  "wm.id = w.msg_id")
-                                 + Context.messagesCollate + QStringLiteral(" WHERE wm.sent = '0' AND ")
-                                 + schedule::DueCondition(QStringLiteral("w")) + QStringLiteral(") ORDER BY s.id"));
+    QStringList unread;
+    for (const SendClaims::ClaimedBulk& c : std::as_const(held)) {
+        const QJsonDocument doc = QJsonDocument::fromJson(c.read.toString().toUtf8());
+        if (!doc.isArray()) {
+            unread.append(c.bulk);
+            continue;
+        }
+        QList<BulkRow>& rows = rowsOf[c.bulk];
+        for (const QJsonValue& value : doc.array()) {
+            const QJsonObject o = value.toObject();
+            BulkRow row;
+            row.id = o.value(QLatin1String("id")).toInt();
+            row.to = o.value(QLatin1String("to")).toString();
+            row.messageId = o.value(QLatin1String("message_id")).toString();
+            row.from = o.value(QLatin1String("from")).toString();
+            row.content = o.value(QLatin1String("content")).toString();
+            row.hasMessage = !o.value(QLatin1String("mid")).isNull();
+            rows.append(row);
+        }
+    }
+    // A bulk whose rows did not come back whole with its claim (longer than the server
+    // gives one value) has them read on their own.
+    if (!unread.isEmpty()) {
+        SqlQuery q(yearDb());
+        q.prepare(QStringLiteral("SELECT s.id, s.bulk_id, s.`to`, s.message_id, s.`from`, m.id AS mid, m.content FROM sms s "
+                                 "LEFT JOIN messages m ON m.id = s.msg_id")
+                  + Context.messagesCollate + QStringLiteral(" WHERE s.bulk_id IN (")
+                  + QStringLiteral("?, ").repeated(unread.size() - 1) + QStringLiteral("?) ORDER BY s.id"));
+        for (const QString& bulk : std::as_const(unread))
+            q.addBind(bulk);
         q.exec();
         while (q.next()) {
             BulkRow row;
@@ -744,26 +895,19 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
             row.from = q.text(QStringLiteral("from"));
             row.content = q.text(QStringLiteral("content"));
             row.hasMessage = !q.value(QStringLiteral("mid")).isNull();
-            const QString bulk = q.text(QStringLiteral("bulk_id"));
-            auto rows = rowsOf.find(bulk);
-            if (rows == rowsOf.end()) {
-                candidates.append(bulk);
-                rows = rowsOf.insert(bulk, {});
-            }
-            rows->append(row);
+            rowsOf[q.text(QStringLiteral("bulk_id"))].append(row);
         }
     }
-    SendPlan plan;
-    plan.claims = std::make_shared<SendClaims>(SendClaims::Channel::Sms);
-    if (candidates.isEmpty())
-        return plan;
-    // A bulk another workstation is sending right now is its business: it is left to it,
-    // so that no bulk is posted twice. Every claimed bulk is asked about first, so a claim
-    // taken over from a stopped workstation never posts again what that one had posted.
-    const QStringList claimed = plan.claims->claimAll(candidates);
-    plan.claimed = static_cast<int>(claimed.size());
-    if (claimed.isEmpty())
-        return plan;
+    // The bulks in the order they were stored (of their first row).
+    QStringList claimed;
+    for (const SendClaims::ClaimedBulk& c : std::as_const(held))
+        claimed.append(c.bulk);
+    const auto firstRow = [&](const QString& bulk) {
+        const QList<BulkRow>& rows = rowsOf[bulk];
+        return rows.isEmpty() ? std::numeric_limits<int>::max() : rows.first().id;
+    };
+    std::stable_sort(claimed.begin(), claimed.end(),
+                     [&](const QString& a, const QString& b) { return firstRow(a) < firstRow(b); });
 
     // One client for the state requests: they are GETs, which may be repeated without harm.
     TKolvarClient client(session.APIUserName, session.APIPassWord, TimeoutSeconds);
@@ -772,7 +916,7 @@ std::optional<SendPlan> planSend(SessionState& session, const QString& Annee, co
     int number = 0;
     for (const QString& bulk : claimed) {
         ++number;
-        if (!ReportStep(Progress, {QStringLiteral("Vérification du bloc %1 sur %2...").arg(number).arg(claimed.size()),
+        if (!ReportStep(Progress, {Tr::tr("Vérification du bloc %1 sur %2...").arg(number).arg(claimed.size()),
                                    number - 1, static_cast<int>(claimed.size()), true})) {
             plan.stopped = true;
             return plan;
@@ -875,7 +1019,7 @@ QString TMessage::FormatToJson(const QString& From, const QString& Annee, bool L
 {
     Q_UNUSED(From);
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez Indiquer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez Indiquer l'annéée scolaire."));
     SqlQuery q(yearDb(), QStringLiteral("SELECT `to`, message_id FROM sms WHERE msg_id = :msg_id ORDER BY id"));
     q.bind(QStringLiteral(":msg_id"), GetId()).exec();
     QStringList entries;
@@ -887,14 +1031,14 @@ QString TMessage::FormatToJson(const QString& From, const QString& Annee, bool L
             entries.append(entry(to, q.text(QStringLiteral("message_id")), GetContent(), LimitSMSSize));
     }
     if (!found)
-        throw ParloError(QStringLiteral("Aucun destinataire trouvé pour ce message. Vérifiez votre confiugration."));
+        throw ParloError(Tr::tr("Aucun destinataire trouvé pour ce message. Vérifiez votre confiugration."));
     return entries.join(QLatin1Char(','));
 }
 
 QStringList TSMS::GetNotCompletedBulkId(const QString& Annee)
 {
     if (Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
     SqlQuery q(yearDb(), QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
                              + smsgateway::FollowUpWindowCondition(QString()));
     q.exec();
@@ -928,12 +1072,12 @@ bool AuthenticateSMSGateway(SessionState& session)
 {
     const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
+        ui().error(Tr::tr("Une erreur est survenue.\r\nParamètres de connexion à l'API d'envoie des SMS non définis"));
         return false;
     }
     session.APIBaseUrl = param(session.Annee, "PARLO_SMS_API_BASE_URL");
     if (session.APIBaseUrl.isEmpty()) {
-        ui().information(QStringLiteral("Envoie des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
+        ui().information(Tr::tr("Envoie des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
         return false;
     }
     auto client = newClient(session);
@@ -943,7 +1087,7 @@ bool AuthenticateSMSGateway(SessionState& session)
     try {
         r = client->Post(session.APIBaseUrl + QStringLiteral("/api/account/login"), body.toUtf8());
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("Une erreur est survenue.\r\n") + e.message());
         return false;
     }
     const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
@@ -953,9 +1097,9 @@ bool AuthenticateSMSGateway(SessionState& session)
     }
     // A refused or failed login stops the command: nothing is sent or polled.
     if (!doc.isObject())
-        ui().error(QStringLiteral("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
+        ui().error(Tr::tr("Une erreur est survenue ---> HTTP Status = ") + statusText(r));
     else
-        ui().error(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
+        ui().error(Tr::tr("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
                    + doc.object().value(QStringLiteral("error")).toVariant().toString());
     return false;
 }
@@ -965,58 +1109,57 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     // The command's parameters are read together, once.
     const ParametersReadOnce parameters;
     Count = 0;
-    ReportStep(Progress, {QStringLiteral("Recherche des blocs de messages à envoyer...")});
+    ReportStep(Progress, {Tr::tr("Recherche des blocs de messages à envoyer...")});
     // Read once for the whole command, not once per bulk.
     const CommandContext context = readContext();
     const int timeout = HttpTimeoutSeconds(session.Annee);
     std::optional<SendPlan> plan = planSend(session, session.Annee, context, timeout, Progress);
     if (!plan) {
-        ui().information(QStringLiteral("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
+        ui().information(Tr::tr("Une erreur est survenue.\r\nVeuillez vérifier les paramètres d'envoie des SMS"));
         return;
     }
     const auto stoppedLine = [](int transmitted, int total) {
-        return QStringLiteral("\r\nEnvoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
+        return Tr::tr("\r\nEnvoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
             .arg(transmitted)
             .arg(total);
     };
     // Bulks whose state the gateway did not give are kept back (posting them again could
     // send their SMS twice): the user learns why and how many wait.
     if (plan->waiting > 0)
-        ui().error(QStringLiteral("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(plan->waiting)
-                   + QStringLiteral(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
+        ui().error(Tr::tr("Le serveur d'envoi n'a pas pu confirmer l'état de ") + QString::number(plan->waiting)
+                   + Tr::tr(" bloc(s) de messages, qui restent en attente jusqu'au prochain envoi.\r\n")
                    + plan->error);
     if (plan->stopped) {
         plan->claims->releaseAll();
-        ui().information(QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")
+        ui().information(Tr::tr("Envoi des SMS terminé.\r\nNombre de blocs transmis : 0")
                          + stoppedLine(0, plan->claimed));
         return;
     }
     const QList<BulkDocument>& documents = plan->documents;
     if (documents.isEmpty()) {
         if (plan->waiting == 0)
-            ui().information(QStringLiteral("Aucun SMS  à envoyer"));
+            ui().information(Tr::tr("Aucun SMS  à envoyer"));
         return;
     }
-    ui().information(QStringLiteral("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
+    ui().information(Tr::tr("NOMBRE DE BLOCS DE MESSAGES TROUVES ET QUI SERONT ENVOYES : ")
                      + QString::number(documents.size()));
     if (param(session.Annee, "PARLO_SMS_SENDER_NAME").isEmpty()) {
-        ui().error(QStringLiteral("Error.\r\nLe Sender Name n'est pas configuré."));
+        ui().error(Tr::tr("Error.\r\nLe Sender Name n'est pas configuré."));
         Count = -1;
         return;
     }
     const QString sendPath =
         param(session.Annee, "PARLO_SMS_API_SEND_FULL_FEATURED_TEXTUAL_PATH", QStringLiteral("api/bulksms/send"));
     if (sendPath.isEmpty()) {
-        ui().error(QStringLiteral("Error.\r\nVous devez indiquer le chemin de l'API."));
+        ui().error(Tr::tr("Error.\r\nVous devez indiquer le chemin de l'API."));
         Count = -1;
         return;
     }
-    // The dialogs above may have waited long for the user: the claims are renewed before
-    // the first post, which also finds out a link with the server lost meanwhile before
-    // anything goes out. Each later post is preceded by the renewal of its own claim,
-    // carried by the statement that stores the answer to the post before it (or made on
-    // its own when there was none).
-    plan->claims->renewAll(documents.first().bulk);
+    // The bulks go out a few at a time, together: the claims are renewed just before each
+    // group's posts (after the dialogs above, which may have waited long for the user; a
+    // link with the server lost meanwhile is found out there, before anything goes out), and
+    // the answers of a group are stored together in one statement before the next group
+    // leaves.
     const int total = static_cast<int>(documents.size());
     int transmitted = 0;
     int takenOver = 0;
@@ -1025,61 +1168,122 @@ void SendCreatedSMS(SessionState& session, int& Count, const TaskProgress& Progr
     int heldBack = 0;      // bulks the limit keeps waiting
     qint64 spent = 0;      // units of the bulks posted
     try {
-        for (int number = 0; number < total; ++number) {
-            const BulkDocument& document = documents.at(number);
-            // The oldest bulks first: the first one the limit does not cover waits, and
-            // every later one with it.
-            if (Limit.Limited() && spent + document.units > Limit.MaxUnits) {
-                heldBack = total - number;
-                break;
-            }
-            // The user may stop here, before the request: a bulk posted is always stored
+        for (int first = 0; first < total && !stopped;) {
+            // The user may stop before any bulk's request: a bulk posted is always stored
             // with its answer first.
-            if (!ReportStep(Progress, {QStringLiteral("Envoi du bloc %1 sur %2...").arg(number + 1).arg(total), number,
-                                       total, true})) {
-                stopped = true;
-                break;
+            QList<const BulkDocument*> group;
+            while (first < total && group.size() < smsgateway::kPostsAtOnce) {
+                // The oldest bulks first: the first one the limit does not cover waits, and
+                // every later one with it.
+                if (Limit.Limited() && spent + documents.at(first).units > Limit.MaxUnits) {
+                    heldBack = total - first;
+                    first = total;
+                    break;
+                }
+                if (!ReportStep(Progress, {Tr::tr("Envoi du bloc %1 sur %2...").arg(first + 1).arg(total), first,
+                                           total, true})) {
+                    stopped = true;
+                    break;
+                }
+                // Counted when it leaves: a group's posts go together.
+                spent += documents.at(first).units;
+                group.append(&documents.at(first++));
             }
-            // The claim is renewed just before the post, whatever time this computer thinks
+            if (group.isEmpty())
+                break;
+            // The claims are renewed just before the posts, whatever time this computer thinks
             // has passed: a bulk taken over by another workstation meanwhile (this one
             // suspended, say) is its business now.
-            if (!plan->claims->confirm(document.bulk)) {
-                ++takenOver;
-                continue;
+            QStringList bulks;
+            for (const BulkDocument* d : std::as_const(group))
+                bulks.append(d->bulk);
+            const QStringList ours = plan->claims->confirmAll(bulks);
+            QList<const BulkDocument*> leaving;
+            QList<QPair<QString, QByteArray>> posts;
+            for (const BulkDocument* d : std::as_const(group)) {
+                if (!ours.contains(d->bulk)) {
+                    ++takenOver;
+                    continue;
+                }
+                leaving.append(d);
+                posts.append({session.APIBaseUrl + sendPath, d->document.toUtf8()});
             }
-            // A client of its own for each post: a post is never repeated by the network
-            // layer on a connection kept from an earlier request.
-            TKolvarClient client(session.APIUserName, session.APIPassWord, timeout);
-            const TKolvarClientResponse r = client.Post(session.APIBaseUrl + sendPath, document.document.toUtf8());
-            if (r.Success) {
-                const ClaimToRenew next{plan->claims.get(),
-                                        number + 1 < total ? documents.at(number + 1).bulk : QString()};
-                ignored += storeAnswer(context, document.bulk, &document.messageIds,
-                                       smsgateway::ParseAnswerArray(r.ResponseData), true, true, &next,
-                                       &plan->unreadable);
-                ++transmitted;
-                spent += document.units;
-            } else if (const auto error = errorMember(r)) {
-                message(QStringLiteral("Erreur durant la tranmission de votre message : \r\n") + *error);
-            } else {
-                message(QStringLiteral("HTTP Status = ") + statusText(r));
+            // A client of its own for each post: a post is never repeated by the network layer
+            // on a connection kept from an earlier request.
+            const QList<smsgateway::PostOutcome> outcomes = smsgateway::PostTogether(
+                [&] { return std::make_unique<TKolvarClient>(session.APIUserName, session.APIPassWord, timeout); },
+                posts);
+            // Every answer received is stored, even when another post of the group failed.
+            QList<BulkAnswer> answers;
+            QStringList refusals;
+            std::exception_ptr failure;
+            std::optional<ParloError> unreadableAnswer;
+            for (qsizetype i = 0; i < leaving.size(); ++i) {
+                const smsgateway::PostOutcome& o = outcomes.at(i);
+                if (o.failure) {
+                    if (!failure)
+                        failure = o.failure;
+                    continue;
+                }
+                const TKolvarClientResponse& r = o.response;
+                if (r.Success) {
+                    try {
+                        answers.append(readAnswer(leaving.at(i)->bulk, &leaving.at(i)->messageIds,
+                                                  smsgateway::ParseAnswerArray(r.ResponseData), true));
+                    } catch (const ParloError& e) {
+                        if (!unreadableAnswer)
+                            unreadableAnswer = ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
+                    }
+                } else if (const auto error = errorMember(r)) {
+                    refusals.append(Tr::tr("Erreur durant la tranmission de votre message : \r\n") + *error);
+                } else {
+                    refusals.append(QStringLiteral("HTTP Status = ") + statusText(r));
+                }
             }
+            // Accepted by the gateway, whatever happens to their storing.
+            transmitted += static_cast<int>(answers.size());
+            if (!answers.isEmpty()) {
+                try {
+                    // The answers to posts are stored again once on the connection opened again
+                    // when the link was lost meanwhile (storing the same states twice does no
+                    // harm); otherwise the next send finds the bulks at the gateway.
+                    try {
+                        storeAnswers(context, answers, true);
+                    } catch (const DatabaseError& e) {
+                        if (!IsConnectionLost(e.nativeCode()))
+                            throw;
+                        storeAnswers(context, answers, true);
+                    }
+                } catch (const ParloError& e) {
+                    throw ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
+                }
+            }
+            for (const BulkAnswer& answer : std::as_const(answers)) {
+                ignored += answer.ignored;
+                plan->unreadable.append(answer.unreadable);
+            }
+            for (const QString& refusal : std::as_const(refusals))
+                message(refusal);
+            if (failure)
+                std::rethrow_exception(failure);
+            if (unreadableAnswer)
+                throw *unreadableAnswer;
         }
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("TCheckStatusThread.Send -- Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("TCheckStatusThread.Send -- Une erreur est survenue.\r\n") + e.message());
         // The bulks that went out before the failure are reported all the same.
         Count = transmitted;
         return;
     }
     // What was claimed and not posted waits for the next run, free for any workstation.
     plan->claims->releaseAll();
-    QString outcome = QStringLiteral("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
+    QString outcome = Tr::tr("Envoi des SMS terminé.\r\nNombre de blocs transmis : ") + QString::number(transmitted);
     if (takenOver > 0)
         outcome += QStringLiteral("\r\n") + QString::number(takenOver)
-            + QStringLiteral(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
+            + Tr::tr(" bloc(s) repris entre-temps par un autre poste, qui les envoie.");
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
-            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+            + Tr::tr(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
     outcome += smsgateway::UnreadableStatesLine(plan->unreadable);
     if (stopped)
         outcome += stoppedLine(transmitted, total);
@@ -1099,42 +1303,75 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     const int delay = fmt::StrToInt(param(session.Annee, "PARLO_MIN_STATUS_CHECK_DELAY", QStringLiteral("120")));
     const QDateTime now = QDateTime::currentDateTime();
     if (session.LastCheckLogTime.isValid() && session.LastCheckLogTime.secsTo(now) < delay) {
-        ui().information(QStringLiteral("Vous devez attendre au moins ") + QString::number(delay)
-                         + QStringLiteral(" secondes entre deux mises à jour du statut des SMS."));
+        ui().information(Tr::tr("Vous devez attendre au moins ") + QString::number(delay)
+                         + Tr::tr(" secondes entre deux mises à jour du statut des SMS."));
         return;
     }
-    // The bulks in progress and the message ids of every row of them, in one statement.
     if (session.Annee.trimmed().isEmpty())
-        throw ParloError(QStringLiteral("Vous devez passer l'annéée scolaire."));
+        throw ParloError(Tr::tr("Vous devez passer l'annéée scolaire."));
+    const QString statusPath = param(session.Annee, "PARLO_SMS_API_LOG_PATH", QStringLiteral("/api/bulksms/status"));
+    const CommandContext context = readContext();
+    // The bulks in progress that no workstation polled during the minimum delay are taken
+    // for this poll, with the message ids of every row of them, in one statement: the
+    // workstations and agents of the school share the follow-up, each bulk asked about by
+    // one of them at a time.
+    PollClaims pollClaims(SendClaims::Channel::Sms);
     QStringList bulks;
     QHash<QString, QStringList> idsOf;
     {
-        SqlQuery q(yearDb(), QStringLiteral("SELECT s.bulk_id, s.message_id FROM sms s WHERE s.bulk_id IN (SELECT "
-                                            "bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
-                                 + smsgateway::FollowUpWindowCondition(QString()) + QStringLiteral(") ORDER BY s.id"));
-        q.exec();
-        while (q.next()) {
-            const QString bulk = q.value(0).toString();
-            auto ids = idsOf.find(bulk);
-            if (ids == idsOf.end()) {
-                bulks.append(bulk);
-                ids = idsOf.insert(bulk, {});
-            }
-            ids->append(q.value(1).toString());
+        // The gateway was just asked about a bulk it has just been posted (checked first): the
+        // delay counts from the post as well.
+        const QString inProgress = QStringLiteral("SELECT DISTINCT bulk_id FROM sms WHERE status_name IN ('C', 'S') AND ")
+            + smsgateway::FollowUpWindowCondition(QString())
+            + QStringLiteral(" AND (sent_at IS NULL OR sent_at <= NOW() - INTERVAL ? SECOND)");
+        const QString idsOfClaim =
+            QStringLiteral("SELECT JSON_ARRAYAGG(JSON_ARRAY(s.id, s.message_id) ORDER BY s.id) FROM sms s "
+                           "WHERE s.bulk_id = poll_claim.bulk_id")
+            + context.smsBulkIdCollate;
+        QList<SendClaims::ClaimedBulk> taken;
+        try {
+            taken = pollClaims.takeDue(inProgress, {std::max(delay, 0)}, delay, idsOfClaim, context.pollClaimCollate);
+        } catch (const DatabaseError& e) {
+            forgetContextOnCollationError(e);
+            throw;
         }
+        QHash<QString, int> firstRow;
+        for (const SendClaims::ClaimedBulk& c : std::as_const(taken)) {
+            QStringList& ids = idsOf[c.bulk];
+            const QJsonDocument doc = QJsonDocument::fromJson(c.read.toString().toUtf8());
+            if (!doc.isArray()) {
+                // Longer than the server gives one value: read on its own.
+                SqlQuery q(yearDb(), QStringLiteral("SELECT id, message_id FROM sms WHERE bulk_id = :bulk ORDER BY id"));
+                q.bind(QStringLiteral(":bulk"), c.bulk).exec();
+                while (q.next()) {
+                    if (ids.isEmpty())
+                        firstRow.insert(c.bulk, q.value(0).toInt());
+                    ids.append(q.value(1).toString());
+                }
+            } else {
+                for (const QJsonValue& row : doc.array()) {
+                    if (ids.isEmpty())
+                        firstRow.insert(c.bulk, row.toArray().at(0).toInt());
+                    ids.append(row.toArray().at(1).toString());
+                }
+            }
+            bulks.append(c.bulk);
+        }
+        // In the order they were stored.
+        std::stable_sort(bulks.begin(), bulks.end(),
+                         [&](const QString& a, const QString& b) { return firstRow.value(a) < firstRow.value(b); });
     }
     if (bulks.isEmpty()) {
-        ui().information(QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
+        ui().information(Tr::tr("Les statuts des messages sont à jour\r\nAucune vérification à faire."));
         Count = 0;
         return;
     }
-    const QString statusPath = param(session.Annee, "PARLO_SMS_API_LOG_PATH", QStringLiteral("/api/bulksms/status"));
     if (statusPath.isEmpty()) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nVous devez indiquer le chemin de l'API."));
+        pollClaims.giveBack();
+        ui().error(Tr::tr("Une erreur est survenue.\r\nVous devez indiquer le chemin de l'API."));
         Count = -1;
         return;
     }
-    const CommandContext context = readContext();
     // Each bulk is polled on its own: a bulk whose request or answer fails is reported and
     // the bulks after it are polled all the same. The answers are kept and stored together
     // once the requests are over (or stopped), in one statement.
@@ -1144,39 +1381,65 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     bool stopped = false;
     int polled = 0;
     const int total = static_cast<int>(bulks.size());
-    // One client for the whole poll: its connection to the gateway is kept alive from one
-    // bulk to the next (state requests are GETs, which may be repeated without harm).
-    TKolvarClient client(session.APIUserName, session.APIPassWord, HttpTimeoutSeconds(session.Annee));
-    for (const QString& bulk : bulks) {
-        if (!ReportStep(Progress, {QStringLiteral("Mise à jour du bloc %1 sur %2...").arg(polled + 1).arg(total), polled,
-                                   total, true})) {
-            stopped = true;
-            break;
-        }
-        ++polled;
-        try {
-            const TKolvarClientResponse r = client.Get(session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk);
-            reached = true;
-            if (r.Success) {
-                try {
-                    const QStringList ids = idsOf.value(bulk);
-                    answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
-                } catch (const ParloError& e) {
-                    throw ParloError(QStringLiteral("Une erreur est survennue \r\n") + e.message());
-                }
-            } else if (const auto error = errorMember(r)) {
-                failures.append(bulk + QStringLiteral(" : erreur du serveur d'envoi : ") + *error);
-            } else {
-                failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+    // A poll of a few bulks asks them one after another on one client, whose connection to
+    // the gateway is kept alive from one bulk to the next (state requests are GETs, which
+    // may be repeated without harm); a bigger one asks them a group at a time, each request
+    // of a group on a client of its own, all at once.
+    const bool together = total > smsgateway::kPostsAtOnce;
+    const int timeout = HttpTimeoutSeconds(session.Annee);
+    TKolvarClient client(session.APIUserName, session.APIPassWord, timeout);
+    for (int first = 0; first < total && !stopped;) {
+        QStringList group;
+        while (first < total && group.size() < (together ? smsgateway::kPostsAtOnce : 1)) {
+            if (!ReportStep(Progress, {Tr::tr("Mise à jour du bloc %1 sur %2...").arg(first + 1).arg(total), first,
+                                       total, true})) {
+                stopped = true;
+                break;
             }
-        } catch (const ParloError& e) {
-            failures.append(bulk + QStringLiteral(" : ") + e.message());
+            group.append(bulks.at(first++));
+        }
+        polled += static_cast<int>(group.size());
+        QList<std::function<TKolvarClientResponse()>> requests;
+        for (const QString& bulk : std::as_const(group)) {
+            const QString url = session.APIBaseUrl + statusPath + QStringLiteral("/bulk/") + bulk;
+            if (together)
+                requests.append([&session, timeout, url] {
+                    return TKolvarClient(session.APIUserName, session.APIPassWord, timeout).Get(url);
+                });
+            else
+                requests.append([&client, url] { return client.Get(url); });
+        }
+        const QList<smsgateway::PostOutcome> outcomes = smsgateway::RequestTogether(requests);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const QString& bulk = group.at(i);
+            try {
+                if (outcomes.at(i).failure)
+                    std::rethrow_exception(outcomes.at(i).failure);
+                const TKolvarClientResponse& r = outcomes.at(i).response;
+                reached = true;
+                if (r.Success) {
+                    try {
+                        const QStringList ids = idsOf.value(bulk);
+                        answers.append(readAnswer(bulk, &ids, smsgateway::ParseAnswerArray(r.ResponseData), true));
+                    } catch (const ParloError& e) {
+                        throw ParloError(Tr::tr("Une erreur est survennue \r\n") + e.message());
+                    }
+                } else if (const auto error = errorMember(r)) {
+                    failures.append(bulk + Tr::tr(" : erreur du serveur d'envoi : ") + *error);
+                } else {
+                    failures.append(bulk + QStringLiteral(" : HTTP Status = ") + statusText(r));
+                }
+            } catch (const ParloError& e) {
+                failures.append(bulk + QStringLiteral(" : ") + e.message());
+            }
         }
     }
     // Only a poll that reached the gateway counts against the minimum delay: after an
-    // outage the user may try again at once.
+    // outage the user, or another workstation, may try again at once.
     if (reached)
         session.LastCheckLogTime = QDateTime::currentDateTime();
+    else
+        pollClaims.giveBack();
     // The states gathered are stored all or nothing; when they cannot be, the gateway
     // still holds them and the next poll reads them again.
     int updated = 0;
@@ -1193,22 +1456,22 @@ void UpdateMessagesStatus(SessionState& session, int& Count, const TaskProgress&
     } catch (const ParloError& e) {
         storeFailure = e.message();
     }
-    QString outcome = QStringLiteral("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
+    QString outcome = Tr::tr("Mise à jour du statut des SMS terminée : %1 bloc(s) mis à jour").arg(updated);
     if (!failures.isEmpty())
-        outcome += QStringLiteral(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
+        outcome += Tr::tr(", %1 bloc(s) en échec :\r\n").arg(failures.size()) + failures.join(QStringLiteral("\r\n"));
     else
         outcome += QLatin1Char('.');
     if (!storeFailure.isEmpty())
-        outcome += QStringLiteral("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
-                                  "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
+        outcome += Tr::tr("\r\nLes états reçus pour %1 bloc(s) n'ont pas pu être enregistrés ; ils seront "
+                          "relus auprès du serveur d'envoi à la prochaine mise à jour.\r\n")
                        .arg(answers.size())
             + storeFailure;
     if (ignored > 0)
         outcome += QStringLiteral("\r\n") + QString::number(ignored)
-            + QStringLiteral(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
+            + Tr::tr(" élément(s) de réponse ignoré(s) : ils concernaient un autre bloc que celui demandé.");
     outcome += smsgateway::UnreadableStatesLine(unreadable);
     if (stopped)
-        outcome += QStringLiteral("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
+        outcome += Tr::tr("\r\nMise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
                        .arg(updated)
                        .arg(total);
     if (failures.isEmpty() && storeFailure.isEmpty())
@@ -1222,12 +1485,12 @@ void ConsulterSoldeSMS(SessionState& session)
 {
     const ParametersReadOnce parameters;
     if (!loadCredentials(session)) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\nParamètres de connexion a l'API d'envoie des SMS on définis"));
+        ui().error(Tr::tr("Une erreur est survenue.\r\nParamètres de connexion a l'API d'envoie des SMS on définis"));
         return;
     }
     session.APIBaseUrl = param(session.Annee, "PARLO_SMS_API_BASE_URL");
     if (session.APIBaseUrl.isEmpty()) {
-        ui().information(QStringLiteral(
+        ui().information(Tr::tr(
             "Vérification du solde des SMS terminé.\r\nVous devez indiquer l'adresse du serveur de NORVEX Technologies."));
         return;
     }
@@ -1236,16 +1499,16 @@ void ConsulterSoldeSMS(SessionState& session)
         const TKolvarClientResponse r = client->Get(session.APIBaseUrl + QStringLiteral("/api/bulksms/balance"));
         const QJsonDocument doc = QJsonDocument::fromJson(r.ResponseData.toUtf8());
         if (r.Success) {
-            message(QStringLiteral("Votre solde indicatif est de ") + smsgateway::ReadBalanceAnswer(r.ResponseData)
-                    + QStringLiteral(" SMS"));
+            message(Tr::tr("Votre solde indicatif est de ") + smsgateway::ReadBalanceAnswer(r.ResponseData)
+                    + Tr::tr(" SMS"));
         } else if (doc.isObject()) {
-            message(QStringLiteral("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
+            message(Tr::tr("Erreur de communication avec le serveur, les détails ci-dessous : \r\n")
                     + doc.object().value(QStringLiteral("error")).toVariant().toString());
         } else {
             message(QStringLiteral("HTTP Status = ") + statusText(r));
         }
     } catch (const ParloError& e) {
-        ui().error(QStringLiteral("Une erreur est survenue.\r\n") + e.message());
+        ui().error(Tr::tr("Une erreur est survenue.\r\n") + e.message());
     }
 }
 

@@ -6,13 +6,16 @@
 #include "data/progress.h"
 #include "data/session.h"
 #include "sms/CreditCheck.h"
+#include "net/UnitHttpRequestUtils.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace parlo {
@@ -69,6 +72,26 @@ StatusAnswer ReadStatusAnswer(const QJsonArray& JsonResponseData, bool updatesta
 QJsonArray ParseAnswerArray(const QString& body);
 // The "balance" member of a balance answer as text; a ParloError when it is absent.
 QString ReadBalanceAnswer(const QString& body);
+
+// Bulks posted together by a send: each post of a group leaves at once, right after the
+// renewal of the group's claims, and the answers of the group are stored in one statement.
+inline constexpr int kPostsAtOnce = 16;
+// The outcome of one post of PostTogether: the answer, or what the post raised (a
+// transport failure: it may have reached the gateway).
+struct PostOutcome {
+    TKolvarClientResponse response;
+    std::exception_ptr failure;
+};
+// Posts (URL, body) each once, all at the same time, each on a client of its own made by
+// MakeClient (called in the post's own thread), and returns when every post has its
+// outcome, in the order given. The calling thread serves its events meanwhile (user input
+// apart).
+QList<PostOutcome> PostTogether(const std::function<std::unique_ptr<TKolvarClient>()>& MakeClient,
+                                const QList<QPair<QString, QByteArray>>& Posts);
+// Runs requests (each makes its own client, in its own thread) all at the same time, and
+// returns when each has its outcome, in the order given; one request runs in the calling
+// thread.
+QList<PostOutcome> RequestTogether(const QList<std::function<TKolvarClientResponse()>>& Requests);
 
 // One JSON string value (quotes included), escaped as JSON requires.
 QString JsonString(const QString& value);

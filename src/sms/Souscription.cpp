@@ -4,8 +4,16 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(Souscription)
+};
+} // namespace
 
 TSouscription::TSouscription(int Id, const QString& Matricule, std::shared_ptr<TTypeSMS> TypeSMS)
     : m_id(Id), m_matricule(Matricule), m_typeSMS(std::move(TypeSMS))
@@ -26,7 +34,7 @@ std::shared_ptr<TSouscription> TSouscription::getSouscriptionByID(int id_souscri
     const int typeId = q.value(QStringLiteral("id_type_sms")).toInt();
     if (q.next())
         throw ParloError(
-            QStringLiteral("Plus d'une souscription ont le meme identifiant : base de données incohérente."));
+            Tr::tr("Plus d'une souscription ont le meme identifiant : base de données incohérente."));
     return std::make_shared<TSouscription>(id, matricule, TTypeSMS::getTypeSMSByID(typeId, Annee));
 }
 

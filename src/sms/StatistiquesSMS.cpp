@@ -13,23 +13,30 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(StatistiquesSMS)
+};
+} // namespace
 
 TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesScope& Scope)
 {
     sms::CheckAnneePassee(Annee);
     // The units of one SMS: the gateway's count once it has counted them, before that the
     // units of the stored text (a line break counting two, 160 characters a unit, a single
-    // unit when long texts are cut before sending).
-    const bool tronque = TParametre::GetParamValueText(Annee, QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"))
-        == QLatin1String("1");
+    // unit when long texts are cut before sending: PARLO_TRUNC_LONG_SMS "1", read by the
+    // statement itself, so that the statistics cost one round trip).
     const QString texte = QStringLiteral("COALESCE(M.content, S.message, '')");
     const QString caracteres = QStringLiteral("(CHAR_LENGTH(%1) + CHAR_LENGTH(%1) - CHAR_LENGTH(REPLACE(%1, '\\n', '')))")
                                    .arg(texte);
-    const QString calculees = tronque ? QStringLiteral("LEAST(1, CEIL(%1 / 160))").arg(caracteres)
-                                      : QStringLiteral("CEIL(%1 / 160)").arg(caracteres);
-    const QString unites = QStringLiteral("(CASE WHEN S.sms_count > 0 THEN S.sms_count ELSE %1 END)").arg(calculees);
+    const QString unites = QStringLiteral("(CASE WHEN S.sms_count > 0 THEN S.sms_count WHEN PT.tronque THEN "
+                                          "LEAST(1, CEIL(%1 / 160)) ELSE CEIL(%1 / 160) END)")
+                               .arg(caracteres);
     const auto somme = [&unites](const char* condition) {
         return QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN %2 END), 0)").arg(QLatin1String(condition), unites);
     };
@@ -53,7 +60,11 @@ TSmsListQuery BuildStatistiquesQuery(const QString& Annee, const TStatistiquesSc
         + sms::Table(Annee, QStringLiteral("eleve")) + QStringLiteral(" E ON E.mat = S.mat_eleve INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("classe")) + QStringLiteral(" C ON C.code = E.idclasse INNER JOIN ")
         + sms::Table(Annee, QStringLiteral("niveau")) + QStringLiteral(" N ON N.code = C.niv INNER JOIN ")
-        + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section");
+        + sms::Table(Annee, QStringLiteral("section")) + QStringLiteral(" SC ON SC.id = N.id_section")
+        // The value compared byte for byte, as the program compares it ("1 " is not "1").
+        + QStringLiteral(" CROSS JOIN (SELECT COALESCE(CAST((SELECT valeur_text FROM ")
+        + sms::Table(Annee, QStringLiteral("parametres"))
+        + QStringLiteral(" WHERE nom = 'PARLO_TRUNC_LONG_SMS' LIMIT 1) AS BINARY) = BINARY '1', FALSE) AS tronque) PT");
     const auto where = [&q](const char* condition, const QVariant& value) {
         q.Sql += QStringLiteral(" WHERE ") + QLatin1String(condition) + QStringLiteral(" = :valeur");
         q.Binds.append({QStringLiteral(":valeur"), value});
@@ -113,17 +124,17 @@ QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope,
 {
     switch (Scope.Portee) {
     case TPorteeStatistiques::Globale:
-        return QStringLiteral("Statistiques globales des SMS");
+        return Tr::tr("Statistiques globales des SMS");
     case TPorteeStatistiques::Section:
-        return QStringLiteral("Statistiques des SMS Section ") + Libelle;
+        return Tr::tr("Statistiques des SMS Section ") + Libelle;
     case TPorteeStatistiques::Niveau:
-        return QStringLiteral("Statistiques des SMS Niveau ") + Libelle;
+        return Tr::tr("Statistiques des SMS Niveau ") + Libelle;
     case TPorteeStatistiques::Classe:
-        return QStringLiteral("Statistiques des SMS Classe de ") + Libelle;
+        return Tr::tr("Statistiques des SMS Classe de ") + Libelle;
     case TPorteeStatistiques::TypeSMS:
-        return QStringLiteral("Statistiques des SMS de type ") + Libelle;
+        return Tr::tr("Statistiques des SMS de type ") + Libelle;
     case TPorteeStatistiques::GroupeSMS:
-        return QStringLiteral("Statistiques des SMS du groupe ") + Libelle;
+        return Tr::tr("Statistiques des SMS du groupe ") + Libelle;
     case TPorteeStatistiques::Eleve:
         break;
     }
@@ -136,8 +147,8 @@ QString StatistiquesTitle(const QString& Annee, const TStatistiquesScope& Scope,
     q.bind(QStringLiteral(":mat"), matricule).exec();
     if (!q.next())
         return QString();
-    return QStringLiteral("Statistiques des SMS pour l'élève ") + q.text(QStringLiteral("nom")) + QLatin1Char(' ')
-        + q.text(QStringLiteral("pnom")) + QStringLiteral(" -- ") + matricule + QStringLiteral(" en classe de ")
+    return Tr::tr("Statistiques des SMS pour l'élève ") + q.text(QStringLiteral("nom")) + QLatin1Char(' ')
+        + q.text(QStringLiteral("pnom")) + QStringLiteral(" -- ") + matricule + Tr::tr(" en classe de ")
         + q.text(QStringLiteral("idclasse"));
 }
 
@@ -230,9 +241,11 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
     // Column headers, a band per type, the summary.
     html += QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"3\" style=\"border-collapse:collapse;\">"
                            "<thead><tr style=\"background-color:#d9d9d9; font-weight:bold;\"><td width=\"30%\"></td>"
-                           "<td align=\"right\">Enoyés</td><td align=\"right\">Reçus</td><td align=\"right\">En cours</td>"
-                           "<td align=\"right\">En attente</td>"
-                           "<td align=\"right\">Echecs</td><td align=\"right\">Expiré</td><td width=\"16%\">Observations</td></tr></thead>");
+                           "<td align=\"right\">%1</td><td align=\"right\">%2</td><td align=\"right\">%3</td>"
+                           "<td align=\"right\">%4</td>"
+                           "<td align=\"right\">%5</td><td align=\"right\">%6</td><td width=\"16%\">%7</td></tr></thead>")
+                .arg(Tr::tr("Enoyés"), Tr::tr("Reçus"), Tr::tr("En cours"), Tr::tr("En attente"), Tr::tr("Echecs"),
+                     Tr::tr("Expiré"), Tr::tr("Observations"));
     Sums total;
     for (int i = 0; i < Lignes.size();) {
         const int type = Lignes.at(i).IdTypeSMS;
@@ -246,9 +259,9 @@ std::unique_ptr<QTextDocument> TFormEtatStatistiquesSMS::BuildDocument() const
             sub.add(l);
             total.add(l);
         }
-        html += sumRow(QStringLiteral("Sous-Totaux :"), sub, "#f5f5f5");
+        html += sumRow(Tr::tr("Sous-Totaux :"), sub, "#f5f5f5");
     }
-    html += sumRow(QStringLiteral("Totaux :"), total, "#d9d9d9");
+    html += sumRow(Tr::tr("Totaux :"), total, "#d9d9d9");
     html += QStringLiteral("</table>");
     // How each row adds up.
     html += QStringLiteral("<p style=\"font-size:7.5pt;\">") + esc(kStatistiquesNote) + QStringLiteral("</p>");
@@ -261,7 +274,7 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
 {
     QPainter painter(&device);
     if (!painter.isActive())
-        throw ParloError(QStringLiteral("Impossible d'imprimer le document."));
+        throw ParloError(Tr::tr("Impossible d'imprimer le document."));
     doc.documentLayout()->setPaintDevice(&device);
     const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     QFont footerFont(QStringLiteral("DejaVu Sans"));
@@ -271,8 +284,8 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
     const QSizeF body(page.width(), page.height() - footerHeight);
     doc.setPageSize(body);
     const int pages = doc.pageCount();
-    const QString printed = QStringLiteral("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
-    const QString product = QStringLiteral("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
+    const QString printed = Tr::tr("Imprimé le ") + ImprimeLe.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    const QString product = Tr::tr("KOLVAR Parlo - SMS et WhatsApp pour l'établissement - ")
         + QString::number(ImprimeLe.date().year());
     for (int p = 0; p < pages; ++p) {
         if (p > 0)
@@ -287,7 +300,7 @@ void PrintDocumentPages(QTextDocument& doc, QPagedPaintDevice& device, const QDa
         painter.drawLine(QPointF(0, top), QPointF(body.width(), top));
         const QRectF line1(0, top + metrics.lineSpacing() * 0.2, body.width(), metrics.lineSpacing());
         painter.drawText(line1, Qt::AlignLeft | Qt::AlignVCenter, printed);
-        painter.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Page %1/%2").arg(p + 1).arg(pages));
+        painter.drawText(line1, Qt::AlignRight | Qt::AlignVCenter, Tr::tr("Page %1/%2").arg(p + 1).arg(pages));
         const QRectF line2 = line1.translated(0, metrics.lineSpacing());
         painter.drawText(line2, Qt::AlignHCenter | Qt::AlignVCenter, product);
     }
@@ -298,7 +311,7 @@ void SaveDocumentPdf(const QString& path, const QString& Titre, const std::funct
     {
         QFile probe(path);
         if (!probe.open(QIODevice::WriteOnly))
-            throw ParloError(QStringLiteral("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ") + probe.errorString());
+            throw ParloError(Tr::tr("Impossible d'écrire le fichier ") + path + QStringLiteral(" : ") + probe.errorString());
     }
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));

@@ -3,6 +3,7 @@
 // year, a section, a level, a class, a type, a campaign or one student), and the printed
 // report built from them.
 
+#include "data/translatedtext.h"
 #include "data/sharedroutines.h"
 #include "sms/ListeMessageQuery.h"
 
@@ -45,9 +46,8 @@ struct TStatistiquesLigne {
 };
 
 // The report's footnote: how the columns of a row add up.
-inline const QString kStatistiquesNote = QStringLiteral(
-    "En SMS : Enoyés = Reçus + En cours + Echecs + Expiré (ce qui a quitté l'ordinateur) ; "
-    "En attente : pas encore envoyés ; Enoyés + En attente = tous les SMS de la campagne.");
+inline constexpr TranslatedText kStatistiquesNote{"StatistiquesSMS", QT_TRANSLATE_NOOP("StatistiquesSMS", "En SMS : Enoyés = Reçus + En cours + Echecs + Expiré (ce qui a quitté l'ordinateur) ; "
+    "En attente : pas encore envoyés ; Enoyés + En attente = tous les SMS de la campagne.")};
 
 // Only SMS sent to students count (the query joins the student tables). One row per
 // campaign, by type then campaign.

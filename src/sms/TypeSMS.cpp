@@ -4,8 +4,16 @@
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TypeSMS)
+};
+} // namespace
 
 namespace {
 
@@ -34,7 +42,7 @@ std::shared_ptr<TTypeSMS> TTypeSMS::getTypeSMSByID(int id_type_sms, const QStrin
         return nullptr;
     auto type = typeFromRow(q);
     if (q.next())
-        throw ParloError(QStringLiteral("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
+        throw ParloError(Tr::tr("Plus d'un type de SMS ont le meme identifiant : base de données incohérente."));
     return type;
 }
 

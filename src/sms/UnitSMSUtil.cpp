@@ -12,6 +12,13 @@
 namespace parlo {
 
 namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(TSMSUtil)
+};
+} // namespace
+
+namespace {
 
 // Steps 1 to 27 of the cleaning, in order. Each replaces one character by at most one
 // character and no replacement produces a character that a later step replaces, so the
@@ -88,9 +95,9 @@ TPhoneFormat TSMSUtil::PhoneFormat(const QString& Annee)
         code.remove(0, 1);
     for (const QChar c : code) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw ParloError(QStringLiteral("L'indicatif du pays (paramètre PARLO_PHONE_COUNTRY_CODE) doit être fait de "
-                                            "chiffres, par exemple 237 : « ")
-                             + code + QStringLiteral(" » ne convient pas."));
+            throw ParloError(Tr::tr("L'indicatif du pays (paramètre PARLO_PHONE_COUNTRY_CODE) doit être fait de "
+                                    "chiffres, par exemple 237 : « ")
+                             + code + Tr::tr(" » ne convient pas."));
     }
     format.CountryCode = code;
     return format;
@@ -116,10 +123,10 @@ bool TSMSUtil::IsValidNumber(const TPhoneFormat& Format, const QString& Number)
 
 QString TSMSUtil::ExpectedNumberText(const TPhoneFormat& Format)
 {
-    QString text = QString::number(Format.Length) + QStringLiteral(" chiffres, par exemple 6")
+    QString text = QString::number(Format.Length) + Tr::tr(" chiffres, par exemple 6")
         + QString(std::max(0, Format.Length - 1), QLatin1Char('X'));
     if (!Format.CountryCode.isEmpty())
-        text += QStringLiteral(", éventuellement précédés de +") + Format.CountryCode + QStringLiteral(" ou 00")
+        text += Tr::tr(", éventuellement précédés de +") + Format.CountryCode + Tr::tr(" ou 00")
             + Format.CountryCode;
     return text;
 }
@@ -210,8 +217,8 @@ int TSMSUtil::SmsCount(const QString& Text) { return (CharacterCount(Text) + 159
 
 QString TSMSUtil::SmsCounterText(const QString& Text)
 {
-    return QString::number(CharacterCount(Text)) + QStringLiteral(" Caractère(s)/160") + QStringLiteral(", soit ")
-        + QString::number(SmsCount(Text)) + QStringLiteral(" SMS");
+    return QString::number(CharacterCount(Text)) + Tr::tr(" Caractère(s)/160") + Tr::tr(", soit ")
+        + QString::number(SmsCount(Text)) + Tr::tr(" SMS");
 }
 
 QString TSMSUtil::FormatMoyenne(double Moyenne)

@@ -17,9 +17,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <QCoreApplication>
 #include <utility>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppGateway)
+};
+} // namespace
 
 namespace {
 
@@ -75,7 +83,7 @@ void MenuSendPending(const QString& Annee, const TaskProgress& Progress, const Q
     const int sent = SendPendingWhatsAppBulks(Annee, BulkIds, Progress, &stop);
     if (sent >= 0)
         platform::dialogs().information(
-            QStringLiteral("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent)
+            Tr::tr("Envoi des messages WhatsApp termine. Nombre de lots transmis : ") + QString::number(sent)
             + (stop.Stopped ? QStringLiteral("\r\n") + WhatsAppSendStoppedLine(stop) : QString()));
 }
 
@@ -83,10 +91,10 @@ void MenuBalance(const QString& Annee, const TaskProgress& Progress)
 {
     const int balance = GetWhatsAppBalance(Annee, Progress);
     if (balance >= 0)
-        platform::dialogs().information(QStringLiteral("Solde WhatsApp restant : ") + QString::number(balance)
-                                        + QStringLiteral(" message(s)."));
+        platform::dialogs().information(Tr::tr("Solde WhatsApp restant : ") + QString::number(balance)
+                                        + Tr::tr(" message(s)."));
     else
-        platform::dialogs().error(QStringLiteral(
+        platform::dialogs().error(Tr::tr(
             "Impossible de recuperer le solde WhatsApp. Verifiez la configuration (jeton, URL, endAccountRef)."));
 }
 
@@ -107,16 +115,16 @@ bool checkSettings(const Settings& s)
 {
     auto& ui = platform::dialogs();
     if (s.token.isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
+        ui.error(Tr::tr("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
         return false;
     }
     if (s.baseUrl.isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nL'URL de base de l'API WhatsApp n'est pas configuree."));
+        ui.error(Tr::tr("Erreur.\r\nL'URL de base de l'API WhatsApp n'est pas configuree."));
         return false;
     }
     if (s.reference.isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
-                                "obligatoire pour envoyer des messages WhatsApp."));
+        ui.error(Tr::tr("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
+                        "obligatoire pour envoyer des messages WhatsApp."));
         return false;
     }
     return true;
@@ -128,7 +136,7 @@ QString WhatsAppSendStoppedLine(const WhatsAppStop& Stop)
 {
     if (!Stop.Stopped)
         return QString();
-    return QStringLiteral("Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
+    return Tr::tr("Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2 ; les autres restent en attente.")
         .arg(Stop.Done)
         .arg(Stop.Total);
 }
@@ -137,7 +145,7 @@ QString WhatsAppUpdateStoppedLine(const WhatsAppStop& Stop)
 {
     if (!Stop.Stopped)
         return QString();
-    return QStringLiteral("Mise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
+    return Tr::tr("Mise à jour arrêtée à votre demande : %1 bloc(s) mis à jour sur %2.")
         .arg(Stop.Done)
         .arg(Stop.Total);
 }
@@ -156,11 +164,13 @@ bool CheckWhatsAppConfiguration(const QString& Annee)
 
 namespace {
 
-const QString kSendError = QStringLiteral("Erreur durant la transmission du message WhatsApp : \r\n");
+QString sendError() { return Tr::tr("Erreur durant la transmission du message WhatsApp : \r\n"); }
+// Stored with the rows in French, whatever the user's language; shown in the user's.
 const QString kUncertain = QStringLiteral("Envoi incertain : vérifiez avant de renvoyer.");
+QString uncertainShown() { return Tr::tr("Envoi incertain : vérifiez avant de renvoyer."); }
 
-// Leaves the rows of a post in the uncertain state with the reason; a failure to note it
-// changes nothing to their state.
+// Leaves the rows of a post in the uncertain state with the reason (in French, as stored
+// texts are); a failure to note it changes nothing to their state.
 void noteUnknown(const QString& Annee, const QList<qlonglong>& rows, const QString& reason)
 {
     try {
@@ -331,7 +341,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
         return -1;
     settings.timeoutSeconds = HttpTimeoutSeconds(Annee.trimmed());
     const QString url = settings.baseUrl + kApiPath + QStringLiteral("send");
-    ReportStep(Progress, {QStringLiteral("Recherche des lots de messages WhatsApp à envoyer...")});
+    ReportStep(Progress, {Tr::tr("Recherche des lots de messages WhatsApp à envoyer...")});
     if (BulkIds && BulkIds->isEmpty())
         return 0;
     // The waiting bulks are claimed at once, then their rows read, whatever their number;
@@ -396,7 +406,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                 noteUnknown(Annee, rows, e.message());
                 throw;
             } catch (const ParloError& e) {
-                noteUnknown(Annee, rows, e.message());
+                noteUnknown(Annee, rows, e.frenchMessage());
                 throw;
             }
         }
@@ -409,7 +419,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
     try {
         for (const whatsapp::BulkPost& post : std::as_const(posts)) {
             const int number = static_cast<int>(handled) + 1;
-            TaskStep step{QStringLiteral("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total};
+            TaskStep step{Tr::tr("Envoi du lot %1 sur %2...").arg(number).arg(total), number - 1, total};
             step.CanStop = true;
             if (!ReportStep(Progress, step)) {
                 // Nothing more is posted: the bulks not posted wait again, and their claims go.
@@ -436,19 +446,19 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                     // The connection was never made: nothing reached the gateway, the rows wait
                     // again and the other bulks go on.
                     backToWaiting(Annee, post, claims);
-                    platform::dialogs().error(kSendError + e.message());
+                    platform::dialogs().error(sendError() + e.message());
                     continue;
                 }
-                noteUnknown(Annee, rows, e.message());
+                noteUnknown(Annee, rows, e.frenchMessage());
                 if (e.reach() == TransportError::Reach::TimedOut) {
                     // A gateway that does not answer in time would make every later bulk wait as
                     // long: the send stops here.
-                    platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain
-                                              + QStringLiteral("\r\nL'envoi est arrêté : ") + QString::number(total - number)
-                                              + QStringLiteral(" lot(s) restent en attente."));
+                    platform::dialogs().error(sendError() + e.message() + QStringLiteral("\r\n") + uncertainShown()
+                                              + Tr::tr("\r\nL'envoi est arrêté : ") + QString::number(total - number)
+                                              + Tr::tr(" lot(s) restent en attente."));
                     break;
                 }
-                platform::dialogs().error(kSendError + e.message() + QStringLiteral("\r\n") + kUncertain);
+                platform::dialogs().error(sendError() + e.message() + QStringLiteral("\r\n") + uncertainShown());
                 continue;
             } catch (const ParloError&) {
                 // Refused by the client before any byte left: the rows wait again.
@@ -466,7 +476,9 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                     // An answer that cannot be read: the gateway may well have the bulk.
                     const QString reason = QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu.");
                     noteUnknown(Annee, rows, reason);
-                    platform::dialogs().error(kSendError + reason + QStringLiteral("\r\n") + kUncertain);
+                    platform::dialogs().error(sendError()
+                                              + Tr::tr("Réponse inattendue du serveur : un tableau JSON était attendu.")
+                                              + QStringLiteral("\r\n") + uncertainShown());
                 }
             } else if (status == 409) {
                 // The gateway says it already holds this bulk: that settles the doubt. Its
@@ -477,7 +489,7 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                     settled = whatsapp::SettleReceived(Annee, post.bulkId, rows, answerBulkId(response), claims.channel(),
                                                        claims.token());
                 } catch (const ParloError& e) {
-                    noteUnknown(Annee, rows, e.message());
+                    noteUnknown(Annee, rows, e.frenchMessage());
                     throw;
                 }
                 if (Stop) {
@@ -485,19 +497,19 @@ int SendPendingWhatsAppBulks(const QString& Annee, const QStringList* BulkIds, c
                     Stop->AlreadyReceivedMessages += settled;
                 }
                 platform::dialogs().information(
-                    QStringLiteral("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
-                                   "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
+                    Tr::tr("Le serveur WhatsApp avait deja recu le lot %1 : ses %2 message(s) ne lui ont pas ete "
+                           "envoyes une seconde fois ; leur etat sera suivi comme celui des autres messages.")
                         .arg(post.bulkId)
                         .arg(settled));
             } else if (surelyNotTaken(status)) {
                 // Refused as it stood: the gateway did not take it, the rows wait again.
                 backToWaiting(Annee, post, claims);
-                platform::dialogs().information(refusal(response, kSendError));
+                platform::dialogs().information(refusal(response, sendError()));
             } else {
                 // Any other failure (a server error among them) may come after the bulk was
                 // taken: its messages are not posted again without the user's say.
                 noteUnknown(Annee, rows, refusal(response, QString()));
-                platform::dialogs().error(refusal(response, kSendError) + QStringLiteral("\r\n") + kUncertain);
+                platform::dialogs().error(refusal(response, sendError()) + QStringLiteral("\r\n") + uncertainShown());
             }
         }
     } catch (...) {
@@ -577,7 +589,7 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
     QList<whatsapp::BulkAnswer> answers;
     for (const whatsapp::PolledBulk& bulk : std::as_const(bulks)) {
         const QString& id = bulk.bulkId;
-        TaskStep step{QStringLiteral("Mise à jour du lot %1 sur %2...").arg(number + 1).arg(total), number, total};
+        TaskStep step{Tr::tr("Mise à jour du lot %1 sur %2...").arg(number + 1).arg(total), number, total};
         step.CanStop = true;
         if (!ReportStep(Progress, step)) {
             stop = {true, number - static_cast<int>(failures.size()), total};
@@ -595,17 +607,17 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
                 answers.append({id, bulk.rowOf, ReadWhatsAppStatusAnswer(doc.array())});
             } catch (const WhatsAppAnswerError& e) {
                 // One unreadable answer must not stop the polling of every later bulk.
-                failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ") + e.message());
+                failures.append(Tr::tr("Le lot ") + id + Tr::tr(" n'a pas ete mis a jour : ") + e.message());
             }
         } else if (!response.Success && doc.isObject()) {
-            failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
+            failures.append(Tr::tr("Le lot ") + id + Tr::tr(" n'a pas ete mis a jour : ")
                             + GetJsonText(doc.object(), QStringLiteral("error")));
         } else {
             // A refusal without its JSON error, or a success that is not a list of states:
             // the bulk keeps its states and is asked again next time.
-            failures.append(QStringLiteral("Le lot ") + id + QStringLiteral(" n'a pas ete mis a jour : ")
-                            + (response.Success ? QStringLiteral("Réponse inattendue du serveur : un tableau "
-                                                                 "JSON était attendu.")
+            failures.append(Tr::tr("Le lot ") + id + Tr::tr(" n'a pas ete mis a jour : ")
+                            + (response.Success ? Tr::tr("Réponse inattendue du serveur : un tableau "
+                                                         "JSON était attendu.")
                                                 : QStringLiteral("HTTP Status = ")
                                        + QString::number(response.HTTPResponse.StatusCode)));
         }
@@ -613,18 +625,18 @@ int UpdateWhatsAppStatuses(const QString& Annee, const TaskProgress& Progress)
     ignored += whatsapp::ApplyAnswers(Annee, answers, false);
     if (!failures.isEmpty() || ignored > 0) {
         constexpr qsizetype kShown = 10;
-        QString text = QStringLiteral("Erreur durant la verification du statut WhatsApp : \r\n");
+        QString text = Tr::tr("Erreur durant la verification du statut WhatsApp : \r\n");
         if (!failures.isEmpty()) {
-            text += QString::number(failures.size()) + QStringLiteral(" lot(s) sur ") + QString::number(total)
-                + QStringLiteral(" n'ont pas ete mis a jour ; ils seront verifies a nouveau la prochaine fois.\r\n")
+            text += QString::number(failures.size()) + Tr::tr(" lot(s) sur ") + QString::number(total)
+                + Tr::tr(" n'ont pas ete mis a jour ; ils seront verifies a nouveau la prochaine fois.\r\n")
                 + failures.mid(0, kShown).join(QStringLiteral("\r\n"));
             if (failures.size() > kShown)
-                text += QStringLiteral("\r\n... et ") + QString::number(failures.size() - kShown)
-                    + QStringLiteral(" autre(s).");
+                text += Tr::tr("\r\n... et ") + QString::number(failures.size() - kShown)
+                    + Tr::tr(" autre(s).");
         }
         if (ignored > 0)
             text += (failures.isEmpty() ? QString() : QStringLiteral("\r\n")) + QString::number(ignored)
-                + QStringLiteral(" element(s) de reponse ignore(s) : ils concernaient un autre lot que celui demande.");
+                + Tr::tr(" element(s) de reponse ignore(s) : ils concernaient un autre lot que celui demande.");
         if (stop.Stopped)
             text += QStringLiteral("\r\n") + WhatsAppUpdateStoppedLine(stop);
         platform::dialogs().error(text);
@@ -641,7 +653,7 @@ int GetWhatsAppBalance(const QString& Annee, const TaskProgress& Progress)
     const QString baseUrl = GetWhatsAppApiBaseUrl(Annee);
     if (token.isEmpty() || baseUrl.isEmpty() || reference.isEmpty())
         return -1;
-    ReportStep(Progress, {QStringLiteral("Consultation du solde WhatsApp...")});
+    ReportStep(Progress, {Tr::tr("Consultation du solde WhatsApp...")});
     try {
         const TKolvarClientResponse response =
             TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()))

@@ -22,8 +22,22 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppMessage)
+};
+
+// Answers that cannot be read: shown in the user's language, stored in French with the
+// rows they leave uncertain.
+const char* const kUnreadableState =
+    QT_TRANSLATE_NOOP("WhatsAppMessage", "Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.");
+const char* const kUnreadableDate = QT_TRANSLATE_NOOP("WhatsAppMessage", "'%1' n'est pas une date et heure correcte");
+} // namespace
 
 namespace {
 
@@ -390,7 +404,7 @@ int TWhatsAppMessage::SaveAll(const QString& Annee, const TWhatsAppMessageList& 
     const QSqlDatabase db = dm.YearSQLConnection();
     for (const auto& m : ListeMessages) {
         if (!m)
-            throw ParloError(QStringLiteral("Un message WhatsApp de la liste est vide."));
+            throw ParloError(Tr::tr("Un message WhatsApp de la liste est vide."));
     }
     if (ListeMessages.isEmpty())
         return 0;
@@ -624,8 +638,8 @@ QList<TWhatsAppRowUpdate> ReadWhatsAppStatusAnswer(const QJsonArray& ResponseArr
             readable = readable && !m.isArray() && !m.isObject();
         }
         if (!readable)
-            throw WhatsAppAnswerError(
-                QStringLiteral("Réponse inattendue du serveur : l'état n° %1 de la liste est illisible.").arg(i + 1));
+            throw WhatsAppAnswerError(Tr::tr(kUnreadableState).arg(i + 1),
+                                      QString::fromUtf8(kUnreadableState).arg(i + 1));
         const QJsonObject o = v.toObject();
         const QString date = GetJsonText(o, QStringLiteral("statusdate"));
         // A date that cannot be read (too short, zero fields) is no date: the server's clock.
@@ -663,7 +677,7 @@ QDateTime ParseWhatsAppDateTime(const QString& text)
     const QDate date(year, month, day);
     const QTime time(hour, minute, second);
     if (!date.isValid() || !time.isValid())
-        throw WhatsAppDateError(QStringLiteral("'%1' n'est pas une date et heure correcte").arg(text));
+        throw WhatsAppDateError(Tr::tr(kUnreadableDate).arg(text), QString::fromUtf8(kUnreadableDate).arg(text));
     return QDateTime(date, time);
 }
 
@@ -884,7 +898,7 @@ QList<BulkPost> TakeForPosts(const QString& Annee, const QList<BulkPost>& Posts,
     if (ids.isEmpty())
         return {};
     if (TMainDataModule::current().InTransaction())
-        throw ParloError(QStringLiteral("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
+        throw ParloError(Tr::tr("Un envoi ne peut pas réserver un lot à l'intérieur d'une transaction."));
     const QString table = MessageTable(Annee);
     const QSqlDatabase db = yearDb();
     // One statement, committed at once: the rows leave "W" only while their bulk's claim

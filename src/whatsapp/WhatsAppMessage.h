@@ -27,6 +27,11 @@ using TWhatsAppMessageList = QList<std::shared_ptr<TWhatsAppMessage>>;
 class WhatsAppAnswerError : public ParloError {
 public:
     using ParloError::ParloError;
+    // Shown in the user's language, stored in French.
+    WhatsAppAnswerError(QString message, QString french) : ParloError(std::move(message))
+    {
+        setFrenchMessage(std::move(french));
+    }
 };
 
 // A gateway date-time whose fields are out of range ("2025-13-01 00:00:00").

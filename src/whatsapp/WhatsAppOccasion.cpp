@@ -1,9 +1,11 @@
 #include "whatsapp/WhatsAppOccasion.h"
 
 #include "data/formats.h"
+#include "data/sharedroutines.h"
 #include "school/UniteCEleve.h"
 #include "school/UniteCRecu.h"
 #include "school/UniteResultats.h"
+#include "sms/UnitSMSUtil.h"
 #include "whatsapp/WhatsAppMessage.h"
 
 namespace parlo {
@@ -12,7 +14,13 @@ namespace {
 
 QString studentName(const TCEleve& e) { return e.GetNom() + QLatin1Char(' ') + e.GetPrenom(); }
 QString dateText(const QDate& d) { return fmt::FormatDateTime(QStringLiteral("dd/mm/yyyy"), QDateTime(d, QTime(0, 0))); }
-QString amount(double v) { return fmt::FormatFloat(QStringLiteral("#,##0"), v); }
+
+// The parents' texts of an English template: long dates, amounts with "," between thousands.
+QString dateText(const QDate& d, platform::Language Langue)
+{
+    return Langue == platform::Language::English ? LongDate(d, Langue) : dateText(d);
+}
+QString amount(double v, platform::Language Langue) { return TSMSUtil::FormatMontant(v, Langue); }
 
 } // namespace
 
@@ -50,8 +58,21 @@ bool IsSupportedOccasion(const QString& occasion)
         || occasion == kStudentAverage || occasion == kFeesDeadline || occasion == kFeesPayment;
 }
 
-QString PeriodLabel(int kind, int number, const QString& Annee)
+platform::Language TemplateLanguage(const QString& TemplateName)
 {
+    return BaseTemplateName(TemplateName) != TemplateName.toLower() ? platform::Language::English
+                                                                     : platform::Language::French;
+}
+
+QString PeriodLabel(int kind, int number, const QString& Annee, platform::Language Langue)
+{
+    if (Langue == platform::Language::English) {
+        switch (kind) {
+        case 0: return QStringLiteral("Sequence ") + QString::number(number);
+        case 1: return QStringLiteral("Term ") + QString::number(number);
+        default: return QStringLiteral("School year ") + Annee;
+        }
+    }
     switch (kind) {
     case 0: return QStringLiteral("Sequence ") + QString::number(number);
     case 1: return QStringLiteral("Trimestre ") + QString::number(number);
@@ -83,26 +104,30 @@ QString BuildStudentEventParams(const QString& TemplateName, const QString& Scho
                                 const QDate& Date, const QString& Salle, const TCEleve& Eleve)
 {
     const QString occasion = BaseTemplateName(TemplateName);
+    const QString date = dateText(Date, whatsapp::TemplateLanguage(TemplateName));
     if (occasion == whatsapp::kParentMeeting)
-        return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), dateText(Date), Heure.trimmed(), Salle.trimmed(), School});
+        return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), date, Heure.trimmed(), Salle.trimmed(), School});
     if (occasion == whatsapp::kStudentAbsent)
-        return JsonStringArray({studentName(Eleve), dateText(Date), School});
+        return JsonStringArray({studentName(Eleve), date, School});
     if (occasion == whatsapp::kStudentLate)
-        return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), dateText(Date), School});
+        return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), date, School});
     return QStringLiteral("[]");
 }
 
 QString AverageParams(const QString& School, const QString& PeriodLabel, const TCEleve& Eleve, double Moyenne,
-                      int Rang, int Effectif)
+                      int Rang, int Effectif, platform::Language Langue)
 {
-    const QString rank = Moyenne < 0 ? QStringLiteral("Non classe")
+    const bool english = Langue == platform::Language::English;
+    const QString rank = Moyenne < 0 ? (english ? QStringLiteral("Not ranked") : QStringLiteral("Non classe"))
                                      : QString::number(Rang) + QLatin1Char('/') + QString::number(Effectif);
-    return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), fmt::FormatFloat(QStringLiteral("00.00"), Moyenne),
+    return JsonStringArray({studentName(Eleve), Eleve.GetClasse(),
+                            english ? TSMSUtil::FormatNombre(Moyenne, Langue)
+                                    : fmt::FormatFloat(QStringLiteral("00.00"), Moyenne),
                             rank, PeriodLabel, School});
 }
 
 QString BuildAverageParams(const QString& School, const QString& Annee, const QString& PeriodLabel,
-                           const TCEleve& Eleve, int Kind, int Number)
+                           const TCEleve& Eleve, int Kind, int Number, platform::Language Langue)
 {
     double moyenne = 0;
     bool classe = false;
@@ -112,20 +137,23 @@ QString BuildAverageParams(const QString& School, const QString& Annee, const QS
     double min = 0, max = 0, ecart = 0, moyenneClasse = 0;
     int nbMoy = 0, effectif = 0;
     GetStatSession(Annee, Eleve.GetClasse(), Kind, Number, min, max, ecart, moyenneClasse, nbMoy, effectif);
-    return AverageParams(School, PeriodLabel, Eleve, moyenne, rang, effectif);
+    return AverageParams(School, PeriodLabel, Eleve, moyenne, rang, effectif, Langue);
 }
 
 QString BuildFeesDeadlineParams(const QString& School, const QString& FraisLibelles, const TCEleve& Eleve,
-                                double Solde, const QDate& Date)
+                                double Solde, const QDate& Date, platform::Language Langue)
 {
-    return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), amount(Solde), FraisLibelles, dateText(Date), School});
+    return JsonStringArray({studentName(Eleve), Eleve.GetClasse(), amount(Solde, Langue), FraisLibelles,
+                            dateText(Date, Langue), School});
 }
 
-QString BuildFeesPaymentParams(const QString& School, const QString& LibelleFrais, const TCRecu& Recu)
+QString BuildFeesPaymentParams(const QString& School, const QString& LibelleFrais, const TCRecu& Recu,
+                               platform::Language Langue)
 {
     const TCEleve* e = Recu.GetEleve();
     return JsonStringArray({e ? studentName(*e) : QString(), e ? e->GetClasse() : QString(),
-                            amount(Recu.GetMontant_Du_Versement()), LibelleFrais, amount(Recu.GetSolde()), School});
+                            amount(Recu.GetMontant_Du_Versement(), Langue), LibelleFrais,
+                            amount(Recu.GetSolde(), Langue), School});
 }
 
 } // namespace parlo

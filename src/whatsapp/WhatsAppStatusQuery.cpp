@@ -4,8 +4,16 @@
 #include "data/sqlquery.h"
 #include "sms/SmsCommon.h"
 #include "whatsapp/WhatsAppMessage.h"
+#include <QCoreApplication>
 
 namespace parlo {
+
+namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppStatusQuery)
+};
+} // namespace
 
 namespace {
 
@@ -21,10 +29,7 @@ constexpr Field kFields[] = {
     {"WM.`to`", "destinataire"},
     {"WM.template_name", "modele"},
     {"WM.occasion_ref", "occasion"},
-    {"CASE WM.msg_status WHEN 'W' THEN 'En attente' WHEN 'C' THEN 'Cree' WHEN 'S' THEN 'Envoye' "
-     "WHEN 'R' THEN 'Recu' WHEN 'E' THEN 'Erreur' "
-     "WHEN 'U' THEN 'Envoi incertain : vérifiez avant de renvoyer' ELSE WM.msg_status END",
-     "statut"},
+    {"WM.msg_status", "statut"}, // named by WhatsAppStatusLabel (BuildWhatsAppStatusQuery)
     {"WM.errormessage", "erreur"},
     {"WM.created_at", "cree_le"},
     {"WM.sent_at", "envoye_le"},
@@ -54,17 +59,17 @@ QStringList WhatsAppStatusFields()
 QString WhatsAppStatusLabel(const QString& code)
 {
     if (code == QLatin1String("W"))
-        return QStringLiteral("En attente");
+        return Tr::tr("En attente");
     if (code == QLatin1String("C"))
-        return QStringLiteral("Cree");
+        return Tr::tr("Cree");
     if (code == QLatin1String("S"))
-        return QStringLiteral("Envoye");
+        return Tr::tr("Envoye");
     if (code == QLatin1String("R"))
-        return QStringLiteral("Recu");
+        return Tr::tr("Recu");
     if (code == QLatin1String("E"))
-        return QStringLiteral("Erreur");
+        return Tr::tr("Erreur");
     if (code == QLatin1String("U"))
-        return QStringLiteral("Envoi incertain : vérifiez avant de renvoyer");
+        return Tr::tr("Envoi incertain : vérifiez avant de renvoyer");
     return code;
 }
 
@@ -77,12 +82,25 @@ QString StatusCodeForIndex(int index)
 TSmsListQuery BuildWhatsAppStatusQuery(const QString& Annee, const TWhatsAppStatusFiltre& Filtre)
 {
     sms::CheckAnneePassee(Annee);
+    TSmsListQuery q;
     QStringList select;
-    for (const Field& f : kFields)
-        select.append(QString::fromUtf8(f.expression) + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+    for (const Field& f : kFields) {
+        QString expression = QString::fromUtf8(f.expression);
+        if (qstrcmp(f.alias, "statut") == 0) {
+            // The states as WhatsAppStatusLabel names them, in the user's language: bound
+            // values, the statement's text stays the same.
+            expression = QStringLiteral("CASE WM.msg_status");
+            for (const char* code : {"W", "C", "S", "R", "E", "U"}) {
+                const QString placeholder = QStringLiteral(":statut_") + QLatin1String(code);
+                expression += QStringLiteral(" WHEN '") + QLatin1String(code) + QStringLiteral("' THEN ") + placeholder;
+                q.Binds.append({placeholder, WhatsAppStatusLabel(QLatin1String(code))});
+            }
+            expression += QStringLiteral(" ELSE WM.msg_status END");
+        }
+        select.append(expression + QStringLiteral(" AS ") + QuoteIdentifier(QLatin1String(f.alias)));
+    }
     auto table = [&](const char* name) { return sms::Table(Annee, QLatin1String(name)); };
 
-    TSmsListQuery q;
     q.Sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
         + whatsapp::MessageTable(Annee) + QStringLiteral(" WM")
         + QStringLiteral(" LEFT JOIN ") + table("eleve") + QStringLiteral(" E ON E.mat = WM.mat_eleve")

@@ -12,25 +12,33 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
 
 namespace parlo {
 
 namespace {
+// The texts of this file, in the language installed for the user.
+struct Tr {
+    Q_DECLARE_TR_FUNCTIONS(WhatsAppTemplate)
+};
+} // namespace
+
+namespace {
 
 constexpr TKnownWhatsAppTemplate kKnown[] = {
-    {"tovia_parent_meeting", 6, "Reunion des parents"},
-    {"tovia_parent_meeting_en", 6, "Reunion des parents (message en anglais)"},
-    {"tovia_student_average", 6, "Moyenne d'un eleve (Sequence / Trimestre / Annee)"},
-    {"tovia_student_average_en", 6, "Moyenne d'un eleve (Sequence / Trimestre / Annee) (message en anglais)"},
-    {"tovia_student_absent", 3, "Absence d'un eleve"},
-    {"tovia_student_absent_en", 3, "Absence d'un eleve (message en anglais)"},
-    {"tovia_student_come_late", 4, "Retard d'un eleve"},
-    {"tovia_student_come_late_en", 4, "Retard d'un eleve (message en anglais)"},
-    {"tovia_student_fees_not_access_to_school", 2, "Rappel frais impayes (acces refuse au lycee) [OBSOLETE]"},
-    {"school_fees_deadline", 6, "Rappel date limite de reglement des frais"},
-    {"school_fees_deadline_en", 6, "Rappel date limite de reglement des frais (message en anglais)"},
-    {"tovia_student_school_fees_payement", 6, "Confirmation de paiement de frais"},
-    {"tovia_student_school_fees_payement_en", 6, "Confirmation de paiement de frais (message en anglais)"},
+    {"tovia_parent_meeting", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Reunion des parents")},
+    {"tovia_parent_meeting_en", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Reunion des parents (message en anglais)")},
+    {"tovia_student_average", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Moyenne d'un eleve (Sequence / Trimestre / Annee)")},
+    {"tovia_student_average_en", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Moyenne d'un eleve (Sequence / Trimestre / Annee) (message en anglais)")},
+    {"tovia_student_absent", 3, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Absence d'un eleve")},
+    {"tovia_student_absent_en", 3, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Absence d'un eleve (message en anglais)")},
+    {"tovia_student_come_late", 4, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Retard d'un eleve")},
+    {"tovia_student_come_late_en", 4, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Retard d'un eleve (message en anglais)")},
+    {"tovia_student_fees_not_access_to_school", 2, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Rappel frais impayes (acces refuse au lycee) [OBSOLETE]")},
+    {"school_fees_deadline", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Rappel date limite de reglement des frais")},
+    {"school_fees_deadline_en", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Rappel date limite de reglement des frais (message en anglais)")},
+    {"tovia_student_school_fees_payement", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Confirmation de paiement de frais")},
+    {"tovia_student_school_fees_payement_en", 6, QT_TRANSLATE_NOOP("WhatsAppTemplate", "Confirmation de paiement de frais (message en anglais)")},
 };
 
 const TKnownWhatsAppTemplate* lookup(const QString& identifier)
@@ -67,7 +75,7 @@ int LookupExpectedParamCount(const QString& identifier)
 QString LookupTemplateLabel(const QString& identifier)
 {
     const TKnownWhatsAppTemplate* k = lookup(identifier);
-    return k ? QString::fromUtf8(k->Label) : identifier;
+    return k ? Tr::tr(k->Label) : identifier;
 }
 
 QString WhatsAppTemplateReason(int expected, const QString& status, int paramCount)
@@ -171,7 +179,7 @@ QList<TWhatsAppTemplate> ReadWhatsAppTemplatesAnswer(const QJsonArray& Answer)
     // An element of another shape or with members of other types would store a wrong
     // template: the whole answer is refused, nothing is written.
     auto unreadable = [](qsizetype index) {
-        return ParloError(QStringLiteral("Réponse inattendue du serveur : le modèle n° %1 de la liste est illisible.")
+        return ParloError(Tr::tr("Réponse inattendue du serveur : le modèle n° %1 de la liste est illisible.")
                               .arg(index + 1));
     };
     QList<TWhatsAppTemplate> templates;
@@ -209,35 +217,35 @@ void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress)
     auto& ui = platform::dialogs();
     const QString token = GetWhatsAppApiToken(Annee);
     if (token.isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
+        ui.error(Tr::tr("Erreur.\r\nLe jeton d'authentification WhatsApp n'est pas configure."));
         return;
     }
     if (GetWhatsAppApiBaseUrl(Annee).isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nL'URL de base de l'API WhatsApp n'est pas configuree."));
+        ui.error(Tr::tr("Erreur.\r\nL'URL de base de l'API WhatsApp n'est pas configuree."));
         return;
     }
     const QString reference = GetWhatsAppEndAccountRef(Annee);
     if (reference.isEmpty()) {
-        ui.error(QStringLiteral("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
-                                "obligatoire pour cette application."));
+        ui.error(Tr::tr("Erreur.\r\nLa reference de sous-compte (endAccountRef) n'est pas configuree. Elle est "
+                        "obligatoire pour cette application."));
         return;
     }
-    ReportStep(Progress, {QStringLiteral("Réception des modèles WhatsApp...")});
+    ReportStep(Progress, {Tr::tr("Réception des modèles WhatsApp...")});
     const TKolvarClientResponse response =
         TKolvarClient::CreateWithToken(token, HttpTimeoutSeconds(Annee.trimmed()))
             ->Get(whatsapp::GatewayUrl(Annee, QStringLiteral("templates?endAccountRef=") + whatsapp::UrlValue(reference)));
     const QJsonDocument doc = QJsonDocument::fromJson(response.ResponseData.toUtf8());
     if (!response.Success) {
         if (doc.isObject())
-            ui.information(QStringLiteral("Erreur durant la synchronisation des modeles WhatsApp : \r\n")
+            ui.information(Tr::tr("Erreur durant la synchronisation des modeles WhatsApp : \r\n")
                            + GetJsonText(doc.object(), QStringLiteral("error")));
         else
             ui.information(QStringLiteral("HTTP Status = ") + QString::number(response.HTTPResponse.StatusCode));
         return;
     }
     if (!doc.isArray()) {
-        ui.error(QStringLiteral("Erreur durant la synchronisation des modeles WhatsApp : \r\n")
-                 + QStringLiteral("Réponse inattendue du serveur : un tableau JSON était attendu."));
+        ui.error(Tr::tr("Erreur durant la synchronisation des modeles WhatsApp : \r\n")
+                 + Tr::tr("Réponse inattendue du serveur : un tableau JSON était attendu."));
         return;
     }
     const QJsonArray array = doc.array();
@@ -249,14 +257,14 @@ void SyncWhatsAppTemplates(const QString& Annee, const TaskProgress& Progress)
     for (const TWhatsAppTemplate& t : read) {
         const int done = static_cast<int>(received.size());
         ReportStep(Progress,
-                   {QStringLiteral("Enregistrement du modèle %1 sur %2...").arg(done + 1).arg(total), done, total});
+                   {Tr::tr("Enregistrement du modèle %1 sur %2...").arg(done + 1).arg(total), done, total});
         TWhatsAppTemplate::Upsert(Annee, t);
         received.append(t.GetTemplateName());
     }
     TWhatsAppTemplate::MarkMissing(Annee, received);
     transaction.commit();
     ReportFinished(Progress);
-    ui.information(QStringLiteral("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")
+    ui.information(Tr::tr("Synchronisation des modeles WhatsApp terminee.\r\nNombre de modeles recus : ")
                    + QString::number(array.size()));
 }
 

@@ -4,6 +4,8 @@
 #include "admin/UnitListingSMS.h"
 #include "admin/UnitStatistiqueSMS.h"
 #include "adminfixture.h"
+#include "data/UnitParametres.h"
+#include "data/statementcounter.h"
 #include "sms/GroupeSMSAdmin.h"
 #include "sms/ListingSMS.h"
 #include "sms/StatistiquesSMS.h"
@@ -119,6 +121,35 @@ TEST_F(StatistiquesTest, QueryAndTitlePerScope)
         const TStatistiquesScope scope{c.portee, c.valeur};
         EXPECT_EQ(summary(LoadStatistiques(year, scope)), c.rows);
         EXPECT_EQ(StatistiquesTitle(year, scope, c.libelle), c.titre);
+    }
+}
+
+// The units of the SMS the gateway has not counted follow PARLO_TRUNC_LONG_SMS ("1" exactly:
+// one unit per text), read by the statistics' own statement: one statement per load.
+TEST_F(StatistiquesTest, LongTextsCutOrNotInOneStatement)
+{
+    const auto restore = qScopeGuard([] {
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_TRUNC_LONG_SMS'"));
+    });
+    struct Case {
+        const char* valeur; // nullptr: no such parameter
+        const char* row;
+    };
+    const Case cases[] = {
+        {nullptr, "Convocation conseil 0/0/0/9/0/0"},
+        {"1", "Convocation conseil 0/0/0/7/0/0"},
+        {"0", "Convocation conseil 0/0/0/9/0/0"},
+        {"1 ", "Convocation conseil 0/0/0/9/0/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.valeur ? c.valeur : "(none)");
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM parametres WHERE nom = 'PARLO_TRUNC_LONG_SMS'"));
+        if (c.valeur)
+            TParametre::Update(year, QStringLiteral("PARLO_TRUNC_LONG_SMS"), QString::fromLatin1(c.valeur), QImage(),
+                               QStringLiteral("CH"), QStringLiteral("Tronquer"));
+        const quint64 before = ExecutedStatements();
+        EXPECT_EQ(summary(LoadStatistiques(year, {P::GroupeSMS, 3})), QStringList{QString::fromUtf8(c.row)});
+        EXPECT_EQ(ExecutedStatements() - before, 1u);
     }
 }
 

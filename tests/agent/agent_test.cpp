@@ -5,6 +5,7 @@
 #include "data/UnitParametres.h"
 #include "data/maindatamodule.h"
 #include "data/sqlquery.h"
+#include "sms/SmsGateway.h"
 #include "gatewaysimulator.h"
 #include "support/installation.h"
 #include "support/linkrelay.h"
@@ -203,6 +204,57 @@ TEST_F(Agent, OnePassSendsWhenAllowedAndAlwaysFollowsTheStates)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent'")), QStringLiteral("1"));
 }
 
+// The log speaks the language of --lang; what the pass stores for the workstations and
+// the journal stays French. A failure told in English is counted as one.
+TEST_F(Agent, TheLogSpeaksTheLanguageOfLangAndTheStoredTextsStayFrench)
+{
+    struct Case {
+        const char* lang;
+        QStringList lines; // lines of the log, without their priority
+        const char* outage; // a line of the log when the gateway cannot be reached
+    };
+    const Case cases[] = {
+        {"fr",
+         {"démarrage : un passage", "passage sur l'année " + year + " (envoi et suivi des états)",
+          "passerelle WhatsApp non configurée : messages WhatsApp ignorés", "Recherche des blocs de messages à envoyer...",
+          "Envoi du bloc 1 sur 1..."},
+         "Une erreur est survenue."},
+        {"en",
+         {"starting: one pass", "pass over year " + year + " (sending and following the states)",
+          "WhatsApp gateway not set up: WhatsApp messages skipped", "Looking for the message batches to send...",
+          "Sending batch 1 of 1..."},
+         "An error occurred."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        storeWaitingSms(QLatin1String(c.lang), 2, 2);
+        const Finished f = runOnce({QStringLiteral("--lang"), QLatin1String(c.lang)});
+        EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
+        EXPECT_TRUE(f.out.startsWith(QStringLiteral("sent_bulks=1 "))) << f.out.toStdString() << f.err.toStdString();
+        QStringList logged;
+        for (const QString& line : f.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            logged.append(line.mid(3));
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(logged.contains(line)) << line.toStdString() << "\n" << f.err.toStdString();
+
+        storeWaitingSms(QStringLiteral("x") + QLatin1String(c.lang), 1, 1);
+        gatewaysim::Fault outage;
+        outage.kind = gatewaysim::FaultKind::Drop;
+        outage.count = -1;
+        sim->addFault(outage);
+        const Finished down = runOnce({QStringLiteral("--lang"), QLatin1String(c.lang)});
+        sim->clearFaults();
+        EXPECT_EQ(down.exitCode, 1) << down.err.toStdString();
+        EXPECT_TRUE(down.err.contains(QStringLiteral("<3>") + QLatin1String(c.outage))) << down.err.toStdString();
+        runOnce();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT description FROM parametres WHERE nom = 'PARLO_AGENT_LAST_RUN'")),
+              QStringLiteral("Dernier passage de l'agent d'envoi"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent' AND "
+                                    "libelle LIKE '%Passage de l''agent : sent_bulks=%'")),
+              scalar(QStringLiteral("SELECT COUNT(*) FROM journal WHERE utilisateur = 'parlo-agent'")));
+}
+
 TEST_F(Agent, AGatewayOutageEndsThePassWithTheFailureCountedAndTheNextPassSucceeds)
 {
     storeWaitingSms(QStringLiteral("b"), 3, 3);
@@ -344,12 +396,16 @@ TEST_F(Agent, AnAgentAndAWorkstationSendingAtOnceNeverPostABulkTwice)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM messages WHERE sent = '0'")), QStringLiteral("0"));
 }
 
-// SIGTERM while a bulk is being posted: the agent stores that bulk's answer, posts no
+// SIGTERM while the first bulks are being posted: the agent stores their answers, posts no
 // other, gives its claims up and ends cleanly, saying so in its log.
 TEST_F(Agent, SigtermStopsTheSendBetweenTwoBulks)
 {
-    storeWaitingSms(QStringLiteral("t"), 60, 5); // 12 bulks
-    // The first post is answered after a while, so that the signal arrives during it.
+    // One group of posts sent together and a few bulks after it.
+    const int group = smsgateway::kPostsAtOnce;
+    const int bulks = group + 4;
+    storeWaitingSms(QStringLiteral("t"), 5 * bulks, 5);
+    // A post of the first group is answered after a while, so that the signal arrives
+    // during the group's posts.
     gatewaysim::Fault slow;
     slow.kind = gatewaysim::FaultKind::Delay;
     slow.delayMs = 2000;
@@ -359,30 +415,31 @@ TEST_F(Agent, SigtermStopsTheSendBetweenTwoBulks)
     QProcess p;
     p.start(QStringLiteral(PARLO_AGENT_PROGRAM), agentArgs({QStringLiteral("--every"), QStringLiteral("60")}));
     ASSERT_TRUE(p.waitForStarted());
-    while (posts() == 0 && p.state() == QProcess::Running)
+    while (posts() < group - 1 && p.state() == QProcess::Running)
         p.waitForFinished(20);
     ASSERT_EQ(p.state(), QProcess::Running);
     p.terminate(); // SIGTERM
     const Finished f = finish(p);
     EXPECT_EQ(f.exitCode, 0) << f.err.toStdString();
-    EXPECT_TRUE(f.err.contains(QStringLiteral("Envoi arrêté à votre demande : 1 bloc(s) transmis sur 12"))) << f.err.toStdString();
+    EXPECT_TRUE(f.err.contains(QStringLiteral("Envoi arrêté à votre demande : %1 bloc(s) transmis sur %2").arg(group).arg(bulks)))
+        << f.err.toStdString();
     EXPECT_TRUE(f.err.contains(QStringLiteral("à la demande de l'opérateur"))) << f.err.toStdString();
 
-    EXPECT_EQ(posts(), 1);
-    QSet<QString> posted;
+    EXPECT_EQ(posts(), group);
+    QStringList posted;
     for (const QJsonValue& bulk : sim->state().value(QStringLiteral("smsBulks")).toArray())
-        posted.insert(bulk.toObject().value(QStringLiteral("bulkCode")).toString());
-    ASSERT_EQ(posted.size(), 1);
-    const QString bulk = *posted.cbegin();
-    // The posted bulk is stored as sent, the others wait untouched.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id = '%1' "
+        posted.append(QStringLiteral("'") + bulk.toObject().value(QStringLiteral("bulkCode")).toString() + QStringLiteral("'"));
+    ASSERT_EQ(posted.size(), group);
+    const QString inPosted = QStringLiteral("(") + posted.join(QLatin1Char(',')) + QStringLiteral(")");
+    // The posted bulks are stored as sent, the others wait untouched.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id IN %1 "
                                     "AND s.status_name <> 'W' AND s.sent_at IS NOT NULL AND m.sent = '1'")
-                         .arg(bulk)),
-              QStringLiteral("5"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id <> '%1' "
+                         .arg(inPosted)),
+              QString::number(5 * group));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.bulk_id NOT IN %1 "
                                     "AND s.status_name = 'W' AND m.sent = '0'")
-                         .arg(bulk)),
-              QStringLiteral("55"));
+                         .arg(inPosted)),
+              QString::number(5 * (bulks - group)));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 

@@ -76,6 +76,8 @@ TEST(EndToEnd, FreeTextSmsForAClassIsGeneratedSentPolledAndListedAsReceived)
         {QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo")},
         {QStringLiteral("PARLO_SMS_API_BASE_URL"), sim.baseUrl().toString()},
         {QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE")},
+        // The polls below follow one another at once.
+        {QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0")},
     };
     for (const auto& [name, value] : parameters)
         TParametre::Update(year, name, value, QImage(), QStringLiteral("CH"), name);

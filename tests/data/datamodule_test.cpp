@@ -1,6 +1,7 @@
 // Year database names and the year connection's transaction.
 
 #include "data/maindatamodule.h"
+#include "data/connectionsettings.h"
 #include "data/errors.h"
 #include "data/sqlquery.h"
 #include "data/statementcounter.h"
@@ -169,4 +170,67 @@ TEST(MainDataModule, DatabaseErrorsStartWithAFrenchSentence)
     EXPECT_EQ(DatabaseErrorSentence(QStringLiteral("1064")),
               QStringLiteral("La base de données a refusé l'opération demandée. Recommencez ; si le problème "
                              "persiste, transmettez le message ci-dessous à l'administrateur."));
+}
+
+// Both connections opened at once, the year connection without a database; the year's
+// database is then selected on that same link (no second opening), and a database the
+// server refuses is refused as an opening would refuse it, the connection left closed.
+TEST(MainDataModule, BothConnectionsOpenedAtOnceThenTheYearSelected)
+{
+    test::Installation inst(QStringLiteral("both"));
+    const QString year = inst.addYear(QStringLiteral("a"), true);
+    const test::Installation::Settings s = inst.realSettings();
+    const ConnectionParameters server{s.server, QString(), s.user, s.port, s.password};
+    ConnectionParameters central = server;
+    central.database = inst.central;
+    struct Case {
+        const char* what;
+        QString database;
+        bool opens;
+    };
+    const Case cases[] = {{"the active year", YearDatabaseName(year), true},
+                          {"no such year", QStringLiteral("bd_no_such_year"), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMainDataModule dm;
+        // The year link reads the central database's years while the central link opens.
+        QList<SchoolYearRow> years;
+        dm.ConfigureConnections(central, server, [&](const QSqlDatabase& link) { years = ListSchoolYears(link, inst.central); });
+        ASSERT_EQ(years.size(), 1);
+        EXPECT_EQ(years.first().code, year);
+        EXPECT_TRUE(years.first().active);
+        ASSERT_TRUE(dm.TabulaSQLConnection().isOpen());
+        ASSERT_TRUE(dm.YearSQLConnection().isOpen());
+        EXPECT_TRUE(dm.YearDatabase().isEmpty());
+        const quint64 session = ServerSessionId(dm.YearSQLConnection());
+        ASSERT_NE(session, 0u);
+        ConnectionParameters chosen = server;
+        chosen.database = c.database;
+        if (!c.opens) {
+            EXPECT_THROW(dm.ConfigureYearConnection(chosen), DatabaseError);
+            EXPECT_FALSE(dm.YearSQLConnection().isOpen());
+            continue;
+        }
+        const quint64 before = ExecutedStatements();
+        dm.ConfigureYearConnection(chosen);
+        EXPECT_EQ(ExecutedStatements(), before);
+        EXPECT_EQ(ServerSessionId(dm.YearSQLConnection()), session);
+        EXPECT_EQ(dm.YearDatabase(), YearDatabaseName(year));
+        SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SELECT DATABASE(), COUNT(*) FROM parametres"));
+        q.exec();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), YearDatabaseName(year));
+        EXPECT_GT(q.value(1).toInt(), 0);
+        // Pointed at another year afterwards, the connection opens anew as before.
+        dm.ConfigureYearConnection(chosen);
+        dm.ConfigureTabulaConnection(central);
+        EXPECT_TRUE(dm.TabulaSQLConnection().isOpen());
+    }
+    // What the read raises comes once both links are open.
+    TMainDataModule dm;
+    EXPECT_THROW(dm.ConfigureConnections(central, server,
+                                         [](const QSqlDatabase& link) { ListSchoolYears(link, QStringLiteral("t_no_such")); }),
+                 DatabaseError);
+    EXPECT_TRUE(dm.TabulaSQLConnection().isOpen());
+    EXPECT_TRUE(dm.YearSQLConnection().isOpen());
 }

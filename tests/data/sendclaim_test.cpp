@@ -167,4 +167,71 @@ TEST_F(SendClaimsTest, ClaimsAreGivenUpAfterALinkLostUnnoticed)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
 }
 
+// One statement claims what a query selects and reads what the caller needs of the bulks
+// it now holds: a free bulk and a stale claim are taken, a live claim of another
+// workstation is left to it and nothing is read of it; the group of posts that follows is
+// confirmed by one renewal, which finds out a claim taken over meanwhile.
+TEST_F(SendClaimsTest, AClaimOfWhatAQuerySelectsReadsTheBulksHeldInTheSameStatement)
+{
+    sql(QStringLiteral("INSERT INTO send_claim (channel, bulk_id, token, claimed_utc) VALUES "
+                       "('sms', 'B2', 'autre-poste', UTC_TIMESTAMP()), "
+                       "('sms', 'B3', 'poste-arrete', UTC_TIMESTAMP() - INTERVAL 11 MINUTE)"));
+    SendClaims claims(SendClaims::Channel::Sms);
+    const QString selected = QStringLiteral("SELECT ? AS bulk_id UNION ALL SELECT ? UNION ALL SELECT ? UNION ALL SELECT ?");
+    quint64 before = ExecutedStatements();
+    const QList<SendClaims::ClaimedBulk> held =
+        claims.claimSelected(selected, {QStringLiteral("B3"), QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B1")},
+                             QStringLiteral("CONCAT('lu ', send_claim.bulk_id)"));
+    EXPECT_EQ(ExecutedStatements() - before, 1u);
+    QStringList got;
+    for (const SendClaims::ClaimedBulk& c : held)
+        got.append(c.bulk + QLatin1Char('=') + c.read.toString());
+    EXPECT_EQ(got, (QStringList{QStringLiteral("B1=lu B1"), QStringLiteral("B3=lu B3")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(bulk_id, ':', token = '%1') ORDER BY bulk_id) FROM send_claim")
+                         .arg(claims.token())),
+              QStringLiteral("B1:1,B2:0,B3:1"));
+    EXPECT_EQ(claims.held(), (QStringList{QStringLiteral("B1"), QStringLiteral("B3")}));
+
+    before = ExecutedStatements();
+    EXPECT_EQ(claims.confirmAll({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}),
+              (QStringList{QStringLiteral("B1"), QStringLiteral("B3")}));
+    EXPECT_EQ(ExecutedStatements() - before, 1u);
+    sql(QStringLiteral("UPDATE send_claim SET token = 'autre-poste' WHERE bulk_id = 'B3'"));
+    EXPECT_EQ(claims.confirmAll({QStringLiteral("B1"), QStringLiteral("B3")}), QStringList{QStringLiteral("B1")});
+    EXPECT_EQ(claims.held(), QStringList{QStringLiteral("B1")});
+}
+
+// A bulk in progress is taken by one poll at a time and not again before the delay, by
+// any poll; a poll that gives its bulks back leaves them free at once.
+TEST_F(SendClaimsTest, APollTakesABulkOnlyWhenNoPollTookItDuringTheDelay)
+{
+    sql(QStringLiteral("DELETE FROM poll_claim"));
+    const QString selected = QStringLiteral("SELECT ? AS bulk_id UNION ALL SELECT ?");
+    const QVariantList bulks{QStringLiteral("B1"), QStringLiteral("B2")};
+    const QString read = QStringLiteral("CONCAT('lu ', poll_claim.bulk_id)");
+    const auto names = [](const QList<SendClaims::ClaimedBulk>& taken) {
+        QStringList n;
+        for (const SendClaims::ClaimedBulk& c : taken)
+            n.append(c.bulk + QLatin1Char('=') + c.read.toString());
+        return n;
+    };
+    PollClaims first(SendClaims::Channel::Sms);
+    PollClaims second(SendClaims::Channel::Sms);
+    EXPECT_EQ(names(first.takeDue(selected, bulks, 60, read)), (QStringList{QStringLiteral("B1=lu B1"), QStringLiteral("B2=lu B2")}));
+    EXPECT_TRUE(second.takeDue(selected, bulks, 60, read).isEmpty());
+    // The other channel's follow-up is its own.
+    PollClaims whatsApp(SendClaims::Channel::WhatsApp);
+    EXPECT_EQ(whatsApp.takeDue(selected, bulks, 60, read).size(), 2);
+
+    sql(QStringLiteral("UPDATE poll_claim SET polled_utc = UTC_TIMESTAMP() - INTERVAL 61 SECOND WHERE bulk_id = 'B2' "
+                       "AND channel = 'sms'"));
+    EXPECT_EQ(names(second.takeDue(selected, bulks, 60, read)), QStringList{QStringLiteral("B2=lu B2")});
+    EXPECT_TRUE(first.takeDue(selected, bulks, 60, read).isEmpty());
+
+    second.giveBack();
+    EXPECT_EQ(names(first.takeDue(selected, bulks, 60, read)), QStringList{QStringLiteral("B2=lu B2")});
+    // Without a delay, every poll takes every bulk.
+    EXPECT_EQ(second.takeDue(selected, bulks, 0, read).size(), 2);
+}
+
 } // namespace

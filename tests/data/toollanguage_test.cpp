@@ -2,7 +2,9 @@
 
 #include "support/testenv.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -38,5 +40,55 @@ TEST(ParloSettingsTool, LanguageOfLangOrOfTheSystem)
         EXPECT_EQ(tool.exitCode(), c.exitCode) << label.toStdString();
         EXPECT_TRUE(err.split(u'\n').contains(QString::fromUtf8(c.expected)))
             << label.toStdString() << "\n" << err.toStdString();
+    }
+}
+
+// The refusals of the commands, the domain's among them (the settings checks), in the
+// language of --lang; French without it.
+TEST(ParloSettingsTool, TheCommandsRefusalsSpeakTheLanguageOfLang)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString password = dir.filePath(QStringLiteral("password"));
+    {
+        QFile file(password);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("secret\n");
+    }
+    const QString missing = dir.filePath(QStringLiteral("absent"));
+    const QStringList upgrade{QStringLiteral("upgrade-db"), QStringLiteral("base"), QStringLiteral("--server"),
+                              QStringLiteral("s"),          QStringLiteral("--port"), QStringLiteral("1"),
+                              QStringLiteral("--user"),     QStringLiteral("u")};
+    struct Case {
+        QStringList args;
+        QString french;
+        QString english;
+    };
+    const Case cases[] = {
+        {upgrade + QStringList{QStringLiteral("--password-file"), missing},
+         QStringLiteral("Impossible de lire le fichier : ") + missing, QStringLiteral("Cannot read the file: ") + missing},
+        {upgrade + QStringList{QStringLiteral("--password-file"), password, QStringLiteral("--ssl-verify-server-cert"),
+                               QStringLiteral("1")},
+         QStringLiteral("L'option --ssl-verify-server-cert demande --ssl-ca."),
+         QStringLiteral("The option --ssl-verify-server-cert needs --ssl-ca.")},
+        {upgrade + QStringList{QStringLiteral("--password-file"), password, QStringLiteral("--ssl-verify-server-cert"),
+                               QStringLiteral("2")},
+         QStringLiteral("Valeur incorrecte pour --ssl-verify-server-cert : 2 (1 ou 0)"),
+         QStringLiteral("Incorrect value for --ssl-verify-server-cert: 2 (1 or 0)")},
+        {upgrade + QStringList{QStringLiteral("--password-file"), password, QStringLiteral("--ssl-ca"), missing},
+         QStringLiteral("Paramètres de connexion : le fichier ssl_ca est illisible : ") + missing,
+         QStringLiteral("Connection settings: the ssl_ca file cannot be read: ") + missing},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            QProcess tool;
+            tool.setProcessEnvironment(parlo::test::environmentInLocale("fr_FR.UTF-8"));
+            tool.start(QStringLiteral(PARLO_SETTINGS_TOOL),
+                       english ? c.args + QStringList{QStringLiteral("--lang"), QStringLiteral("en")} : c.args);
+            ASSERT_TRUE(tool.waitForFinished(30000));
+            const QString err = QString::fromUtf8(tool.readAllStandardError());
+            EXPECT_EQ(tool.exitCode(), 1) << err.toStdString();
+            EXPECT_TRUE(err.split(u'\n').contains(english ? c.english : c.french)) << err.toStdString();
+        }
     }
 }

@@ -71,6 +71,13 @@ public:
         i.exec();
         while (i.next())
             lines.append(i.value(0).toString());
+        // The routines, with their text.
+        SqlQuery r(db(), QStringLiteral("SELECT CONCAT_WS('|', ROUTINE_NAME, ROUTINE_TYPE, SECURITY_TYPE, "
+                                        "SQL_DATA_ACCESS, MD5(ROUTINE_DEFINITION)) FROM information_schema.ROUTINES "
+                                        "WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY ROUTINE_NAME"));
+        r.exec();
+        while (r.next())
+            lines.append(r.value(0).toString());
         // The catalogue of mask fields, the types offering each, and the default masks.
         for (const char* rows : {"SELECT CONCAT_WS('|', 'sms_field_mask', id, field, intitule) FROM sms_field_mask ORDER BY id",
                                  "SELECT CONCAT_WS('|', 'sms_field_mask_type_sms', id_sms_field_mask, id_type_sms) "
@@ -147,7 +154,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
 
     const TSchemaUpgradeReport report = UpgradeYearDatabase(conn.db());
     EXPECT_EQ(report.Applied, SchemaUpgradeNames());
-    EXPECT_EQ(report.Applied.size(), 9);
+    EXPECT_EQ(report.Applied.size(), 11);
     // The parameters added since are there, with their defaults.
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(nom, '=', valeur_text) ORDER BY nom) FROM parametres "
                                          "WHERE nom IN ('PARLO_AGENT_MAY_SEND', 'PARLO_PHONE_COUNTRY_CODE')")),
@@ -174,8 +181,9 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     EXPECT_EQ(conn.scalar(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM whatsapp_message WHERE cle_occasion = 1")),
               QStringLiteral("1,3"));
 
-    // The final shape is the fresh database's.
+    // The final shape is the fresh database's, routines included.
     EXPECT_EQ(conn.shape().toStdString(), freshConn.shape().toStdString());
+    EXPECT_TRUE(conn.shape().contains(QStringLiteral("parlo_store_sms|PROCEDURE|INVOKER|MODIFIES SQL DATA|")));
 
     // The keys now hold, for every writer.
     const QStringList refused{
@@ -206,7 +214,7 @@ TEST(SchemaUpgrade, AnOldDatabaseKeepsEveryRowNamesItsCopiesAndEndsInTheFreshSha
     // without harm.
     ExecSql(conn.db(), QStringLiteral("DELETE FROM schema_upgrade"));
     const TSchemaUpgradeReport rerun = UpgradeYearDatabase(conn.db());
-    EXPECT_EQ(rerun.Applied.size(), 9);
+    EXPECT_EQ(rerun.Applied.size(), 11);
     EXPECT_TRUE(rerun.Duplicates.isEmpty());
     EXPECT_EQ(conn.shape(), before);
 

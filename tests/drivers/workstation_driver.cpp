@@ -7,10 +7,12 @@
 //   parlo_workstation_driver setup  CONNECTION --gateway URL
 //       gives the year database the gateway settings of the simulator (user and password
 //       "demo", sender "LYCEE", no delay between two state updates) and the campaign 1
-//   parlo_workstation_driver run    CONNECTION --tag T [--sms N] [--rounds R] [--finish]
-//       R rounds of: generate and store N SMS for the campaign 1 (numbers and matricules
-//       of their own, made from the tag), send the pending bulks, update the states;
-//       with --finish, then updates the states until no bulk waits for one
+//   parlo_workstation_driver run    CONNECTION --tag T [--sms N] [--rounds R] [--seconds S]
+//                                   [--finish]
+//       R rounds (with --seconds, as many as start within S seconds) of: generate and store
+//       N SMS for the campaign 1 (numbers and matricules of their own, made from the tag),
+//       send the pending bulks, update the states, each round printed with its length and
+//       those of its three parts ("[round] s=… generate_s=… send_s=… poll_s=…"); with --finish, then updates the states until no bulk waits for one
 //   parlo_workstation_driver wa-send CONNECTION --tag T [--rounds R]
 //       R times: sends every waiting WhatsApp bulk
 //
@@ -61,6 +63,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
@@ -120,6 +123,7 @@ struct Options {
     QString tag;
     int sms = 100;
     int rounds = 3;
+    int seconds = 0;
     bool finish = false;
     QString pause;
 };
@@ -177,16 +181,28 @@ void run(const Options& o)
                                                 std::make_shared<TTypeSMS>(13, QStringLiteral("Libre"), false, QString()),
                                                 QString(), QString());
     int sent = 0;
-    for (int round = 0; round < o.rounds; ++round) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int round = 0; o.seconds > 0 ? elapsed.elapsed() < o.seconds * 1000LL : round < o.rounds; ++round) {
+        QElapsedTimer length;
+        length.start();
+        const auto seconds = [](qint64 nanoseconds) {
+            return QString::number(static_cast<double>(nanoseconds) / 1e9, 'f', 3);
+        };
         if (o.sms > 0)
             GenerateSMS(o.annee, recipients(o, round), TPhoneNumberRule::CampaignAndRun, campaign,
                         QStringLiteral("Réunion"));
+        const qint64 generated = length.nsecsElapsed();
         if (!AuthenticateSMSGateway(session))
             return;
         int count = 0;
         SendCreatedSMS(session, count);
         sent += std::max(count, 0);
+        const qint64 sentAt = length.nsecsElapsed();
         UpdateMessagesStatus(session, count);
+        const qint64 end = length.nsecsElapsed();
+        QTextStream(stdout) << "[round] s=" << seconds(end) << " generate_s=" << seconds(generated)
+                            << " send_s=" << seconds(sentAt - generated) << " poll_s=" << seconds(end - sentAt) << Qt::endl;
     }
     // A message moves one state on at each state request of its bulk: a few more rounds
     // bring every bulk to its end.
@@ -348,6 +364,8 @@ Options parse(const QCoreApplication& app)
          QStringLiteral("1")},
         {QStringLiteral("sms"), QStringLiteral("SMS generated per round (run)."), QStringLiteral("N"), QStringLiteral("100")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds (run)."), QStringLiteral("R"), QStringLiteral("3")},
+        {QStringLiteral("seconds"), QStringLiteral("Rounds started within S seconds, instead of R (run)."),
+         QStringLiteral("S"), QStringLiteral("0")},
         {QStringLiteral("finish"), QStringLiteral("Update the states until no bulk waits (run).")},
         {QStringLiteral("pause"), QStringLiteral("Pause the save before its commit until FILE exists (store)."),
          QStringLiteral("FILE")},
@@ -367,6 +385,7 @@ Options parse(const QCoreApplication& app)
     o.tag = parser.value(QStringLiteral("tag"));
     o.sms = parser.value(QStringLiteral("sms")).toInt();
     o.rounds = parser.value(QStringLiteral("rounds")).toInt();
+    o.seconds = parser.value(QStringLiteral("seconds")).toInt();
     o.finish = parser.isSet(QStringLiteral("finish"));
     o.pause = parser.value(QStringLiteral("pause"));
     TParametre::SetPassphrase(parser.value(QStringLiteral("passphrase")));

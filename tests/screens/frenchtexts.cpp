@@ -83,6 +83,11 @@ EnglishCatalogue::EnglishCatalogue()
                 if (translation.isEmpty())
                     continue;
                 english.insert(translation);
+                // A text with arguments shows its pieces around the values put in.
+                static const QRegularExpression argument(QStringLiteral("%L?\\d+|%n"));
+                if (translation.contains(argument))
+                    for (const QString& piece : translation.split(argument, Qt::SkipEmptyParts))
+                        english.insert(piece);
                 if (translation != source)
                     m_untranslated.insert(source);
             }

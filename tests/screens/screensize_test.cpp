@@ -84,13 +84,6 @@ INSERT INTO sms (id, id_type_sms, sms_group_id, mat_eleve, objet, local_sent_at,
   'T1', 1, 'W', NULL, NULL, 0);
 )sql";
 
-// Texts the domain code (src/sms, src/data) writes for the screens; their English comes
-// with that code and its catalogue, so this check leaves them to it.
-const char* const kDomainTexts[] = {
-    "En attente", "Expiré", "Tous", " Caractère(s)/160", ", soit ", " unités par SMS", " destinataire(s) = ",
-    " unités pour la campagne", "Remplacés dans le SMS envoyé : ", "Total : ", " SMS pour ", " destinataire(s)",
-    "En attente d'envoi", "Envoyés aujourd'hui", "Remis aujourd'hui", "Échecs des 7 derniers jours", "Envoi incertain",
-};
 
 // The texts of the fixture above (its quoted values, cut at the fields of the masks): data,
 // shown as they are in English; the names of days and months as the English dates write them.
@@ -104,8 +97,6 @@ QStringList fixtureTexts()
     const QLocale english(QLocale::English);
     for (int i = 1; i <= 12; ++i)
         texts << english.monthName(i) << english.dayName(std::min(i, 7));
-    for (const char* text : kDomainTexts)
-        texts << QString::fromUtf8(text);
     return texts;
 }
 

@@ -420,6 +420,31 @@ TEST_F(FeesResultsTest, TheDefaultReminderStatesTheNetAmountAndThePreviewShowsAR
     }
 }
 
+// An English campaign writes its amounts the English way, in the preview and in what is
+// stored; the school's mask stays as written.
+TEST_F(FeesResultsTest, AnEnglishReminderWritesItsAmountsInEnglish)
+{
+    sql(QStringLiteral("INSERT INTO sms_group (id, intitule, info, id_type_sms, sms_mask, langue) VALUES "
+                       "(21, 'Fees reminder', NULL, 11, '${NOM_ELEVE} still owes ${MONTANT_RESTE_A_PAYER} of "
+                       "${MONTANT_NET_A_PAYER} FCFA', 'en')"));
+    const auto cleanup = qScopeGuard([this] { sql(QStringLiteral("DELETE FROM sms_group WHERE id = 21")); });
+    auto form = screen<TFormEnvoieMessageAlerteVersement>(21, false);
+    const auto* memo = form->findChild<QPlainTextEdit*>(QStringLiteral("MemoApercu"));
+    ASSERT_TRUE(memo);
+    form->CheckBoxRecuToutSelectionner->click();
+    form->CheckListBoxRecu->setCurrentRow(1);
+    form->RefreshPreview();
+    EXPECT_TRUE(memo->toPlainText().contains(QStringLiteral("BELLO Jean still owes 105,000 of 110,000 FCFA")))
+        << memo->toPlainText().toStdString();
+    dialogs->clear();
+    form->BitBtn1->click();
+    EXPECT_EQ(stored(QStringLiteral("WHERE s.sms_group_id = 21")),
+              (QStringList{"E1 677000001 [] ABENA Marie still owes 30,000 of 90,000 FCFA",
+                           "E2 677000001 [] BELLO Jean still owes 105,000 of 110,000 FCFA",
+                           "E4 677000004 [] DJOKO Paul still owes 100,000 of 100,000 FCFA",
+                           "E7 677000007 [] GUEMO Eve still owes 70,000 of 70,000 FCFA"}));
+}
+
 TEST_F(FeesResultsTest, AverageMasksRanksAndSecondRun)
 {
     auto form = screen<TFormEnvoieMessageEvaluation>(4, false);

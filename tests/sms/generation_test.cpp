@@ -817,8 +817,8 @@ TEST_F(GenerationTest, RunReadsCampaignAndClockOnce)
 
 // A generation and its storage cost the same few statements for a class as for a few
 // students: the parameters, the campaign's numbers with the server's clock, the storage's
-// look before its transaction, the numbers to fix, the campaigns' lock, the texts and the
-// SMS rows (besides the transaction's own BEGIN and COMMIT).
+// look before its transaction, and the call that stores the numbers to fix, the texts and
+// the SMS rows in one transaction.
 TEST_F(GenerationTest, AClassCostsNoMoreStatementsThanAFewStudents)
 {
     // The session's isolation level is set by the first transaction of the connection.
@@ -856,7 +856,39 @@ TEST_F(GenerationTest, AClassCostsNoMoreStatementsThanAFewStudents)
         EXPECT_LE(at, after.addSecs(1)) << fixed.first().toStdString();
     }
     EXPECT_EQ(statements[0], statements[1]);
-    EXPECT_LE(statements[1], 7u);
+    EXPECT_LE(statements[1], 4u);
+}
+
+// The one-SMS-per-number rule asks the server about the numbers of the run only: a
+// campaign holding thousands of numbers costs the look-up of a few keys, and a number
+// stored in it is still left out.
+TEST_F(GenerationTest, AlreadyServedReadsOnlyTheNumbersOfTheRun)
+{
+    sql(QStringLiteral("SET SESSION max_recursive_iterations = 10000;"
+                       "INSERT INTO sms (sms_group_id, mat_eleve, `to`) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 6000) SELECT 2, CONCAT('S', i), CONCAT('69', LPAD(i, 7, '0')) FROM n;"));
+    const auto campaign = TSmsGroup::FindById(year, 2);
+    const QList<TSmsRecipient> recipients{{QStringLiteral("69 000 0123"), QStringLiteral("E1"), -1, QStringLiteral("t")},
+                                          {QStringLiteral("680000001"), QStringLiteral("E2"), -1, QStringLiteral("t")},
+                                          {QStringLiteral("680000002"), QStringLiteral("E3"), -1, QStringLiteral("t")}};
+    // The index entries the session's statements went through.
+    auto indexReads = [&] {
+        SqlQuery q(dm.YearSQLConnection(), QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_key', "
+                                                          "'Handler_read_next', 'Handler_read_first', 'Handler_read_prev')"));
+        q.exec();
+        qlonglong total = 0;
+        while (q.next())
+            total += q.value(1).toLongLong();
+        return total;
+    };
+    for (const TPhoneNumberRule rule : {TPhoneNumberRule::CampaignAndRun, TPhoneNumberRule::CampaignOnly}) {
+        const qlonglong before = indexReads();
+        const TSMSList batch = BuildSmsBatch(recipients, rule, campaign, QStringLiteral("KOLVAR"), QString());
+        EXPECT_LT(indexReads() - before, 100);
+        ASSERT_EQ(batch.size(), 2);
+        EXPECT_EQ(batch[0]->GetMatricule(), QStringLiteral("E2"));
+    }
+    EXPECT_TRUE(dialogs->shown.isEmpty()) << dialogs->last().toStdString();
 }
 
 // A campaign test that fails is reported once for the run, not once per recipient.

@@ -1,8 +1,18 @@
 // The phrases the program writes into a message itself (rank, long date, period name) in
 // the campaign's language; the French ones stay as they were.
 
+#include "data/errors.h"
+#include "data/formats.h"
 #include "data/sharedroutines.h"
+#include "data/sqlquery.h"
+#include "school/schoolquery.h"
+#include "sms/GenerationSMS.h"
 #include "sms/UnitSMSUtil.h"
+#include "whatsapp/WhatsAppOccasion.h"
+#include "whatsapp/WhatsAppStatusQuery.h"
+
+#include <QScopeGuard>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -95,4 +105,51 @@ TEST(Phrases, LanguageCodes)
     EXPECT_EQ(platform::LanguageFromCode(u"fr"), Language::French);
     EXPECT_EQ(platform::LanguageFromCode(u"de"), std::nullopt);
     EXPECT_EQ(platform::LanguageFromCode(u""), std::nullopt);
+}
+
+// The program's own texts follow the language installed for the user; the phrases of a
+// parent's message follow the campaign's language only, whatever the user's.
+TEST(Phrases, TheUsersLanguageChangesTheProgramsTextsNotTheMessages)
+{
+    struct Text {
+        std::function<QString()> text;
+        const char* french;
+        const char* english;
+    };
+    const Text texts[] = {
+        {[] { return DatabaseErrorSentence(QStringLiteral("1062")); },
+         "Cet enregistrement existe déjà dans la base de données ; rien n'a été modifié.",
+         "This record already exists in the database; nothing was changed."},
+        {[] { return TSMSUtil::SmsCounterText(QStringLiteral("Bonjour")); }, "7 Caractère(s)/160, soit 1 SMS",
+         "7 character(s)/160, that is 1 SMS"},
+        {[] { return QString(generation::kConfirmation); }, "Confirmez-vous cette opérations?",
+         "Do you confirm this operation?"},
+        {[] { return WhatsAppStatusLabel(QStringLiteral("W")); }, "En attente", "Waiting"},
+        {[] { return QString(school::msg::AnneePasser); }, "Vous devez passer l'annéée scolaire.",
+         "You must give the school year."},
+        {[] {
+             try {
+                 fmt::StrToInt(QStringLiteral("x"));
+             } catch (const ParloError& e) {
+                 return e.message();
+             }
+             return QString();
+         },
+         "'x' n'est pas une valeur entière correcte", "'x' is not a valid whole number"},
+        // The phrases of a message: the campaign's language, not the user's.
+        {[] { return TSMSUtil::RankText(2, 14, true, Language::French); }, "2ème ex", "2ème ex"},
+        {[] { return TSMSUtil::RankText(2, 14, true, Language::English); }, "2nd (tie)", "2nd (tie)"},
+        {[] { return LongDate(QDate(2027, 1, 4), Language::French); }, "Lundi le, 4 Janvier 2027",
+         "Lundi le, 4 Janvier 2027"},
+        {[] { return whatsapp::PeriodLabel(1, 1, QStringLiteral("2026/2027"), Language::French); }, "Trimestre 1",
+         "Trimestre 1"},
+        {[] { return whatsapp::PeriodLabel(1, 1, QStringLiteral("2026/2027"), Language::English); }, "Term 1",
+         "Term 1"},
+    };
+    const auto restore = qScopeGuard([] { platform::InstallLanguage(Language::French); });
+    for (const Language language : {Language::English, Language::French}) {
+        ASSERT_TRUE(platform::InstallLanguage(language) || language == Language::French);
+        for (const Text& t : texts)
+            EXPECT_EQ(t.text(), QString::fromUtf8(language == Language::English ? t.english : t.french));
+    }
 }

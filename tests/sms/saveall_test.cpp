@@ -333,8 +333,8 @@ TEST_F(SaveAllTest, ALegacyCopyInTheCampaignDoesNotStopIt)
 
 // Storing costs the same few statements for a class as for a handful of SMS, whatever
 // the number of bulks (here one against twelve): the parameters; the server's limits, the
-// campaigns already used and the first bulk's T in one read; the campaigns' lock; the
-// texts; the SMS rows (the transaction's own BEGIN and COMMIT are not queries).
+// campaigns already used and the first bulk's T in one read; the call that stores the
+// batch in one transaction.
 TEST_F(SaveAllTest, StatementsDoNotGrowWithTheBatch)
 {
     sql(QStringLiteral("UPDATE parametres SET valeur_text = '100' WHERE nom = 'PARLO_MAX_MESSAGES_PER_BULK';"
@@ -356,7 +356,7 @@ TEST_F(SaveAllTest, StatementsDoNotGrowWithTheBatch)
     campaign = std::make_shared<TSmsGroup>(3, QStringLiteral("Classe"), type13, QString(), QString());
     const quint64 many = statements(1000, 1200);
     EXPECT_EQ(many, few);
-    EXPECT_LE(many, 5u);
+    EXPECT_LE(many, 3u);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT bulk_id) FROM sms WHERE sms_group_id = 3")).toInt(), 12);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT SUBSTRING(message_id, 12, 17)) FROM sms")).toInt(), 13);
 }
@@ -489,3 +489,127 @@ TEST_F(SaveAllTest, TextsLargerThanOnePacket)
 }
 
 } // namespace
+
+namespace {
+
+// Every column of the stored SMS that does not depend on the moment of the save, with its
+// text, one line per SMS in the batch's order; and the numbers to fix.
+QStringList storedRows(const QSqlDatabase& db, int campaign)
+{
+    QStringList rows;
+    SqlQuery q(db, QStringLiteral("SELECT CONCAT_WS('|', IFNULL(s.id_type_sms, '-'), IFNULL(s.mat_eleve, '-'), "
+                                  "IFNULL(s.contact_id, '-'), IFNULL(s.objet, '-'), s.`from`, s.`to`, s.status_name, "
+                                  "s.status_description, HEX(m.content), LENGTH(s.bulk_id), RIGHT(s.message_id, 5)) "
+                                  "FROM sms s JOIN messages m ON m.id = s.msg_id WHERE s.sms_group_id = :g ORDER BY s.id"));
+    q.bind(QStringLiteral(":g"), campaign).exec();
+    while (q.next())
+        rows.append(q.value(0).toString());
+    SqlQuery f(db, QStringLiteral("SELECT CONCAT_WS('|', mat_eleve, contact_id, numero, motif) FROM sms_numero_a_corriger "
+                                  "WHERE sms_group_id = :g ORDER BY id"));
+    f.bind(QStringLiteral(":g"), campaign).exec();
+    while (f.next())
+        rows.append(f.value(0).toString());
+    return rows;
+}
+
+} // namespace
+
+// A batch is stored in one call of the year database's routine, statement by statement
+// when a test runs between the statements, and statement by statement on a year database
+// without the routine: the same rows every way (texts with quotes, backslashes, line
+// breaks and four-byte characters; students and contacts; numbers to fix), the one call in
+// the fewest statements.
+TEST_F(SaveAllTest, OneCallStoresWhatTheStatementsStore)
+{
+    const QString bare = inst->addYear(QStringLiteral("sans"), false);
+    test::runSql(YearDatabaseName(bare), QStringLiteral("DROP PROCEDURE parlo_store_sms;"
+                                                         "UPDATE parametres SET valeur_text = '9' WHERE nom = 'PARLO_PHONE_NUMBER_LENGTH';"));
+    auto batch = [&](int group, const QString& tag) {
+        const auto students = std::make_shared<TSmsGroup>(group, QStringLiteral("Classe"), type13, QString(), QString());
+        const auto staff = std::make_shared<TSmsGroup>(group + 1, QStringLiteral("Bureau"), nullptr, QString(), QString());
+        const QStringList texts{QStringLiteral("L'élève \"Zoé\" a 2\\3 absences\r\nMerci 😀"), QStringLiteral("  x  "),
+                                QStringLiteral("Tab\there")};
+        TSMSList list;
+        for (int i = 0; i < texts.size(); ++i)
+            list.append(std::make_shared<TSMS>(nullptr, students, QStringLiteral("M%1").arg(i), QStringLiteral(" Objet "),
+                                               QDateTime::currentDateTime(),
+                                               std::make_shared<TMessage>(tag + QString::number(i), texts[i]),
+                                               QStringLiteral("KOLVAR"), QStringLiteral("69912345%1").arg(i)));
+        list.append(std::make_shared<TSMS>(nullptr, staff, 7, QString(), QDateTime::currentDateTime(),
+                                           std::make_shared<TMessage>(tag + QStringLiteral("c"), texts[0]),
+                                           QStringLiteral("KOLVAR"), QStringLiteral("655 000 001")));
+        list.append(std::make_shared<TSMS>(nullptr, students, QStringLiteral("M9"), QString(), QDateTime::currentDateTime(),
+                                           std::make_shared<TMessage>(tag + QStringLiteral("f"), QStringLiteral("x")),
+                                           QStringLiteral("KOLVAR"), QStringLiteral("12")));
+        return list;
+    };
+    struct Way {
+        const char* name;
+        QString year;
+        int group;
+        bool hook;
+    };
+    const Way ways[] = {{"one call", year, 10, false}, {"statements", year, 20, true}, {"no routine", bare, 10, false}};
+    std::vector<QStringList> stored;
+    std::vector<quint64> statements;
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.name);
+        inst->connect(dm, w.year);
+        test::runSql(YearDatabaseName(w.year),
+                     QStringLiteral("INSERT INTO sms_group (id, intitule, id_type_sms, sms_mask) VALUES (%1, 'C%1', 13, ''), "
+                                    "(%2, 'C%2', 110, '')")
+                         .arg(w.group)
+                         .arg(w.group + 1));
+        if (w.hook)
+            TSMS::SetSaveAllHookForTests([] {});
+        const quint64 before = ExecutedStatements();
+        const TSMS::SaveSummary saved = TSMS::SaveAll(w.year, batch(w.group, QString::fromLatin1(w.name)));
+        statements.push_back(ExecutedStatements() - before);
+        TSMS::SetSaveAllHookForTests({});
+        EXPECT_EQ(saved.recorded, 4);
+        EXPECT_EQ(saved.invalid, 1);
+        stored.push_back(storedRows(dm.YearSQLConnection(), w.group) + storedRows(dm.YearSQLConnection(), w.group + 1));
+    }
+    ASSERT_EQ(stored[0].size(), 5);
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(stored[0], stored[2]);
+    EXPECT_LE(statements[0], 3u);
+    EXPECT_GT(statements[1], statements[0]);
+    // The year without the routine is not asked again: its next saves go statement by
+    // statement at once.
+    EXPECT_EQ(statements[2], statements[1] + 1);
+    inst->connect(dm, year);
+}
+
+// A campaign deleted after the batch was built: nothing of the batch is stored, whichever
+// way it is stored, the user reads why, and the numbers to fix are kept.
+TEST_F(SaveAllTest, ACampaignDeletedMeanwhileStoresNothingButTheNumbersToFix)
+{
+    for (const bool statements : {false, true}) {
+        SCOPED_TRACE(statements ? "statements" : "one call");
+        SetUp();
+        const auto gone = std::make_shared<TSmsGroup>(30, QStringLiteral("Partie"), type13, QString(), QString());
+        TSMSList list{student(1), std::make_shared<TSMS>(nullptr, gone, QStringLiteral("M2"), QString(),
+                                                         QDateTime::currentDateTime(),
+                                                         std::make_shared<TMessage>(QStringLiteral("MSG-2"), QStringLiteral("y")),
+                                                         QStringLiteral("KOLVAR"), QStringLiteral("699000002")),
+                      student(QStringLiteral("M3"), QStringLiteral("12"),
+                              std::make_shared<TMessage>(QStringLiteral("MSG-3"), QStringLiteral("z")))};
+        sql(QStringLiteral("DELETE FROM sms_numero_a_corriger;"));
+        if (statements)
+            TSMS::SetSaveAllHookForTests([] {});
+        try {
+            TSMS::SaveAll(year, list);
+            ADD_FAILURE() << "stored with a campaign deleted";
+        } catch (const ParloError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("La campagne de ces SMS a été supprimée entre-temps : aucun SMS n'a été enregistré."));
+        }
+        TSMS::SetSaveAllHookForTests({});
+        dm.RollbackTransaction();
+        EXPECT_EQ(count(QStringLiteral("messages")), 0);
+        EXPECT_EQ(count(QStringLiteral("sms")), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(mat_eleve) FROM sms_numero_a_corriger")).toString(),
+                  QStringLiteral("M3"));
+    }
+}

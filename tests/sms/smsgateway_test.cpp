@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <initializer_list>
@@ -48,7 +49,8 @@ protected:
         dm = std::make_unique<TMainDataModule>();
         inst->connect(*dm, year);
         test::runSql(YearDatabaseName(year),
-                     QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+                     QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim; "
+                                    "DELETE FROM poll_claim;"));
         TParametre::SetPassphrase(test::kTestPassphrase);
         ASSERT_TRUE(sim.start());
         setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
@@ -57,6 +59,9 @@ protected:
         setParam(QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
         setParam(QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"));
         setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
+        // Polls follow one another at once here; the delay shared by the workstations has
+        // its own test.
+        setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
         session.Annee = year;
     }
     void TearDown() override
@@ -251,14 +256,17 @@ TEST_F(SmsGatewayTest, RefusedRecipientsCostNoStatementPerRow)
         }
         return total;
     };
-    // The session's isolation level is set by the first transaction of the connection.
+    // The session's isolation level is set by the first transaction of the connection, and
+    // the columns' collations are read by the first send on it.
     {
         TransactionGuard first(*dm);
     }
+    send();
     qlonglong statements[2] = {0, 0};
     const int refusedCounts[2] = {1, 400};
     for (int run = 0; run < 2; ++run) {
-        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim; "
+                                                            "DELETE FROM poll_claim;"));
         sim.reset();
         addSms(QStringLiteral("B1"), QStringLiteral("M0"), QStringLiteral("699000001"), QStringLiteral("Valide"));
         for (int i = 1; i <= refusedCounts[run]; ++i)
@@ -603,6 +611,7 @@ TEST_F(SmsGatewayTest, PollsUntilDeliveredAndKeepsTheMinimumDelay)
     EXPECT_EQ(dialogs->texts(), QStringList{QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire.")});
 
     // A second poll within the delay is refused and does not move the last poll time.
+    setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("120"));
     const QDateTime last = QDateTime::currentDateTime().addSecs(-60);
     session.LastCheckLogTime = last;
     dialogs->clear();
@@ -632,7 +641,8 @@ TEST_F(SmsGatewayTest, AFailingBulkDoesNotStopThePollOfTheOthers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim; "
+                                                            "DELETE FROM poll_claim;"));
         sim.reset();
         addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
         addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
@@ -721,21 +731,26 @@ TEST_F(SmsGatewayTest, AConnectionKilledWhileClaimsAreHeldEndsTheSendAndNothingG
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B2")}));
 }
 
-// The link with the server killed while the gateway handles a post that then fails (its
-// connection reset after the gateway took it): nothing has told of the lost link when the
-// send ends on that failure, and the claims are given up all the same, on the connection
-// opened again. The next send finds the bulk at the gateway and does not post it again.
+// The link with the server killed while the gateway handles the posts of a group, one of
+// which then fails (its connection reset after the gateway took it): the answer received
+// is stored on the connection opened again, the send ends on the failure, and the claims
+// are given up all the same. The next send finds the other bulk at the gateway and does
+// not post it again.
 TEST_F(SmsGatewayTest, ALinkKilledDuringAFailingPostLeavesNoClaimBehind)
 {
     addSms(QStringLiteral("B1"), QStringLiteral("M1"), QStringLiteral("699000001"), QStringLiteral("Un"));
     addSms(QStringLiteral("B2"), QStringLiteral("M2"), QStringLiteral("699000002"), QStringLiteral("Deux"));
     AuthenticateSMSGateway(session);
-    // The first post is answered as usual (a delay of nothing), the second is reset.
+    // One post is answered as usual (a delay of nothing), the other is reset.
     failPosts({FaultKind::Delay, FaultKind::Reset});
     const QString connection = scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+    // Killed once the posts are on their way: the first events served after the last step
+    // are those of the wait for their answers.
     const TaskProgress progress([&](const TaskStep& step) {
         if (step.Text == QLatin1String("Envoi du bloc 2 sur 2..."))
-            test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+            QTimer::singleShot(0, [&] {
+                test::runSql(QString(), QStringLiteral("KILL CONNECTION %1;").arg(connection.toLongLong()));
+            });
         return true;
     });
     int count = 99;
@@ -823,6 +838,7 @@ TEST_F(SmsGatewayTest, ABulkTakenOverWhileThisWorkstationsClockStoodStillIsLeftT
     QStringList bulks;
     for (const auto& r : posts())
         bulks.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
+    bulks.sort();
     EXPECT_EQ(bulks, (QStringList{QStringLiteral("B1"), QStringLiteral("B3")}));
     EXPECT_TRUE(dialogs->last().contains(QStringLiteral("1 bloc(s) repris entre-temps par un autre poste, qui les envoie.")))
         << dialogs->last().toStdString();
@@ -852,18 +868,22 @@ void storeBulks(const QSqlDatabase& db, int bulks, int size)
                     + rows.join(QLatin1Char(',')));
 }
 
-// Sending costs one statement per bulk on top of a fixed part, polling a fixed number of
-// statements whatever the number of bulks: 12 bulks of 100 (1,200 SMS) against 1 bulk. A
-// bulk sent costs the statement that stores its answer; a poll stores every answer of the
-// pass in one statement.
+// Sending and polling cost a fixed number of statements whatever the number of bulks: 12
+// bulks of 100 (1,200 SMS) against 1 bulk. A send: its parameters, the claims taken with
+// every row of the bulks held in one statement, the claims renewed before the posts, the
+// answers stored together, the claims given up. A poll: its parameters, the bulks due taken
+// with the message ids of their rows, every state of the pass in one statement.
 TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
 {
     struct Cost {
         quint64 send = 0;
         quint64 poll = 0;
     };
+    // The columns' collations are read once per link, by the first command on it.
+    EXPECT_EQ(send(), 0);
     auto measure = [this](int bulks) {
-        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim;"));
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM sms; DELETE FROM messages; DELETE FROM send_claim; "
+                                                            "DELETE FROM poll_claim;"));
         sim.reset();
         sim.setSmsBalance(100'000);
         storeBulks(dm->YearSQLConnection(), bulks, 100);
@@ -888,14 +908,73 @@ TEST_F(SmsGatewayTest, SendingAndPollingCostAFewStatementsPerBulk)
     const Cost one = measure(1);
     const Cost twelve = measure(12);
     EXPECT_EQ(posts().size(), 12);
-    EXPECT_LE(twelve.send - one.send, 1u * 11) << "one bulk: " << one.send << ", twelve: " << twelve.send;
-    EXPECT_LE(twelve.poll, one.poll + 1) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
-    // The fixed part of a send (the login apart): its parameters, the collations, the
-    // bulks found, the claims taken together, the rows read once, the claims renewed
-    // before the first post and given up at the end.
-    EXPECT_LE(one.send, 1u + 8) << one.send;
-    // A poll: its parameters, the bulks with their rows, the collations, the states.
-    EXPECT_LE(twelve.poll, 5u) << twelve.poll;
+    EXPECT_EQ(twelve.send, one.send) << "one bulk: " << one.send << ", twelve: " << twelve.send;
+    EXPECT_EQ(twelve.poll, one.poll) << "one bulk: " << one.poll << ", twelve: " << twelve.poll;
+    EXPECT_LE(twelve.send, 5u);
+    EXPECT_LE(twelve.poll, 3u);
+}
+
+// The workstations of a school share the follow-up: a bulk is asked about by one poll at a
+// time and not again, by any workstation, before the minimum delay has passed since it was
+// last taken or posted; a poll that reached no gateway gives its bulks back at once.
+TEST_F(SmsGatewayTest, APollIsSharedByTheWorkstationsAndKeepsTheDelayForEveryOne)
+{
+    setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("3600"));
+    storeBulks(dm->YearSQLConnection(), 3, 2);
+    AuthenticateSMSGateway(session);
+    ASSERT_EQ(send(), 3);
+    const auto statusRequests = [this] {
+        QStringList bulks;
+        for (const auto& r : sim.requestLog())
+            if (r.method == QLatin1String("GET") && r.path.contains(QLatin1String("/bulk/")))
+                bulks.append(r.path.section(QLatin1Char('/'), -1));
+        return bulks;
+    };
+    const auto poll = [this](SessionState& workstation) {
+        workstation.LastCheckLogTime = QDateTime();
+        dialogs->clear();
+        int count = 99;
+        UpdateMessagesStatus(workstation, count);
+        return count;
+    };
+    const QString upToDate = QStringLiteral("Les statuts des messages sont à jour\r\nAucune vérification à faire.");
+    // Just posted: not asked about again before the delay.
+    sim.clearLog();
+    EXPECT_EQ(poll(session), 0);
+    EXPECT_EQ(dialogs->last(), upToDate);
+    EXPECT_TRUE(statusRequests().isEmpty());
+
+    // Posted long ago: the first workstation asks about each bulk once; the second, and the
+    // first again, find nothing due.
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE sms SET sent_at = NOW() - INTERVAL 2 HOUR"));
+    SessionState other = session;
+    EXPECT_EQ(poll(session), 3);
+    EXPECT_EQ(poll(other), 0);
+    EXPECT_EQ(dialogs->last(), upToDate);
+    EXPECT_EQ(poll(session), 0);
+    QStringList asked = statusRequests();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")}));
+
+    // Once the delay has passed for one bulk, that bulk alone is asked about, by whoever
+    // polls first, and only its rows change.
+    ExecSql(dm->YearSQLConnection(),
+            QStringLiteral("UPDATE poll_claim SET polled_utc = UTC_TIMESTAMP() - INTERVAL 2 HOUR WHERE bulk_id = 'B2'"));
+    const QString before = scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id <> 'B2'"));
+    sim.clearLog();
+    EXPECT_EQ(poll(other), 1);
+    EXPECT_EQ(statusRequests(), QStringList{QStringLiteral("B2")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(status_name ORDER BY id) FROM sms WHERE bulk_id <> 'B2'")), before);
+
+    // A poll whose requests all fail without an answer gives its bulks back: the next one
+    // asks again at once (B1 and B3: B2 has its final states).
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE poll_claim SET polled_utc = UTC_TIMESTAMP() - INTERVAL 2 HOUR"));
+    failStatusPolls(FaultKind::Drop, -1);
+    EXPECT_EQ(poll(session), 0);
+    sim.clearFaults();
+    sim.clearLog();
+    EXPECT_EQ(poll(other), 2);
+    EXPECT_EQ(statusRequests().size(), 2);
 }
 
 // "Annuler" stops a send before the next post and a poll before the next request: what
@@ -1087,6 +1166,8 @@ TEST_F(SmsGatewayTest, TheCreditIsCheckedOnceBeforeTheSendAndTheUserChoosesWhatG
                 posted.append(QJsonDocument::fromJson(r.body).object().value(QStringLiteral("bulkCode")).toString());
             balanceRequests += r.path.endsWith(QLatin1String("/api/bulksms/balance")) ? 1 : 0;
         }
+        // The bulks of a group leave together, in any order: which went is what counts.
+        posted.sort();
         EXPECT_EQ(posted, c.posted);
         EXPECT_EQ(balanceRequests, 1);
         EXPECT_EQ(sim.smsBalance(), c.balanceAfter);

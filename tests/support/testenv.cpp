@@ -68,10 +68,31 @@ QString suiteName()
 namespace {
 
 #ifdef Q_OS_WIN
+// The client program's "DELIMITER" lines taken out of a file for the server, which reads a
+// routine's body whole: each statement ends with ";" again.
+QByteArray withoutDelimiters(const QByteArray& input)
+{
+    QByteArray out;
+    QByteArray delimiter = ";";
+    for (const QByteArray& line : input.split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.toUpper().startsWith("DELIMITER ")) {
+            delimiter = trimmed.mid(10).trimmed();
+            continue;
+        }
+        if (delimiter != ";" && trimmed.endsWith(delimiter))
+            out += trimmed.left(trimmed.size() - delimiter.size()) + ";\n";
+        else
+            out += line + '\n';
+    }
+    return out;
+}
+
 // A Windows build of the tests (run under Wine on the Linux server) has no client program
 // to start: the statements go through the client library, as one multi-statement request.
-void runClient(const QString& database, const QByteArray& input, const QString& what)
+void runClient(const QString& database, const QByteArray& given, const QString& what)
 {
+    const QByteArray input = withoutDelimiters(given);
     const DbServer& s = adminServer();
     MYSQL* link = mysql_init(nullptr);
     if (!link)

@@ -11,10 +11,13 @@
 #include "whatsapp/WhatsAppMessage.h"
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 
+#include "platform/translation.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QScopeGuard>
 #include <functional>
 
 using namespace parlo;
@@ -177,6 +180,43 @@ TEST_F(UncertainSendTest, APostThatMayHaveArrivedIsNeverPostedAgainWithoutTheUse
         EXPECT_EQ(posts() - resentBefore, uncertain > 0 ? 1 : 0);
         EXPECT_EQ(states(), QLatin1String(c.afterResend));
         EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM send_claim")), QStringLiteral("0"));
+    }
+}
+
+// A user working in English reads why the messages are uncertain in English; the reason
+// stored with them stays French, as every stored text, for whoever reads the list later.
+TEST_F(UncertainSendTest, AnUncertainPostIsToldInTheUsersLanguageAndStoredInFrench)
+{
+    struct Case {
+        const char* name;
+        FaultKind kind;
+        int status;
+        QByteArray body;
+        const char* shown;  // in the dialog, in English
+        const char* stored; // the start of the stored reason
+    };
+    const Case cases[] = {
+        {"answer dropped", FaultKind::Reset, 0, {}, "Error while sending the WhatsApp message: \r\nThe connection",
+         "Envoi incertain : vérifiez avant de renvoyer. La connexion avec le serveur d'envoi a été interrompue"},
+        {"unreadable answer", FaultKind::Replace, 200, "<html>Bad gateway</html>",
+         "Error while sending the WhatsApp message: \r\nUnexpected answer from the server: a JSON array was expected."
+         "\r\nUncertain sending: check before sending again.",
+         "Envoi incertain : vérifiez avant de renvoyer. Réponse inattendue du serveur : un tableau JSON était attendu."},
+    };
+    const auto french = qScopeGuard([] { platform::InstallLanguage(platform::Language::French); });
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runSql(YearDatabaseName(year), QStringLiteral("DELETE FROM whatsapp_message;"));
+        sim.reset();
+        dialogs->clear();
+        const QStringList bulks = store(2, 2);
+        arm(c.kind, c.status, c.body);
+        SendPendingWhatsAppBulks(year, &bulks);
+        EXPECT_EQ(states(), QStringLiteral("U,U"));
+        EXPECT_TRUE(dialogs->last().startsWith(QString::fromUtf8(c.shown))) << dialogs->last().toStdString();
+        const QString stored = scalar(QStringLiteral("SELECT MIN(errormessage) FROM whatsapp_message"));
+        EXPECT_TRUE(stored.startsWith(QString::fromUtf8(c.stored))) << stored.toStdString();
     }
 }
 

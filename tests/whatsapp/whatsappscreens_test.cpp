@@ -19,6 +19,7 @@
 #include "whatsapp/forms/UnitWhatsAppStatusList.h"
 #include "whatsapp/WhatsAppRenvoi.h"
 #include "whatsapp/forms/UnitWhatsAppTemplateList.h"
+#include "platform/translation.h"
 #include "ui/CsvExport.h"
 #include <QFile>
 #include <QTemporaryDir>
@@ -210,6 +211,10 @@ TEST_F(WhatsAppScreensTest, AbsenceNoticesPhonesDuplicatesAndOccasions)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM whatsapp_message WHERE occasion_ref = "
                                     "'tovia_student_absent_en-20250313' AND template_name = 'tovia_student_absent_en'")),
               QStringLiteral("3"));
+    // Its parents read the date in English, as stored and as sent.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT template_params FROM whatsapp_message WHERE mat_eleve = 'E3' AND "
+                                    "template_name = 'tovia_student_absent_en'")),
+              QStringLiteral("[\"CHOUA Anne \\\"Nana\\\"\",\"Thursday 13 March 2025\",\"Lycée \\\"Les Pins\\\"\"]"));
 
     // Only the pupil without a phone ticked.
     form->CheckBoxElevesSelectionner->click();
@@ -392,12 +397,74 @@ TEST(WhatsAppOccasion, ReferencesAndParameters)
               QStringLiteral("[\"ABENA Marie\",\"6A\",\"150 000\",\"Scolarité, APEE\",\"12/03/2025\",\"L\"]"));
     EXPECT_EQ(BuildStudentEventParams(QStringLiteral("tovia_student_come_late_en"), QStringLiteral("L"), QString(), in.Date,
                                       QString(), eleve),
-              QStringLiteral("[\"ABENA Marie\",\"6A\",\"12/03/2025\",\"L\"]"));
+              QStringLiteral("[\"ABENA Marie\",\"6A\",\"Wednesday 12 March 2025\",\"L\"]"));
     EXPECT_EQ(BuildStudentEventParams(QStringLiteral("Tovia_Student_Absent"), QStringLiteral("L"), QString(), in.Date,
                                       QString(), eleve),
               QStringLiteral("[\"ABENA Marie\",\"12/03/2025\",\"L\"]"));
     EXPECT_EQ(BuildStudentEventParams(QStringLiteral("autre"), QStringLiteral("L"), QString(), in.Date, QString(), eleve),
               QStringLiteral("[]"));
+}
+
+// What the program writes into a parameter for the parents, in the template's language:
+// period, rank, numbers and dates; the French ones as they were.
+TEST(WhatsAppOccasion, ParametersInTheTemplatesLanguage)
+{
+    using platform::Language;
+    EXPECT_EQ(whatsapp::TemplateLanguage(QStringLiteral("tovia_student_average_EN")), Language::English);
+    EXPECT_EQ(whatsapp::TemplateLanguage(QStringLiteral("tovia_student_average")), Language::French);
+    EXPECT_EQ(whatsapp::TemplateLanguage(QStringLiteral("_en")), Language::French);
+    struct Period {
+        int kind;
+        int number;
+        const char* french;
+        const char* english;
+    };
+    for (const Period& p : {Period{0, 2, "Sequence 2", "Sequence 2"}, Period{1, 1, "Trimestre 1", "Term 1"},
+                            Period{2, -1, "Annee scolaire 2026/2027", "School year 2026/2027"}}) {
+        EXPECT_EQ(whatsapp::PeriodLabel(p.kind, p.number, QStringLiteral("2026/2027"), Language::French),
+                  QString::fromUtf8(p.french));
+        EXPECT_EQ(whatsapp::PeriodLabel(p.kind, p.number, QStringLiteral("2026/2027"), Language::English),
+                  QString::fromUtf8(p.english));
+    }
+
+    const TCEleve eleve(TCPersonne(QStringLiteral("E1"), QStringLiteral("ABENA"), QStringLiteral("Marie"), QString(),
+                                   QStringLiteral("677"), QString()),
+                        QString(), QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+                        QStringLiteral("Form 1 A"), QStringLiteral("F"), 0.0, QDate());
+    const QDate monday(2027, 1, 4);
+    struct Case {
+        const char* what;
+        QString french;
+        QString english;
+        const char* frenchParams;
+        const char* englishParams;
+    };
+    const Case cases[] = {
+        {"average", AverageParams("L", "Trimestre 1", eleve, 9.5, 3, 40, Language::French),
+         AverageParams("L", "Term 1", eleve, 9.5, 3, 40, Language::English),
+         R"(["ABENA Marie","Form 1 A","09,50","3/40","Trimestre 1","L"])",
+         R"(["ABENA Marie","Form 1 A","09.50","3/40","Term 1","L"])"},
+        {"not ranked", AverageParams("L", "Sequence 1", eleve, -1, 0, 40),
+         AverageParams("L", "Sequence 1", eleve, -1, 0, 40, Language::English),
+         R"(["ABENA Marie","Form 1 A","-01,00","Non classe","Sequence 1","L"])",
+         R"(["ABENA Marie","Form 1 A","-01.00","Not ranked","Sequence 1","L"])"},
+        {"fees deadline", BuildFeesDeadlineParams("L", "Tuition", eleve, 1234567, monday),
+         BuildFeesDeadlineParams("L", "Tuition", eleve, 1234567, monday, Language::English),
+         R"(["ABENA Marie","Form 1 A","1 234 567","Tuition","04/01/2027","L"])",
+         R"(["ABENA Marie","Form 1 A","1,234,567","Tuition","Monday 4 January 2027","L"])"},
+        {"absence", BuildStudentEventParams("tovia_student_absent", "L", QString(), monday, QString(), eleve),
+         BuildStudentEventParams("tovia_student_absent_en", "L", QString(), monday, QString(), eleve),
+         R"(["ABENA Marie","04/01/2027","L"])", R"(["ABENA Marie","Monday 4 January 2027","L"])"},
+        {"meeting", BuildStudentEventParams("tovia_parent_meeting", "L", "10h", monday, "Hall", eleve),
+         BuildStudentEventParams("TOVIA_PARENT_MEETING_EN", "L", "10h", monday, "Hall", eleve),
+         R"(["ABENA Marie","Form 1 A","04/01/2027","10h","Hall","L"])",
+         R"(["ABENA Marie","Form 1 A","Monday 4 January 2027","10h","Hall","L"])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.french, QString::fromUtf8(c.frenchParams));
+        EXPECT_EQ(c.english, QString::fromUtf8(c.englishParams));
+    }
 }
 
 TEST_F(WhatsAppScreensTest, StatusListPollsFiltersSortsAndDeletes)
@@ -570,6 +637,34 @@ TEST_F(WhatsAppScreensTest, StatusListPostsUncertainMessagesAgainOnlyWhenChosen)
     EXPECT_EQ(posts(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT msg_status FROM whatsapp_message")), QStringLiteral("C"));
     EXPECT_EQ(dialogs->last(), QStringLiteral("1 message(s) renvoye(s) ; nombre de lots acceptes par le serveur : 1."));
+}
+
+// A user working in English reads the states in English, and the uncertain messages he
+// chooses are still the ones posted again.
+TEST_F(WhatsAppScreensTest, StatusListInEnglishNamesTheStatesAndPostsTheUncertainOnesAgain)
+{
+    TWhatsAppMessageList messages;
+    for (const char* mat : {"E1", "E2"})
+        messages.append(std::make_shared<TWhatsAppMessage>(-1, QLatin1String(mat), -1, QStringLiteral("677000001"),
+                                                           QStringLiteral("tovia_student_absent"),
+                                                           QStringLiteral("[\"A\",\"B\",\"C\"]"), QLatin1String(mat)));
+    TWhatsAppMessage::SaveAll(year, messages, 1);
+    ExecSql(dm->YearSQLConnection(), QStringLiteral("UPDATE whatsapp_message SET msg_status = IF(mat_eleve = 'E1', 'U', 'W')"));
+    const auto french = qScopeGuard([] { platform::InstallLanguage(platform::Language::French); });
+    ASSERT_TRUE(platform::InstallLanguage(platform::Language::English));
+    TFormWhatsAppStatusList list(year, QStringLiteral("Parlo"));
+    list.FormShow();
+    ASSERT_EQ(list.Model()->rowCount(), 2);
+    QStringList states;
+    for (int row = 0; row < 2; ++row)
+        states.append(list.Model()->Record(row).value(QStringLiteral("statut")).toString());
+    states.sort();
+    EXPECT_EQ(states, (QStringList{"Uncertain sending: check before sending again", "Waiting"}));
+    list.DBGrid1->selectAll();
+    list.ButtonRenvoyer->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(mat_eleve, ':', msg_status) ORDER BY mat_eleve) "
+                                    "FROM whatsapp_message")),
+              QStringLiteral("E1:C,E2:W"));
 }
 
 // Messages whose answer was lost while the gateway had in fact received them: their

@@ -176,12 +176,14 @@ TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
     auto second = start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("2"), QStringLiteral("--sms"),
                          QString::number(kBatch)});
     // The second is under way once it waits for the first: on a row of the first's
-    // transaction, or on a lock the first holds.
+    // transaction, or on a lock the first holds (an insert of rows read from its values,
+    // as the year database's routine stores a batch, waits "Sending data").
     inst->connect(dm, year);
     auto waiting = [&] {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
                                      "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
-                                     "STATE IN ('User lock', 'Update', 'update')"))
+                                     "(STATE IN ('User lock', 'Update', 'update') OR "
+                                     "(STATE = 'Sending data' AND INFO LIKE 'INSERT%'))"))
                    .toInt()
             > 0;
     };

@@ -159,8 +159,10 @@ int main(int argc, char** argv)
     } catch (const ParloError& e) {
         return usage(tr(QT_TRANSLATE_NOOP("parlo-agent", "Impossible de se connecter au serveur de base de données : ")) + e.message());
     }
-    AgentLog(AgentLogLevel::Info, every ? QStringLiteral("démarrage : un passage toutes les %1 minute(s)").arg(state.intervalMinutes)
-                                        : QStringLiteral("démarrage : un passage"));
+    AgentLog(AgentLogLevel::Info,
+             every ? QCoreApplication::translate("parlo-agent", "démarrage : un passage toutes les %1 minute(s)")
+                         .arg(state.intervalMinutes)
+                   : QCoreApplication::translate("parlo-agent", "démarrage : un passage"));
 
     QTextStream out(stdout);
     int status = 0;
@@ -170,6 +172,6 @@ int main(int argc, char** argv)
         status = result.failed > 0 ? 1 : 0;
     } while (every && !platform::waitUnlessStopped(state.intervalMinutes * 60 * 1000));
     if (platform::stopRequested())
-        AgentLog(AgentLogLevel::Info, QStringLiteral("arrêt demandé : fin après le travail en cours"));
+        AgentLog(AgentLogLevel::Info, QCoreApplication::translate("parlo-agent", "arrêt demandé : fin après le travail en cours"));
     return status;
 }

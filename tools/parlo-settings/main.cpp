@@ -80,6 +80,23 @@ const char* const secretOnCommandLine = QT_TRANSLATE_NOOP("parlo-settings",
 // A text of this tool in the language it runs in.
 QString tr(const char* text) { return QCoreApplication::translate("parlo-settings", text); }
 
+// The settings go into the system directory, which only an administrator may write.
+const char* const administratorsOnly = QT_TRANSLATE_NOOP("parlo-settings",
+    "Impossible d'écrire le fichier %1 : ce compte n'a pas le droit d'écrire dans le dossier %2, réservé aux "
+    "administrateurs de l'ordinateur.\nExécutez cette commande une fois en tant qu'administrateur : sous Windows, "
+    "dans une invite de commandes ouverte par « Exécuter en tant qu'administrateur » ; ailleurs, avec sudo.");
+
+// The error of a write of path that failed: the way out when it was refused for lack of
+// rights, else `otherwise`.
+ParloError writeFailure(const QString& path, const QString& otherwise)
+{
+    if (parlo::platform::writeRefusedForLackOfRights(path))
+        return ParloError(tr(administratorsOnly)
+                              .arg(QDir::toNativeSeparators(path),
+                                   QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    return ParloError(otherwise);
+}
+
 void writeTo(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -155,7 +172,7 @@ QString readSecretFile(const QString& path)
     const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
                                                    : (file.setFileName(path), file.open(QIODevice::ReadOnly));
     if (!opened)
-        throw ParloError(QStringLiteral("Impossible de lire le fichier : %1").arg(path));
+        throw ParloError(QCoreApplication::translate("parlo-settings", "Impossible de lire le fichier : %1").arg(path));
     QString content = QString::fromUtf8(file.readAll());
     const qsizetype lineEnd = content.indexOf(QLatin1Char('\n'));
     if (lineEnd >= 0)
@@ -168,7 +185,7 @@ QString readSecretFile(const QString& path)
 void warnIfReadableByOthers(const QString& passphraseFile)
 {
     if (parlo::platform::readableByOthers(passphraseFile))
-        writeTo(stderr, QStringLiteral("Attention : le fichier de la phrase de protection %1 est lisible par d'autres "
+        writeTo(stderr, QCoreApplication::translate("parlo-settings", "Attention : le fichier de la phrase de protection %1 est lisible par d'autres "
                                        "utilisateurs que son propriétaire (chmod 600 %1).\n")
                             .arg(passphraseFile));
 }
@@ -189,9 +206,9 @@ parlo::DatabaseTls tlsOptions(const CommandLine& line)
     tls.key = absolute(QStringLiteral("ssl-key"));
     const QString verify = line.options.value(QStringLiteral("ssl-verify-server-cert"), QStringLiteral("1"));
     if (verify != QLatin1String("1") && verify != QLatin1String("0"))
-        throw ParloError(QStringLiteral("Valeur incorrecte pour --ssl-verify-server-cert : %1 (1 ou 0)").arg(verify));
+        throw ParloError(QCoreApplication::translate("parlo-settings", "Valeur incorrecte pour --ssl-verify-server-cert : %1 (1 ou 0)").arg(verify));
     if (!tls.enabled() && line.options.contains(QStringLiteral("ssl-verify-server-cert")))
-        throw ParloError(QStringLiteral("L'option --ssl-verify-server-cert demande --ssl-ca."));
+        throw ParloError(QCoreApplication::translate("parlo-settings", "L'option --ssl-verify-server-cert demande --ssl-ca."));
     tls.verifyName = verify == QLatin1String("1");
     parlo::CheckDatabaseTls(tls);
     return tls;
@@ -229,7 +246,7 @@ int writeSettings(const CommandLine& line)
     const QString passphrase = parlo::ReadPassphraseFile(passphraseFile);
     warnIfReadableByOthers(passphraseFile);
     if (!dir.mkpath(QStringLiteral(".")))
-        throw ParloError(QStringLiteral("Impossible de créer le dossier %1").arg(line.argument));
+        throw writeFailure(dir.absolutePath(), QCoreApplication::translate("parlo-settings", "Impossible de créer le dossier %1").arg(line.argument));
 
     QMap<QString, QString> stored;
     {
@@ -242,18 +259,18 @@ int writeSettings(const CommandLine& line)
         settings.endGroup();
         settings.sync();
         if (settings.status() != QSettings::NoError)
-            throw ParloError(QStringLiteral("Impossible d'écrire le fichier %1").arg(path));
+            throw writeFailure(path, QCoreApplication::translate("parlo-settings", "Impossible d'écrire le fichier %1").arg(path));
     }
     // Also a file written before with wider rights.
     if (!parlo::platform::restrictToOwner(path))
-        throw ParloError(QStringLiteral("Impossible de restreindre les droits du fichier %1").arg(path));
+        throw ParloError(QCoreApplication::translate("parlo-settings", "Impossible de restreindre les droits du fichier %1").arg(path));
 
     // Read the file back as the program will, to be sure every value survives the INI syntax.
     QSettings check(path, QSettings::IniFormat);
     for (const QString& key : keys) {
         const QString readBack = check.value(QStringLiteral("database/") + key).toString();
         if (readBack != stored.value(key) || parlo::DecryptValue(readBack, passphrase) != plain.value(key))
-            throw ParloError(QStringLiteral("La valeur de la clé %1 relue dans %2 ne correspond pas à la valeur écrite")
+            throw ParloError(QCoreApplication::translate("parlo-settings", "La valeur de la clé %1 relue dans %2 ne correspond pas à la valeur écrite")
                                  .arg(key, path));
     }
     return 0;
@@ -275,13 +292,13 @@ int upgradeDatabase(const CommandLine& line)
                                               requiredOption(line, QStringLiteral("port")), password});
         parlo::ApplyDatabaseTls(db, tls);
         if (!db.open())
-            throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument)
+            throw ParloError(QCoreApplication::translate("parlo-settings", "Connexion impossible à la base %1 :\n").arg(line.argument)
                              + parlo::ConnectionOpenErrorMessage(db.lastError()));
         try {
             parlo::CheckEncryptedLink(db, tls);
         } catch (const ParloError& e) {
             db.close();
-            throw ParloError(QStringLiteral("Connexion impossible à la base %1 :\n").arg(line.argument) + e.message());
+            throw ParloError(QCoreApplication::translate("parlo-settings", "Connexion impossible à la base %1 :\n").arg(line.argument) + e.message());
         }
         try {
             const parlo::TSchemaUpgradeReport report = parlo::UpgradeYearDatabase(db);

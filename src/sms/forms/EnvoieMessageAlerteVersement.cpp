@@ -274,6 +274,7 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* Pa
     if (WithReduction)
         *WithReduction = -1;
     const QString mask = SmsGroup ? SmsGroup->GetTemplateSMS() : QString();
+    const platform::Language langue = SmsGroup ? SmsGroup->GetLangue() : platform::Language::French;
     const QString section = m_cascade->Section() ? m_cascade->Section()->GetLibelle() : QString();
     const QString niveau = m_cascade->Niveau() ? m_cascade->Niveau()->GetNom() : QString();
     QList<TSmsRecipient> recipients;
@@ -287,7 +288,7 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* Pa
             if (WithReduction && *WithReduction < 0 && recu->GetReduction() > 0)
                 *WithReduction = static_cast<int>(recipients.size());
             recipients.append({recu->GetEleve()->GetTelephone(), recu->GetEleve()->GetMatricule(), -1,
-                               FillMaskRecu(mask, section, niveau, *recu)});
+                               FillMaskRecu(mask, section, niveau, *recu, langue)});
         }
         return recipients;
     }
@@ -298,7 +299,7 @@ QList<TSmsRecipient> TFormEnvoieMessageAlerteVersement::tickedRecipients(int* Pa
                 eleves.append(eleve);
     if (eleves.isEmpty())
         return recipients;
-    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau, PaidUp, WithReduction);
+    return RecipientsRappel(m_session.Annee, eleves, idsFrais(), mask, section, niveau, PaidUp, WithReduction, langue);
 }
 
 void TFormEnvoieMessageAlerteVersement::RefreshPreview()

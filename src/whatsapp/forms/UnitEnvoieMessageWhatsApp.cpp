@@ -532,7 +532,8 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
         inputs.PeriodNumber = inputs.PeriodKind == 2 ? -1 : ComboBoxNumeroPeriode->currentIndex() + 1;
         inputs.Annee = Annee;
         const QString occasionRef = whatsapp::OccasionRef(templateName, inputs);
-        const QString periodLabel = whatsapp::PeriodLabel(inputs.PeriodKind, inputs.PeriodNumber, Annee);
+        const platform::Language langue = whatsapp::TemplateLanguage(templateName);
+        const QString periodLabel = whatsapp::PeriodLabel(inputs.PeriodKind, inputs.PeriodNumber, Annee, langue);
         const int maxPerBulk = GetWhatsAppMaxMessagesPerBulk(Annee);
         const QString libelles = GetSelectedFraisLibelles();
         const QString libelleFrais = EditLibelleFrais->text().trimmed();
@@ -569,7 +570,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             if (occasion == whatsapp::kFeesDeadline) {
                 const auto choice = CheckListObject<TFraisEleveChoice>(CheckListBoxEleves, i);
                 eleve = choice->CEleve;
-                params = BuildFeesDeadlineParams(NomEtablissement, libelles, *eleve, choice->Solde, inputs.Date);
+                params = BuildFeesDeadlineParams(NomEtablissement, libelles, *eleve, choice->Solde, inputs.Date, langue);
             } else if (occasion == whatsapp::kFeesPayment) {
                 const auto recu = CheckListObject<TCRecu>(CheckListBoxEleves, i);
                 if (!recu || !recu->GetEleve()) {
@@ -577,12 +578,12 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
                     continue;
                 }
                 eleve = std::make_shared<TCEleve>(*recu->GetEleve());
-                params = BuildFeesPaymentParams(NomEtablissement, libelleFrais, *recu);
+                params = BuildFeesPaymentParams(NomEtablissement, libelleFrais, *recu, langue);
             } else {
                 eleve = CheckListObject<TCEleve>(CheckListBoxEleves, i);
                 if (occasion == whatsapp::kStudentAverage)
                     params = BuildAverageParams(NomEtablissement, Annee, periodLabel, *eleve, inputs.PeriodKind,
-                                                inputs.PeriodNumber);
+                                                inputs.PeriodNumber, langue);
                 else
                     params = BuildStudentEventParams(templateName, NomEtablissement, EditHeure->text(), inputs.Date,
                                                      EditSalle->text(), *eleve);
