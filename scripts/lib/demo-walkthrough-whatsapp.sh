@@ -8,7 +8,6 @@
 #                                   the status list and reads the balance, saving numbered PNG
 #                                   screenshots into DIR
 
-WT_WA_TEMPLATE="Absence"          # typed in the template list: "Absence d'un eleve"
 WT_WA_DELIVERY_WAIT=8             # the simulator moves a message one state on every 3 s
 
 # Opens the menu "WhatsApp": "&Message", then two menus to the right.
@@ -60,6 +59,7 @@ demo_walkthrough_whatsapp() {
   sleep 1
   wt_keys Tab                              # Modele
   xdotool type --delay 80 "$WT_WA_TEMPLATE"
+  if [ -n "$WT_K_WA_TEMPLATE" ]; then sleep 0.5; wt_press "$WT_K_WA_TEMPLATE"; fi
   sleep 1
   wt_keys Tab Tab Tab Tab                  # the date's day, month and year, then "Tout selectionner"
   wt_keys space

@@ -42,6 +42,11 @@ wt_text() {
 # What the secretary types: the subject of the batch sent now, then of the one sent later.
 wt_text WT_SUBJECT            "Réunion des parents du samedi"  "Parents' meeting on Saturday"
 wt_text WT_LATER_SUBJECT      "Réunion des parents, rappel"    "Parents' meeting, reminder"
+# The WhatsApp template, typed into "Modele" of the composition (a space would open the list),
+# then keys: "Absence d'un eleve"; for English-speaking parents, "Student's absence", then the
+# next one, "Student's absence (message in English)".
+wt_text WT_WA_TEMPLATE        "Absence"                        "Student's"
+wt_text WT_K_WA_TEMPLATE      ""                               "Down"
 # In the login form (still in French: the language applies once logged in), typed into
 # "Langue :" after the password; nothing for French, the language of a new login.
 wt_text WT_LOGIN_LANGUAGE     ""                               "English"
