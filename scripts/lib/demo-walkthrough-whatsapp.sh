@@ -1,14 +1,13 @@
 # shellcheck shell=bash
 # An absence notice on WhatsApp, driven like a person would: sourced by scripts/demo
 # --walkthrough after the SMS walk (the main window open, logged in as admin), with the
-# helpers of demo-walkthrough.sh.
+# helpers and the table of languages of demo-walkthrough.sh.
 #
 #   demo_walkthrough_whatsapp DIR   synchronises the templates from the simulator, sends the
 #                                   absence notice to the class 2nde C, follows it to "Recu" in
 #                                   the status list and reads the balance, saving numbered PNG
 #                                   screenshots into DIR
 
-WT_WA_TEMPLATE="Absence"          # typed in the template list: "Absence d'un eleve"
 WT_WA_DELIVERY_WAIT=8             # the simulator moves a message one state on every 3 s
 
 # Opens the menu "WhatsApp": "&Message", then two menus to the right.
@@ -35,7 +34,7 @@ demo_walkthrough_whatsapp() {
 
   # 12. "Modèles WhatsApp...", then "Actualiser": the templates of the sub-account.
   wt_keys Up Return
-  templates=$(wt_wait_window 'Modeles WhatsApp') || { wt_fail "the template list did not open"; return 1; }
+  templates=$(wt_wait_window "$WT_T_WA_TEMPLATES") || { wt_fail "the template list did not open"; return 1; }
   sleep 0.5
   wt_focus "$templates"
   wt_keys Tab space
@@ -49,7 +48,7 @@ demo_walkthrough_whatsapp() {
   # 13. "Envoyer un message WhatsApp...": the absence template, the class, everyone ticked.
   wt_menu_whatsapp
   wt_keys Return
-  compose=$(wt_wait_window 'Envoyer un message WhatsApp') || { wt_fail "the composition did not open"; return 1; }
+  compose=$(wt_wait_window "$WT_T_WA_COMPOSE") || { wt_fail "the composition did not open"; return 1; }
   sleep 0.5
   wt_focus "$compose"
   wt_keys Tab Tab                          # Section, Niveau, then Classe
@@ -60,6 +59,7 @@ demo_walkthrough_whatsapp() {
   sleep 1
   wt_keys Tab                              # Modele
   xdotool type --delay 80 "$WT_WA_TEMPLATE"
+  if [ -n "$WT_K_WA_TEMPLATE" ]; then sleep 0.5; wt_press "$WT_K_WA_TEMPLATE"; fi
   sleep 1
   wt_keys Tab Tab Tab Tab                  # the date's day, month and year, then "Tout selectionner"
   wt_keys space
@@ -83,14 +83,14 @@ demo_walkthrough_whatsapp() {
   sleep "$WT_WA_DELIVERY_WAIT"
   wt_menu_whatsapp
   wt_keys Down Down Return
-  list=$(wt_wait_window 'Etat des messages WhatsApp') || { wt_fail "the status list did not open"; return 1; }
+  list=$(wt_wait_window "$WT_T_WA_STATUS") || { wt_fail "the status list did not open"; return 1; }
   sleep 1
   local round x y w h
   for round in 1 2 3 4; do
     read -r x y w h <<<"$(wt_geometry "$list")"
     wt_focus "$list"
-    # "Actualiser" is the sixth button of the row at the bottom (no mnemonic).
-    xdotool mousemove --window "$list" 738 $((h - 23)) click 1
+    # "Actualiser" is the seventh button of the row at the bottom (no mnemonic).
+    xdotool mousemove --window "$list" "$WT_X_WA_REFRESH" $((h - 23)) click 1
     n=$(wt_answer_boxes wa-status 5) || return 1
     read -r total waiting pending <<<"$(wt_wa_counts)"
     wt_log "state update $round: $pending of $total WhatsApp messages still on their way"

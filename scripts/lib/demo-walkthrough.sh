@@ -23,9 +23,62 @@ WT_YEAR_DB=bd_2026_2027        # the demo school's active year
 WT_CLASS="2nde C"              # a class whose parents got no message of the campaign yet
 WT_CLASS_CODE=2NDC
 WT_STUDENT="ACHU Nad"          # one of its students, searched for in the list
-WT_SUBJECT="Réunion des parents du samedi"
 WT_LATER_CLASS="2nde A"        # a class whose parents get the campaign later
-WT_LATER_SUBJECT="Réunion des parents, rappel"
+
+# The language of the walk (scripts/demo --lang): "fr", the program's own texts, or "en", the
+# language picked in the login form, whose texts are those of translations/parlo_en*.ts.
+# Everything the road reads or presses that depends on it is in the table below: a title is
+# a regular expression matched against a part of a window's title, a key is an xdotool key
+# (a sequence of keys separated by spaces), a position is in pixels from the window's edge.
+WT_LANG=${WT_LANG:-fr}
+wt_text() {
+  case "$WT_LANG" in
+    fr) printf -v "$1" '%s' "$2" ;;
+    en) printf -v "$1" '%s' "$3" ;;
+    *) echo "walkthrough: no language \"$WT_LANG\" (fr or en)" >&2; return 1 ;;
+  esac
+}
+#       name                  French                           English
+# What the secretary types: the subject of the batch sent now, then of the one sent later.
+wt_text WT_SUBJECT            "Réunion des parents du samedi"  "Parents' meeting on Saturday"
+wt_text WT_LATER_SUBJECT      "Réunion des parents, rappel"    "Parents' meeting, reminder"
+# The WhatsApp template, typed into "Modele" of the composition (a space would open the list),
+# then keys: "Absence d'un eleve"; for English-speaking parents, "Student's absence", then the
+# next one, "Student's absence (message in English)".
+wt_text WT_WA_TEMPLATE        "Absence"                        "Student's"
+wt_text WT_K_WA_TEMPLATE      ""                               "Down"
+# In the login form (still in French: the language applies once logged in), typed into
+# "Langue :" after the password; nothing for French, the language of a new login.
+wt_text WT_LOGIN_LANGUAGE     ""                               "English"
+# Window titles.
+wt_text WT_T_CHOOSER          'type de message'                'Select the type of message'
+wt_text WT_T_STUDENTS         'quelconque aux'                 'Send a message to students'
+wt_text WT_T_LIST             'Liste des messages'             ' -- Messages'
+wt_text WT_T_DETAILS          'tails du message'               'Message details'
+wt_text WT_T_FEES             'versements enregistr'           'payments received by SMS'
+wt_text WT_T_RESULTS          'moyennes par SMS'               'averages by SMS'
+wt_text WT_T_STATISTICS       'Impression des statistiques'    'Print the SMS statistics'
+wt_text WT_T_STATS_PREVIEW    '^Statistiques globales'         '^Overall SMS statistics'
+wt_text WT_T_WA_TEMPLATES     'Modeles WhatsApp'               'WhatsApp templates'
+wt_text WT_T_WA_COMPOSE       'Envoyer un message WhatsApp'    'Send a WhatsApp message'
+wt_text WT_T_WA_STATUS        'Etat des messages WhatsApp'     'WhatsApp message status'
+# Keys: "Message" › "&Envoyer les SMS créés" ("&Send the SMS created", whose "s" the English
+# menu also gives "View the SMS &states": the key only selects it, Return runs it).
+wt_text WT_K_SEND_SMS         'e'                              's Return'
+wt_text WT_K_MESSAGE_MENU     'alt+m'                          'alt+m'           # "&Message"
+wt_text WT_K_NEW              'n'                              'n'               # "&Nouveau"
+wt_text WT_K_GENERATE         'alt+g'                          'alt+g'           # "&Générer les SMS"
+wt_text WT_K_PRINT_MENU       'alt+i'                          'alt+p'           # "&Imprimer"
+wt_text WT_K_CLOSE            'alt+f'                          'alt+c'           # "&Fermer"
+# The chooser's "&Fermer": in English "&Close" shares its "c" with "&Continue", so that the
+# key only moves the focus; Escape closes the chooser alike.
+wt_text WT_K_CLOSE_CHOOSER    'alt+f'                          'Escape'
+wt_text WT_K_LATER            'alt+p'                          'alt+l'           # "Envoyer &plus tard"
+wt_text WT_K_SCHEDULED_ONLY   'alt+p'                          'alt+s'           # "&Programmés seulement"
+# Buttons without a mnemonic, clicked: "Details" of the list of messages (from the right
+# edge) and "Actualiser" of the WhatsApp status list (from the left edge).
+wt_text WT_X_DETAILS          490                              434
+wt_text WT_X_WA_REFRESH       880                              818
 WT_DELIVERY_WAIT=7             # the simulator moves an SMS one state on every 3 s, final after 6
 WT_STATUS_DELAY=11             # PARLO_MIN_STATUS_CHECK_DELAY of the demo (10 s between polls), plus one
 
@@ -73,6 +126,9 @@ wt_geometry() {
 wt_focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.2; }
 
 wt_keys() { xdotool key --delay 80 "$@"; sleep 0.3; }
+
+# The keys of an entry of the table of languages (one or more, separated by spaces).
+wt_press() { local keys; read -ra keys <<<"$1"; wt_keys "${keys[@]}"; }
 
 # A message box of the program: the other visible window named like the main window
 # (compared as text: the school's name may hold any character).
@@ -151,7 +207,7 @@ wt_keep() {
 # Opens the menu "&Message" of the main window; KEYS then pick an item.
 wt_menu_message() {
   wt_focus "$WT_MAIN"
-  wt_keys alt+m
+  wt_press "$WT_K_MESSAGE_MENU"
   sleep 0.3
 }
 
@@ -170,8 +226,8 @@ wt_counts() {
 wt_campaign_screen() {
   local prefix=$1 pattern=$2 name=$3 chooser box screen
   wt_menu_message
-  wt_keys n
-  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_press "$WT_K_NEW"
+  chooser=$(wt_wait_window "$WT_T_CHOOSER") || { wt_fail "the campaign chooser did not open"; return 1; }
   wt_focus "$chooser"
   xdotool type --delay 60 "$prefix"
   sleep 0.3
@@ -183,18 +239,18 @@ wt_campaign_screen() {
   sleep 1
   wt_shot "$name" "$screen" 10
   wt_focus "$screen"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE"
   wt_wait_gone "$screen" || { wt_fail "the screen of \"$prefix\" did not close"; return 1; }
   wt_focus "$chooser"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE_CHOOSER"
   wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
 }
 
 wt_fee_and_result_screens() {
-  wt_campaign_screen "Confirmation" 'versements enregistr' 17-receipts || return 1
-  wt_campaign_screen "Rappel" 'versements enregistr' 18-reminders || return 1
-  wt_campaign_screen "Moyennes" 'moyennes par SMS' 19-averages || return 1
-  wt_campaign_screen "Notes" 'moyennes par SMS' 20-evaluation-marks || return 1
+  wt_campaign_screen "Confirmation" "$WT_T_FEES" 17-receipts || return 1
+  wt_campaign_screen "Rappel" "$WT_T_FEES" 18-reminders || return 1
+  wt_campaign_screen "Moyennes" "$WT_T_RESULTS" 19-averages || return 1
+  wt_campaign_screen "Notes" "$WT_T_RESULTS" 20-evaluation-marks || return 1
 }
 
 # "Imprimer" › "Statistiques" on the whole year: the delivery chart, the whole screen with
@@ -202,13 +258,13 @@ wt_fee_and_result_screens() {
 wt_statistics() {
   local stats preview
   wt_focus "$WT_MAIN"
-  wt_keys alt+i
+  wt_press "$WT_K_PRINT_MENU"
   sleep 0.5
   wt_keys Return                           # "Statistiques", the first item
-  wt_wait_window 'Impression des statistiques' >/dev/null || { wt_fail "the statistics screen did not open"; return 1; }
+  wt_wait_window "$WT_T_STATISTICS" >/dev/null || { wt_fail "the statistics screen did not open"; return 1; }
   sleep 1
   # Found again once settled: the window the first search saw may have been replaced.
-  stats=$(wt_wait_window 'Impression des statistiques' 10) || { wt_fail "the statistics screen closed"; return 1; }
+  stats=$(wt_wait_window "$WT_T_STATISTICS" 10) || { wt_fail "the statistics screen closed"; return 1; }
   # The scope "Globale" is chosen; from it Tab reaches "Imprimer", then "Graphique".
   wt_focus "$stats"
   wt_keys Tab Tab space
@@ -217,7 +273,7 @@ wt_statistics() {
   wt_screen 26-screen-1280x800
   wt_focus "$stats"
   wt_keys shift+Tab space                  # back to "Imprimer"
-  preview=$(wt_wait_window '^Statistiques globales' 20) || { wt_fail "the print preview did not open"; return 1; }
+  preview=$(wt_wait_window "$WT_T_STATS_PREVIEW" 20) || { wt_fail "the print preview did not open"; return 1; }
   sleep 2
   wt_shot 24-statistics-report "$preview" 10
   wt_focus "$preview"
@@ -234,14 +290,14 @@ wt_statistics() {
 wt_scheduled_batch() {
   local chooser box eleves list n scheduled
   wt_menu_message
-  wt_keys n
-  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_press "$WT_K_NEW"
+  chooser=$(wt_wait_window "$WT_T_CHOOSER") || { wt_fail "the campaign chooser did not open"; return 1; }
   wt_focus "$chooser"
   wt_keys Return
   box=$(wt_wait_box 10) || { wt_fail "no confirmation after Continuer"; return 1; }
   wt_focus "$box"
   wt_keys Return
-  eleves=$(wt_wait_window 'quelconque aux') || { wt_fail "the student screen did not open"; return 1; }
+  eleves=$(wt_wait_window "$WT_T_STUDENTS") || { wt_fail "the student screen did not open"; return 1; }
   sleep 0.5
   wt_focus "$eleves"
   wt_keys Tab Tab
@@ -252,10 +308,10 @@ wt_scheduled_batch() {
   sleep 1
   wt_keys Tab Tab space Tab space Tab      # the first student, then all, then the subject
   xdotool type --delay 40 "$WT_LATER_SUBJECT"
-  wt_keys alt+p                            # "Envoyer plus tard"
+  wt_press "$WT_K_LATER"                   # "Envoyer plus tard"
   wt_shot 27-later "$eleves" 10
   wt_focus "$eleves"
-  wt_keys alt+g
+  wt_press "$WT_K_GENERATE"
   box=$(wt_wait_box 10) || { wt_fail "no confirmation after Générer les SMS (later)"; return 1; }
   wt_focus "$box"
   wt_keys Return
@@ -265,18 +321,18 @@ wt_scheduled_batch() {
   [ "$scheduled" -gt 0 ] || { wt_fail "no SMS was scheduled for later"; return 1; }
   wt_log "$scheduled SMS scheduled for later"
   wt_focus "$eleves"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE"
   wt_wait_gone "$eleves" || { wt_fail "the student screen did not close"; return 1; }
   wt_focus "$chooser"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE_CHOOSER"
   wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
 
   wt_menu_message
   wt_keys Down Return
-  list=$(wt_wait_window 'Liste des messages') || { wt_fail "the list of messages did not open"; return 1; }
+  list=$(wt_wait_window "$WT_T_LIST") || { wt_fail "the list of messages did not open"; return 1; }
   sleep 1
   wt_focus "$list"
-  wt_keys alt+p                            # "Programmés seulement"
+  wt_press "$WT_K_SCHEDULED_ONLY"          # "Programmés seulement"
   sleep 1
   wt_shot 28-scheduled-list "$list"
   wt_focus "$list"
@@ -301,6 +357,12 @@ demo_walkthrough() {
   xdotool type --delay 60 "admin"
   wt_keys Tab
   xdotool type --delay 60 "admin"
+  if [ -n "$WT_LOGIN_LANGUAGE" ]; then
+    # "Langue :", searched by typing the language's name.
+    wt_keys Tab
+    xdotool type --delay 60 "$WT_LOGIN_LANGUAGE"
+    sleep 0.3
+  fi
   wt_shot 01-login "$login" 40
   wt_keys Return
 
@@ -311,8 +373,8 @@ demo_walkthrough() {
   wt_shot 02-main-window
 
   # 3. "&Nouveau": the chooser, on its first campaign "Communiqué aux parents" (free text).
-  wt_keys n
-  chooser=$(wt_wait_window 'type de message') || { wt_fail "the campaign chooser did not open"; return 1; }
+  wt_press "$WT_K_NEW"
+  chooser=$(wt_wait_window "$WT_T_CHOOSER") || { wt_fail "the campaign chooser did not open"; return 1; }
   wt_shot 03-chooser
   wt_focus "$chooser"
   wt_keys Return
@@ -322,7 +384,7 @@ demo_walkthrough() {
   wt_keys Return
 
   # 4. The student screen: the class, every student ticked, a subject.
-  eleves=$(wt_wait_window 'quelconque aux') || { wt_fail "the student screen did not open"; return 1; }
+  eleves=$(wt_wait_window "$WT_T_STUDENTS") || { wt_fail "the student screen did not open"; return 1; }
   sleep 0.5
   wt_focus "$eleves"
   wt_keys Tab Tab                          # Section, Niveau, then Classe
@@ -345,7 +407,7 @@ demo_walkthrough() {
 
   # 5. "&Générer les SMS", confirmed: a summary, then the success message.
   wt_focus "$eleves"
-  wt_keys alt+g
+  wt_press "$WT_K_GENERATE"
   box=$(wt_wait_box 10) || { wt_fail "no confirmation after Générer les SMS"; return 1; }
   wt_shot 22-confirmation "$box" 10
   wt_focus "$box"
@@ -361,15 +423,15 @@ demo_walkthrough() {
   if [ "$n" -ge 2 ]; then wt_keep "generation-$((n - 1))" 05-generation-summary; fi
   wt_keep "generation-$n" 06-generation-success
   wt_focus "$eleves"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE"
   wt_wait_gone "$eleves" || { wt_fail "the student screen did not close"; return 1; }
   wt_focus "$chooser"
-  wt_keys alt+f
+  wt_press "$WT_K_CLOSE_CHOOSER"
   wt_wait_gone "$chooser" || { wt_fail "the chooser did not close"; return 1; }
 
   # 6. "&Envoyer les SMS créés": every information box answered with Enter.
   wt_menu_message
-  wt_keys e
+  wt_press "$WT_K_SEND_SMS"
   n=$(wt_answer_boxes send 60) || return 1
   read -r total unsent pending <<<"$(wt_counts)"
   [ "$unsent" -eq 0 ] || { wt_fail "$unsent SMS were not handed to the gateway"; return 1; }
@@ -394,7 +456,7 @@ demo_walkthrough() {
   # 8. "&Consulter": the list of messages, then the details of the first one.
   wt_menu_message
   wt_keys Down Return
-  list=$(wt_wait_window 'Liste des messages') || { wt_fail "the list of messages did not open"; return 1; }
+  list=$(wt_wait_window "$WT_T_LIST") || { wt_fail "the list of messages did not open"; return 1; }
   sleep 1
   wt_shot 09-list
   # One student of the class found through "Rechercher" (the list opens with the focus in
@@ -404,9 +466,9 @@ demo_walkthrough() {
   sleep 1
   local x y w h
   read -r x y w h <<<"$(wt_geometry "$list")"
-  # "Details" is the third of the six buttons at the bottom right (no mnemonic).
-  xdotool mousemove --window "$list" $((w - 347)) $((h - 23)) click 1
-  if details=$(wt_wait_window 'tails du message' 10); then
+  # "Details" is the third of the seven buttons at the bottom right (no mnemonic).
+  xdotool mousemove --window "$list" $((w - WT_X_DETAILS)) $((h - 23)) click 1
+  if details=$(wt_wait_window "$WT_T_DETAILS" 10); then
     sleep 0.5
     wt_shot 10-details
     wt_focus "$details"

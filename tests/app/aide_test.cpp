@@ -11,9 +11,13 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace parlo;
 
@@ -68,11 +72,25 @@ TEST(Aide, AnEnglishUserReadsTheEnglishGuide)
     TAccueil accueil;
     WireMainMenu(accueil);
     QString text;
+    QStringList pictures, missing;
     QTimer::singleShot(0, [&] {
         auto* form = qobject_cast<TFormAide*>(QApplication::activeModalWidget());
         if (!form)
             return;
-        text = form->findChild<QTextBrowser*>(QStringLiteral("TextBrowserAide"))->toPlainText();
+        auto* browser = form->findChild<QTextBrowser*>(QStringLiteral("TextBrowserAide"));
+        text = browser->toPlainText();
+        // Every picture the guide shows, as the browser loads it from the program's resources.
+        for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (!format.isImageFormat())
+                    continue;
+                const QString name = format.toImageFormat().name();
+                pictures.append(name);
+                const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl(name));
+                if (QImage::fromData(picture.toByteArray()).isNull())
+                    missing.append(name);
+            }
         form->BitBtnFermer->click();
     });
     accueil.action(QStringLiteral("Sommaire1"))->trigger();
@@ -80,5 +98,10 @@ TEST(Aide, AnEnglishUserReadsTheEnglishGuide)
     platform::RemoveQtFrenchTranslation();
     EXPECT_TRUE(text.startsWith(QStringLiteral("User guide"))) << text.left(80).toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Guide de l'utilisateur")));
+    // The English pictures, made by the walk-through in English, from the login on.
+    EXPECT_TRUE(pictures.contains(QStringLiteral("en/01-login.png"))) << pictures.join(u' ').toStdString();
+    for (const QString& name : std::as_const(pictures))
+        EXPECT_TRUE(name.startsWith(QStringLiteral("en/"))) << name.toStdString();
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
     EXPECT_TRUE(dialogs->texts().isEmpty());
 }

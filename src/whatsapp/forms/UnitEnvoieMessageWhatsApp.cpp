@@ -647,7 +647,7 @@ void TFormEnvoieMessageWhatsApp::ButtonEnvoyerClick()
             ui.information(QString::number(generated) + tr(" message(s) genere(s) et ") + QString::number(sent)
                            + tr(" lot(s) envoye(s).") + QStringLiteral("\r\n")
                            + tr("Consultez le menu WhatsApp > Consulter l'etat des messages pour le ")
-                           + QStringLiteral("suivi.") + laisses);
+                           + tr("suivi.") + laisses);
         else {
             // What became of the others, truthfully: refused ones wait again, those whose
             // answer was lost may have been received and are not sent again by themselves.
