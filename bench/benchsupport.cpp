@@ -1,5 +1,6 @@
 #include "benchsupport.h"
 
+#include "data/UnitParametres.h"
 #include "data/cipher.h"
 #include "data/sqlquery.h"
 
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -113,6 +115,22 @@ void writeSettingsFile(const QString& directory, const QString& central, const Q
         throw std::runtime_error("cannot write the passphrase file");
     file.write(passphrase.toUtf8() + "\n");
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void setParam(const QString& yearCode, const QString& name, const QString& value)
+{
+    TParametre::Update(yearCode, name, value, QImage(), QStringLiteral("CH"), name);
+}
+
+void setSmsSendingParams(const QString& yearCode)
+{
+    setParam(yearCode, QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
+    setParam(yearCode, QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo"));
+    setParam(yearCode, QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
+    setParam(yearCode, QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"));
+    setParam(yearCode, QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
+    setParam(yearCode, QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
+    setParam(yearCode, QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("100"));
 }
 
 qlonglong questions(const QSqlDatabase& db)

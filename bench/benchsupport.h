@@ -28,6 +28,12 @@ void writeSettingsFile(const QString& directory, const QString& central, const Q
                        const QString& passphrase);
 // Points the data module's two connections at them.
 void connect(TMainDataModule& dm, const QString& central, const QString& yearCode);
+// Stores a parameter of the year (through the connected data module).
+void setParam(const QString& yearCode, const QString& name, const QString& value);
+// The SMS gateway's account and the sending parameters the round-trip benches share
+// (demo account, sender, no cut of long texts, no delay between polls, 100 SMS a bulk);
+// the gateway's address is the caller's.
+void setSmsSendingParams(const QString& yearCode);
 // The server's Questions counter of a session.
 qlonglong questions(const QSqlDatabase& db);
 double best(const std::vector<double>& values);

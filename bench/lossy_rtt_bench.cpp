@@ -28,7 +28,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -55,10 +54,7 @@ QString mask(int campaign)
     return QStringLiteral("Cher parent, ${NOM_ELEVE} (${CLASSE}) reprend les cours lundi (campagne %1).").arg(campaign);
 }
 
-void setParam(const QString& name, const QString& value)
-{
-    TParametre::Update(kYear, name, value, QImage(), QStringLiteral("CH"), name);
-}
+void setParam(const QString& name, const QString& value) { bench::setParam(kYear, name, value); }
 
 // The texts the program shows: what a user reads after each cut.
 class Recorder : public platform::DialogService {
@@ -232,13 +228,7 @@ int main(int argc, char** argv)
             bench::connect(dm, kCentral, kYear);
             TParametre::SetPassphrase(QStringLiteral("bench-passphrase"));
             setParam(QStringLiteral("PARLO_SMS_API_BASE_URL"), sim.baseUrl().toString());
-            setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
-            setParam(QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo"));
-            setParam(QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
-            setParam(QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"));
-            setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
-            setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
-            setParam(QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("100"));
+            bench::setSmsSendingParams(kYear);
         }
         auto* recorder = new Recorder;
         std::unique_ptr<platform::DialogService> previous =

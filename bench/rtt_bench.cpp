@@ -43,7 +43,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -69,10 +68,7 @@ const char* const kActions[] = {"login", "smslist", "walist", "stats", "generate
 using Figure = bench::RttFigure;
 using Meter = bench::RttMeter;
 
-void setParam(const QString& name, const QString& value)
-{
-    TParametre::Update(kYear, name, value, QImage(), QStringLiteral("CH"), name);
-}
+void setParam(const QString& name, const QString& value) { bench::setParam(kYear, name, value); }
 
 int waitingSms(const QSqlDatabase& db, int campaign)
 {
@@ -237,13 +233,7 @@ int main(int argc, char** argv)
             TMainDataModule dm;
             bench::connect(dm, kCentral, kYear);
             TParametre::SetPassphrase(QStringLiteral("bench-passphrase"));
-            setParam(QStringLiteral("PARLO_SMS_API_USER_NAME"), QStringLiteral("demo"));
-            setParam(QStringLiteral("PARLO_SMS_API_PASSWORD"), QStringLiteral("demo"));
-            setParam(QStringLiteral("PARLO_SMS_SENDER_NAME"), QStringLiteral("LYCEE"));
-            setParam(QStringLiteral("PARLO_TRUNC_LONG_SMS"), QStringLiteral("0"));
-            setParam(QStringLiteral("PARLO_HTTP_TIMEOUT"), QStringLiteral("30"));
-            setParam(QStringLiteral("PARLO_MIN_STATUS_CHECK_DELAY"), QStringLiteral("0"));
-            setParam(QStringLiteral("PARLO_MAX_MESSAGES_PER_BULK"), QStringLiteral("100"));
+            bench::setSmsSendingParams(kYear);
         }
 
         bench::RunBesideLoopback(rtt, serverPort, std::vector<const char*>(std::begin(kActions), std::end(kActions)),

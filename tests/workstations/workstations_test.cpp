@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <iostream>
 
 using namespace parlo;
@@ -81,6 +82,39 @@ protected:
         f.out = QString::fromUtf8(p->readAllStandardOutput());
         f.err = QString::fromUtf8(p->readAllStandardError());
         return f;
+    }
+
+    // Two workstations at once on the same rows: the first (given --pause) is held just
+    // before its commit, Between runs, the second starts, and the first is let go once the
+    // second waits for it: on a row of the first's transaction, or on a lock the first
+    // holds (an insert of rows read from its values, as the year database's routine stores
+    // a batch, waits "Sending data"). Their outcomes are left in A and B.
+    void race(const QStringList& First, const QStringList& Second, const std::function<void()>& Between, Finished& A,
+              Finished& B)
+    {
+        QTemporaryDir dir;
+        const QString pause = dir.filePath(QStringLiteral("go"));
+        auto first = start(First + QStringList{QStringLiteral("--pause"), pause});
+        while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
+            first->waitForFinished(50);
+        ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
+        if (Between)
+            Between();
+        auto second = start(Second);
+        inst->connect(dm, year);
+        auto waiting = [&] {
+            return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() "
+                                         "AND USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
+                                         "(STATE IN ('User lock', 'Update', 'update') OR "
+                                         "(STATE = 'Sending data' AND INFO LIKE 'INSERT%'))"))
+                       .toInt()
+                > 0;
+        };
+        while (!waiting() && second->state() == QProcess::Running)
+            second->waitForFinished(50);
+        QFile(pause).open(QIODevice::WriteOnly);
+        A = finish(std::move(first));
+        B = finish(std::move(second));
     }
 
     QString scalar(const QString& sql)
@@ -166,32 +200,13 @@ TEST_F(Workstations, TwoStoringSendingAndPollingAtOnceLoseNothingAndPostNothingT
 TEST_F(Workstations, TwoSavingTheSameBatchAtOnceStoreEachSmsOnce)
 {
     constexpr int kBatch = 1000;
-    QTemporaryDir dir;
-    const QString pause = dir.filePath(QStringLiteral("go"));
-    auto first = start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("1"), QStringLiteral("--sms"),
-                        QString::number(kBatch), QStringLiteral("--pause"), pause});
-    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
-        first->waitForFinished(50);
-    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
-    auto second = start({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("2"), QStringLiteral("--sms"),
-                         QString::number(kBatch)});
-    // The second is under way once it waits for the first: on a row of the first's
-    // transaction, or on a lock the first holds (an insert of rows read from its values,
-    // as the year database's routine stores a batch, waits "Sending data").
-    inst->connect(dm, year);
-    auto waiting = [&] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
-                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
-                                     "(STATE IN ('User lock', 'Update', 'update') OR "
-                                     "(STATE = 'Sending data' AND INFO LIKE 'INSERT%'))"))
-                   .toInt()
-            > 0;
-    };
-    while (!waiting() && second->state() == QProcess::Running)
-        second->waitForFinished(50);
-    QFile(pause).open(QIODevice::WriteOnly);
-    const Finished a = finish(std::move(first));
-    const Finished b = finish(std::move(second));
+    Finished a;
+    Finished b;
+    ASSERT_NO_FATAL_FAILURE(race({QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("1"),
+                                  QStringLiteral("--sms"), QString::number(kBatch)},
+                                 {QStringLiteral("store"), QStringLiteral("--tag"), QStringLiteral("2"),
+                                  QStringLiteral("--sms"), QString::number(kBatch)},
+                                 {}, a, b));
     EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
     EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
     EXPECT_TRUE(a.out.contains(QStringLiteral("[stored] recorded=%1 previous=0").arg(kBatch))) << a.out.toStdString();
@@ -237,28 +252,13 @@ TEST_F(Workstations, TwoResendingTheSameFailedSmsAtOnceResendEachOnce)
                                       "bulk_id, message_id, msg_id, status_name, status_description) VALUES ")
                      + sms.join(QLatin1Char(',')) + QLatin1Char(';'));
 
-    QTemporaryDir dir;
-    const QString pause = dir.filePath(QStringLiteral("go"));
-    auto first = start({QStringLiteral("resend"), QStringLiteral("--pause"), pause});
-    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
-        first->waitForFinished(50);
-    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
-    test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE personne SET tel = CONCAT('68', SUBSTRING(tel, 3)) "
-                                                        "WHERE mat LIKE 'R%' AND tel LIKE '67%'"));
-    auto second = start({QStringLiteral("resend")});
-    inst->connect(dm, year);
-    auto waiting = [&] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
-                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
-                                     "STATE IN ('User lock', 'Update', 'update')"))
-                   .toInt()
-            > 0;
-    };
-    while (!waiting() && second->state() == QProcess::Running)
-        second->waitForFinished(50);
-    QFile(pause).open(QIODevice::WriteOnly);
-    const Finished a = finish(std::move(first));
-    const Finished b = finish(std::move(second));
+    Finished a;
+    Finished b;
+    // While the first waits, the numbers are corrected a second time.
+    ASSERT_NO_FATAL_FAILURE(race({QStringLiteral("resend")}, {QStringLiteral("resend")}, [&] {
+        test::runSql(YearDatabaseName(year), QStringLiteral("UPDATE personne SET tel = CONCAT('68', SUBSTRING(tel, 3)) "
+                                                            "WHERE mat LIKE 'R%' AND tel LIKE '67%'"));
+    }, a, b));
     EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
     EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
     // Both asked the same confirmation; the first stored every SMS, the second none.
@@ -319,26 +319,9 @@ TEST_F(Workstations, TwoResendingTheSameFailedWhatsAppMessagesAtOnceResendEachOn
                      + QStringLiteral("; INSERT INTO whatsapp_message (mat_eleve, `to`, template_name, template_params, "
                                       "occasion_ref, bulk_id, external_msg_id, msg_status, cle_occasion, created_at) VALUES ")
                      + rows.join(QLatin1Char(',')) + QLatin1Char(';'));
-    QTemporaryDir dir;
-    const QString pause = dir.filePath(QStringLiteral("go"));
-    auto first = start({QStringLiteral("wa-resend"), QStringLiteral("--pause"), pause});
-    while (!QFile::exists(pause + QStringLiteral(".paused")) && first->state() == QProcess::Running)
-        first->waitForFinished(50);
-    ASSERT_TRUE(QFile::exists(pause + QStringLiteral(".paused"))) << first->readAllStandardError().toStdString();
-    auto second = start({QStringLiteral("wa-resend")});
-    inst->connect(dm, year);
-    auto waiting = [&] {
-        return scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> CONNECTION_ID() AND "
-                                     "USER = SUBSTRING_INDEX(CURRENT_USER(), '@', 1) AND COMMAND <> 'Sleep' AND "
-                                     "STATE IN ('User lock', 'Update', 'update')"))
-                   .toInt()
-            > 0;
-    };
-    while (!waiting() && second->state() == QProcess::Running)
-        second->waitForFinished(50);
-    QFile(pause).open(QIODevice::WriteOnly);
-    const Finished a = finish(std::move(first));
-    const Finished b = finish(std::move(second));
+    Finished a;
+    Finished b;
+    ASSERT_NO_FATAL_FAILURE(race({QStringLiteral("wa-resend")}, {QStringLiteral("wa-resend")}, {}, a, b));
     EXPECT_EQ(a.exitCode, 0) << a.err.toStdString();
     EXPECT_EQ(b.exitCode, 0) << b.err.toStdString();
     EXPECT_TRUE(a.out.contains(QStringLiteral("[wa-resent] stored=%1").arg(kFailed))) << a.out.toStdString();
